@@ -1,0 +1,48 @@
+# The two commands a new user needs:
+#   make check   installs what is missing, builds, runs every test (normal and sanitizer builds)
+#   make demo    installs what is missing, builds a release build, runs the example job
+#
+# Everything else here serves those two.
+
+JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD     ?= build
+# Debian packages the build and the tests need; `deps` installs any that are missing.
+PACKAGES  := cmake g++ make bison libgtest-dev libgmock-dev tcl8.6-dev tk8.6-dev zlib1g-dev
+
+.PHONY: check demo deps build-debug build-asan build-release test-debug test-asan clean
+
+check: deps test-debug test-asan
+
+demo: deps build-release
+	@sh tools/demo.sh $(BUILD)/release
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
+	fi
+
+$(BUILD)/debug/CMakeCache.txt:
+	cmake -S . -B $(BUILD)/debug -DCMAKE_BUILD_TYPE=Debug >/dev/null
+$(BUILD)/asan/CMakeCache.txt:
+	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DVELMOR_SANITIZE=ON >/dev/null
+$(BUILD)/release/CMakeCache.txt:
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build-debug: $(BUILD)/debug/CMakeCache.txt
+	cmake --build $(BUILD)/debug -j $(JOBS)
+build-asan: $(BUILD)/asan/CMakeCache.txt
+	cmake --build $(BUILD)/asan -j $(JOBS)
+build-release: $(BUILD)/release/CMakeCache.txt
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+test-debug: build-debug
+	cd $(BUILD)/debug && ctest --output-on-failure -j $(JOBS)
+test-asan: build-asan
+	cd $(BUILD)/asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)
