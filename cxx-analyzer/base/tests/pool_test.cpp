@@ -118,6 +118,13 @@ TEST(HeapTest, WrappersClearAndKeep) {
   xfree(copy);
 }
 
+TEST_F(PoolTest, LargestRequestFitsIntoAFreshChunk) {
+  pool_alloc(8);  // a partly used chunk is abandoned, not searched
+  unsigned char* block = static_cast<unsigned char*>(pool_alloc(pool_max_request));
+  ASSERT_TRUE(all_zero(block, pool_max_request));
+  std::memset(block, 1, pool_max_request);
+}
+
 // Requests the pool can never serve end the run: the line goes to the
 // message stream, then the process aborts.
 TEST(PoolDeathTest, ImpossibleRequestsAbortWithTheOutOfMemoryLine) {
@@ -141,13 +148,6 @@ TEST(PoolDeathTest, ImpossibleRequestsAbortWithTheOutOfMemoryLine) {
   }
 }
 
-TEST(PoolDeathTest, LargestRequestStillFits) {
-  pool_release();
-  void* block = pool_alloc(pool_max_request);
-  ASSERT_NE(block, nullptr);
-  std::memset(block, 1, pool_max_request);
-  pool_release();
-}
 
 // No anchor at the start: a sanitizer build may warn about the failed
 // allocation before the analyzer's own line.
