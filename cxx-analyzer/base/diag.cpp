@@ -48,8 +48,9 @@ void write_conversion(FILE* out, std::string spec, char conversion, const MsgArg
     case 'X':
     case 'o':
       if (arg.kind == MsgArg::Kind::number) {
-        // A value within 32 bits prints as it did on the 32-bit platform
-        // (-1 in hexadecimal is ffffffff); wider values print in full.
+        // A value that fits in 32 bits prints in its 32-bit form, as the
+        // message texts expect (-1 in hexadecimal is ffffffff); wider values
+        // print in full.
         unsigned long long value = static_cast<unsigned long long>(arg.number);
         if (arg.number >= INT32_MIN && arg.number <= static_cast<long long>(UINT32_MAX))
           value = static_cast<uint32_t>(arg.number);
