@@ -15,12 +15,19 @@
 #include <cstring>
 #include <string>
 
+#include "filedef.h"
 #include "stats.h"
 #include "streams.h"
 
 namespace {
 
 const char* marker() { return glbMsgMarker ? "velmor: " : ""; }
+
+// The name of a position's file, or `none` when the position has no file.
+const char* file_name(const filedef* file, const char* none) {
+  if (file == nullptr) return none;
+  return file->name != nullptr ? file->name : "";
+}
 
 bool is_flag(char c) { return c != '\0' && std::strchr("-+ #0'", c) != nullptr; }
 bool is_length(char c) { return c != '\0' && std::strchr("hlLqjzt", c) != nullptr; }
@@ -116,7 +123,7 @@ void write_formatted(FILE* out, const char* format, const MsgArg& arg) {
 }
 
 void trace_message(const SourcePos& pos, const char* format, const MsgArg& arg) {
-  const char* file = pos.file != nullptr ? lx_file_name(pos.file) : "./.";
+  const char* file = file_name(pos.file, "./.");
   // The argument in hexadecimal, and as a text only when it is one.
   unsigned long long hex = arg.kind == MsgArg::Kind::text
                                ? static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(arg.text))
@@ -132,7 +139,7 @@ void msg_write(const char* severity, const SourcePos& pos, const char* format, M
   if (maint_any(maint_general_bits)) trace_message(pos, format, arg);
   FILE* out = glbMsgFile;
   if (pos.file != nullptr)
-    std::fprintf(out, "%s%s, %d: %s", marker(), lx_file_name(pos.file), pos.line, severity);
+    std::fprintf(out, "%s%s, %d: %s", marker(), file_name(pos.file, ""), pos.line, severity);
   else
     std::fprintf(out, "%s%s", marker(), severity);
   write_formatted(out, format, arg);
@@ -193,7 +200,7 @@ void msg_syntax(const char* severity, const char* message, const char* symbol) {
     } else {
       symbol = "";
     }
-    const char* file = lx_pos.file != nullptr ? lx_file_name(lx_pos.file) : "???";
+    const char* file = file_name(lx_pos.file, "???");
     if (maint_any(maint_general_bits))
       trace_line("warning/error/syntax: %s, %d: %s near %s", file, lx_pos.line, message, symbol);
     std::fprintf(glbMsgFile, "%s%s, %d: %s - %s%s%s\n", marker(), file, lx_pos.line, severity, message,

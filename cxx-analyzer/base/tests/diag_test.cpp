@@ -7,7 +7,7 @@
 #include <string>
 
 #include "diag.h"
-#include "filedef_name_stub.h"
+#include "file_table.h"
 #include "stats.h"
 #include "streams.h"
 #include "token.h"
@@ -65,7 +65,7 @@ class DiagTest : public ::testing::Test {
   static filedef* x_c;
 };
 
-filedef* DiagTest::x_c = filedef_stub_make("x.c");
+filedef* DiagTest::x_c = st_add_file("x.c");
 
 TEST_F(DiagTest, LevelsMarkerAndCounters) {
   struct Case {
