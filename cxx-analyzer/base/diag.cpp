@@ -25,8 +25,7 @@ const char* marker() { return glbMsgMarker ? "velmor: " : ""; }
 
 // The name of a position's file, or `none` when the position has no file.
 const char* file_name(const filedef* file, const char* none) {
-  if (file == nullptr) return none;
-  return file->name != nullptr ? file->name : "";
+  return file != nullptr ? lx_file_name(file) : none;
 }
 
 bool is_flag(char c) { return c != '\0' && std::strchr("-+ #0'", c) != nullptr; }
@@ -220,4 +219,8 @@ void trace_line(const char* format, ...) {
   va_end(args);
   std::fputc('\n', glbTraceFile);
   std::fflush(glbTraceFile);
+}
+
+const char* lx_file_name(const filedef* file) {
+  return file != nullptr && file->name != nullptr ? file->name : "";
 }

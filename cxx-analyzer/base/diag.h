@@ -52,3 +52,6 @@ void msg_syntax(const char* severity, const char* message, const char* symbol);
 // Writes "TRACE:", the formatted text and a line end to the trace stream,
 // then flushes it. Callers test their trace bits first.
 void trace_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The name of a file record; "" for none.
+const char* lx_file_name(const filedef* file);
