@@ -1,0 +1,238 @@
+// The compilation pool, the heap wrappers and the pool-list operations.
+//
+// A chunk is 4,000,000 bytes, taken zeroed from the heap, seen as 500,000
+// units of 8 bytes. Unit 0 links to the chunk taken after it; the top unit is
+// never handed out. Blocks are carved downwards from the free mark, so an
+// allocation is one subtraction and every block is already zero. A request
+// that does not fit into the rest of the current chunk abandons that rest
+// and starts a new chunk: the pool never searches.
+#include "pool.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "streams.h"
+
+namespace {
+
+constexpr size_t unit_bytes = 8;
+constexpr size_t chunk_units = pool_chunk_bytes / unit_bytes;
+// Free units of a fresh chunk: all but the reserved top unit. Unit 0 (the
+// link) stays out of reach because a block needs one unit more than its size.
+constexpr size_t fresh_free_units = chunk_units - 1;
+static_assert(pool_max_request == (fresh_free_units - 1) * unit_bytes,
+              "the largest request leaves the link unit free");
+
+struct PoolChunk {
+  PoolChunk* next;
+};
+
+struct PoolState {
+  PoolChunk* first = nullptr;
+  PoolChunk* last = nullptr;
+  size_t free_units = 0;
+};
+
+PoolState pool;
+
+void take_chunk(size_t size) {
+  void* memory = std::calloc(1, pool_chunk_bytes);
+  if (memory == nullptr) out_of_memory(size);
+  PoolChunk* chunk = static_cast<PoolChunk*>(memory);
+  if (pool.last != nullptr)
+    pool.last->next = chunk;
+  else
+    pool.first = chunk;
+  pool.last = chunk;
+  pool.free_units = fresh_free_units;
+}
+
+}  // namespace
+
+void* pool_alloc(size_t size) {
+  if (size < 1 || size > pool_max_request) out_of_memory(size);
+  size_t units = (size + unit_bytes - 1) / unit_bytes;
+  if (pool.last == nullptr || pool.free_units < units + 1) take_chunk(size);
+  pool.free_units -= units;
+  return reinterpret_cast<unsigned char*>(pool.last) + pool.free_units * unit_bytes;
+}
+
+void pool_release() {
+  PoolChunk* chunk = pool.first;
+  while (chunk != nullptr) {
+    PoolChunk* next = chunk->next;
+    std::free(chunk);
+    chunk = next;
+  }
+  pool = PoolState{};
+}
+
+void* pool_memdup(const void* source, size_t length, size_t size) {
+  void* block = pool_alloc(size);
+  // Never copy more than the block holds.
+  if (length > size) length = size;
+  if (source != nullptr && length > 0) std::memcpy(block, source, length);
+  return block;
+}
+
+char* pool_strdup(const char* text) {
+  size_t length = std::strlen(text);
+  return static_cast<char*>(pool_memdup(text, length, length + 1));
+}
+
+namespace {
+
+char* pool_concat(const char* const* parts, int count) {
+  size_t total = 1;
+  for (int i = 0; i < count; i++) total += std::strlen(parts[i]);
+  char* text = static_cast<char*>(pool_alloc(total));
+  char* end = text;
+  for (int i = 0; i < count; i++) {
+    size_t length = std::strlen(parts[i]);
+    std::memcpy(end, parts[i], length);
+    end += length;
+  }
+  return text;  // the terminating NUL is already there: pool memory is zero
+}
+
+}  // namespace
+
+char* pool_strcat2(const char* a, const char* b) {
+  const char* parts[] = {a, b};
+  return pool_concat(parts, 2);
+}
+
+char* pool_strcat3(const char* a, const char* b, const char* c) {
+  const char* parts[] = {a, b, c};
+  return pool_concat(parts, 3);
+}
+
+char* pool_strcat4(const char* a, const char* b, const char* c, const char* d) {
+  const char* parts[] = {a, b, c, d};
+  return pool_concat(parts, 4);
+}
+
+// ---- heap ----
+
+void* xmalloc(size_t size) {
+  // calloc may answer null for 0 bytes; a caller still gets a valid block.
+  void* block = std::calloc(1, size == 0 ? 1 : size);
+  if (block == nullptr) out_of_memory(size);
+  return block;
+}
+
+char* xstrdup(const char* text) {
+  size_t length = std::strlen(text);
+  char* copy = static_cast<char*>(xmalloc(length + 1));
+  std::memcpy(copy, text, length);
+  return copy;
+}
+
+void* xrealloc(void* block, size_t size) {
+  // realloc with 0 bytes may free the block and answer null; keep one byte.
+  void* resized = std::realloc(block, size == 0 ? 1 : size);
+  if (resized == nullptr) out_of_memory(size);
+  return resized;
+}
+
+void xfree(void* block) { std::free(block); }
+
+void out_of_memory(size_t size) {
+  // No "velmor: " marker: this line must reach the user however the
+  // message switches stand, and the process ends through abort.
+  FILE* stream = glbMsgFile != nullptr ? glbMsgFile : stderr;
+  std::fprintf(stream, "Fatal error - Out of memory while allocating %zu bytes\n\n", size);
+  std::fflush(stream);
+  std::fclose(stream);
+  std::abort();
+}
+
+// ---- pool lists ----
+
+namespace {
+
+PoolNode* new_node(ListValue value) {
+  PoolNode* node = static_cast<PoolNode*>(pool_alloc(sizeof(PoolNode)));
+  node->value = value;
+  return node;
+}
+
+PoolList* new_header() { return static_cast<PoolList*>(pool_alloc(sizeof(PoolList))); }
+
+}  // namespace
+
+PoolList* lst_push_front(ListValue value, PoolList* header) {
+  PoolNode* node = new_node(value);
+  if (header == nullptr) header = new_header();
+  node->next = header->first;
+  header->first = node;
+  if (header->last == nullptr) header->last = node;
+  return header;
+}
+
+PoolList* lst_append(PoolList* header, ListValue value) {
+  PoolNode* node = new_node(value);
+  if (header == nullptr) header = new_header();
+  if (header->first == nullptr) {
+    header->first = node;
+  } else {
+    header->last->next = node;
+  }
+  header->last = node;
+  return header;
+}
+
+PoolList* lst_insert_before(PoolList* header, PoolNode* node, ListValue value) {
+  if (header == nullptr || node == nullptr) return lst_append(header, value);
+  if (header->first == node) return lst_push_front(value, header);
+  for (PoolNode* previous = header->first; previous != nullptr; previous = previous->next) {
+    if (previous->next == node) {
+      PoolNode* fresh = new_node(value);
+      fresh->next = node;
+      previous->next = fresh;
+      return header;
+    }
+  }
+  return lst_append(header, value);
+}
+
+int lst_count(const PoolList* header) {
+  if (header == nullptr) return 0;
+  int count = 0;
+  for (const PoolNode* node = header->first; node != nullptr; node = node->next) count++;
+  return count;
+}
+
+PoolList* lst_concat(PoolList* first, PoolList* second) {
+  if (first == nullptr) return second;
+  if (second == nullptr || second->first == nullptr) return first;
+  if (first->first == nullptr) {
+    first->first = second->first;
+  } else {
+    first->last->next = second->first;
+  }
+  first->last = second->last;
+  return first;
+}
+
+void lst_unlink_after(PoolList* header, PoolNode* previous) {
+  if (header == nullptr || header->first == nullptr || previous == nullptr) return;
+  PoolNode* victim = previous->next;
+  if (victim == nullptr) return;
+  previous->next = victim->next;
+  if (header->last == victim) header->last = previous;
+}
+
+void lst_unlink_after(PoolList* header, const PoolList* previous) {
+  if (header == nullptr || header->first == nullptr || previous != header) return;
+  PoolNode* victim = header->first;
+  header->first = victim->next;
+  if (header->last == victim) header->last = header->first;  // null when it was the only node
+}
+
+bool int_in_list(intptr_t value, const intptr_t* array) {
+  if (array == nullptr) return false;
+  for (; *array != 0; array++)
+    if (*array == value) return true;
+  return false;
+}

@@ -1,0 +1,4 @@
+// The run statistics (see stats.h).
+#include "stats.h"
+
+AnalysisStatistics glbStatistics;

@@ -1,0 +1,164 @@
+// The compilation pool and the heap wrappers: chunk boundaries, zeroed
+// blocks, the largest request and the out-of-memory end.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "pool.h"
+#include "streams.h"
+
+namespace {
+
+class PoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override { pool_release(); }
+  void TearDown() override { pool_release(); }
+};
+
+bool all_zero(const void* block, size_t size) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(block);
+  for (size_t i = 0; i < size; i++)
+    if (bytes[i] != 0) return false;
+  return true;
+}
+
+// Blocks are carved downwards: a block that fits into the current chunk lies
+// directly below the previous one; one that does not starts a new chunk.
+TEST_F(PoolTest, BlocksAcrossChunkBoundaries) {
+  struct Case {
+    size_t first;
+    size_t second;
+    bool same_chunk;
+  };
+  const Case cases[] = {
+      {2000000, 2000000, false},  // two halves do not fit: the top unit and link are reserved
+      {2000000, 1999984, true},   // exactly the rest of the chunk
+      {2000000, 1999985, false},  // one byte more rounds to one unit too many
+      {1, 3999976, true},         // one unit used, the rest fits
+      {1, 3999977, false},
+      {3999984, 1, false},        // the largest block fills a chunk
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first << " then " << c.second);
+    pool_release();
+    unsigned char* a = static_cast<unsigned char*>(pool_alloc(c.first));
+    unsigned char* b = static_cast<unsigned char*>(pool_alloc(c.second));
+    size_t rounded = (c.second + 7) / 8 * 8;
+    EXPECT_EQ(b + rounded == a, c.same_chunk);
+    // Both blocks are usable in full and come zeroed.
+    ASSERT_TRUE(all_zero(a, c.first));
+    ASSERT_TRUE(all_zero(b, c.second));
+    std::memset(a, 0xAB, c.first);
+    std::memset(b, 0xCD, c.second);
+    EXPECT_EQ(a[0], 0xAB);
+    EXPECT_EQ(b[c.second - 1], 0xCD);
+  }
+}
+
+TEST_F(PoolTest, SizesRoundUpToEightByteUnits) {
+  struct Case {
+    size_t size;
+    ptrdiff_t step;
+  };
+  const Case cases[] = {{1, 8}, {7, 8}, {8, 8}, {9, 16}, {24, 24}, {25, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    unsigned char* a = static_cast<unsigned char*>(pool_alloc(16));
+    unsigned char* b = static_cast<unsigned char*>(pool_alloc(c.size));
+    EXPECT_EQ(a - b, c.step);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 8, 0u);
+  }
+}
+
+TEST_F(PoolTest, ReleaseStartsAFreshZeroedChunk) {
+  for (int round = 0; round < 3; round++) {
+    for (int i = 0; i < 5; i++) {
+      unsigned char* block = static_cast<unsigned char*>(pool_alloc(1500000));
+      ASSERT_TRUE(all_zero(block, 1500000)) << "round " << round;
+      std::memset(block, 0xFF, 1500000);
+    }
+    pool_release();
+  }
+}
+
+TEST_F(PoolTest, CopiesAndConcatenations) {
+  EXPECT_STREQ(pool_strdup("abc"), "abc");
+  EXPECT_STREQ(pool_strdup(""), "");
+  EXPECT_STREQ(pool_strcat2("ab", "cd"), "abcd");
+  EXPECT_STREQ(pool_strcat3("a", "", "c"), "ac");
+  EXPECT_STREQ(pool_strcat4("/usr", "/", "include", "/x.h"), "/usr/include/x.h");
+
+  const char source[] = "abcdef";
+  unsigned char* copy = static_cast<unsigned char*>(pool_memdup(source, 3, 10));
+  EXPECT_EQ(std::memcmp(copy, "abc", 3), 0);
+  EXPECT_TRUE(all_zero(copy + 3, 7));
+  // A length beyond the block's size copies only what the block holds.
+  unsigned char* short_copy = static_cast<unsigned char*>(pool_memdup(source, 6, 2));
+  EXPECT_EQ(std::memcmp(short_copy, "ab", 2), 0);
+}
+
+TEST(HeapTest, WrappersClearAndKeep) {
+  unsigned char* block = static_cast<unsigned char*>(xmalloc(100));
+  for (int i = 0; i < 100; i++) ASSERT_EQ(block[i], 0);
+  std::memset(block, 7, 100);
+  block = static_cast<unsigned char*>(xrealloc(block, 1000));
+  for (int i = 0; i < 100; i++) ASSERT_EQ(block[i], 7);
+  xfree(block);
+
+  void* fresh = xrealloc(nullptr, 10);
+  ASSERT_NE(fresh, nullptr);
+  xfree(fresh);
+  void* empty = xmalloc(0);
+  ASSERT_NE(empty, nullptr);
+  xfree(empty);
+
+  char* copy = xstrdup("heap text");
+  EXPECT_STREQ(copy, "heap text");
+  xfree(copy);
+}
+
+TEST_F(PoolTest, LargestRequestFitsIntoAFreshChunk) {
+  pool_alloc(8);  // a partly used chunk is abandoned, not searched
+  unsigned char* block = static_cast<unsigned char*>(pool_alloc(pool_max_request));
+  ASSERT_TRUE(all_zero(block, pool_max_request));
+  std::memset(block, 1, pool_max_request);
+}
+
+// Requests the pool can never serve end the run: the line goes to the
+// message stream, then the process aborts.
+TEST(PoolDeathTest, ImpossibleRequestsAbortWithTheOutOfMemoryLine) {
+  struct Case {
+    size_t size;
+    const char* line;
+  };
+  const Case cases[] = {
+      {3999985, "^Fatal error - Out of memory while allocating 3999985 bytes\n\n$"},
+      {0, "^Fatal error - Out of memory while allocating 0 bytes\n\n$"},
+      {static_cast<size_t>(-1),
+       "^Fatal error - Out of memory while allocating 18446744073709551615 bytes\n\n$"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          glbMsgFile = stderr;
+          pool_alloc(c.size);
+        },
+        ::testing::KilledBySignal(SIGABRT), c.line);
+  }
+}
+
+
+// No anchor at the start: a sanitizer build may warn about the failed
+// allocation before the analyzer's own line.
+TEST(PoolDeathTest, HeapFailureAbortsWithTheOutOfMemoryLine) {
+  EXPECT_EXIT(
+      {
+        glbMsgFile = stderr;
+        xmalloc(static_cast<size_t>(1) << 62);
+      },
+      ::testing::KilledBySignal(SIGABRT),
+      "Fatal error - Out of memory while allocating 4611686018427387904 bytes\n\n$");
+}
+
+}  // namespace

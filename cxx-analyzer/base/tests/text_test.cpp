@@ -1,0 +1,75 @@
+// Text and path helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text.h"
+
+namespace {
+
+TEST(PathNormalizeTest, Table) {
+  struct Case {
+    const char* input;
+    const char* normalized;
+  };
+  const Case cases[] = {
+      {R"("c:\\dir\\sub\\")", "c:/dir/sub"},  // quoted, doubled backslashes, trailing backslash
+      {R"(dir\sub\x.h)", "dir/sub/x.h"},
+      {R"(a\\\b)", "a//b"},                      // a third backslash stays a separator
+      {R"(a\\\\b)", "a//b"},
+      {"/usr/include/", "/usr/include"},
+      {"/usr/include//", "/usr/include/"},       // only one trailing slash goes
+      {"/", ""},
+      {"", ""},
+      {R"("")", ""},
+      {R"(")", ""},
+      {R"("x.c)", "x.c"},                        // no closing quote
+      {R"(x"y")", R"(x"y")"},                    // quotes inside are kept
+      {R"("a b/")", "a b"},
+      {"plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    std::string buffer = c.input;
+    EXPECT_STREQ(path_normalize(buffer.data()), c.normalized) << "input " << c.input;
+  }
+  EXPECT_EQ(path_normalize(nullptr), nullptr);
+}
+
+TEST(PathNormalizeTest, WorksInPlace) {
+  char buffer[] = "\"a\\\\b\"";
+  char* result = path_normalize(buffer);
+  EXPECT_EQ(result, buffer + 1);
+  EXPECT_STREQ(result, "a/b");
+}
+
+TEST(PathBasenameTest, Table) {
+  struct Case {
+    const char* path;
+    const char* base;
+  };
+  const Case cases[] = {
+      {"/usr/include/stdio.h", "stdio.h"}, {"x.c", "x.c"}, {"dir/", ""}, {"/", ""}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string buffer = c.path;
+    char* base = path_basename(buffer.data());
+    EXPECT_STREQ(base, c.base);
+    EXPECT_EQ(base, buffer.data() + (buffer.size() - std::string(c.base).size()));
+  }
+}
+
+TEST(StrCaseTest, LowerUpperReplace) {
+  char text[] = "Mixed_Case 09\xC4";
+  str_lower(text);
+  EXPECT_STREQ(text, "mixed_case 09\xC4");  // bytes above 127 untouched in the C locale
+  str_upper(text);
+  EXPECT_STREQ(text, "MIXED_CASE 09\xC4");
+  str_replace_char(text, '_', '-');
+  EXPECT_STREQ(text, "MIXED-CASE 09\xC4");
+  char empty[] = "";
+  str_lower(empty);
+  str_replace_char(empty, 'a', 'b');
+  EXPECT_STREQ(empty, "");
+}
+
+}  // namespace

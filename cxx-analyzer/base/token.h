@@ -1,0 +1,43 @@
+// The token record that the token layer shares with the parser, and the
+// current token.
+//
+// lx_token is the token most recently delivered to the parser; its file, line
+// and column (lx_pos) are the position of every message and of most records.
+// The token layer adds the lookahead queue and the file tracking.
+#pragma once
+
+#include <cstdint>
+
+struct filedef;
+struct defn;
+struct scope;
+struct PoolNode;
+
+// A place in the source: the file record, the line and the 0-based column.
+struct SourcePos {
+  filedef* file;
+  int32_t line;
+  int32_t column;
+};
+
+// Longest token text kept; the buffer leaves room for the terminating NUL.
+constexpr int token_text_max = 1024;
+
+struct TokenRecord {
+  int32_t code;                 // grammar numbering; single characters stand for themselves; 0 = end of input
+  SourcePos pos;                // where the token stands
+  defn* def;                    // what identifier lookup found; for SPECIAL_TOKEN the delayed function
+  defn* class_def;              // qualifying class of a fused qualified name
+  struct scope* scope;          // scope in which the name was looked up
+  // A SPECIAL_TOKEN carries the saved function-line counter here instead of
+  // a scope; a separate field keeps the number out of the pointer.
+  int32_t saved_fct_linecount;
+  int32_t has_value;            // 1 when `value` was set by the scanner
+  int32_t value;                // integer value, leading digits of a float, last literal character
+  const PoolNode* expansion;    // outermost macro expansion active at the first character; null for file text
+  char text[token_text_max + 4];  // identifiers and keywords only
+};
+
+extern TokenRecord lx_token;
+// The current token's position.
+extern SourcePos& lx_pos;
