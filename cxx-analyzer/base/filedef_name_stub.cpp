@@ -4,11 +4,8 @@
 // that field and this file and filedef_name_stub.h go away.
 #include "filedef_name_stub.h"
 
+#include "filedef.h"
 #include "pool.h"
-
-struct filedef {
-  char* name;
-};
 
 const char* lx_file_name(const filedef* file) {
   return file != nullptr && file->name != nullptr ? file->name : "";

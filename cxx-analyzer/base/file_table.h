@@ -1,0 +1,29 @@
+// The file table: the process-wide set of file records (filedef), one per path,
+// in 20,011 hash chains each kept sorted by name (unsigned byte order) so that
+// a failed search stops early. Records are never removed.
+#pragma once
+
+#include <cstdint>
+
+#include "filedef.h"
+
+inline constexpr uint32_t kFileTableSlots = 20011;
+
+// djb2 over the name's bytes taken as signed characters (h := h * 33 + c in
+// 32-bit arithmetic from 5381), reduced to 0..slots-1 by the magnitude of h
+// read as a signed 32-bit number. The magnitude is taken in 64 bits, so that
+// h = -2^31 gives 2^31 rather than a negative index.
+uint32_t st_hash_index(const char* name, uint32_t slots);
+
+// The file table's chain of a name: 0..20,010.
+uint32_t st_file_hash(const char* name);
+
+// The record of a path, added (zeroed, with a heap copy of the name) when
+// missing. Names are compared exactly: names that differ in case are two files.
+filedef* st_add_file(const char* name);
+
+// The record of a path, or null; adds nothing.
+filedef* st_find_file(const char* name);
+
+// Calls `callback` with every record, chain by chain in slot order.
+void st_walk_files(void (*callback)(filedef* file));

@@ -1,0 +1,76 @@
+// File status and its cache; see file_status.h.
+#include "file_status.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "shared_heap.h"
+#include "variant.h"
+
+int stat_path(const char* path, FileStatus* status) {
+  struct stat st;
+  if (stat(path, &st) != 0) return -1;
+  status->mode = st.st_mode;
+  status->size = st.st_size;
+  status->mtime = st.st_mtime;
+  status->atime = st.st_atime;
+  status->ctime = st.st_ctime;
+  return 0;
+}
+
+int64_t file_age(const char* path) {
+  FileStatus status;
+  if (stat_path(path, &status) != 0) return -1;
+  return static_cast<int64_t>(std::time(nullptr)) - status.mtime;
+}
+
+namespace {
+
+FileStatus* examine(const char* path) {
+  FileStatus status;
+  if (stat_path(path, &status) != 0) return nullptr;
+  FileStatus* copy = static_cast<FileStatus*>(sh_alloc(sizeof(FileStatus)));
+  *copy = status;
+  return copy;
+}
+
+#if !defined(VELMOR_VARIANT_NOLK)
+// The programs without file records: a list searched by exact name, newest first.
+struct CachedStatus {
+  CachedStatus* next;
+  char* path;
+  FileStatus* status;
+};
+CachedStatus* status_list = nullptr;
+#endif
+
+}  // namespace
+
+const FileStatus* stat_cached(const char* path) {
+#if defined(VELMOR_VARIANT_NOLK)
+  FileStatusSlot slot = st_file_status_slot(path);
+  if (*slot.status) return *slot.status;
+  *slot.status = examine(path);
+  if (!*slot.status) *slot.noreopen = 3;
+  return *slot.status;
+#else
+  for (CachedStatus* entry = status_list; entry; entry = entry->next)
+    if (std::strcmp(entry->path, path) == 0) return entry->status;
+  FileStatus* status = examine(path);
+  if (!status) return nullptr;
+  CachedStatus* entry = static_cast<CachedStatus*>(sh_alloc(sizeof(CachedStatus)));
+  entry->next = status_list;
+  entry->path = sh_strdup(path);
+  entry->status = status;
+  status_list = entry;
+  return status;
+#endif
+}
+
+int file_kind(const char* path) {
+  const FileStatus* status = stat_cached(path);
+  if (!status) return 0;
+  return S_ISDIR(status->mode) ? 1 : 2;
+}

@@ -1,0 +1,68 @@
+// File status: direct examination, the process-wide cache, file kinds and ages.
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "file_status.h"
+#include "support.h"
+
+namespace {
+
+class FileStatusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.dir("d");
+    tree.file("f.c", "int x;\n");
+  }
+  TempTree tree;
+};
+
+TEST_F(FileStatusTest, StatPathExaminesAsGiven) {
+  FileStatus status;
+  ASSERT_EQ(stat_path(tree.path("f.c").c_str(), &status), 0);
+  EXPECT_EQ(status.size, 7);
+  EXPECT_TRUE(S_ISREG(status.mode));
+  EXPECT_LT(stat_path(tree.path("missing").c_str(), &status), 0);
+  // No drive-letter rule: "a:" is an ordinary relative name.
+  EXPECT_LT(stat_path("a:", &status), 0);
+}
+
+TEST_F(FileStatusTest, CachedStatusKeepsTheFirstAnswer) {
+  std::string path = tree.path("f.c");
+  const FileStatus* first = stat_cached(path.c_str());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->size, 7);
+  tree.file("f.c", "int x; int y;\n");
+  const FileStatus* again = stat_cached(path.c_str());
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again->size, 7);
+}
+
+TEST_F(FileStatusTest, AMissingPathIsExaminedAgain) {
+  std::string path = tree.path("late.c");
+  EXPECT_EQ(stat_cached(path.c_str()), nullptr);
+  EXPECT_EQ(file_kind(path.c_str()), 0);
+  tree.file("late.c", "");
+  ASSERT_NE(stat_cached(path.c_str()), nullptr);
+  EXPECT_EQ(file_kind(path.c_str()), 2);
+}
+
+TEST_F(FileStatusTest, Kinds) {
+  EXPECT_EQ(file_kind(tree.path("d").c_str()), 1);
+  EXPECT_EQ(file_kind(tree.path("f.c").c_str()), 2);
+  EXPECT_EQ(file_kind(tree.path("nothing").c_str()), 0);
+}
+
+TEST_F(FileStatusTest, Age) {
+  tree.touch("f.c", "1 hour ago");
+  int64_t age = file_age(tree.path("f.c").c_str());
+  // An hour, give or take the seconds the test itself takes.
+  EXPECT_GE(age, 3600);
+  EXPECT_LT(age, 3600 + 600);
+  EXPECT_EQ(file_age(tree.path("missing").c_str()), -1);
+}
+
+}  // namespace
