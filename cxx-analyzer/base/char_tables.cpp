@@ -4,6 +4,7 @@
 #include "char_tables.h"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -67,7 +68,7 @@ struct LeadRun {
   uint8_t first, last, length;
 };
 
-template <size_t N>
+template <std::size_t N>
 constexpr std::array<uint8_t, 256> build_lengths(const LeadRun (&runs)[N]) {
   std::array<uint8_t, 256> t{};
   for (auto& e : t) e = 1;

@@ -156,13 +156,11 @@ filedef* try_include_dirs(PoolList* list1, PoolList* list2, PoolList* list3, con
 // Each takes the current character (where it has one) and returns the first
 // character it does not skip.
 void skipcomment();
+// Mode 0 plain, 1 from the scanner (answers tok::TKN_ASM for the assembler
+// marker comment), 2 inside a #define body (stops at a line continuation).
 int skipCPPcomment(int mode);
 int skip_blanks(int c);
 int skip_blanks_nl(int c);
 int skip_blanks_at(int c);
 int skip_blanks_cont(int c);
 void skipline();
-
-// skipCPPcomment's answer for the assembler marker comment: the token code of
-// the asm keyword.
-constexpr int kAsmMarkerCode = 369;

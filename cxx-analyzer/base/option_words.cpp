@@ -51,7 +51,6 @@ int opt_trkmem = 0;
 int opt_vuid = 0;
 int opt_1prog = 0;
 int opt_voidfptr = 0;
-int opt_m64 = 0;
 const char* opt_codepage_word = nullptr;
 
 PoolList* glbIncludes = nullptr;

@@ -78,7 +78,7 @@ extern int opt_trkmem;        // 0, reset
 extern int opt_vuid;          // 0, reset
 extern int opt_1prog;         // 0, reset
 extern int opt_voidfptr;      // 0, not reset
-extern int opt_m64;           // 0, not reset
+// (-m64 is glbM64 of the symbol table.)
 // The code-page option word given (for -pconfig), null when none; the table
 // itself is chosen in char_tables.h.
 extern const char* opt_codepage_word;

@@ -53,12 +53,11 @@ void set_integer(DirectiveToken* t, int32_t kind, int64_t value) {
   t->code = PP_INTEGER;
 }
 
-bool is_macro_with_body(const defn* d) { return d && d->kind == DK_MACRO && st_macro_body(d); }
+bool is_macro_with_body(const defn* d) { return d && d->kind == DK_MACRO && d->body; }
 
 bool is_size_keyword(const defn* d) {
   if (!d || d->kind != DK_KEYWORD) return false;
-  int code = st_keyword_code(d);
-  return code == tok::SIZEOF || code == tok::OFFSETOF;
+  return d->token == tok::SIZEOF || d->token == tok::OFFSETOF;
 }
 
 // A character constant after its opening apostrophe.

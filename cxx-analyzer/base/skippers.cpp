@@ -12,6 +12,7 @@
 #include "option_words.h"
 #include "pool.h"
 #include "streams.h"
+#include "token_codes.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ int skipCPPcomment(int mode) {
     size_t len = kept.size() - from;
     char* again = static_cast<char*>(pool_memdup(kept.data() + from, len, len + 1));
     InsertText(again, static_cast<int>(len));
-    return kAsmMarkerCode;
+    return tok::TKN_ASM;
   }
   if (trace_skips())
     trace_line("Skipping // comment from line %d to line %d", start_line, LineNumber);
