@@ -34,6 +34,7 @@ struct ExprState {
   int expect[kClasses];
   int set_expect[kSets];
   int depth;
+  bool abandoned;  // the line was given up: no further "missing" reports
 };
 
 ExprState st;
@@ -115,6 +116,7 @@ void skip_unexpected() {
 
 // The rest of the line is skipped; the parse goes on at its end.
 void abandon_line() {
+  st.abandoned = true;
   if (st.code != PP_EOL) skipline();
   pp_token.code = PP_EOL;
   st.code = PP_EOL;
@@ -129,7 +131,7 @@ bool require(int cls, const char* name) {
     --st.expect[cls];
   }
   if (st.cls == cls) return true;
-  msg_error("%s missing", name);
+  if (!st.abandoned) msg_error("%s missing", name);
   abandon_line();
   return false;
 }
@@ -138,8 +140,7 @@ bool require(int cls, const char* name) {
 // when the expression nests too deeply.
 bool enter_level() {
   if (st.depth >= kMaxIfNesting) {
-    if (st.depth == kMaxIfNesting) msg_error("#if expression too deeply nested", 0);
-    st.depth = kMaxIfNesting + 1;  // report once
+    if (!st.abandoned) msg_error("#if expression too deeply nested", 0);
     abandon_line();
     return false;
   }
@@ -241,8 +242,8 @@ PPValue conditional() {
   ++st.expect[CLS_COLON];
   ++st.set_expect[SET_COND];
   PPValue middle = list();
-  --st.set_expect[SET_COND];
   bool colon = require(CLS_COLON, pp_token_name(':'));
+  --st.set_expect[SET_COND];
   --st.expect[CLS_COLON];
   PPValue result = v.value != 0 ? middle : zero();
   if (colon) {
