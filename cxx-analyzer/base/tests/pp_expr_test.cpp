@@ -83,7 +83,9 @@ TEST_F(InputTest, NestingIsLimited) {
     std::string parens = std::string(depth, '(') + "1" + std::string(depth, ')') + "\nnext\n";
     push_text(parens);
     int value = ifexpr();
-    if (depth == kMaxIfNesting) EXPECT_EQ(value, 1);
+    if (depth == kMaxIfNesting) {
+      EXPECT_EQ(value, 1);
+    }
     EXPECT_EQ(messages(), depth > kMaxIfNesting ? "error - #if expression too deeply nested\n" : "");
     DirectiveToken t;
     EXPECT_STREQ(pp_get_ident(&t, 0), "next");
