@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "crc.h"
 #include "file_status.h"
@@ -44,8 +45,8 @@ const char* entry_by_name(const char* name, uint32_t mode) {
 }
 
 // "//server" with no further slash: a network root, which is not examined.
-bool is_network_root(const char* path) {
-  return path[0] == '/' && path[1] == '/' && std::strchr(path + 2, '/') == nullptr;
+bool is_network_root(std::string_view path) {
+  return path.substr(0, 2) == "//" && path.find('/', 2) == std::string_view::npos;
 }
 
 // S1, S2 and, when known, SP: the lines every record has.

@@ -201,24 +201,32 @@ void resolve_leading_parents(const char*& relative, PathText& parent) {
   }
 }
 
-// Steps 2 and 3 of MkAbsolute; false when a text does not fit.
+// The directory part of a path (up to its last "/"; "/" for a name at the
+// top) into `directory`; returns the index of that last "/".
+std::size_t split_directory(std::string_view whole, PathText& directory) {
+  std::size_t slash = whole.rfind('/');
+  directory.assign(slash == 0 ? std::string_view("/") : whole.substr(0, slash));
+  return slash;
+}
+
+// The absolute form of `path` into `result`; false when a text does not fit.
 bool make_absolute(const char* path, const char* parent_text, bool isdir, bool keeplinks, PathText& result) {
   bool absolute = path[0] == '/';
   char cleaned[kPathBufSize];
 
+  // An absolute path without any "." needs no normalizing: at most its
+  // directory part (or, for a directory, all of it) gets its real spelling.
   if (absolute && !std::strchr(path, '.')) {
     result.assign(path);
+    if (result.overflow) return false;
     if (isdir && !keeplinks && CleanPath(path, cleaned)) {
       result.assign(cleaned);
-      return !result.overflow;
+      return true;
     }
-    if (keeplinks) return !result.overflow;
-    std::string_view whole(path);
-    std::size_t slash = whole.rfind('/');
+    if (keeplinks) return true;
     PathText directory;
-    directory.assign(slash == 0 ? std::string_view("/") : whole.substr(0, slash));
-    if (directory.overflow || !CleanPath(directory.text, cleaned)) return !result.overflow;
-    join(result, cleaned, whole.substr(slash + 1));
+    std::size_t slash = split_directory(path, directory);
+    if (CleanPath(directory.text, cleaned)) join(result, cleaned, std::string_view(path).substr(slash + 1));
     return !result.overflow;
   }
 
@@ -244,11 +252,8 @@ bool make_absolute(const char* path, const char* parent_text, bool isdir, bool k
   }
   if (work.overflow) return false;
 
-  std::string_view whole = work.view();
-  std::size_t slash = whole.rfind('/');
-  std::string_view last = whole.substr(slash + 1);
   PathText directory;
-  directory.assign(slash == 0 ? std::string_view("/") : whole.substr(0, slash));
+  std::string_view last = work.view().substr(split_directory(work.view(), directory) + 1);
   if (!keeplinks && CleanPath(directory.text, cleaned)) {
     if (last == ".")
       result.assign(cleaned);
