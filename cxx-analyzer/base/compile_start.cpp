@@ -10,6 +10,7 @@
 
 #include "char_tables.h"
 #include "diag.h"
+#include "directives.h"
 #include "frontend_seams.h"
 #include "input.h"
 #include "macro_body.h"
@@ -84,6 +85,7 @@ void init_predefined_macros() {
   nestlevel = -1;
   svnestlevel[0] = -1;
   nestcount = 0;
+  directives_init();
 
   glbIncludes = lst_append(nullptr, pool_strdup("."));
   glbPriorityIncludes = nullptr;

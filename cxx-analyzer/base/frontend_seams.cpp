@@ -2,13 +2,14 @@
 //
 // The defaults keep a run meaningful without a parser: a source file is
 // opened through the include opener (so that missing files are reported and
-// file records are made) and read to its end, counting its lines; the
-// declaration-file generator yields nothing; the resets and the syntax report
-// have nothing to do.
+// file records are made) and read to its end, counting its lines; the resets
+// and the syntax report have nothing to do. The declaration-file generator is
+// the include directives' own.
 #include "frontend_seams.h"
 
 #include "char_tables.h"
 #include "file_track.h"
+#include "include_directives.h"
 #include "input.h"
 #include "option_words.h"
 #include "token.h"
@@ -31,8 +32,6 @@ filedef* default_open_source(const char* name, int search) {
   return file;
 }
 
-char* default_generate_inc(const char*, const char*, int) { return nullptr; }
-
 void do_nothing() {}
 
 // Reads the input to its end, counting its line ends.
@@ -49,6 +48,6 @@ void default_report_syntax_error(const char*) {}
 }  // namespace
 
 FrontendSeams nolk_seams = {
-    default_open_source,  default_generate_inc, do_nothing, default_parse,
+    default_open_source,  generate_inc, do_nothing, default_parse,
     default_report_syntax_error, do_nothing, do_nothing, do_nothing,
 };

@@ -132,6 +132,20 @@ bool pasted_after_number(const BodyText& t) {
   return (c == 'x' || c == 'X') && t.data[t.length - 4] == '0';
 }
 
+// A single quote right after a digit of a number and before another digit
+// separates digits (1'000, 0xFF'FF): it starts no character literal, which
+// would run on over the following lines. The next character is looked at,
+// not consumed.
+bool digit_separator(const BodyText& t) {
+  size_t start = t.length;
+  while (start > 0 && is_ident_char(static_cast<signed char>(t.data[start - 1]))) --start;
+  if (start == t.length || t.data[start] < '0' || t.data[start] > '9') return false;
+  if (start > 0 && t.data[start - 1] == MB_FORMAL_REF) return false;  // a formal's index byte
+  int n = next_char();
+  if (n != LX_EOI) unget_char();
+  return is_hex(n);
+}
+
 }  // namespace
 
 char* scan_macro_body(uint32_t* nosubst, const PoolList* formals, int* length, int mode) {
@@ -178,6 +192,12 @@ char* scan_macro_body(uint32_t* nosubst, const PoolList* formals, int* length, i
       t.put('\\');
       paste = 0;
       c = n;
+      continue;
+    }
+    if (c == '\'' && digit_separator(t)) {
+      t.put('\'');
+      paste = 0;
+      c = next_char();
       continue;
     }
     if (c == '\'' || c == '"') {
