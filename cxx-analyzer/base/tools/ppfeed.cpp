@@ -85,6 +85,7 @@ void feed_directives() {
   for (;;) {
     int c = next_char();
     if (c == LX_EOI) break;
+    lx_token.pos.line = LineNumber;  // as the scanner's next token
     c = skip_blanks(c);
     if (c == LX_EOI) break;
     if (c == '#') {
@@ -108,7 +109,9 @@ void feed_directives() {
       c = next_char();
     }
     if (!text.empty()) {
+      // The parser would count a statement here.
       line_has_code = 1;
+      if (lx_token.pos.file) ++lx_token.pos.file->stmtcnt;
       printf("%s:%d: %s\n", file, line, text.c_str());
     }
     if (c != LX_EOI) lx_newline();
