@@ -20,6 +20,7 @@
 #include <cstdint>
 
 struct defn;
+struct typedecl;
 struct filedef;
 struct PoolList;
 
@@ -87,10 +88,14 @@ void directives_init();
 
 // ---- seams to later stages ----
 
-// The parser tells the include handlers which class, struct, union or enum
-// body it is reading, so that an include inside such a body can be marked on
-// the class (TAG_INCLUDE_IN_BODY). Empty until the parser joins.
+// What the directives need of the parser, which comes later: the class,
+// struct, union or enum body being read (an include inside it marks the
+// class with TAG_INCLUDE_IN_BODY), the function being defined, and the
+// compilation's int type (for #byte). Empty until the parser joins; #byte
+// then makes an int type record of its own and names no function.
 struct DirectiveHooks {
   defn* (*current_class)();
+  defn* (*current_function)();
+  typedecl* (*int_type)();
 };
 extern DirectiveHooks dir_hooks;
