@@ -187,6 +187,7 @@ void skip_block(int mode) {
       dir_skip_after_char(c);
       continue;
     }
+    int directive_line = LineNumber;
     DirectiveToken t;
     int code = pp_scan(&t, 1);
     int kw;
@@ -213,9 +214,10 @@ void skip_block(int mode) {
           --nestlevel;
           push_ifstate();
           if (ifexpr()) {
-            // ifexpr has read the #elif line; the branch after it is read.
+            // ifexpr has read the #elif line (or lines); the branch after it
+            // is read.
             gen_markline(start_file, LineNumber - 1);
-            end_line = LineNumber - 2;
+            end_line = directive_line - 1;
             mark_line = LineNumber;
             end_column = lx_column;
             goto finish;

@@ -147,7 +147,38 @@ void read_pt_names() {
 
 }  // namespace
 
+namespace {
+
+// A directive can run in the middle of another directive's line: the
+// argument collector runs the directives it meets between the lines of a
+// macro call, and that call may stand in an #if or #include line. The
+// tokenizer's modes of the outer line are put aside meanwhile, so that the
+// inner directive's name is read as a name (not as the 0 of an #if operand)
+// and its "<" as an operator.
+struct TokenizerModes {
+  int expr_active = pp_expr_active;
+  int defined_allowed = pp_defined_allowed;
+  int include_name = pp_include_name;
+  TokenizerModes() { pp_expr_active = pp_defined_allowed = pp_include_name = 0; }
+  ~TokenizerModes() {
+    pp_expr_active = expr_active;
+    pp_defined_allowed = defined_allowed;
+    pp_include_name = include_name;
+  }
+};
+
+void run_directive();
+
+}  // namespace
+
 void do_directive() {
+  TokenizerModes outer;
+  run_directive();
+}
+
+namespace {
+
+void run_directive() {
   pp_take_line_end();
   DirectiveToken t;
   int code = pp_scan(&t, 1);
@@ -205,6 +236,8 @@ void do_directive() {
     default: unknown_control(t, code); break;
   }
 }
+
+}  // namespace
 
 void do_undef() {
   DirectiveToken t;

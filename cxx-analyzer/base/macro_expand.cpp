@@ -573,6 +573,18 @@ void collect_line_end(Collector& k) {
 
 char** getactuals(defn* def, int expand, int end_mode, int mode) {
   MacroBody* b = def->body;
+  // A directive met among the arguments must not replace or detach the
+  // body while it is read here (the directives test MB_COLLECTING).
+  struct CollectingMark {
+    MacroBody* body;
+    bool was_set;
+    explicit CollectingMark(MacroBody* m) : body(m), was_set(m->flags & MB_COLLECTING) {
+      body->flags |= MB_COLLECTING;
+    }
+    ~CollectingMark() {
+      if (!was_set) body->flags &= static_cast<uint8_t>(~MB_COLLECTING);
+    }
+  } collecting_mark(b);
   Collector k{};
   k.def = def;
   k.body = b;

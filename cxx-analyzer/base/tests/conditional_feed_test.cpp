@@ -217,6 +217,43 @@ INSTANTIATE_TEST_SUITE_P(
                 "#if 0\n"
                 "a\n",
                 "writer: qcm_info1 Omitted 2:0 2:0 -\n"},
+        CondRow{"MacrosInIfLines",
+                "#define A 2\n"
+                "#define E\n"
+                "#if A == 2 && defined(A) && defined A && !defined B\n"
+                "a\n"
+                "#endif\n"
+                "#if E\n"
+                "e\n"
+                "#endif\n"
+                "#if 0\n"
+                "#elif A - 2\n"
+                "x\n"
+                "#elif A\n"
+                "y\n"
+                "#endif\n",
+                "t.c:4: a\n"
+                "t.c:7: e\n"
+                "t.c:13: y\n"
+                "writer: qcm_info1 Omitted 10:0 11:0 -\n"},
+        // A directive between the lines of a macro call in an #elif runs;
+        // it may not take away the body of the macro being called.
+        CondRow{"DirectiveInsideTheArgumentsOfAnElifMacro",
+                "#define F(x) x\n"
+                "#if 0\n"
+                "a\n"
+                "#elif F(\n"
+                "#undef F\n"
+                "1)\n"
+                "b\n"
+                "#endif\n"
+                "#ifdef F\n"
+                "c\n"
+                "#endif\n",
+                "t.c, 4: warning - macro F in use, directive ignored\n"
+                "t.c:7: b\n"
+                "t.c:10: c\n"
+                "writer: qcm_info1 Omitted 3:0 3:0 -\n"},
         CondRow{"AsmBlocks",
                 "#asm\n"
                 "mov ax, bx\n"

@@ -25,6 +25,7 @@
 #include "paths.h"
 #include "file_track.h"
 #include "input.h"
+#include "macro_expand.h"
 #include "pool.h"
 #include "pp_lex.h"
 #include "recording_writer.h"
@@ -127,6 +128,7 @@ int run_directives(int argc, char** argv) {
   pool_release();
   st_init();
   init_predefined_macros();
+  reset_expansions();  // #if lines expand their macros
   parse_options(static_cast<int>(options.size()), options.data(), OPT_NORMAL);
   writer_calls_clear();
   if (!open_main(argv[argc - 1])) return 1;
