@@ -209,13 +209,20 @@ const char* orNull(const char* s) { return s ? s : "<null>"; }
 
 const char* nameOf(const EntityRecord* e) { return vdsIsRecord(e) && e->name ? vdsShownName(e) : "<null>"; }
 
-EntityRecord* oneOf(Elist list) {
-  return list && *list && !(*list)->next ? (*list)->entity : nullptr;
+// The only member of a list that vdsGet made, which is given back.
+EntityRecord* takeOnly(Elist list) {
+  EntityRecord* only = list && *list && !(*list)->next ? (*list)->entity : nullptr;
+  vdsDropList(list);
+  return only;
 }
 
-EntityRecord* relshipNamed(const char* name) { return oneOf(vdsGet(name, vdsSchema.relshipTypes, nullptr, false, nullptr)); }
+EntityRecord* relshipNamed(const char* name) {
+  return takeOnly(vdsGet(name, vdsSchema.relshipTypes, nullptr, false, nullptr));
+}
 
-EntityRecord* attributeNamed(const char* name) { return oneOf(vdsGet(name, vdsSchema.attributes, nullptr, false, nullptr)); }
+EntityRecord* attributeNamed(const char* name) {
+  return takeOnly(vdsGet(name, vdsSchema.attributes, nullptr, false, nullptr));
+}
 
 // ---- entity records ("G", "C", "I") ---------------------------------------------
 
@@ -231,9 +238,10 @@ void entityRecord(char kind, TokenCursor& tok) {
     vdsCursor.lineMessage = "two names expected";
     return;
   }
-  Elist types = typeToken[1] == '\0' ? vdsLoader.defines.entityTypes[uint8_t(typeToken[0])]
-                                     : vdsGet(typeToken, vdsSchema.entityTypes, nullptr, false, nullptr);
-  EntityRecord* T = oneOf(types);
+  Elist defined = vdsLoader.defines.entityTypes[uint8_t(typeToken[0])];
+  EntityRecord* T = typeToken[1] != '\0' ? takeOnly(vdsGet(typeToken, vdsSchema.entityTypes, nullptr, false, nullptr))
+                    : defined && *defined && !(*defined)->next ? (*defined)->entity
+                                                               : nullptr;
   if (!T) {
     vdsCursor.lineMessage = "entity type name not found or ambiguous";
     return;
@@ -689,12 +697,29 @@ void copyLineText(char* out, const char* line, size_t length) {
   out[n] = '\0';
 }
 
-void freeDelayed(DelayedRelship* d) {
-  MemFree(d->sourceName);
-  MemFree(d->targetName);
-  MemFree(d->attrText);
-  MemFree(d);
+// A queued relationship and the copies of its texts, in one allocation.
+DelayedRelship* newDelayed(const char* sourceName, const char* targetName, const char* attrText) {
+  size_t lengths[3] = {0, 0, 0};
+  const char* texts[3] = {sourceName, targetName, attrText};
+  size_t size = sizeof(DelayedRelship);
+  for (int i = 0; i < 3; ++i)
+    if (texts[i]) size += (lengths[i] = std::strlen(texts[i]) + 1);
+  auto* d = static_cast<DelayedRelship*>(MemAlloc(size));
+  char* copies[3] = {nullptr, nullptr, nullptr};
+  char* at = reinterpret_cast<char*>(d + 1);
+  for (int i = 0; i < 3; ++i)
+    if (texts[i]) {
+      std::memcpy(at, texts[i], lengths[i]);
+      copies[i] = at;
+      at += lengths[i];
+    }
+  d->sourceName = copies[0];
+  d->targetName = copies[1];
+  d->attrText = copies[2];
+  return d;
 }
+
+void freeDelayed(DelayedRelship* d) { MemFree(d); }
 
 void dropDelayedQueue() {
   while (DelayedRelship* d = vdsLoader.delayed) {
@@ -736,32 +761,31 @@ void skipBlock(NextLine&& nextLine) {
 void vdsLoadRelship(int mode, EntityRecord* type, uintptr_t line, const char* attrText, char* sourceName,
                     EntityRecord* source, char* targetName, EntityRecord* target, EntityRecord* section,
                     uint32_t threshold, bool global) {
+  // The type table's row, when the type is numbered; a type made since the
+  // tables were last built has its links read from its record.
   const RelshipInfoRow* row = vdsRelshipRow(type);
+  Elist domain = row ? row->domain : avList(vdsGetAttr(type, vdsSchema.Domain));
+  Elist range = row ? row->range : avList(vdsGetAttr(type, vdsSchema.Range));
   const char* sourceMessage = nullptr;
   const char* targetMessage = nullptr;
   if (!source) {
     vdsCursor.resolverMessage = nullptr;
-    source = vdsResolveName(sourceName, avList(vdsGetAttr(type, vdsSchema.Domain)), nullptr, false, true, section,
-                            threshold, global);
+    source = vdsResolveName(sourceName, domain, nullptr, false, true, section, threshold, global);
     sourceMessage = vdsCursor.resolverMessage;
   }
   if (!target) {
     vdsCursor.resolverMessage = nullptr;
-    target = vdsResolveName(targetName, avList(vdsGetAttr(type, vdsSchema.Range)), nullptr, false, true, section,
-                            threshold, global);
+    target = vdsResolveName(targetName, range, nullptr, false, true, section, threshold, global);
     targetMessage = vdsCursor.resolverMessage;
   }
   bool sourceOk = vdsIsRecord(source) && !entIsAlias(source);
   bool targetOk = vdsIsRecord(target) && !entIsAlias(target);
   if (!sourceOk || !targetOk) {
     if (mode == 1 && vdsLoader.resolveLater) {
-      auto* d = static_cast<DelayedRelship*>(MemAlloc(sizeof(DelayedRelship)));
+      DelayedRelship* d = newDelayed(sourceName, targetName, attrText);
       d->type = type;
-      d->sourceName = sourceName ? MemStrDup(sourceName) : nullptr;
       d->source = sourceOk ? source : nullptr;
-      d->targetName = targetName ? MemStrDup(targetName) : nullptr;
       d->target = targetOk ? target : nullptr;
-      d->attrText = attrText ? MemStrDup(attrText) : nullptr;
       d->section = section;
       d->container = vdsCursor.container;
       d->lastSection = vdsCursor.lastSection;

@@ -78,5 +78,11 @@ int vdsIsEnclosedIn(EntityRecord* e, EntityRecord* c, int depth);
 // The declared object a path means in the context of a function and a file.
 EntityRecord* vdsGetDFIEntity(const char* path, EntityRecord* function, EntityRecord* file, const char* object);
 
+// Gives back a list that vdsGet or vdsGetEName made (its header and cells go
+// back to the list heap); the all-entities list and NULL are left alone.
+// Name resolution drops its intermediate lists this way, so that resolving
+// millions of operands does not leave millions of list cells behind.
+void vdsDropList(Elist list);
+
 // True when entity type t is X or a subtype of X (numbered types only).
 bool vdsTypeIsKindOf(const EntityRecord* t, const EntityRecord* X);
