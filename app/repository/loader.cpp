@@ -20,16 +20,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core.h"
 #include "fatal.h"
 #include "generation.h"
 #include "globals.h"
+#include "loader_input.h"
 #include "names.h"
 #include "trace.h"
 
@@ -37,126 +38,7 @@ VdsLoaderState vdsLoader = {};
 
 namespace {
 
-// ---- token character classes -------------------------------------------------
-
-enum class CharClass : uint8_t { Ordinary, Blank, End, Quote };
-CharClass charClass[256];
-
-void setCharClasses() {
-  for (auto& c : charClass) c = CharClass::Ordinary;
-  charClass[uint8_t(' ')] = CharClass::Blank;
-  charClass[uint8_t('\0')] = CharClass::End;
-  charClass[uint8_t('\n')] = CharClass::End;
-  charClass[uint8_t('\r')] = CharClass::End;
-  charClass[uint8_t('"')] = CharClass::Quote;
-}
-
-CharClass classOf(char c) { return charClass[uint8_t(c)]; }
-
-// Cuts the tokens of one line in place. Once a token has reached the end of
-// the line, every further token of that line is NULL.
-struct TokenCursor {
-  char* p;
-  bool ended;
-
-  void skipBlanks() {
-    while (classOf(*p) == CharClass::Blank) ++p;
-  }
-
-  char* next() {
-    if (ended) return nullptr;
-    skipBlanks();
-    if (classOf(*p) == CharClass::End) {
-      ended = true;
-      return nullptr;
-    }
-    if (classOf(*p) == CharClass::Quote) {
-      char* start = ++p;
-      while (*p != '"' && classOf(*p) != CharClass::End) ++p;
-      if (*p == '"') {
-        *p++ = '\0';
-      } else {
-        ended = true;
-      }
-      return start;
-    }
-    char* start = p;
-    while (classOf(*p) == CharClass::Ordinary || classOf(*p) == CharClass::Quote) ++p;
-    if (classOf(*p) == CharClass::Blank) {
-      *p++ = '\0';
-    } else {
-      *p = '\0';
-      ended = true;
-    }
-    return start;
-  }
-
-  // The rest of the line from the cursor, leading blanks skipped.
-  char* rest() {
-    if (ended) return p;  // p points at the line's terminating NUL
-    skipBlanks();
-    ended = true;
-    return p;
-  }
-};
-
-// ---- reading lines -----------------------------------------------------------
-
-constexpr size_t kReadBlock = 32768;
 constexpr int32_t kProgressStep = 1048576;
-
-struct LineReader {
-  int fd = -1;
-  std::vector<char> buf;  // data, plus room for one terminating NUL
-  size_t start = 0;       // first unread byte
-  size_t end = 0;         // bytes of data in the buffer
-  bool eof = false;
-
-  bool fill() {
-    if (start > 0) {
-      std::memmove(buf.data(), buf.data() + start, end - start);
-      end -= start;
-      start = 0;
-    }
-    if (end + kReadBlock + 1 > buf.size()) buf.resize(std::max(buf.size() * 2, end + kReadBlock + 1));
-    for (;;) {
-      ssize_t n = read(fd, buf.data() + end, buf.size() - 1 - end);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        eof = true;
-        return false;
-      }
-      end += size_t(n);
-      return true;
-    }
-  }
-
-  // The next line, NUL-terminated in place without its LF; `consumed` counts
-  // the bytes it took from the file. False at the end of the data.
-  bool next(char** line, size_t* length, size_t* consumed) {
-    for (;;) {
-      if (start < end) {
-        char* from = buf.data() + start;
-        if (char* lf = static_cast<char*>(std::memchr(from, '\n', end - start))) {
-          *length = size_t(lf - from);
-          *consumed = *length + 1;
-          *lf = '\0';
-          *line = from;
-          start += *consumed;
-          return true;
-        }
-      }
-      if (eof || !fill()) break;
-    }
-    if (start >= end) return false;
-    *line = buf.data() + start;
-    *length = end - start;
-    *consumed = *length;
-    buf[end] = '\0';
-    start = end;
-    return true;
-  }
-};
 
 // ---- per-load state ------------------------------------------------------------
 
@@ -743,7 +625,7 @@ bool isTouched(ElistNode* cell) {
 }
 
 // Skips the lines of a block up to its matching "}" (counting "{" and "}" at
-// the start of lines); returns false when the data ended first.
+// the start of lines), or to the end of the data.
 template <typename NextLine>
 void skipBlock(NextLine&& nextLine) {
   int first = load.lineNumber;
@@ -859,7 +741,6 @@ void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipP
   load.skipPatterns = skipPatterns;
   load.touched.clear();
   load.touched.reserve(1000);
-  reader.buf.resize(kReadBlock + 1);
 
   uint64_t total = 0;
   uint64_t nextProgress = kProgressStep;
@@ -949,12 +830,7 @@ void vdsDeleteSectionContents(EntityRecord* section, int pass) {
     bool expanded;
   };
   std::vector<Item> stack{{section, false}};
-  std::vector<EntityRecord*> visited{section};
-  auto seen = [&](EntityRecord* s) {
-    for (EntityRecord* v : visited)
-      if (v == s) return true;
-    return false;
-  };
+  std::unordered_set<EntityRecord*> visited{section};
   while (!stack.empty()) {
     Item& top = stack.back();
     EntityRecord* s = top.section;
@@ -962,10 +838,7 @@ void vdsDeleteSectionContents(EntityRecord* section, int pass) {
       top.expanded = true;
       std::vector<EntityRecord*> subs;
       for (ElistNode* c = vdsFirstCell(listAttr(s, vdsSchema.SubSections)); c; c = c->next)
-        if (vdsIsRecord(c->entity) && c->entity != s && !seen(c->entity)) {
-          visited.push_back(c->entity);
-          subs.push_back(c->entity);
-        }
+        if (vdsIsRecord(c->entity) && c->entity != s && visited.insert(c->entity).second) subs.push_back(c->entity);
       // Pushed in reverse so that they are handled in list order.
       for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({*it, false});
       continue;
@@ -992,7 +865,7 @@ void vdsDeleteSection(EntityRecord* section) {
 
 void vdsLoaderInit() {
   trcControl(kTrcOffInit);
-  setCharClasses();
+  vdsSetTokenClasses();
   static bool slotSaveReady = false;
   if (!slotSaveReady) {
     vdsMarkSlotSaveInit(&vdsTraversalSlot);

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <vector>
 
+#include "aliases.h"
 #include "fatal.h"
 #include "globals.h"
 
@@ -385,19 +386,6 @@ void vdsSplitPrefix(char* name, char** prefix, char** rest) {
     *prefix = nullptr;
     *rest = name + 1;
   }
-}
-
-void vdsAddAlias(EntityRecord* e, const char* name) {
-  if (!name) return;
-  const char* interned = vdsInternName(name, false, nullptr);
-  if (interned) {
-    if (e->name == interned) return;
-    for (EntityRecord* a = vdsFirstAlias(e); vdsIsRecord(a); a = a->aliases)
-      if (a->name == interned) return;
-  }
-  // What setting Name does; called directly because a token's text may lie
-  // at an odd address, which an attribute word would take for an integer.
-  if (!vdsHoldsInstances(e)) vdsMkEntityRecord(true, e, name);
 }
 
 EntityRecord* vdsMkEntityIn(EntityRecord* type, const char* name, char** names, int last) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "aliases.h"
 #include "core.h"
 #include "elist.h"
 #include "entity.h"
@@ -59,8 +60,6 @@ void vdsSplitPrefix(char* name, char** prefix, char** rest);
 EntityRecord* vdsMkEntityIn(EntityRecord* type, const char* name, char** names, int last);
 // Adds names[0..count) as aliases, last first, when e has no alias yet.
 void vdsAddNameAliases(EntityRecord* e, char** names, int count);
-// Adds `name` as an alias of e unless it already is e's name or an alias.
-void vdsAddAlias(EntityRecord* e, const char* name);
 
 // 1 when word is one of the blank-separated words of list.
 int vdsNameMatches(const char* word, const char* list);
