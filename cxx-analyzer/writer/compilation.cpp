@@ -58,17 +58,6 @@ void write_loading_line(FILE* list, filedef* source) {
   std::fprintf(list, " {%s}\n", name.c_str());
 }
 
-// The written files, as the combined loading list names them.
-FILE* combo_stream = nullptr;
-void print_combo_file(filedef* file) {
-  if (file->combo == kWrittenYes) std::fprintf(combo_stream, " {%s}", file->name);
-}
-void print_combo_files(FILE* stream) {
-  combo_stream = stream;
-  st_walk_files(print_combo_file);
-  combo_stream = nullptr;
-}
-
 void metrics_omitted(filedef* file) { gen_hooks.metrics_omitted(file); }
 
 // An absolute copy of a directory, or the text itself when it cannot be made.
@@ -152,7 +141,7 @@ void gen_term() {
   if (maint_bit(22) && !gen.loading_name.empty()) {
     if (FILE* list = std::fopen(gen.loading_name.c_str(), "a")) {
       std::fprintf(list, "COMBO {%s}", gen.output_name.c_str());
-      print_combo_files(list);
+      st_print_combo_files(list);
       std::fputc('\n', list);
       close_checked(list, gen.loading_name);
     }

@@ -64,19 +64,19 @@ int gen_IsFileDone(filedef* file) { return file && file->state == kFileFinal ? 1
 int gen_IsSysFile(filedef* file, const char* name) {
   if (!file) return 0;
   if (!vdb_name_ok(file->name)) {
-    if (file->combo != kWrittenNot)
+    if (file->combo != kComboSystemHeader)
       msg_error("file not written to the database, its name holds a quote or control character: %s",
                 printable(file->name).c_str());
-    file->combo = kWrittenNot;
+    file->combo = kComboSystemHeader;
     return 1;
   }
   if (opt_syshdrs) {
-    file->combo = kWrittenYes;
+    file->combo = kComboWritten;
     return 0;
   }
-  if (file->combo != kWrittenUntested) return file->combo == kWrittenNot ? 1 : 0;
+  if (file->combo != kComboUntested) return file->combo == kComboSystemHeader ? 1 : 0;
   bool system = in_system_directory(name ? name : file->name);
-  file->combo = system ? kWrittenNot : kWrittenYes;
+  file->combo = system ? kComboSystemHeader : kComboWritten;
   return system ? 1 : 0;
 }
 

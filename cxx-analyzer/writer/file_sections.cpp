@@ -273,7 +273,7 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
       if (gen.sepfile) gen_metrics_file(next, 1);
     }
     // A file that is not written never becomes current by returning to it.
-    gen.curfile = next && next->combo != kWrittenNot ? next : nullptr;
+    gen.curfile = next && next->combo != kComboSystemHeader ? next : nullptr;
   }
   if (complete && lines > 0) glbStatistics.lines_processed += lines;
 }
@@ -289,7 +289,7 @@ void gen_include(filedef* file, int complete, int line) {
     vdb_include_link(file->name, line - 1);
   }
   if (!complete) return;
-  if (gen.sepfile && file->dbname && file->combo != kWrittenNot) {
+  if (gen.sepfile && file->dbname && file->combo != kComboSystemHeader) {
     const char* dot = std::strrchr(file->name, '.');
     const char* ext = dot ? dot + 1 : "";
     if (strcasecmp(ext, "cpp") == 0 || strcasecmp(ext, "cc") == 0 || strcasecmp(ext, "inl") == 0) {

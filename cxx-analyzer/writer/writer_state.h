@@ -23,10 +23,10 @@ inline constexpr uint8_t kFileOpen = 1;       // its records are written in this
 inline constexpr uint8_t kFileIncluded = 2;   // an include of it completed
 inline constexpr uint8_t kFileFinal = 3;      // the compilation that saw it has ended
 
-// Values of filedef::combo (the written mark).
-inline constexpr uint8_t kWrittenUntested = 0;
-inline constexpr uint8_t kWrittenNot = 1;  // a system header that is not written (or a refused name)
-inline constexpr uint8_t kWrittenYes = 6;
+// The written mark (filedef::combo) before the writer has tested the file;
+// it then becomes kComboSystemHeader (not written: a system header under
+// -nosys, or a name the database cannot hold) or kComboWritten.
+inline constexpr uint8_t kComboUntested = 0;
 
 // The reopen mark that a directory's record carries (filedef::noreopen): an
 // include of a directory never opens it as a file.

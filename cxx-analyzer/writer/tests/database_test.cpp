@@ -268,13 +268,13 @@ TEST_F(Database, SystemHeaderTest) {
   filedef* s = file("sys/a.h");
   filedef* u = file("user/b.h");
   EXPECT_EQ(gen_IsSysFile(s, s->name), 0);  // system headers are written
-  EXPECT_EQ(s->combo, kWrittenYes);
+  EXPECT_EQ(s->combo, kComboWritten);
   opt_syshdrs = 0;
-  s->combo = kWrittenUntested;
+  s->combo = kComboUntested;
   EXPECT_EQ(gen_IsSysFile(s, s->name), 1);
   EXPECT_EQ(gen_IsSysFile(u, u->name), 0);  // the empty entry matches nothing
-  EXPECT_EQ(s->combo, kWrittenNot);
-  EXPECT_EQ(u->combo, kWrittenYes);
+  EXPECT_EQ(s->combo, kComboSystemHeader);
+  EXPECT_EQ(u->combo, kComboWritten);
   glbSysincludes = nullptr;
   EXPECT_EQ(gen_IsSysFile(s, s->name), 1);  // the answer is cached
   EXPECT_EQ(gen_IsSysFile(nullptr, "x"), 0);

@@ -285,8 +285,8 @@ TEST_F(SingleStream, SystemHeadersUnderNosysAreNotWritten) {
   gen_file(a, 'C');
   gen_file(s, 'H');
   EXPECT_EQ(gen.curfile, nullptr);
-  EXPECT_EQ(s->combo, kWrittenNot);
-  EXPECT_EQ(a->combo, kWrittenYes);
+  EXPECT_EQ(s->combo, kComboSystemHeader);
+  EXPECT_EQ(a->combo, kComboWritten);
   gen_endfile(a, 1, 1, 1, 0);
   gen_include(s, 1, 2);
   EXPECT_EQ(s->state, kFileIncluded);
