@@ -319,14 +319,6 @@ void do_ptmacro() {
   }
 }
 
-void reset_file_marks(filedef* file) {
-  if (!file) return;
-  if (file->noreopen != 3) file->noreopen = 0;
-  file->include_once = nullptr;
-  file->inconcestmtcnt = 0;
-  file->stmtcnt = 0;
-}
-
 void directives_init() {
   nestlevel = -1;
   svnestlevel[0] = -1;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "directives.h"
 #include "diag.h"
 #include "option_words.h"
 #include "pool.h"
@@ -87,12 +88,10 @@ void CBFileFinal(filedef* file) {
   // would keep a file that this compilation never reached out of every
   // later one.
   if (file->state != kFileUnwritten) file->state = kFileFinal;
-  if (gen_hooks.reset_file_marks) {
+  if (gen_hooks.reset_file_marks)
     gen_hooks.reset_file_marks(file);
-  } else {
-    if (file->noreopen != kNoreopenDirectory) file->noreopen = 0;
-    file->include_once = nullptr;
-  }
+  else
+    reset_file_marks(file);  // the input layer's per-compilation marks
   file->unique_names = nullptr;
   gen_mergelines(file);
 }

@@ -38,8 +38,8 @@ struct WriterHooks {
   // Empties the use table, the pending type uses, the forward references and
   // the initializer expressions.
   void (*reset_compilation_lists)();
-  // The input layer's reset of a file record's per-compilation marks; when
-  // empty, the writer clears the include guard and the reopen mark itself.
+  // Replaces the input layer's reset of a file record's per-compilation
+  // marks (reset_file_marks of directives.h), which runs when it is empty.
   void (*reset_file_marks)(filedef* file);
 };
 
