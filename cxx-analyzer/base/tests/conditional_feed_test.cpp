@@ -412,6 +412,33 @@ TEST(DirectiveLines, ErrorTextIsLiteral) {
             "t.c:5: after\n");
 }
 
+// Of a very long #error or #pragma cmdflag line the first 1,023 characters
+// count; the rest is skipped with the line.
+TEST(DirectiveLines, LongLinesAreCut) {
+  std::string long_text(1100, 'e');
+  std::string long_value = "-DLONG=" + std::string(1100, '7');
+  ScratchDir dir;
+  FeedResult r = run_feed(dir,
+                          {{"t.c", "#error " + long_text + "\n#pragma cmdflag " + long_value +
+                                       " -DLOST\n#ifdef LOST\nlost\n#endif\nend\n"}},
+                          {"-pdefine"}, "t.c");
+  EXPECT_EQ(without_writer_calls(r.out),
+            "t.c, 1: error - " + long_text.substr(0, 1023) + "\n" +
+                "        #define LONG " + std::string(60, '7') + "\n" +
+                "t.c:6: end\n");
+}
+
+// #byte declares an int variable in the dialect of -ccs; elsewhere it is an
+// unknown control.
+TEST(DirectiveLines, ByteDeclaresAVariable) {
+  ScratchDir dir;
+  FeedResult ccs = run_feed(dir, {{"t.c", "#byte flag\nend\n"}}, {"-ccs"}, "t.c");
+  EXPECT_EQ(without_writer_calls(ccs.out, {"gen_def"}), "t.c:2: end\nwriter: gen_def flag - \n");
+  FeedResult plain = run_feed(dir, {{"t.c", "#byte flag\nend\n"}}, {}, "t.c");
+  EXPECT_EQ(without_writer_calls(plain.out, {"gen_def"}),
+            "t.c, 1: warning - byte: unknown control\nt.c:2: end\n");
+}
+
 // The rest of a #pragma analyze line is source text; other pragmas leave
 // nothing behind.
 TEST(DirectiveLines, PragmaAnalyzeKeepsTheRestOfItsLine) {
