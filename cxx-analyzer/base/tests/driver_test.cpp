@@ -269,7 +269,9 @@ TEST(DriverCrash, ACrashPrintsTheReportAndEndsWithStatusOne) {
   std::string fifo = scratch.path("fifo.c");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string out_path = scratch.dir() + ".crash";
-  pid_t pid = start_nolk(scratch, {"fifo.c"}, out_path);
+  NolkRunOptions production;
+  production.program = kNolkProgram;
+  pid_t pid = start_nolk(scratch, {"fifo.c"}, out_path, production);
   // The program announces the file, then blocks opening the FIFO.
   for (int i = 0; i < 1000 && read_file(out_path).find("Analyzing fifo.c...") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
