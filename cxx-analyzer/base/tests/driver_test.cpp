@@ -197,14 +197,39 @@ TEST(DriverWriterCalls, ForcedIncludesComeFirstAndAreRecordedAsIncludes) {
 
 TEST(DriverStreams, OutputFileStartsWithItsNameAndNeverReceivesTrace) {
   NolkScratch scratch;
-  NolkRun run = run_nolk(scratch, {"-oout.vdb", "-maint0", "a.c"});
+  NolkRunOptions production;
+  production.program = kNolkProgram;
+  NolkRun run = run_nolk(scratch, {"-oout.vdb", "-maint0", "a.c"}, production);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(scratch.read("out.vdb"), "<out.vdb\n");
   EXPECT_EQ(run.out, "Creating trace file <dir>/vlmrnolk.trc\n\nAnalyzing a.c...\n");
+  std::string database = scratch.read("out.vdb");
+  EXPECT_EQ(database.rfind("<out.vdb\n", 0), 0u) << database;
+  EXPECT_NE(database.find("{/#root" + scratch.dir() + "/a.c\n"), std::string::npos) << database;
+  EXPECT_EQ(database.find("TRACE:"), std::string::npos) << database;
   std::string trace = scratch.read("vlmrnolk.trc");
   EXPECT_EQ(trace.rfind("#TRACE:---------- Velmor NOLK Win Oct  4 2016 24 -----------\n", 0), 0u)
       << trace;
   EXPECT_NE(trace.find("TRACE:============= nolk (Oct  4 2016): a.c =============="),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("# VDB File Velmor NOLK Win Oct  4 2016 - ext:0 min:0 msrc:0 variables:1 "
+                       "locals:0 funcs:1 macs:1 types:1 links:0 syshdrs:1 uids:0 uaggr:0 trka:0 "
+                       "trkmem:0 1prog:0 fptronly:0 voidptr:0 encmac:0 nosysb:1 .netf:0 lc:0 "
+                       "vuid:0 msrcf:0\n"),
+            std::string::npos)
+      << trace;
+}
+
+TEST(DriverStreams, TheHeaderLineFollowsTheSwitches) {
+  NolkScratch scratch;
+  NolkRun run = run_nolk(scratch, {"-maint8", "-cpp", "-mingen", "-msrcf", "-keeplinks",
+                                   "-nosysbodies", "-unique", "a.c"});
+  EXPECT_EQ(run.status, 0);
+  std::string trace = scratch.read("vlmrnolk.trc");
+  EXPECT_NE(trace.find("# VDB File Velmor NOLK Win Oct  4 2016 - ext:1 min:1 msrc:1 variables:0 "
+                       "locals:0 funcs:1 macs:0 types:0 links:1 syshdrs:1 uids:1 uaggr:0 trka:0 "
+                       "trkmem:0 1prog:0 fptronly:1 voidptr:0 encmac:0 nosysb:0 .netf:0 lc:0 "
+                       "vuid:0 msrcf:1\n"),
             std::string::npos)
       << trace;
 }
