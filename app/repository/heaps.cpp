@@ -1,6 +1,6 @@
 // The three heaps and the fatal allocation wrappers (see heaps.h).
 //
-// A block is an array of 64-bit words obtained zeroed from the system. The
+// A block is an array of 64-bit words obtained zeroed (blocks.cpp). The
 // words-left count starts at the block's word count; an allocation of w words
 // lowers it by w and hands out the words from the new count up. A new block is
 // chained when the current one cannot serve a request while keeping word 0
@@ -28,9 +28,10 @@ constexpr uint64_t kWord = 8;
 
 void setBlockNext(uint64_t* block, uint64_t* next) { std::memcpy(&block[0], &next, sizeof next); }
 
-// Obtains a zeroed block, chains it behind the current one and makes it current.
-void appendBlock(HeapDescriptor& h, const char* operation, size_t asked) {
-  auto* block = static_cast<uint64_t*>(std::calloc(1, h.blockSize));
+}  // namespace
+
+void HeapAppendBlock(HeapDescriptor& h, const char* operation, size_t asked) {
+  uint64_t* block = HeapObtainBlock(h.blockSize);
   if (!block) vdsMemoryOverflow(operation, asked);
   if (h.currentBlock)
     setBlockNext(h.currentBlock, block);
@@ -41,10 +42,12 @@ void appendBlock(HeapDescriptor& h, const char* operation, size_t asked) {
   h.wordsLeft = h.blockSize / kWord;
 }
 
+namespace {
+
 void resetHeap(HeapDescriptor& h) {
   for (uint64_t* b = h.firstBlock; b;) {
     uint64_t* next = HeapBlockNext(b);
-    std::free(b);
+    HeapReturnBlock(b, h.blockSize);
     b = next;
   }
   HeapDescriptor empty = {};
@@ -80,10 +83,14 @@ uint64_t* HeapBlockNext(const uint64_t* block) {
 
 bool HeapOwns(const HeapDescriptor& heap, const void* p) {
   auto a = reinterpret_cast<uintptr_t>(p);
-  for (uint64_t* b = heap.firstBlock; b; b = HeapBlockNext(b)) {
+  auto inBlock = [&](const uint64_t* b) {
     auto start = reinterpret_cast<uintptr_t>(b);
-    if (a >= start && a < start + heap.blockSize) return true;
-  }
+    return a >= start && a < start + heap.blockSize;
+  };
+  // Most lists asked about are recent, so the current block is tried first.
+  if (heap.currentBlock && inBlock(heap.currentBlock)) return true;
+  for (uint64_t* b = heap.firstBlock; b; b = HeapBlockNext(b))
+    if (inBlock(b)) return true;
   return false;
 }
 
@@ -128,7 +135,7 @@ void* MkEntity(size_t size) {
   if (size < 1 || size > kMkEntityLimit) vdsMemoryOverflow("MkEntity", size);
   HeapDescriptor& h = vdsEntityHeap;
   uint64_t w = (size + kWord - 1) / kWord;
-  if (h.wordsLeft <= w) appendBlock(h, "MkEntity", size);
+  if (h.wordsLeft <= w) HeapAppendBlock(h, "MkEntity", size);
   h.wordsLeft -= w;
   h.allocations++;
   h.amountUsed += kWord * w;
@@ -197,7 +204,7 @@ char* MkString(size_t size) {
       rest[0] = h.wordsLeft - 1;
       pushFreeChunk(h, dataOf(rest));
     }
-    appendBlock(h, "MkString", size);
+    HeapAppendBlock(h, "MkString", size);
   }
   h.wordsLeft -= need;
   uint64_t* chunk = h.currentBlock + h.wordsLeft;
@@ -252,7 +259,7 @@ ElistNode* MkList() {
     h.freeList = cell->next;
     return cell;
   }
-  if (h.wordsLeft < 3) appendBlock(h, "MkList", sizeof(ElistNode));
+  if (h.wordsLeft < 3) HeapAppendBlock(h, "MkList", sizeof(ElistNode));
   h.wordsLeft -= 2;
   h.allocations++;
   h.amountUsed += 2;
@@ -261,7 +268,7 @@ ElistNode* MkList() {
 
 PairNode* MkPair() {
   HeapDescriptor& h = vdsListHeap;
-  if (h.wordsLeft < 4) appendBlock(h, "MkList", sizeof(PairNode));
+  if (h.wordsLeft < 4) HeapAppendBlock(h, "MkList", sizeof(PairNode));
   h.wordsLeft -= 3;
   h.allocations++;
   h.amountUsed += 3;
@@ -292,7 +299,7 @@ uint64_t ReleaseListHeap() {
   uint64_t* kept = vdsListMark.saved.currentBlock;
   for (uint64_t* b = kept ? HeapBlockNext(kept) : h.firstBlock; b;) {
     uint64_t* next = HeapBlockNext(b);
-    std::free(b);
+    HeapReturnBlock(b, h.blockSize);
     b = next;
   }
   h = vdsListMark.saved;
@@ -308,6 +315,7 @@ void ResetHeaps() {
   vdsListMark = {};
   resetHeap(vdsEntityHeap);
   resetHeap(vdsStringHeap);
+  HeapReturnAllBlocks();
   // The slots' lists are gone with the heap; they must not be walked again.
   vdsForgetMarks();
 }

@@ -85,6 +85,28 @@ void ResetHeaps();
 // "{{ListSpace %d} {Entities %d} {StringSpace %d}}" in a static buffer.
 const char* HeapStats();
 
+// Obtains a zeroed block, chains it behind the heap's current block and makes
+// it current (the words-left count becomes the block's word count); fatal on
+// failure with `operation` and `asked` in the message.
+void HeapAppendBlock(HeapDescriptor& heap, const char* operation, size_t asked);
+// Where blocks come from: arenas of block memory, and the blocks given back
+// before a reset, kept by size for reuse (blocks.cpp).
+struct BlockSource {
+  void* arenas;  // newest first, chained through their first bytes
+  char* cursor;  // next unused byte of the newest arena
+  char* end;
+  struct FreeBlocks {
+    size_t bytes;
+    uint64_t* first;  // chained through word 0
+  } free[4];
+};
+
+// Block memory (blocks.cpp): a zeroed block or NULL; a block given back; all
+// blocks given back at once, when every heap is empty.
+uint64_t* HeapObtainBlock(size_t bytes);
+void HeapReturnBlock(uint64_t* block, size_t bytes);
+void HeapReturnAllBlocks();
+
 // The block that follows `block` in its chain.
 uint64_t* HeapBlockNext(const uint64_t* block);
 // True when p lies inside one of the heap's blocks.

@@ -319,3 +319,14 @@ TEST_F(Lists, PairInsertPutsANewCellFirst) {
   EXPECT_EQ(pairNext(first)->entity, (*this)["a"]);
   EXPECT_EQ(pairNext(pairNext(first)), nullptr);
 }
+
+TEST_F(Lists, ResettingTheHeapsForgetsTheSlotsWithoutWalkingThem) {
+  vdsMarkList(list("a b c"));
+  vdsAddUnique((*this)["d"], list("e f"));
+  ResetHeaps();
+  for (int i = 0; i < kMarkSlots; ++i) EXPECT_EQ(vdsMarks.slot[i], nullptr);
+  EXPECT_EQ(vdsMarks.lastUnmarked, nullptr);
+  vdsClearMarks();  // nothing left to walk
+  ASSERT_EQ(vdsInitSchema(false), 0);
+  EXPECT_EQ(vdsListLength(vdsAllList()), 0u);
+}

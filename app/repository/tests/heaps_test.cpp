@@ -379,3 +379,29 @@ TEST_F(HeapsDeathTest, SystemAllocationFailuresAreFatal) {
   EXPECT_EXIT(MemRealloc(nullptr, huge), ::testing::ExitedWithCode(1), "Memory overflow \\(1\\)");
 }
 #endif
+
+TEST_F(HeapsTest, AGivenBackBlockIsReusedZeroed) {
+  uint64_t* block = HeapObtainBlock(kListBlockBytes);
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0xab, kListBlockBytes);
+  HeapReturnBlock(block, kListBlockBytes);
+  EXPECT_NE(HeapObtainBlock(kEntityBlockBytes), block);  // another size does not take it
+  uint64_t* again = HeapObtainBlock(kListBlockBytes);
+  EXPECT_EQ(again, block);
+  std::vector<uint64_t> words(kListBlockBytes / 8);
+  std::memcpy(words.data(), again, kListBlockBytes);
+  EXPECT_EQ(words, std::vector<uint64_t>(kListBlockBytes / 8, 0));
+  EXPECT_EQ(addr(again) % 8, 0u);
+}
+
+TEST_F(HeapsTest, ListBlocksFreedByAReleaseServeLaterBlocks) {
+  MkList();
+  MarkListHeap();
+  for (int i = 0; i < 70000; ++i) MkList()->entity = reinterpret_cast<EntityRecord*>(uintptr_t(0x1000));
+  uint64_t* second = HeapBlockNext(vdsListHeap.firstBlock);
+  ASSERT_NE(second, nullptr);
+  ReleaseListHeap();
+  EXPECT_EQ(HeapBlockNext(vdsListHeap.firstBlock), nullptr);
+  for (int i = 0; i < 70000; ++i) MkPair();
+  EXPECT_EQ(HeapBlockNext(vdsListHeap.firstBlock), second);
+}
