@@ -5,6 +5,7 @@
 #include "query_stamps.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "heaps.h"
 
@@ -67,4 +68,9 @@ void qrySetSchemaStamp(const EntityRecord* e, uint32_t stamp) {
   while (table[i].key) i = (i + 1) & mask;
   table[i] = {e, stamp};
   ++used;
+}
+
+void qryForgetSchemaStamps() {
+  if (table) std::memset(table, 0, capacity * sizeof(StampSlot));
+  used = 0;
 }

@@ -15,6 +15,8 @@
 
 uint32_t qrySchemaStamp(const EntityRecord* e);
 void qrySetSchemaStamp(const EntityRecord* e, uint32_t stamp);
+// Every schema record's stamp reads 0 again.
+void qryForgetSchemaStamps();
 
 inline bool qryIsSchemaRecord(const EntityRecord* e) { return entIsMetaType(e->type); }
 

@@ -1,6 +1,7 @@
 // Transitive closures: visiting order, include-starts, type restrictions, the
 // extended closure's two filters, the domain closure with and without release,
 // and closures over schema records.
+#include "generation.h"
 #include "queries.h"
 #include "queries_fixture.h"
 
@@ -217,6 +218,29 @@ TEST_F(QueryGraph, ClosureOverSchemaRecordsLeavesTheTypeTablesIntact) {
   EXPECT_TRUE(vdsIsKindOf(anA, C));
   EXPECT_EQ(names(vdsRelships(f, listOf({Calls}), nullptr, listOf({B}), nullptr, false)), "");
   EXPECT_EQ(names(vdsRelships(f, listOf({Calls}), nullptr, listOf({A}), nullptr, false)), "anA");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Closure, QueriesStayRightAcrossAGenerationRestart) {
+  EntityRecord* A = make(vdsSchema.EntityType, "A");
+  EntityRecord* B = make(vdsSchema.EntityType, "B");
+  relate(vdsSchema.IsSubtypeOf, A, {B});
+  vdsBuildTypeTables();
+  Elist calls = listOf({Calls});
+  Elist subtype = listOf({vdsSchema.IsSubtypeOf});
+
+  vdsGeneration = 0x80000000u - 3;  // the next query stamps just below half the range
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, nullptr, nullptr, false)), "c a d b");
+  EXPECT_EQ(names(vdsTransitive(listOf({A}), subtype, nullptr, nullptr, false)), "B");
+  // The next raise starts the generations again from 0: stamps from before
+  // must not read as seen.
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, nullptr, nullptr, false)), "c a d b");
+  EXPECT_LT(vdsGeneration, 16u);
+  EXPECT_EQ(names(vdsTransitive(listOf({A}), subtype, nullptr, nullptr, false)), "B");
+  EXPECT_EQ(names(vdsRelships(b, calls, nullptr, nullptr, nullptr, false)), "d");
 }
 
 }  // namespace
