@@ -7,7 +7,7 @@
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 # Debian packages the build and the tests need; `deps` installs any that are missing.
-PACKAGES  := cmake g++ make bison libgtest-dev libgmock-dev libbenchmark-dev tcl8.6-dev tk8.6-dev zlib1g-dev
+PACKAGES  := cmake g++ make bison libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tcl8.6-dev tk8.6-dev zlib1g-dev
 
 .PHONY: check demo deps build-debug build-asan build-release test-debug test-asan clean
 

@@ -1,0 +1,105 @@
+// Where heap blocks come from.
+//
+// A large database touches hundreds of megabytes of fresh heap blocks, and
+// the first touch of every 4 KB page costs a page fault. Blocks are therefore
+// carved from arenas of 32 MB that are mapped on 2 MB boundaries with
+// transparent huge pages requested, so that one fault serves 2 MB. Fresh
+// arena memory is zero; a block given back before a reset is kept for the next
+// block of the same size and zeroed when handed out again. When the heaps are
+// reset, every block is free and all arenas go back to the system.
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "heaps.h"
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kArenaBytes = size_t(32) << 20;
+
+struct Arena {
+  Arena* next;   // kept in the arena's own first bytes
+  size_t bytes;  // mapped length
+};
+
+struct FreeBlocks {
+  size_t bytes;
+  uint64_t* first;  // linked through word 0
+};
+
+Arena* gArenas = nullptr;
+char* gCursor = nullptr;  // next free byte of the newest arena
+char* gEnd = nullptr;
+FreeBlocks gFree[4] = {};
+
+size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+// Maps at least `bytes` on a 2 MB boundary; NULL when the system refuses.
+char* mapAligned(size_t bytes) {
+  size_t length = bytes + kHugePage;
+  void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  auto start = reinterpret_cast<uintptr_t>(p);
+  uintptr_t aligned = roundUp(start, kHugePage);
+  if (aligned > start) munmap(p, aligned - start);
+  uintptr_t end = start + length;
+  if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+  auto* base = reinterpret_cast<char*>(aligned);
+  madvise(base, bytes, MADV_HUGEPAGE);
+  return base;
+}
+
+FreeBlocks* freeBlocksOf(size_t bytes) {
+  for (FreeBlocks& f : gFree)
+    if (f.bytes == bytes) return &f;
+  for (FreeBlocks& f : gFree)
+    if (f.bytes == 0) {
+      f.bytes = bytes;
+      return &f;
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+uint64_t* HeapObtainBlock(size_t bytes) {
+  bytes = roundUp(bytes, sizeof(uint64_t));
+  if (FreeBlocks* f = freeBlocksOf(bytes); f && f->first) {
+    uint64_t* block = f->first;
+    std::memcpy(&f->first, &block[0], sizeof f->first);
+    std::memset(block, 0, bytes);
+    return block;
+  }
+  if (!gCursor || size_t(gEnd - gCursor) < bytes) {
+    size_t arenaBytes = roundUp(bytes + sizeof(Arena), kArenaBytes);
+    char* base = mapAligned(arenaBytes);
+    if (!base) return nullptr;
+    gArenas = new (base) Arena{gArenas, arenaBytes};
+    gCursor = base + roundUp(sizeof(Arena), sizeof(uint64_t));
+    gEnd = base + arenaBytes;
+  }
+  auto* block = reinterpret_cast<uint64_t*>(gCursor);
+  gCursor += bytes;
+  return block;
+}
+
+void HeapReturnBlock(uint64_t* block, size_t bytes) {
+  bytes = roundUp(bytes, sizeof(uint64_t));
+  FreeBlocks* f = freeBlocksOf(bytes);
+  if (!f) return;  // more block sizes than heaps: the memory waits for the reset
+  std::memcpy(&block[0], &f->first, sizeof f->first);
+  f->first = block;
+}
+
+void HeapReturnAllBlocks() {
+  while (gArenas) {
+    Arena* next = gArenas->next;
+    munmap(gArenas, gArenas->bytes);
+    gArenas = next;
+  }
+  gCursor = gEnd = nullptr;
+  for (FreeBlocks& f : gFree) f = {};
+}

@@ -1,0 +1,101 @@
+// The repository's three heaps and the fatal allocation wrappers.
+//
+// Entity records, strings and list cells each come from a heap of their own
+// that grows by large zeroed blocks. Word 0 of every block links to the next
+// block of its heap's chain; memory is carved from the top of the current block
+// downwards, so word 0 is never handed out and the newest allocation lies
+// lowest. Blocks are given back only all at once (ResetHeaps), except that the
+// list heap can be rolled back to a single mark. Project files save the chains
+// block by block, which is why each heap keeps one chain and a heap tag.
+//
+// No allocation failure reaches a caller: every one ends the program with
+// "Memory overflow (%s) allocating %d bytes" (or "Memory overflow (1)" for the
+// Mem family) under the caption "Velmor: Fatal Error".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct ElistNode;
+struct PairNode;
+
+struct HeapDescriptor {
+  uint64_t* firstBlock;    // head of the block chain, NULL when empty
+  uint64_t* currentBlock;  // the block being carved (the last of the chain)
+  void* freeList;          // string heap: data of the first free chunk; list heap: first free cell
+  uint64_t wordsLeft;      // 8-byte words of the current block not yet handed out
+  uint64_t blockSize;      // bytes per block
+  uint64_t heapTag;        // written into project files
+  uint64_t allocations;
+  uint64_t frees;          // entity and string heaps
+  uint64_t blocks;
+  uint64_t amountUsed;     // entity: bytes rounded to words; string: bytes asked; list: words
+  uint64_t amountFreed;    // string heap: bytes of freed strings
+};
+
+constexpr uint64_t kEntityBlockBytes = 160000;
+constexpr uint64_t kStringBlockBytes = 2000000;
+constexpr uint64_t kListBlockBytes = 1000000;
+constexpr uint64_t kEntityHeapTag = 0xcc000003;
+constexpr uint64_t kStringHeapTag = 0xcc000004;
+constexpr uint64_t kListHeapTag = 0xcc000005;
+constexpr size_t kMkEntityLimit = 159992;
+constexpr size_t kMkStringLimit = 1999984;
+
+// The single list-heap mark: a saved copy of the list heap's descriptor.
+struct ListHeapMark {
+  bool set;
+  HeapDescriptor saved;
+};
+
+// System memory through the fatal wrappers; give it back with free/MemFree.
+void* MkAlloc(size_t size);
+void* MkRealloc(void* p, size_t size);
+void* MemAlloc(size_t size);
+char* MemStrDup(const char* s);
+void* MemRealloc(void* p, size_t size);
+void MemFree(void* p);
+
+// Zeroed memory of 1 to 159,992 bytes from the entity heap.
+void* MkEntity(size_t size);
+void FreeEntity();
+
+// Data of a string-heap chunk of at least `size` bytes (1 to 1,999,984); its
+// first word is zero.
+char* MkString(size_t size);
+void FreeString(char* s);
+char* MkStringCopy(const char* s);
+// s, a blank, then t; may move s (use the result in its place); NULL when the
+// grown chunk would exceed the string-heap limit, with s unchanged.
+char* MkStringAppend(char* s, const char* t);
+// The chunk's size in words, its size word included.
+uint64_t StringChunkWords(const char* s);
+// The free chunk after a free chunk, following the link in its first data word.
+char* StringFreeNext(const char* s);
+
+ElistNode* MkList();
+PairNode* MkPair();
+void FreeList(ElistNode* cell);
+
+// Sets the list-heap mark; the mark point, plus 1 when an earlier mark was replaced.
+uint64_t MarkListHeap();
+// Rolls the list heap back to the mark; the mark point, or 0 without a mark.
+uint64_t ReleaseListHeap();
+void ResetHeaps();
+// "{{ListSpace %d} {Entities %d} {StringSpace %d}}" in a static buffer.
+const char* HeapStats();
+
+// Obtains a zeroed block, chains it behind the heap's current block and makes
+// it current (the words-left count becomes the block's word count); fatal on
+// failure with `operation` and `asked` in the message.
+void HeapAppendBlock(HeapDescriptor& heap, const char* operation, size_t asked);
+// Block memory (blocks.cpp): a zeroed block or NULL; a block given back; all
+// blocks given back at once, when every heap is empty.
+uint64_t* HeapObtainBlock(size_t bytes);
+void HeapReturnBlock(uint64_t* block, size_t bytes);
+void HeapReturnAllBlocks();
+
+// The block that follows `block` in its chain.
+uint64_t* HeapBlockNext(const uint64_t* block);
+// True when p lies inside one of the heap's blocks.
+bool HeapOwns(const HeapDescriptor& heap, const void* p);

@@ -1,0 +1,71 @@
+// Shared set-up of the repository tests: a fresh database per test, and small
+// helpers that build and read entity lists by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core.h"
+#include "elist.h"
+#include "entity.h"
+#include "globals.h"
+#include "heaps.h"
+#include "namehash.h"
+#include "schema.h"
+
+// Empty heaps, no schema.
+class EmptyHeaps : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetHeaps(); }
+  void TearDown() override { ResetHeaps(); }
+};
+
+// A new database with the built-in schema and one entity type "Thing".
+class Repository : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetHeaps();
+    vtiLogFileName.clear();
+    ASSERT_EQ(vdsInitSchema(false), 0);
+    thing = vdsMkEntity(vdsSchema.EntityType, "Thing");
+    vdsBuildTypeTables();
+  }
+  void TearDown() override { ResetHeaps(); }
+
+  EntityRecord* make(const char* name) { return vdsMkEntity(thing, name); }
+
+  // A new list holding the entities in the given order.
+  static Elist listOf(std::initializer_list<EntityRecord*> members) {
+    Elist list = vdsNewList();
+    std::vector<EntityRecord*> v(members);
+    for (auto it = v.rbegin(); it != v.rend(); ++it) vdsInsert(*it, list);
+    return list;
+  }
+
+  EntityRecord* thing = nullptr;
+};
+
+// The members' names in list order.
+inline std::vector<std::string> namesOf(Elist list) {
+  std::vector<std::string> names;
+  for (ElistNode* c = vdsFirstCell(list); c; c = c->next) names.push_back(c->entity ? c->entity->name : "<null>");
+  return names;
+}
+
+inline std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> words;
+  std::string w;
+  for (char ch : text) {
+    if (ch == ' ') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += ch;
+    }
+  }
+  if (!w.empty()) words.push_back(w);
+  return words;
+}
