@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "globals.h"
 #include "heaps.h"
 
 namespace {
@@ -20,20 +21,13 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kArenaBytes = size_t(32) << 20;
 
+// Kept in the arena's own first bytes.
 struct Arena {
-  Arena* next;   // kept in the arena's own first bytes
+  Arena* next;
   size_t bytes;  // mapped length
 };
 
-struct FreeBlocks {
-  size_t bytes;
-  uint64_t* first;  // linked through word 0
-};
-
-Arena* gArenas = nullptr;
-char* gCursor = nullptr;  // next free byte of the newest arena
-char* gEnd = nullptr;
-FreeBlocks gFree[4] = {};
+BlockSource& src = vdsBlockSource;
 
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -52,10 +46,10 @@ char* mapAligned(size_t bytes) {
   return base;
 }
 
-FreeBlocks* freeBlocksOf(size_t bytes) {
-  for (FreeBlocks& f : gFree)
+BlockSource::FreeBlocks* freeBlocksOf(size_t bytes) {
+  for (BlockSource::FreeBlocks& f : src.free)
     if (f.bytes == bytes) return &f;
-  for (FreeBlocks& f : gFree)
+  for (BlockSource::FreeBlocks& f : src.free)
     if (f.bytes == 0) {
       f.bytes = bytes;
       return &f;
@@ -67,39 +61,38 @@ FreeBlocks* freeBlocksOf(size_t bytes) {
 
 uint64_t* HeapObtainBlock(size_t bytes) {
   bytes = roundUp(bytes, sizeof(uint64_t));
-  if (FreeBlocks* f = freeBlocksOf(bytes); f && f->first) {
+  if (BlockSource::FreeBlocks* f = freeBlocksOf(bytes); f && f->first) {
     uint64_t* block = f->first;
     std::memcpy(&f->first, &block[0], sizeof f->first);
     std::memset(block, 0, bytes);
     return block;
   }
-  if (!gCursor || size_t(gEnd - gCursor) < bytes) {
+  if (!src.cursor || size_t(src.end - src.cursor) < bytes) {
     size_t arenaBytes = roundUp(bytes + sizeof(Arena), kArenaBytes);
     char* base = mapAligned(arenaBytes);
     if (!base) return nullptr;
-    gArenas = new (base) Arena{gArenas, arenaBytes};
-    gCursor = base + roundUp(sizeof(Arena), sizeof(uint64_t));
-    gEnd = base + arenaBytes;
+    src.arenas = new (base) Arena{static_cast<Arena*>(src.arenas), arenaBytes};
+    src.cursor = base + roundUp(sizeof(Arena), sizeof(uint64_t));
+    src.end = base + arenaBytes;
   }
-  auto* block = reinterpret_cast<uint64_t*>(gCursor);
-  gCursor += bytes;
+  auto* block = reinterpret_cast<uint64_t*>(src.cursor);
+  src.cursor += bytes;
   return block;
 }
 
 void HeapReturnBlock(uint64_t* block, size_t bytes) {
   bytes = roundUp(bytes, sizeof(uint64_t));
-  FreeBlocks* f = freeBlocksOf(bytes);
+  BlockSource::FreeBlocks* f = freeBlocksOf(bytes);
   if (!f) return;  // more block sizes than heaps: the memory waits for the reset
   std::memcpy(&block[0], &f->first, sizeof f->first);
   f->first = block;
 }
 
 void HeapReturnAllBlocks() {
-  while (gArenas) {
-    Arena* next = gArenas->next;
-    munmap(gArenas, gArenas->bytes);
-    gArenas = next;
+  while (src.arenas) {
+    auto* arena = static_cast<Arena*>(src.arenas);
+    src.arenas = arena->next;
+    munmap(arena, arena->bytes);
   }
-  gCursor = gEnd = nullptr;
-  for (FreeBlocks& f : gFree) f = {};
+  src = {};
 }

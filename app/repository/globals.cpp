@@ -5,6 +5,7 @@ HeapDescriptor vdsEntityHeap = {nullptr, nullptr, nullptr, 0, kEntityBlockBytes,
 HeapDescriptor vdsStringHeap = {nullptr, nullptr, nullptr, 0, kStringBlockBytes, kStringHeapTag, 0, 0, 0, 0, 0};
 HeapDescriptor vdsListHeap = {nullptr, nullptr, nullptr, 0, kListBlockBytes, kListHeapTag, 0, 0, 0, 0, 0};
 ListHeapMark vdsListMark = {};
+BlockSource vdsBlockSource = {};
 
 EntityRecord* NameHash[kHashBuckets] = {};
 Elist vdsAllEntities = nullptr;

@@ -19,6 +19,7 @@ extern HeapDescriptor vdsEntityHeap;
 extern HeapDescriptor vdsStringHeap;
 extern HeapDescriptor vdsListHeap;
 extern ListHeapMark vdsListMark;
+extern BlockSource vdsBlockSource;
 
 // Names and lists (namehash.cpp, elist.cpp)
 extern EntityRecord* NameHash[kHashBuckets];

@@ -83,10 +83,14 @@ uint64_t* HeapBlockNext(const uint64_t* block) {
 
 bool HeapOwns(const HeapDescriptor& heap, const void* p) {
   auto a = reinterpret_cast<uintptr_t>(p);
-  for (uint64_t* b = heap.firstBlock; b; b = HeapBlockNext(b)) {
+  auto inBlock = [&](const uint64_t* b) {
     auto start = reinterpret_cast<uintptr_t>(b);
-    if (a >= start && a < start + heap.blockSize) return true;
-  }
+    return a >= start && a < start + heap.blockSize;
+  };
+  // Most lists asked about are recent, so the current block is tried first.
+  if (heap.currentBlock && inBlock(heap.currentBlock)) return true;
+  for (uint64_t* b = heap.firstBlock; b; b = HeapBlockNext(b))
+    if (inBlock(b)) return true;
   return false;
 }
 

@@ -89,6 +89,18 @@ const char* HeapStats();
 // it current (the words-left count becomes the block's word count); fatal on
 // failure with `operation` and `asked` in the message.
 void HeapAppendBlock(HeapDescriptor& heap, const char* operation, size_t asked);
+// Where blocks come from: arenas of block memory, and the blocks given back
+// before a reset, kept by size for reuse (blocks.cpp).
+struct BlockSource {
+  void* arenas;  // newest first, chained through their first bytes
+  char* cursor;  // next unused byte of the newest arena
+  char* end;
+  struct FreeBlocks {
+    size_t bytes;
+    uint64_t* first;  // chained through word 0
+  } free[4];
+};
+
 // Block memory (blocks.cpp): a zeroed block or NULL; a block given back; all
 // blocks given back at once, when every heap is empty.
 uint64_t* HeapObtainBlock(size_t bytes);
