@@ -8,6 +8,7 @@
 // walk, as if the list ended there.
 #include <cstring>
 
+#include "aliases.h"
 #include "core.h"
 #include "globals.h"
 
@@ -146,8 +147,9 @@ void vdsSetAttr(EntityRecord* e, EntityRecord* attr, AttrValue value) {
       return;
     case 12:
       // A new name is an alias; the record's own name stays. Records whose
-      // word 7 holds instances cannot take one.
-      if (avString(value) && !vdsHoldsInstances(e)) vdsMkEntityRecord(true, e, avString(value));
+      // word 7 holds instances cannot take one, and no alias repeats a name
+      // the record already bears.
+      if (avString(value)) vdsAddAlias(e, avString(value));
       return;
     case 16:
       entSetFlags(e, value ? entFlags(e) | kFlagActiveContainer : entFlags(e) & ~kFlagActiveContainer);

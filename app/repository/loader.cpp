@@ -20,16 +20,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core.h"
 #include "fatal.h"
 #include "generation.h"
 #include "globals.h"
+#include "loader_input.h"
 #include "names.h"
 #include "trace.h"
 
@@ -37,126 +38,7 @@ VdsLoaderState vdsLoader = {};
 
 namespace {
 
-// ---- token character classes -------------------------------------------------
-
-enum class CharClass : uint8_t { Ordinary, Blank, End, Quote };
-CharClass charClass[256];
-
-void setCharClasses() {
-  for (auto& c : charClass) c = CharClass::Ordinary;
-  charClass[uint8_t(' ')] = CharClass::Blank;
-  charClass[uint8_t('\0')] = CharClass::End;
-  charClass[uint8_t('\n')] = CharClass::End;
-  charClass[uint8_t('\r')] = CharClass::End;
-  charClass[uint8_t('"')] = CharClass::Quote;
-}
-
-CharClass classOf(char c) { return charClass[uint8_t(c)]; }
-
-// Cuts the tokens of one line in place. Once a token has reached the end of
-// the line, every further token of that line is NULL.
-struct TokenCursor {
-  char* p;
-  bool ended;
-
-  void skipBlanks() {
-    while (classOf(*p) == CharClass::Blank) ++p;
-  }
-
-  char* next() {
-    if (ended) return nullptr;
-    skipBlanks();
-    if (classOf(*p) == CharClass::End) {
-      ended = true;
-      return nullptr;
-    }
-    if (classOf(*p) == CharClass::Quote) {
-      char* start = ++p;
-      while (*p != '"' && classOf(*p) != CharClass::End) ++p;
-      if (*p == '"') {
-        *p++ = '\0';
-      } else {
-        ended = true;
-      }
-      return start;
-    }
-    char* start = p;
-    while (classOf(*p) == CharClass::Ordinary || classOf(*p) == CharClass::Quote) ++p;
-    if (classOf(*p) == CharClass::Blank) {
-      *p++ = '\0';
-    } else {
-      *p = '\0';
-      ended = true;
-    }
-    return start;
-  }
-
-  // The rest of the line from the cursor, leading blanks skipped.
-  char* rest() {
-    if (ended) return p;  // p points at the line's terminating NUL
-    skipBlanks();
-    ended = true;
-    return p;
-  }
-};
-
-// ---- reading lines -----------------------------------------------------------
-
-constexpr size_t kReadBlock = 32768;
 constexpr int32_t kProgressStep = 1048576;
-
-struct LineReader {
-  int fd = -1;
-  std::vector<char> buf;  // data, plus room for one terminating NUL
-  size_t start = 0;       // first unread byte
-  size_t end = 0;         // bytes of data in the buffer
-  bool eof = false;
-
-  bool fill() {
-    if (start > 0) {
-      std::memmove(buf.data(), buf.data() + start, end - start);
-      end -= start;
-      start = 0;
-    }
-    if (end + kReadBlock + 1 > buf.size()) buf.resize(std::max(buf.size() * 2, end + kReadBlock + 1));
-    for (;;) {
-      ssize_t n = read(fd, buf.data() + end, buf.size() - 1 - end);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        eof = true;
-        return false;
-      }
-      end += size_t(n);
-      return true;
-    }
-  }
-
-  // The next line, NUL-terminated in place without its LF; `consumed` counts
-  // the bytes it took from the file. False at the end of the data.
-  bool next(char** line, size_t* length, size_t* consumed) {
-    for (;;) {
-      if (start < end) {
-        char* from = buf.data() + start;
-        if (char* lf = static_cast<char*>(std::memchr(from, '\n', end - start))) {
-          *length = size_t(lf - from);
-          *consumed = *length + 1;
-          *lf = '\0';
-          *line = from;
-          start += *consumed;
-          return true;
-        }
-      }
-      if (eof || !fill()) break;
-    }
-    if (start >= end) return false;
-    *line = buf.data() + start;
-    *length = end - start;
-    *consumed = *length;
-    buf[end] = '\0';
-    start = end;
-    return true;
-  }
-};
 
 // ---- per-load state ------------------------------------------------------------
 
@@ -209,13 +91,20 @@ const char* orNull(const char* s) { return s ? s : "<null>"; }
 
 const char* nameOf(const EntityRecord* e) { return vdsIsRecord(e) && e->name ? vdsShownName(e) : "<null>"; }
 
-EntityRecord* oneOf(Elist list) {
-  return list && *list && !(*list)->next ? (*list)->entity : nullptr;
+// The only member of a list that vdsGet made, which is given back.
+EntityRecord* takeOnly(Elist list) {
+  EntityRecord* only = list && *list && !(*list)->next ? (*list)->entity : nullptr;
+  vdsDropList(list);
+  return only;
 }
 
-EntityRecord* relshipNamed(const char* name) { return oneOf(vdsGet(name, vdsSchema.relshipTypes, nullptr, false, nullptr)); }
+EntityRecord* relshipNamed(const char* name) {
+  return takeOnly(vdsGet(name, vdsSchema.relshipTypes, nullptr, false, nullptr));
+}
 
-EntityRecord* attributeNamed(const char* name) { return oneOf(vdsGet(name, vdsSchema.attributes, nullptr, false, nullptr)); }
+EntityRecord* attributeNamed(const char* name) {
+  return takeOnly(vdsGet(name, vdsSchema.attributes, nullptr, false, nullptr));
+}
 
 // ---- entity records ("G", "C", "I") ---------------------------------------------
 
@@ -231,9 +120,10 @@ void entityRecord(char kind, TokenCursor& tok) {
     vdsCursor.lineMessage = "two names expected";
     return;
   }
-  Elist types = typeToken[1] == '\0' ? vdsLoader.defines.entityTypes[uint8_t(typeToken[0])]
-                                     : vdsGet(typeToken, vdsSchema.entityTypes, nullptr, false, nullptr);
-  EntityRecord* T = oneOf(types);
+  Elist defined = vdsLoader.defines.entityTypes[uint8_t(typeToken[0])];
+  EntityRecord* T = typeToken[1] != '\0' ? takeOnly(vdsGet(typeToken, vdsSchema.entityTypes, nullptr, false, nullptr))
+                    : defined && *defined && !(*defined)->next ? (*defined)->entity
+                                                               : nullptr;
   if (!T) {
     vdsCursor.lineMessage = "entity type name not found or ambiguous";
     return;
@@ -689,12 +579,29 @@ void copyLineText(char* out, const char* line, size_t length) {
   out[n] = '\0';
 }
 
-void freeDelayed(DelayedRelship* d) {
-  MemFree(d->sourceName);
-  MemFree(d->targetName);
-  MemFree(d->attrText);
-  MemFree(d);
+// A queued relationship and the copies of its texts, in one allocation.
+DelayedRelship* newDelayed(const char* sourceName, const char* targetName, const char* attrText) {
+  size_t lengths[3] = {0, 0, 0};
+  const char* texts[3] = {sourceName, targetName, attrText};
+  size_t size = sizeof(DelayedRelship);
+  for (int i = 0; i < 3; ++i)
+    if (texts[i]) size += (lengths[i] = std::strlen(texts[i]) + 1);
+  auto* d = static_cast<DelayedRelship*>(MemAlloc(size));
+  char* copies[3] = {nullptr, nullptr, nullptr};
+  char* at = reinterpret_cast<char*>(d + 1);
+  for (int i = 0; i < 3; ++i)
+    if (texts[i]) {
+      std::memcpy(at, texts[i], lengths[i]);
+      copies[i] = at;
+      at += lengths[i];
+    }
+  d->sourceName = copies[0];
+  d->targetName = copies[1];
+  d->attrText = copies[2];
+  return d;
 }
+
+void freeDelayed(DelayedRelship* d) { MemFree(d); }
 
 void dropDelayedQueue() {
   while (DelayedRelship* d = vdsLoader.delayed) {
@@ -718,7 +625,7 @@ bool isTouched(ElistNode* cell) {
 }
 
 // Skips the lines of a block up to its matching "}" (counting "{" and "}" at
-// the start of lines); returns false when the data ended first.
+// the start of lines), or to the end of the data.
 template <typename NextLine>
 void skipBlock(NextLine&& nextLine) {
   int first = load.lineNumber;
@@ -736,32 +643,31 @@ void skipBlock(NextLine&& nextLine) {
 void vdsLoadRelship(int mode, EntityRecord* type, uintptr_t line, const char* attrText, char* sourceName,
                     EntityRecord* source, char* targetName, EntityRecord* target, EntityRecord* section,
                     uint32_t threshold, bool global) {
+  // The type table's row, when the type is numbered; a type made since the
+  // tables were last built has its links read from its record.
   const RelshipInfoRow* row = vdsRelshipRow(type);
+  Elist domain = row ? row->domain : avList(vdsGetAttr(type, vdsSchema.Domain));
+  Elist range = row ? row->range : avList(vdsGetAttr(type, vdsSchema.Range));
   const char* sourceMessage = nullptr;
   const char* targetMessage = nullptr;
   if (!source) {
     vdsCursor.resolverMessage = nullptr;
-    source = vdsResolveName(sourceName, avList(vdsGetAttr(type, vdsSchema.Domain)), nullptr, false, true, section,
-                            threshold, global);
+    source = vdsResolveName(sourceName, domain, nullptr, false, true, section, threshold, global);
     sourceMessage = vdsCursor.resolverMessage;
   }
   if (!target) {
     vdsCursor.resolverMessage = nullptr;
-    target = vdsResolveName(targetName, avList(vdsGetAttr(type, vdsSchema.Range)), nullptr, false, true, section,
-                            threshold, global);
+    target = vdsResolveName(targetName, range, nullptr, false, true, section, threshold, global);
     targetMessage = vdsCursor.resolverMessage;
   }
   bool sourceOk = vdsIsRecord(source) && !entIsAlias(source);
   bool targetOk = vdsIsRecord(target) && !entIsAlias(target);
   if (!sourceOk || !targetOk) {
     if (mode == 1 && vdsLoader.resolveLater) {
-      auto* d = static_cast<DelayedRelship*>(MemAlloc(sizeof(DelayedRelship)));
+      DelayedRelship* d = newDelayed(sourceName, targetName, attrText);
       d->type = type;
-      d->sourceName = sourceName ? MemStrDup(sourceName) : nullptr;
       d->source = sourceOk ? source : nullptr;
-      d->targetName = targetName ? MemStrDup(targetName) : nullptr;
       d->target = targetOk ? target : nullptr;
-      d->attrText = attrText ? MemStrDup(attrText) : nullptr;
       d->section = section;
       d->container = vdsCursor.container;
       d->lastSection = vdsCursor.lastSection;
@@ -835,7 +741,6 @@ void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipP
   load.skipPatterns = skipPatterns;
   load.touched.clear();
   load.touched.reserve(1000);
-  reader.buf.resize(kReadBlock + 1);
 
   uint64_t total = 0;
   uint64_t nextProgress = kProgressStep;
@@ -925,12 +830,7 @@ void vdsDeleteSectionContents(EntityRecord* section, int pass) {
     bool expanded;
   };
   std::vector<Item> stack{{section, false}};
-  std::vector<EntityRecord*> visited{section};
-  auto seen = [&](EntityRecord* s) {
-    for (EntityRecord* v : visited)
-      if (v == s) return true;
-    return false;
-  };
+  std::unordered_set<EntityRecord*> visited{section};
   while (!stack.empty()) {
     Item& top = stack.back();
     EntityRecord* s = top.section;
@@ -938,10 +838,7 @@ void vdsDeleteSectionContents(EntityRecord* section, int pass) {
       top.expanded = true;
       std::vector<EntityRecord*> subs;
       for (ElistNode* c = vdsFirstCell(listAttr(s, vdsSchema.SubSections)); c; c = c->next)
-        if (vdsIsRecord(c->entity) && c->entity != s && !seen(c->entity)) {
-          visited.push_back(c->entity);
-          subs.push_back(c->entity);
-        }
+        if (vdsIsRecord(c->entity) && c->entity != s && visited.insert(c->entity).second) subs.push_back(c->entity);
       // Pushed in reverse so that they are handled in list order.
       for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back({*it, false});
       continue;
@@ -968,7 +865,7 @@ void vdsDeleteSection(EntityRecord* section) {
 
 void vdsLoaderInit() {
   trcControl(kTrcOffInit);
-  setCharClasses();
+  vdsSetTokenClasses();
   static bool slotSaveReady = false;
   if (!slotSaveReady) {
     vdsMarkSlotSaveInit(&vdsTraversalSlot);

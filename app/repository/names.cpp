@@ -16,6 +16,7 @@
 #include <charconv>
 #include <vector>
 
+#include "aliases.h"
 #include "fatal.h"
 #include "globals.h"
 
@@ -29,6 +30,22 @@ namespace {
 char ambiguousMessage[128];
 
 bool isEmpty(Elist list) { return !list || !*list; }
+
+// Copies the members that pass into a new list.
+template <typename Keep>
+Elist keepMembers(Elist list, Keep keep) {
+  Elist kept = vdsNewList();
+  ElistNode** tail = kept;
+  for (ElistNode* c = vdsFirstCell(list); c; c = c->next) {
+    if (!c->entity || !keep(c->entity)) continue;
+    ElistNode* cell = MkList();
+    cell->next = nullptr;
+    cell->entity = c->entity;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  return kept;
+}
 
 bool hasGlobalMark(const EntityRecord* e) { return (entFlags(e) & kFlagGlobalMark) != 0; }
 
@@ -48,17 +65,13 @@ bool typeRelatedToAny(const EntityRecord* t, Elist types) {
 // Step 7 of vdsGetEName: the type filter.
 Elist filterByTypes(Elist result, Elist types) {
   if (isEmpty(types) || isEmpty(result)) return result;
-  if (!(*result)->next) return typeRelatedToAny((*result)->entity->type, types) ? result : nullptr;
-  Elist kept = vdsNewList();
-  ElistNode** tail = kept;
-  for (ElistNode* c = *result; c; c = c->next) {
-    if (!c->entity || !typeRelatedToAny(c->entity->type, types)) continue;
-    ElistNode* cell = MkList();
-    cell->next = nullptr;
-    cell->entity = c->entity;
-    *tail = cell;
-    tail = &cell->next;
+  if (!(*result)->next) {
+    if (typeRelatedToAny((*result)->entity->type, types)) return result;
+    vdsDropList(result);
+    return nullptr;
   }
+  Elist kept = keepMembers(result, [types](EntityRecord* e) { return typeRelatedToAny(e->type, types); });
+  vdsDropList(result);
   return kept;
 }
 
@@ -79,6 +92,7 @@ Elist walkPath(char* path, EntityRecord* start, bool loose) {
       if ((*found)->next) vdsCursor.lineMessage = "Ambiguous pathname";
       container = (*found)->entity;
     }
+    vdsDropList(found);
     component = slash + 1;
   }
 }
@@ -104,16 +118,9 @@ Elist relativePath(char* name, EntityRecord* section, EntityRecord* container, b
   Elist candidates = vdsGet(lastSlash + 1, nullptr, nullptr, false, parentName);
   if (candidates && *candidates && (*candidates)->next) {
     Elist parents = vdsGetEName(name, section, nullptr, container, loose, false);
-    Elist kept = vdsNewList();
-    ElistNode** tail = kept;
-    for (ElistNode* c = *candidates; c; c = c->next) {
-      if (!hasContainerIn(c->entity, parents)) continue;
-      ElistNode* cell = MkList();
-      cell->next = nullptr;
-      cell->entity = c->entity;
-      *tail = cell;
-      tail = &cell->next;
-    }
+    Elist kept = keepMembers(candidates, [parents](EntityRecord* e) { return hasContainerIn(e, parents); });
+    vdsDropList(parents);
+    vdsDropList(candidates);
     candidates = kept;
   }
   *lastSlash = '/';
@@ -130,7 +137,9 @@ Elist schemaName(char* name, EntityRecord* container, bool loose) {
     // A type name that names no entity type finds nothing (rather than every
     // ordinary entity of that name).
     if (isEmpty(types)) return nullptr;
-    return vdsGet(second + 1, types, container, loose, nullptr);
+    Elist found = vdsGet(second + 1, types, container, loose, nullptr);
+    vdsDropList(types);
+    return found;
   }
   return vdsGet(name + 1, vdsSchema.entityTypes, container, loose, nullptr);
 }
@@ -189,7 +198,80 @@ bool containsOrDeclares(EntityRecord* owner, EntityRecord* e) {
   return vdsAttrIsIn(vdsSchema.Contains, owner, e) || vdsAttrIsIn(vdsSchema.Declares, owner, e);
 }
 
+// Steps 3 and 4 of vdsResolveName: the one entity among those a name means.
+// What vdsResolveName's choice reads of the name it looked up.
+struct LookedUpName {
+  const char* text;
+  bool explicitPath;   // begins with "/" or "./" (also "^/" and "|/")
+  bool rootPath;       // begins with "/"
+  bool hashName;       // begins with "#"
+  int furtherSlashes;  // "/" after the first character of a root path
+  char lastInitial;    // first character of the last component
+};
+
+EntityRecord* chooseAmong(Elist found, const LookedUpName& n, bool create, uint32_t threshold, bool global) {
+  if (!(*found)->next) {
+    EntityRecord* e = (*found)->entity;
+    if (n.explicitPath) return e;
+    if (global && hasGlobalMark(e)) return e;
+    if (e->section && entStamp(e->section) >= threshold) return e;
+    if (hasGlobalMark(e) && e->section && e->section->section && entStamp(e->section->section) >= threshold)
+      return e;
+    if (create) return nullptr;
+    vdsCursor.resolverMessage = "single entity not in nested sections";
+    return e;
+  }
+
+  if (n.rootPath && n.furtherSlashes == 0 && global) {
+    if (EntityRecord* g = firstGlobal(found, false)) return g;
+  }
+
+  int64_t highest = int64_t(threshold) - 1;
+  EntityRecord* winner = nullptr;
+  EntityRecord* candidate = nullptr;
+  for (ElistNode* c = *found; c; c = c->next) {
+    EntityRecord* e = c->entity;
+    if (!e || !e->section) continue;
+    int64_t t = entStamp(e->section);
+    if (t == 0) continue;
+    if (winner && t <= highest) {
+      if (t == highest) {
+        std::snprintf(ambiguousMessage, sizeof ambiguousMessage, "ambiguous entity name: %.70s", n.text);
+        vdsCursor.lineMessage = ambiguousMessage;
+      }
+    } else if (hasAliases(e) && vdsShownName(e)[0] == n.lastInitial) {
+      if (!(candidate && t <= highest)) candidate = e;
+    } else {
+      winner = e;
+    }
+    if (t > highest) highest = t;
+  }
+  if (winner) return winner;
+  if (global) {
+    if (EntityRecord* g = firstGlobal(found, !n.hashName)) return g;
+  }
+  if (candidate) return candidate;
+
+  if (n.rootPath && n.furtherSlashes > 0) {
+    if (EntityRecord* e = byAncestorSection(found, n.furtherSlashes, threshold)) return e;
+    vdsCursor.resolverMessage = "multiple entities but no containers in sections";
+    return nullptr;
+  }
+  vdsCursor.resolverMessage =
+      n.rootPath ? "multiple entities but no containers in sections" : "multiple entities but none in sections or possible";
+  return nullptr;
+}
+
+
 }  // namespace
+
+void vdsDropList(Elist list) {
+  if (!list || list == vdsAllList()) return;
+  vdsFreeCells(list);
+  // The list word is the header cell's first word (see vdsNewList).
+  static_assert(offsetof(ElistNode, next) == 0, "a list word is its header cell");
+  FreeList(reinterpret_cast<ElistNode*>(list));
+}
 
 bool vdsTypeIsKindOf(const EntityRecord* t, const EntityRecord* X) {
   if (!t || !X) return false;
@@ -263,71 +345,22 @@ EntityRecord* vdsResolveName(char* name, Elist types, EntityRecord* container, b
     name[0] = '.';
   }
   Elist found = vdsGetEName(name, base, types, container, create, relative);
-  bool explicitPath = name[0] == '/' || (name[0] == '.' && name[1] == '/');
+  LookedUpName looked{name, name[0] == '/' || (name[0] == '.' && name[1] == '/'), first == '/', name[0] == '#', 0,
+                      0};
   const char* slash = std::strrchr(name, '/');
-  char lastInitial = slash ? slash[1] : name[0];
-  int furtherSlashes = 0;
-  if (name[0] == '/')
-    for (const char* p = name + 1; *p; ++p) furtherSlashes += *p == '/';
-  bool hashName = name[0] == '#';
-  bool rootPath = first == '/';
+  looked.lastInitial = slash ? slash[1] : name[0];
+  if (looked.rootPath)
+    for (const char* p = name + 1; *p; ++p) looked.furtherSlashes += *p == '/';
   name[0] = first;
 
   if (isEmpty(found)) {
     vdsCursor.resolverMessage = "no entity for name";
+    vdsDropList(found);
     return nullptr;
   }
-
-  if (!(*found)->next) {
-    EntityRecord* e = (*found)->entity;
-    if (explicitPath) return e;
-    if (global && hasGlobalMark(e)) return e;
-    if (e->section && entStamp(e->section) >= threshold) return e;
-    if (hasGlobalMark(e) && e->section && e->section->section && entStamp(e->section->section) >= threshold)
-      return e;
-    if (create) return nullptr;
-    vdsCursor.resolverMessage = "single entity not in nested sections";
-    return e;
-  }
-
-  if (rootPath && furtherSlashes == 0 && global) {
-    if (EntityRecord* g = firstGlobal(found, false)) return g;
-  }
-
-  int64_t highest = int64_t(threshold) - 1;
-  EntityRecord* winner = nullptr;
-  EntityRecord* candidate = nullptr;
-  for (ElistNode* c = *found; c; c = c->next) {
-    EntityRecord* e = c->entity;
-    if (!e || !e->section) continue;
-    int64_t t = entStamp(e->section);
-    if (t == 0) continue;
-    if (winner && t <= highest) {
-      if (t == highest) {
-        std::snprintf(ambiguousMessage, sizeof ambiguousMessage, "ambiguous entity name: %.70s", name);
-        vdsCursor.lineMessage = ambiguousMessage;
-      }
-    } else if (hasAliases(e) && vdsShownName(e)[0] == lastInitial) {
-      if (!(candidate && t <= highest)) candidate = e;
-    } else {
-      winner = e;
-    }
-    if (t > highest) highest = t;
-  }
-  if (winner) return winner;
-  if (global) {
-    if (EntityRecord* g = firstGlobal(found, !hashName)) return g;
-  }
-  if (candidate) return candidate;
-
-  if (rootPath && furtherSlashes > 0) {
-    if (EntityRecord* e = byAncestorSection(found, furtherSlashes, threshold)) return e;
-    vdsCursor.resolverMessage = "multiple entities but no containers in sections";
-    return nullptr;
-  }
-  vdsCursor.resolverMessage =
-      rootPath ? "multiple entities but no containers in sections" : "multiple entities but none in sections or possible";
-  return nullptr;
+  EntityRecord* result = chooseAmong(found, looked, create, threshold, global);
+  vdsDropList(found);
+  return result;
 }
 
 void vdsSplitPrefix(char* name, char** prefix, char** rest) {
@@ -353,19 +386,6 @@ void vdsSplitPrefix(char* name, char** prefix, char** rest) {
     *prefix = nullptr;
     *rest = name + 1;
   }
-}
-
-void vdsAddAlias(EntityRecord* e, const char* name) {
-  if (!name) return;
-  const char* interned = vdsInternName(name, false, nullptr);
-  if (interned) {
-    if (e->name == interned) return;
-    for (EntityRecord* a = vdsFirstAlias(e); vdsIsRecord(a); a = a->aliases)
-      if (a->name == interned) return;
-  }
-  // What setting Name does; called directly because a token's text may lie
-  // at an odd address, which an attribute word would take for an integer.
-  if (!vdsHoldsInstances(e)) vdsMkEntityRecord(true, e, name);
 }
 
 EntityRecord* vdsMkEntityIn(EntityRecord* type, const char* name, char** names, int last) {
@@ -400,7 +420,9 @@ AttrValue vdsParseAttrValue(EntityRecord* attr, char* text, EntityRecord* sectio
   switch (kind) {
     case 0: {
       Elist found = vdsGetEName(text, section, nullptr, nullptr, false, false);
-      return !isEmpty(found) && !(*found)->next ? avFromPtr((*found)->entity) : 0;
+      AttrValue v = !isEmpty(found) && !(*found)->next ? avFromPtr((*found)->entity) : 0;
+      vdsDropList(found);
+      return v;
     }
     case 1:
       return avFloat(parseFloat(text));

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "aliases.h"
 #include "core.h"
 #include "elist.h"
 #include "entity.h"
@@ -59,8 +60,6 @@ void vdsSplitPrefix(char* name, char** prefix, char** rest);
 EntityRecord* vdsMkEntityIn(EntityRecord* type, const char* name, char** names, int last);
 // Adds names[0..count) as aliases, last first, when e has no alias yet.
 void vdsAddNameAliases(EntityRecord* e, char** names, int count);
-// Adds `name` as an alias of e unless it already is e's name or an alias.
-void vdsAddAlias(EntityRecord* e, const char* name);
 
 // 1 when word is one of the blank-separated words of list.
 int vdsNameMatches(const char* word, const char* list);
@@ -77,6 +76,12 @@ int vdsIsEnclosedIn(EntityRecord* e, EntityRecord* c, int depth);
 
 // The declared object a path means in the context of a function and a file.
 EntityRecord* vdsGetDFIEntity(const char* path, EntityRecord* function, EntityRecord* file, const char* object);
+
+// Gives back a list that vdsGet or vdsGetEName made (its header and cells go
+// back to the list heap); the all-entities list and NULL are left alone.
+// Name resolution drops its intermediate lists this way, so that resolving
+// millions of operands does not leave millions of list cells behind.
+void vdsDropList(Elist list);
 
 // True when entity type t is X or a subtype of X (numbered types only).
 bool vdsTypeIsKindOf(const EntityRecord* t, const EntityRecord* X);

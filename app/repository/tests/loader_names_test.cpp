@@ -222,6 +222,12 @@ TEST_F(NamesTest, EntitiesGetTheirFurtherNamesAsAliasesWithoutRepeats) {
   char* once[] = {late};
   vdsAddNameAliases(g, once, 1);  // only for an entity without aliases
   EXPECT_STREQ(vdsFirstAlias(g)->name, "h");
+
+  // Setting Name follows the same rule.
+  for (const char* n : {"g", "h", "i", "i"}) vdsSetAttr(g, vdsSchema.Name, avFromPtr(MkStringCopy(n)));
+  aliases.clear();
+  for (EntityRecord* a = vdsFirstAlias(g); a; a = a->aliases) aliases.push_back(a->name);
+  EXPECT_EQ(aliases, (std::vector<std::string>{"i", "h"}));
 }
 
 TEST_F(NamesTest, AttributeTextsBecomeValuesByAttributeType) {
