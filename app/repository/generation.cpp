@@ -1,4 +1,4 @@
-// Definition of the generation counter (see generation.h).
+// The process-wide generation counter (see generation.h).
 #include "generation.h"
 
 uint32_t vdsGeneration = 0;

@@ -1,12 +1,16 @@
-// The generation counter shared by the loader and the queries.
+// The generation counter that replaces visited sets.
 //
-// Instead of keeping visited sets, traversals and loads stamp entities with
-// generation numbers. Each load, resolve pass and query raises the counter and
-// works with the new value; a stamp below it means "not seen in this pass".
-// The counter only grows (until the database is discarded), so old stamps can
-// never look current.
+// Loads, resolve passes and queries each raise one process-wide unsigned
+// 32-bit counter and stamp the records they touch with the new value G, in
+// the records' index-or-stamp field. A query reads an entity's stamp as: G,
+// reported in this query; G - 1, visited (expanded) in this query; anything
+// lower, not yet seen. Since the counter only grows, nothing has to be
+// cleared between queries.
 #pragma once
 
 #include <cstdint>
 
 extern uint32_t vdsGeneration;
+
+// Raises the counter by `step` and returns the new value.
+inline uint32_t vdsRaiseGeneration(uint32_t step) { return vdsGeneration += step; }
