@@ -10,8 +10,11 @@
 
 namespace {
 
-// A record that is an entity type ($EntityType's instance).
-bool isEntityType(const EntityRecord* t) { return t && t->type == vdsSchema.EntityType; }
+// A record that is an entity type: an instance of $EntityType, which is its
+// own type but no entity type.
+bool isEntityType(const EntityRecord* t) {
+  return t && t != vdsSchema.EntityType && t->type == vdsSchema.EntityType;
+}
 
 // vtiMkRelship and vtiDelRelship: relationship type, source, target.
 int relshipCommand(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], const char* name,
