@@ -7,7 +7,11 @@
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 # Debian packages the build and the tests need; `deps` installs any that are missing.
-PACKAGES  := cmake g++ make bison libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev tcl8.6-dev tk8.6-dev zlib1g-dev
+PACKAGES  := cmake g++ make bison clang
+PACKAGES  += libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES  += libsqlite3-dev
+PACKAGES  += tcl8.6-dev tk8.6-dev
+PACKAGES  += zlib1g-dev
 
 .PHONY: check demo deps build-debug build-asan build-release test-debug test-asan clean
 
@@ -25,19 +29,17 @@ deps:
 	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
 	fi
 
-$(BUILD)/debug/CMakeCache.txt:
+# Configure every time (cheap): a subsystem folder that gained its first
+# CMakeLists.txt joins the build without a clean.
+build-debug:
 	cmake -S . -B $(BUILD)/debug -DCMAKE_BUILD_TYPE=Debug >/dev/null
-$(BUILD)/asan/CMakeCache.txt:
+	+cmake --build $(BUILD)/debug -j $(JOBS)
+build-asan:
 	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DVELMOR_SANITIZE=ON >/dev/null
-$(BUILD)/release/CMakeCache.txt:
+	+cmake --build $(BUILD)/asan -j $(JOBS)
+build-release:
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-
-build-debug: $(BUILD)/debug/CMakeCache.txt
-	cmake --build $(BUILD)/debug -j $(JOBS)
-build-asan: $(BUILD)/asan/CMakeCache.txt
-	cmake --build $(BUILD)/asan -j $(JOBS)
-build-release: $(BUILD)/release/CMakeCache.txt
-	cmake --build $(BUILD)/release -j $(JOBS)
+	+cmake --build $(BUILD)/release -j $(JOBS)
 
 test-debug: build-debug
 	cd $(BUILD)/debug && ctest --output-on-failure -j $(JOBS)

@@ -191,7 +191,7 @@ void normalize(PathText& work) {
 
 // The Java analyzer's and the application's rule for a relative path that
 // begins with "../../": every leading "../" climbs one directory of the parent.
-void resolve_leading_parents(const char*& relative, PathText& parent) {
+[[maybe_unused]] void resolve_leading_parents(const char*& relative, PathText& parent) {
   if (std::strncmp(relative, "../../", 6) != 0) return;
   while (std::strncmp(relative, "../", 3) == 0) {
     relative += 3;

@@ -719,7 +719,7 @@ void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipP
     close(reader.fd);
     reader.fd = -1;
   }
-  load.generation = ++vdsGeneration;
+  load.generation = vdsRaiseGeneration(1);
   if (reader.fd < 0) {
     vtiLogAppend("#### Cannot load file %s, inaccessible ####\n", path);
     return;
@@ -791,7 +791,7 @@ void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipP
 
 void vdsResolveRelships() {
   if (!vdsLoader.delayed) return;
-  uint32_t G = ++vdsGeneration;
+  uint32_t G = vdsRaiseGeneration(1);
   if (vdsIsRecord(vdsLoader.rootSection)) entSetStamp(vdsLoader.rootSection, G);
   load.touched.clear();
   load.lineNumber = 0;

@@ -9,11 +9,11 @@
 // at or above the caller's threshold). Texts are cut in place and restored.
 #include "names.h"
 
+#include <charconv>
 #include <cinttypes>
+#include <cstddef>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <charconv>
 #include <vector>
 
 #include "aliases.h"
@@ -198,7 +198,6 @@ bool containsOrDeclares(EntityRecord* owner, EntityRecord* e) {
   return vdsAttrIsIn(vdsSchema.Contains, owner, e) || vdsAttrIsIn(vdsSchema.Declares, owner, e);
 }
 
-// Steps 3 and 4 of vdsResolveName: the one entity among those a name means.
 // What vdsResolveName's choice reads of the name it looked up.
 struct LookedUpName {
   const char* text;
@@ -209,6 +208,7 @@ struct LookedUpName {
   char lastInitial;    // first character of the last component
 };
 
+// Steps 3 and 4 of vdsResolveName: the one entity among those a name means.
 EntityRecord* chooseAmong(Elist found, const LookedUpName& n, bool create, uint32_t threshold, bool global) {
   if (!(*found)->next) {
     EntityRecord* e = (*found)->entity;
@@ -261,7 +261,6 @@ EntityRecord* chooseAmong(Elist found, const LookedUpName& n, bool create, uint3
       n.rootPath ? "multiple entities but no containers in sections" : "multiple entities but none in sections or possible";
   return nullptr;
 }
-
 
 }  // namespace
 

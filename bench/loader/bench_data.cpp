@@ -1,4 +1,6 @@
-// Generator of the loader benchmark's workload (see bench_data.h).
+// Generator of the loader benchmark's workload (see bench_data.h). Each include
+// is written as the C/C++ writer writes it: a cross-reference of the included
+// file's section ("X"), then the include link.
 #include "bench_data.h"
 
 #include <sys/resource.h>
@@ -52,7 +54,7 @@ std::string functionName(int file, int fn) {
 }  // namespace
 
 int benchLinesPerFile(const BenchShape& s) {
-  return 3 + s.includesPerFile + s.functionsPerFile * (5 + s.callsPerFunction);
+  return 3 + 2 * s.includesPerFile + s.functionsPerFile * (5 + s.callsPerFunction);
 }
 
 BenchShape benchGenerate(const std::string& dir, long records) {
@@ -82,7 +84,7 @@ BenchShape benchGenerate(const std::string& dir, long records) {
     std::fprintf(files, "%s,%s\n", path.c_str(), parent.c_str());
     for (int i = 0; i < s.includesPerFile; ++i) {
       std::string target = filePath(random.below(s.files), s.directories);
-      std::fprintf(vdb, "LI | \"/#root%s\" %d\n", target.c_str(), i + 1);
+      std::fprintf(vdb, "X/#root%s\nLI | \"/#root%s\" %d\n", target.c_str(), target.c_str(), i + 1);
       std::fprintf(includes, "%s,%s,%d\n", path.c_str(), target.c_str(), i + 1);
     }
     for (int fn = 0; fn < s.functionsPerFile; ++fn) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "filedef.h"
 
@@ -27,3 +28,12 @@ filedef* st_find_file(const char* name);
 
 // Calls `callback` with every record, chain by chain in slot order.
 void st_walk_files(void (*callback)(filedef* file));
+
+// Empties the file table and sets up the writer's unique-aggregate table;
+// called once per process, before the first file record is made.
+void st_init_files();
+
+// Writes " {%s}" with the name of every record whose `combo` mark is
+// kComboWritten, chain by chain in slot order (the writer's combined
+// loading list).
+void st_print_combo_files(FILE* stream);

@@ -12,6 +12,10 @@
 struct LineBitSet;  // the writer's growable set of line numbers
 struct UniqueName;  // the writer's per-line counter of unique names {next, line, count}
 
+// Values of filedef::combo.
+inline constexpr uint8_t kComboSystemHeader = 1;  // a system header that is not written
+inline constexpr uint8_t kComboWritten = 6;       // written; listed in the combined loading list
+
 struct filedef {
   char* name;      // heap copy of the path, "/" separators
   filedef* next;   // next record of the same file-table chain (chains are sorted by name)

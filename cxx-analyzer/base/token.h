@@ -41,3 +41,12 @@ struct TokenRecord {
 extern TokenRecord lx_token;
 // The current token's position.
 extern SourcePos& lx_pos;
+
+// ---- the lookahead queue ----
+// Tokens scanned ahead of lx_token: entry 0 always follows lx_token.
+constexpr int kLookaheadSize = 500;
+extern TokenRecord LookaheadQueue[kLookaheadSize];
+// Index of the last filled entry; -1 when the queue is empty.
+extern int32_t NextTokenCount;
+// Index of the entry the last peek returned; -1 when none.
+extern int32_t LookAheadCount;

@@ -1,0 +1,233 @@
+// The include opener: finds a file along directory lists, opens it and
+// pushes it as a new input source.
+//
+// Each candidate path is made absolute and looked up in the file table, so
+// that a file is known by one record however it was named. The record
+// remembers the outcome for the rest of the process: a once-only file
+// already read (noreopen 1), a file skipped while its guard macro is defined
+// (2), and a candidate whose opening failed (3), which later searches reject
+// without a system call. Only regular files are include candidates; a
+// directory, FIFO or device of that name is a failed opening, so a search
+// never blocks on a FIFO. Candidate paths live in a fixed 1,024-byte buffer;
+// a longer one counts as not found.
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "diag.h"
+#include "file_table.h"
+#include "filedef.h"
+#include "file_track.h"
+#include "input.h"
+#include "option_words.h"
+#include "paths.h"
+#include "pool.h"
+#include "stats.h"
+#include "streams.h"
+#include "symtab.h"
+#include "token.h"
+#include "writer.h"
+
+// Defined in input.cpp: the read block and the first read of a file.
+struct ReadBlock;
+ReadBlock* new_read_block();
+char* read_block_text(ReadBlock* b);
+int readblock_first(int fd);
+
+namespace {
+
+// Opens a candidate read-only. Anything but a regular file is refused (and
+// *refused set) unless `allow_special`, which still refuses directories.
+int open_candidate(const char* path, bool allow_special, bool* refused) {
+  *refused = false;
+  int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+  if (!allow_special) flags |= O_NONBLOCK;  // a FIFO must not block the search
+  int fd;
+  do {
+    fd = open(path, flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 &&
+            (S_ISREG(st.st_mode) || (allow_special && !S_ISDIR(st.st_mode)));
+  if (!ok) {
+    close(fd);
+    *refused = true;
+    return -1;
+  }
+  if (!allow_special) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+void fold_case(char* p, int mode) {
+  for (; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    *p = static_cast<char>(mode > 0 ? tolower(c) : toupper(c));
+  }
+}
+
+bool list_empty(const PoolList* l) { return !l || !l->first; }
+
+// The name has no extension: no ".", or more than 4 characters after the last.
+bool lacks_extension(const char* name) {
+  const char* dot = strrchr(name, '.');
+  return !dot || strlen(dot) > 5;
+}
+
+void trace_insert(const char* path, int fd, const filedef* f) {
+  if (!(maint_bit(0) || maint_bit(2))) return;
+  const defn* guard = f && f->include_once ? st_get_macro(f->include_once, 0) : nullptr;
+  trace_line("InsertFile: try include %s, open=%d, filedef=%lx(%s), filedef->include_once=%lx, "
+             "macdef=%lx, st_get_noreopen(filedef)=%d",
+             path, fd, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(f)),
+             f ? lx_file_name(f) : "", 
+             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(f ? f->include_once : nullptr)),
+             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(guard)), f ? f->noreopen : 0);
+}
+
+}  // namespace
+
+filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int fold_from,
+                    bool allow_special) {
+  *out_fd = -1;
+  char buf[kPathBufSize];
+  size_t n = strlen(path);
+  if (n >= sizeof buf) {
+    trace_insert(path, -1, nullptr);
+    return nullptr;
+  }
+  memcpy(buf, path, n + 1);
+  if (case_mode != 0 && fold_from >= 0 && static_cast<size_t>(fold_from) <= n)
+    fold_case(buf + fold_from, case_mode);
+  if (!MkAbsolute(buf, nullptr, false, opt_keeplinks != 0) || !buf[0]) {
+    trace_insert(path, -1, nullptr);
+    return nullptr;
+  }
+  filedef* f = st_find_file(buf);
+  bool refused = false;
+  if (f) {
+    if (f->noreopen == 1) {
+      *out_fd = kOnceOnlyRead;
+      trace_insert(buf, *out_fd, f);
+      return f;
+    }
+    if (f->noreopen == 2 && f->include_once && st_get_macro(f->include_once, 0)) {
+      *out_fd = kGuardDefined;
+      trace_insert(buf, *out_fd, f);
+      return f;
+    }
+    if (!force && f->noreopen == 3) {
+      *out_fd = kEarlierFailure;
+      trace_insert(buf, *out_fd, f);
+      return nullptr;
+    }
+    int fd = open_candidate(buf, allow_special, &refused);
+    ++glbStatistics.file_searches;
+    trace_insert(buf, fd, f);
+    if (fd < 0) {
+      if (refused)
+        f->noreopen = 3;
+      else
+        msg_error("cannot reopen file %s\n", buf);
+      return nullptr;
+    }
+    if (f->noreopen == 3) f->noreopen = 0;  // a forced attempt found it after all
+    *out_fd = fd;
+    return f;
+  }
+  f = st_add_file(buf);
+  int fd = open_candidate(buf, allow_special, &refused);
+  ++glbStatistics.file_searches;
+  trace_insert(buf, fd, f);
+  if (fd < 0) {
+    f->noreopen = 3;
+    return nullptr;
+  }
+  *out_fd = fd;
+  return f;
+}
+
+filedef* try_include_dirs(PoolList* list1, PoolList* list2, PoolList* list3, const char* name,
+                          int case_mode, int* out_fd) {
+  PoolList* lists[3] = {list1, list2, list3};
+  for (PoolList* list : lists) {
+    if (list_empty(list)) continue;
+    for (PoolNode* node = list->first; node; node = node->next) {
+      const char* dir = node->value.as<const char>();
+      if (!dir) continue;
+      char* candidate = pool_strcat3(dir, "/", name);
+      filedef* f = InsertFile(case_mode, candidate, 0, out_fd, static_cast<int>(strlen(dir)) + 1);
+      if (f) return f;
+    }
+  }
+  return nullptr;
+}
+
+filedef* open_include(const char* name, PoolList* list1, PoolList* list2, PoolList* list3,
+                      int base_retry, int flags) {
+  ++glbStatistics.includes;
+  int mode = opt_lc ? 1 : 0;
+  int fd = -1;
+  filedef* f = nullptr;
+  const char* slash = strrchr(name, '/');
+  const char* base = slash ? slash + 1 : name;
+  bool absolute = name[0] == '/';
+  if ((!list_empty(list2) || !list_empty(list3)) && !absolute) {
+    auto search = [&](const char* candidate, bool both_cases) {
+      f = try_include_dirs(list1, list2, list3, candidate, mode, &fd);
+      if (!f && both_cases && mode != 0) f = try_include_dirs(list1, list2, list3, candidate, -1, &fd);
+    };
+    search(name, true);
+    if (!f && lacks_extension(name)) search(pool_strcat2(name, ".h"), true);
+    if (!f && base_retry && slash) search(base, false);
+  } else {
+    // Case folding touches only the name as written: all of a relative name,
+    // the last component of an absolute one.
+    int fold_from = absolute ? static_cast<int>(base - name) : 0;
+    bool special = (flags & OI_ALLOW_SPECIAL) != 0;
+    int force = (flags & OI_FORCE) ? 1 : 0;
+    f = InsertFile(mode, name, force, &fd, fold_from, special);
+    if (!f && mode != 0) f = InsertFile(-1, name, force, &fd, fold_from, special);
+    if (!f && base_retry && slash) f = InsertFile(mode, base, force, &fd, 0, special);
+  }
+  if (!f) {
+    if (flags & OI_QUIET) return nullptr;
+    msg_error("cannot find file \"%s\"", name);
+    if (opt_pconfig)
+      print_include_paths("Current", !list_empty(list3) ? list3 : !list_empty(list2) ? list2 : list1);
+    return nullptr;
+  }
+  if (fd == kOnceOnlyRead || fd == kGuardDefined) {
+    gen_include(f, 0, lx_token.pos.line + 1);
+    return f;
+  }
+  if (nestcount >= kMaxIncludeDepth - 1) {
+    msg_error("max include nesting reached, ignoring \"%s\"", name);
+    close(fd);
+    return nullptr;
+  }
+  ReadBlock* block = new_read_block();
+  InputSource* s = push_input();
+  s->kind = SourceKind::file;
+  s->block = block;
+  s->text = read_block_text(block);
+  s->fd = fd;
+  s->file = f;
+  _ipp = s->text;
+  ipp_floor = s->text;
+  if (!readblock_first(fd)) {
+    close(fd);
+    s->fd = -1;
+    pop_input();
+    if (!cur_input) input_reset();
+    msg_error("reading file \"%s\"", name);
+    return nullptr;
+  }
+  _ipp = s->text;
+  ipp_floor = _ipp;
+  EnteringFile(f);
+  return f;
+}

@@ -1,0 +1,166 @@
+// Character input: the lowest layer of the C/C++ front end.
+//
+// A stack of input sources delivers the source text one character at a time.
+// A source is a file (read in blocks of 256 KB) or a text held in memory (a
+// macro expansion, a definition from the command line). Every buffer ends in
+// a NUL; the per-character path is one load, one increment and one test, and
+// everything else happens in loadbuf when a NUL is met: a NUL inside the data
+// reads as 0, the end of a block refills it, the end of a file leaves it
+// (reporting open conditionals), and the end of all input reads as LX_EOI.
+//
+// Characters are signed byte values. A character that was read ahead and not
+// used is put back with unget_char, never below ipp_floor: the start of the
+// current text, or up to 9 bytes before a refilled file buffer (the carry-over
+// of the previous block's last bytes).
+//
+// CR LF is read as one line end: the reader drops a CR that stands right
+// before an LF, so every later layer sees LF only and line numbers of CR LF
+// files equal those of LF files. UTF-16 files (recognised by their byte-order
+// mark) are narrowed to one byte per unit as they are read.
+#pragma once
+
+#include <cstdint>
+
+#include "char_tables.h"
+
+struct filedef;
+struct PoolList;
+
+constexpr int kReadBlockSize = 262144;
+constexpr int kCarryOver = 9;
+// Include depth at which a further include is refused (levels 0 to 59).
+constexpr int kMaxIncludeDepth = 60;
+
+enum class SourceKind : uint8_t {
+  file,       // an open file
+  text,       // a text pushed with InsertText
+  expansion,  // a text the macro expander pushed; loadbuf reports its end
+};
+
+// Encodings of a file source.
+enum : uint8_t { ENC_BYTES = 0, ENC_UTF16LE = 5, ENC_UTF16BE = 6 };
+
+// The six position words of the reader, saved in a source while a source
+// above it is read.
+struct InputPos {
+  int32_t line;
+  int32_t column;
+  const char* file_name;
+  const char* working_dir;
+  int32_t code_lines;
+  int32_t comment_lines;
+};
+
+struct ReadBlock;
+
+struct InputSource {
+  InputSource* prev;     // the source below; null for the bottom one
+  int32_t length;        // bytes in the buffer, or the text's length
+  char* text;            // the current buffer, or the text
+  char* saved_ipp;       // read pointer while a source above is read
+  InputPos saved_pos;
+  SourceKind kind;
+  int fd;                // file sources only
+  filedef* file;         // file sources only
+  bool at_end;           // data exhausted / text ended
+  uint8_t last_char;     // last byte delivered by the file; LX_EOI after the
+                         // artificial final newline
+  uint8_t encoding;      // ENC_*
+  ReadBlock* block;      // file sources only: the buffer memory
+  // Bytes kept back at a block end, to be joined with the next block: an odd
+  // byte of a UTF-16 unit, and a CR that may be the first half of CR LF.
+  uint8_t held_raw_count;
+  char held_raw;
+  bool held_cr;
+};
+
+// ---- reader state ----
+extern char* _ipp;
+extern char* ipp_floor;
+extern int32_t LineNumber;
+extern int32_t lx_column;
+extern const char* lx_filename;    // name of the current file
+extern const char* WorkingDir;     // directory of the current file
+extern int32_t lx_codelines;       // code lines of the current file
+extern int32_t lx_commentlines;    // comment lines of the current file
+extern InputSource* cur_input;
+extern int32_t skip_depth;         // raised while comments/blocks are skipped
+extern int32_t lx_linemode;        // line ends are visible (skipline, asm bodies)
+extern int32_t line_has_comment;
+extern int32_t nestcount;          // include depth: -1 before the first file
+extern int32_t svnestlevel[kMaxIncludeDepth];  // nestlevel when each file was entered
+// The innermost open conditional (-1 when none); the conditional directives
+// move it, the reader restores it when a file ends.
+extern int32_t nestlevel;
+
+int loadbuf();
+
+inline int next_char() {
+  ++lx_column;
+  int c = static_cast<signed char>(*_ipp++);
+  return c != 0 ? c : loadbuf();
+}
+
+inline void unget_char() {
+  if (_ipp > ipp_floor) {
+    --_ipp;
+    if (lx_column > 0) --lx_column;
+  }
+}
+
+// ---- sources ----
+InputSource* push_input();
+int pop_input();
+// Pushes `text` (`length` bytes, NUL-terminated, writable memory that lives
+// until the source is popped) as a text source.
+int InsertText(char* text, int length);
+// Refills the top file source's buffer: 1 on success, 0 on a read error.
+int readblock(int fd);
+// Narrows `length` bytes of UTF-16 at `buffer` in place to one byte per unit
+// (little-endian keeps the first byte of each pair); returns the new length.
+int narrow_utf16(char* buffer, int length, bool big_endian);
+// The directory part of `path` (trailing "/" removed from `path` in place):
+// "" for an empty path or the root, "." without "/", else a pool copy.
+char* dir_of_path(char* path);
+// "TRACE:Line line=%d:%c%s" with up to 99 characters of the current line.
+void trace_line(int c);
+// Drops every source (closing files, freeing buffers): reads give LX_EOI.
+void input_reset();
+
+// ---- include opener ----
+
+// open_include flags.
+enum : int {
+  OI_QUIET = 1,          // no message when the file is not found
+  OI_FORCE = 2,          // try again a file whose earlier opening failed
+  OI_ALLOW_SPECIAL = 4,  // the direct name may be a FIFO or device (a source
+                         // named on the command line); candidates found along
+                         // include lists must be regular files
+};
+
+// InsertFile's out-descriptor values for a refused file.
+constexpr int kOnceOnlyRead = -999;
+constexpr int kGuardDefined = -998;
+constexpr int kEarlierFailure = -1;
+
+filedef* open_include(const char* name, PoolList* list1, PoolList* list2, PoolList* list3,
+                      int base_retry, int flags);
+// One attempt at one candidate path. `fold_from` is the offset in `path` from
+// which case mode folds (the part after an include directory).
+filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd,
+                    int fold_from = 0, bool allow_special = false);
+filedef* try_include_dirs(PoolList* list1, PoolList* list2, PoolList* list3, const char* name,
+                          int case_mode, int* out_fd);
+
+// ---- skippers ----
+// Each takes the current character (where it has one) and returns the first
+// character it does not skip.
+void skipcomment();
+// Mode 0 plain, 1 from the scanner (answers tok::TKN_ASM for the assembler
+// marker comment), 2 inside a #define body (stops at a line continuation).
+int skipCPPcomment(int mode);
+int skip_blanks(int c);
+int skip_blanks_nl(int c);
+int skip_blanks_at(int c);
+int skip_blanks_cont(int c);
+void skipline();

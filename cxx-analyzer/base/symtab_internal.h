@@ -1,0 +1,26 @@
+// Helpers shared by the symbol-table files and nothing else: the trace
+// test and trace writer, and pointer printing for trace lines.
+#pragma once
+
+#include <cstdint>
+
+#include "diag.h"
+#include "streams.h"
+
+// Trace bits the symbol table reads.
+enum : uint32_t {
+  ST_TRACE_DUMP = 1u << 1,      // dump at the end of each compilation
+  ST_TRACE_DETAIL = 1u << 2,    // general detailed trace
+  ST_TRACE_LOOKUP = 1u << 3,    // lookups and the statistics line
+  ST_TRACE_EXPR = 1u << 5,      // expression descriptors
+  ST_TRACE_INTERNAL = 1u << 9,  // symbol-table internals
+  ST_TRACE_ALT = 1u << 24,      // every lookup through lookupA
+  ST_TRACE_STATS = 1u << 28,    // extended statistics
+};
+
+inline bool st_tracing(uint32_t bits) { return (MaintMask & bits) != 0; }
+
+// Trace lines print addresses as the hexadecimal of uintptr_t.
+inline unsigned long st_addr(const void* p) {
+  return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p));
+}

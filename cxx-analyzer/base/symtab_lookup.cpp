@@ -1,0 +1,261 @@
+// Name lookup in the symbol table.
+//
+// `lookup` finds the definition of a name that answers a wanted kind, seen
+// from a scope: first in the scope itself, then (flag ST_BASES) in its base
+// classes, then (flag ST_ENCLOSING) in the enclosing scopes, one scope after
+// another. Within one scope the hash chain is walked newest first and
+// `lookup_match` decides record by record: ordinary names win over typedef
+// and tag names, complete tags over incomplete ones, and among records of
+// equal standing the newest. A record that answers only "if nothing better
+// turns up" is kept in a fallback slot.
+//
+// A chain that has seen more than ST_CHAIN_LONG records (or trace bit 24)
+// sends the name to `lookupA`, which walks the scope's own definition list,
+// oldest first, and in the global scope only the global definitions of the
+// name's hash value. Its answers differ where several ordinary records of
+// one name share a scope: it finds the oldest.
+#include <cstring>
+
+#include "pool.h"
+#include "symtab.h"
+#include "symtab_internal.h"
+
+namespace {
+
+// Steps walked by the lookup in progress; printed by the trace lines.
+int lookup_steps = 0;
+
+bool is_typedef_or_tag(const defn* d) { return d->kind == DK_TYPEDEF || d->kind == DK_TAG; }
+
+bool has_member_scope(const typedecl* t) { return t->kind >= DK_STRUCT && t->defof != nullptr; }
+
+void trace_match(int where, const defn* rec, int kind, const scope* sc) {
+  if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP))
+    trace_line("lookup(%d):%s,%s, %d itr, scope=%lx -> %lx", where, rec->name, st_kind_name(kind),
+               lookup_steps, st_addr(sc), st_addr(rec));
+}
+
+}  // namespace
+
+defn* find(defn* chain, const char* name) {
+  for (defn* r = chain; r; r = r->hashnext) {
+    if (!r->name) {
+      if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP))
+        trace_line("find:%s,%s : bad entry", name, st_kind_name(r->kind));
+      continue;
+    }
+    if (std::strcmp(r->name, name) == 0) return r;
+  }
+  return nullptr;
+}
+
+defn* lookup_match(scope* sc, int alternative, int kind, defn* rec, defn** fallback, int flags) {
+  switch (kind) {
+    case DK_MACRO:
+      if (rec->kind == DK_MACRO && (rec->body || flags == 4)) {
+        trace_match(8, rec, kind, sc);
+        return rec;
+      }
+      return nullptr;
+
+    case DK_TYPEDEF:
+      if (!is_typedef_or_tag(rec) || rec->defin != sc) return nullptr;
+      if (!rec->typeof || rec->typeof->kind < DK_STRUCT || rec->typeof->defof) {
+        trace_match(7, rec, kind, sc);
+        return rec;
+      }
+      if (!*fallback) *fallback = rec;
+      return nullptr;
+
+    case DK_TAG:
+      if (rec->kind != DK_TAG || rec->defin != sc) return nullptr;
+      if (rec->typeof && (rec->typeof->kind == DK_ENUM || has_member_scope(rec->typeof))) {
+        trace_match(7, rec, kind, sc);
+        return rec;
+      }
+      if (!*fallback) *fallback = rec;
+      return nullptr;
+
+    case DK_KEYWORD:
+      if (rec->kind == DK_KEYWORD) {
+        trace_match(5, rec, kind, sc);
+        return rec;
+      }
+      if (rec->kind == DK_MACRO) {
+        if (rec->body && !(rec->body->flags & MB_DISABLED)) {
+          trace_match(1, rec, kind, sc);
+          return rec;
+        }
+        return nullptr;
+      }
+      break;  // any other record: the ordinary rule
+
+    default:
+      break;
+  }
+
+  // The ordinary rule: a record of this scope that is not a typedef or tag
+  // answers; typedef and tag names only fill the fallback.
+  if (rec->defin != sc) return nullptr;
+  if (!is_typedef_or_tag(rec)) {
+    trace_match(2, rec, kind, sc);
+    return rec;
+  }
+  if (alternative == 0) {
+    if (!*fallback) *fallback = rec;
+  } else if (!*fallback || is_typedef_or_tag(*fallback)) {
+    // lookupA walks oldest first, so the newest typedef or tag is the
+    // one that stays.
+    *fallback = rec;
+  }
+  return nullptr;
+}
+
+// A record found in a base-class scope: does it answer the wanted kind?
+// Kind 0 takes a non-tag at once and remembers a tag.
+static defn* base_match(defn* rec, int kind, defn** fallback) {
+  if (kind == 0) {
+    if (rec->kind != DK_TAG) return rec;
+    if (!*fallback) *fallback = rec;
+    return nullptr;
+  }
+  if (kind == DK_KEYWORD) return rec;
+  if (rec->kind == kind || (kind == DK_TYPEDEF && rec->kind == DK_TAG)) return rec;
+  return nullptr;
+}
+
+defn* lookup(const char* name, int kind, scope* sc, int flags) {
+  int i = st_hash(name);
+  defn* first = find(st_table.chains[i], name);
+  if (!first) {
+    if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP))
+      trace_line("lookup(9):%s,%s -> not found", name, st_kind_name(kind));
+    return nullptr;
+  }
+  const char* iname = first->name;
+
+  if (st_tracing(ST_TRACE_ALT) || st_table.chain_count[i] > ST_CHAIN_LONG)
+    return lookupA(sc, kind, iname, flags, st_table.globals[i]);
+  if (!sc) return nullptr;
+
+  scope* const start = sc;
+  defn* fallback = nullptr;
+  lookup_steps = 0;
+  for (;;) {
+    for (defn* r = first; r; r = r->hashnext) {
+      if (++lookup_steps > ST_LOOKUP_STEPS) return nullptr;
+      if (r->name != iname) continue;
+      if (defn* m = lookup_match(sc, 0, kind, r, &fallback, flags)) return m;
+    }
+    if (fallback) return fallback;
+
+    if (flags & ST_BASES) {
+      for (PoolNode* n = sc->derived ? sc->derived->first : nullptr; n; n = n->next) {
+        scope* base = n->value.as<scope>();
+        for (defn* r = first; r; r = r->hashnext) {
+          if (r->name != iname || r->defin != base) continue;
+          if (defn* m = base_match(r, kind, &fallback)) return m;
+        }
+        if (fallback) return fallback;
+      }
+    }
+
+    if ((flags & ST_ENCLOSING) && sc->parent) {
+      sc = sc->parent;
+      continue;
+    }
+    if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP))
+      trace_line("lookup(10):%s,%s, %d itr, startscope=%lx : not found", iname, st_kind_name(kind),
+                 lookup_steps, st_addr(start));
+    return nullptr;
+  }
+}
+
+defn* lookupA(scope* sc, int kind, const char* iname, int flags, GlobalNode* globals) {
+  st_table.alt_lookups++;
+  lookup_steps = 0;
+  defn* result = nullptr;
+
+  for (scope* s = sc; s;) {
+    if (s == st_table.global) {
+      for (GlobalNode* n = globals; n; n = n->next) {
+        ++lookup_steps;
+        if (n->def->name != iname) continue;
+        if (defn* m = lookup_match(s, 0, kind, n->def, &result, flags)) return m;
+      }
+    } else {
+      defn* scope_fallback = nullptr;
+      for (defn* r = s->firstdefn; r; r = r->scopenext) {
+        ++lookup_steps;
+        if (r->name != iname) continue;
+        if (defn* m = lookup_match(s, 1, kind, r, &scope_fallback, flags)) return m;
+      }
+      if (!result) result = scope_fallback;
+    }
+
+    // Base classes: for kind 0 and keyword mode a record found here is
+    // only a candidate; an answering record of an enclosing scope wins.
+    if (!result && (flags & ST_BASES) && kind != DK_MACRO) {
+      for (PoolNode* n = s->derived ? s->derived->first : nullptr; n; n = n->next) {
+        scope* base = n->value.as<scope>();
+        for (defn* r = base ? base->firstdefn : nullptr; r; r = r->scopenext) {
+          if (r->name != iname) continue;
+          if (kind == 0 || kind == DK_KEYWORD) {
+            if (!result) result = r;
+          } else if (r->kind == kind || (kind == DK_TYPEDEF && r->kind == DK_TAG)) {
+            return r;
+          }
+        }
+      }
+    }
+
+    if (!(flags & ST_ENCLOSING)) break;
+    if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP))
+      trace_line("lookupA:%s changing scope to %lx", iname, st_addr(s->parent));
+    s = s->parent;
+  }
+
+  if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP)) {
+    if (result)
+      trace_line("lookup(16):%s,%s, %d itr, scope=%lx -> %lx", iname, st_kind_name(kind),
+                 lookup_steps, st_addr(sc), st_addr(result));
+    else
+      trace_line("lookup(19):%s,%s, %d itr: not found", iname, st_kind_name(kind), lookup_steps);
+  }
+  return result;
+}
+
+defn* st_get_defn(const char* name, int kind) {
+  return lookup(name, kind, st_table.current, ST_BASES | ST_ENCLOSING);
+}
+
+defn* st_get_defn_in_scope(const char* name, scope* sc, int kind, int bases) {
+  return lookup(name, kind, sc, bases ? ST_BASES : 0);
+}
+
+defn* st_get_next_defn(defn* d) {
+  if (!d) return nullptr;
+  for (defn* r = d->hashnext; r; r = r->hashnext)
+    if (r->name == d->name && r->defin == d->defin) return r;
+  return nullptr;
+}
+
+// The records of one name in its chain, newest first, at most
+// ST_SCAN_STEPS chain steps; `accept` picks the answer.
+template <typename Accept>
+static defn* scan_name(const char* name, Accept accept) {
+  defn* first = find(st_table.chains[st_hash(name)], name);
+  if (!first) return nullptr;
+  int steps = 0;
+  for (defn* r = first; r && steps < ST_SCAN_STEPS; r = r->hashnext, ++steps)
+    if (r->name == first->name && accept(r)) return r;
+  return nullptr;
+}
+
+defn* st_get_flagged_defn(const char* name) {
+  return scan_name(name, [](const defn* r) { return (r->flags & DF_TEMPLATE) != 0; });
+}
+
+defn* st_get_macro(const char* name, int any) {
+  return scan_name(name, [any](const defn* r) { return r->kind == DK_MACRO && (any || r->body); });
+}

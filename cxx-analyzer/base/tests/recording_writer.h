@@ -1,0 +1,16 @@
+// A stand-in for the analysis database writer in tests: every call is
+// logged as one line of text ("gen_file a.h H"), so that a test can compare
+// what the front end reported with what it expects. Results that callers
+// use are neutral (0, null, the definition's own name).
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The calls since the last clear, oldest first.
+extern std::vector<std::string> writer_calls;
+void writer_calls_clear();
+// Only the calls whose text begins with `prefix` (e.g. "gen_include").
+std::vector<std::string> writer_calls_named(const std::string& prefix);
+// When set, gen_markline is not logged (it runs for every line end).
+extern bool writer_skip_marklines;

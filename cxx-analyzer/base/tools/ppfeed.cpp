@@ -1,0 +1,99 @@
+// nolk-ppfeed: a test tool that feeds a file or a text through the input
+// layer and the directive tokenizer and prints what they produce, one line
+// per item, followed by the writer calls they made.
+//
+//   nolk-ppfeed chars FILE          each character: line, column, code
+//   nolk-ppfeed tokens FILE         the directive tokens of every line
+//   nolk-ppfeed if EXPR             the value of an #if expression
+//   nolk-ppfeed include NAME DIR... the file found for NAME along DIRs
+#include <cstdio>
+#include <cstring>
+
+#include "diag.h"
+#include "file_track.h"
+#include "input.h"
+#include "pool.h"
+#include "pp_lex.h"
+#include "recording_writer.h"
+#include "streams.h"
+#include "symtab.h"
+
+namespace {
+
+int usage() {
+  fprintf(stderr,
+          "usage: nolk-ppfeed chars FILE | tokens FILE | if EXPR | include NAME DIR...\n");
+  return 2;
+}
+
+bool open_main(const char* path) {
+  nestcount = -1;
+  lx_mainfile = open_include(path, nullptr, nullptr, nullptr, 0, OI_ALLOW_SPECIAL);
+  return lx_mainfile != nullptr;
+}
+
+void print_chars() {
+  for (;;) {
+    int line = LineNumber, column = lx_column;
+    int c = next_char();
+    if (c == LX_EOI) break;
+    printf("%d:%d %d%s%c\n", line, column, c, c > 32 && c < 127 ? " " : "",
+           c > 32 && c < 127 ? c : ' ');
+    if (c == '\n') lx_newline();
+  }
+}
+
+void print_tokens() {
+  DirectiveToken t;
+  while (cur_input) {
+    int line = LineNumber;
+    pp_reset_token();
+    int code;
+    while ((code = pp_scan(&t, 0)) != PP_EOL) {
+      if (code == PP_INTEGER)
+        printf("%d integer %lld (%c)\n", line, static_cast<long long>(t.value.value),
+               t.value.kind == PPV_UNSIGNED ? 'u' : 's');
+      else if (code == PP_IDENT || code == PP_STRING || code == PP_FILESPEC)
+        printf("%d %s %s\n", line, pp_token_name(code), t.text);
+      else
+        printf("%d %s\n", line, pp_token_name(code));
+    }
+    if (next_char() == LX_EOI) break;
+    unget_char();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  glbMsgLevel = 3;
+  st_init();
+  init_keywords();
+  writer_skip_marklines = true;
+  const char* what = argv[1];
+  if (strcmp(what, "chars") == 0 || strcmp(what, "tokens") == 0) {
+    if (!open_main(argv[2])) return 1;
+    if (what[0] == 'c')
+      print_chars();
+    else
+      print_tokens();
+  } else if (strcmp(what, "if") == 0) {
+    size_t n = strlen(argv[2]);
+    char* text = static_cast<char*>(pool_alloc(n + 2));
+    memcpy(text, argv[2], n);
+    text[n] = '\n';
+    InsertText(text, static_cast<int>(n + 1));
+    printf("value %d\n", ifexpr());
+  } else if (strcmp(what, "include") == 0) {
+    PoolList* dirs = nullptr;
+    for (int i = 3; i < argc; ++i) dirs = lst_append(dirs, pool_strdup(argv[i]));
+    nestcount = 0;
+    filedef* f = open_include(argv[2], nullptr, dirs, nullptr, 0, 0);
+    printf("found %s\n", f ? lx_file_name(f) : "-");
+  } else {
+    return usage();
+  }
+  for (const std::string& call : writer_calls) printf("writer: %s\n", call.c_str());
+  return 0;
+}
