@@ -62,8 +62,9 @@ struct Closure {
         }
         continue;
       }
-      EntityRecord* t = qryMember(f.cursor);
-      f.cursor = f.cursor->next;
+      ElistNode* cell = f.cursor;
+      f.cursor = cell->next;
+      EntityRecord* t = qryTarget(cell);
       if (!t || (qry.via.on && !qry.via.has(t))) continue;
       uint32_t old = qryStamp(t);
       if (old != G) report(t);

@@ -107,10 +107,19 @@ inline bool qryIsRelshipType(const EntityRecord* R) {
   return vdsIsRecord(R) && R->type == vdsSchema.RelshipType;
 }
 
-// A member cell's entity when it is a usable record, else NULL.
+// A member cell's entity when it is a usable record, else NULL: for lists
+// that come from callers.
 inline EntityRecord* qryMember(const ElistNode* cell) {
   EntityRecord* e = cell->entity;
   return vdsIsRecord(e) && !entIsAlias(e) ? e : nullptr;
+}
+
+// The target in a cell of a relationship list, which holds what the core put
+// there; only the record test is needed, and it reads no more of the record
+// than its stamp does (the alias word may lie on another cache line).
+inline EntityRecord* qryTarget(const ElistNode* cell) {
+  EntityRecord* e = cell->entity;
+  return vdsIsRecord(e) ? e : nullptr;
 }
 
 // A walk from a start as the relationship queries make it: a UserGroup walks

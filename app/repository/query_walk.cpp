@@ -40,7 +40,7 @@ bool liftsAlong(const EntityRecord* R) {
 int visitDirect(EntityRecord* R, EntityRecord* e, const Walk& w) {
   bool lift = qry.filter.liftUserGroups && liftsAlong(R);
   for (ElistNode* c = vdsFirstCell(targetsOf(e, R)); c; c = c->next) {
-    EntityRecord* t = qryMember(c);
+    EntityRecord* t = qryTarget(c);
     if (!t) continue;
     if (t != w.excluded && qryPasses(t)) {
       if (w.visitor(t, w.context)) return 1;
@@ -109,7 +109,7 @@ int climbFrom(EntityRecord* t, bool secondKind, const Walk& w) {
 // The derived visit of base B from e.
 int visitDerived(EntityRecord* B, EntityRecord* e, bool secondKind, const Walk& w) {
   for (ElistNode* c = vdsFirstCell(targetsOf(e, B)); c; c = c->next) {
-    EntityRecord* t = qryMember(c);
+    EntityRecord* t = qryTarget(c);
     if (!t || qryStamp(t) >= w.G - 1) continue;
     if (t != w.excluded && qryPasses(t)) {
       if (w.visitor(t, w.context)) return 1;
