@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -95,6 +96,7 @@ const GoldenCase golden_cases[] = {
     // -include is -inc with the file "lude".
     {"forced_include", {"-pinclude", "-incinc.h", "-include", "a.c", "b.c"}, 0},
     {"unbalanced_quotes", {"-warn", "-DX=\"a", "-DY='b", "a.c"}, 0},
+    {"code_pages", {"-warn3", "-cpsjis", "-cputf8", "-cpeuc", "-cpascii", "a.c"}, 0},
     {"include_lists",
      {"-pconfig", "-yesusr", "-Ifirst", "-I", "second", "-Hprio", "-Ssys", "-Rrsys", "a.c"}, 0},
 };
@@ -252,6 +254,23 @@ TEST(DriverStreams, TheTraceFileIsOpenedOnceAndOnlyForTheLowBits) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(count_of(run.out, "Creating trace file"), c.creations) << run.out;
     EXPECT_EQ(scratch.exists("vlmrnolk.trc"), c.creations > 0);
+  }
+}
+
+TEST(DriverStreams, AnOldTraceFileIsStartedAfreshAndARecentOneContinued) {
+  for (bool old : {true, false}) {
+    SCOPED_TRACE(old ? "old" : "recent");
+    NolkScratch scratch;
+    scratch.write("vlmrnolk.trc", "earlier run\n");
+    if (old) {
+      struct timeval times[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+      ASSERT_EQ(utimes(scratch.path("vlmrnolk.trc").c_str(), times), 0);
+    }
+    NolkRun run = run_nolk(scratch, {"-maint0", "a.c"});
+    EXPECT_EQ(run.status, 0);
+    std::string trace = scratch.read("vlmrnolk.trc");
+    EXPECT_EQ(trace.rfind("earlier run\n", 0) == 0, !old) << trace;
+    EXPECT_NE(trace.find("#TRACE:---------- Velmor NOLK Win Oct  4 2016 24"), std::string::npos);
   }
 }
 
