@@ -2,9 +2,10 @@
 //
 // The defaults keep a run meaningful without a parser: a source file is
 // opened through the include opener (so that missing files are reported and
-// file records are made) and read to its end, counting its lines; the resets
-// and the syntax report have nothing to do. The declaration-file generator is
-// the include directives' own.
+// file records are made) and read to its end, counting its lines, and the
+// writer hears of its start and end as it would from the token layer; the
+// resets and the syntax report have nothing to do. The declaration-file
+// generator is the include directives' own.
 #include "frontend_seams.h"
 
 #include "char_tables.h"
@@ -34,13 +35,21 @@ filedef* default_open_source(const char* name, int search) {
 
 void do_nothing() {}
 
-// Reads the input to its end, counting its line ends.
+// Reads the input to its end as the token layer would see it pass: every
+// line end is counted, a line holding more than blanks is a code line, and
+// the end of the input ends the file for the writer (the last line, complete,
+// with its code-line and comment-line counts).
 int default_parse() {
   for (;;) {
     int c = next_char();
-    if (c == LX_EOI) return 0;
-    if (char_class(c) == CC_NEWLINE) lx_newline();
+    if (c == LX_EOI) break;
+    if (char_class(c) == CC_NEWLINE)
+      lx_newline();
+    else if (char_class(c) != CC_BLANK)
+      line_has_code = 1;
   }
+  gen_endfile(nullptr, LineNumber - 1, 1, lx_codelines, lx_commentlines);
+  return 0;
 }
 
 void default_report_syntax_error(const char*) {}
