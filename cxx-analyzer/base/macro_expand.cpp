@@ -246,20 +246,28 @@ bool copy_raw_literal(Collector& k) {
 }
 
 // A digit and the identifier characters after it (a number with its
-// suffix); a quote between two of them is a digit separator.
+// suffix). A quote between two digits is a digit separator; the digits are
+// hexadecimal after "0x", decimal otherwise, as the scanner reads them.
 void copy_number(Collector& k, int c) {
   k.put(c);
+  const int first = c;
+  bool hex = false;
+  int prev = c;
   for (;;) {
     c = next_char();
     if (is_ident_char(c)) {
+      if (first == '0' && prev == '0' && (c == 'x' || c == 'X') ) hex = true;
       k.put(c);
+      prev = c;
       continue;
     }
     if (c == '\'') {
+      auto digit = [hex](int ch) { return (char_flags(ch) & (hex ? CF_HEX : CF_DECIMAL)) != 0; };
       int n = next_char();
-      if (is_ident_char(n)) {
+      if (digit(prev) && digit(n)) {
         k.put('\'');
         k.put(n);
+        prev = n;
         continue;
       }
       if (n != LX_EOI) unget_char();
@@ -504,7 +512,7 @@ namespace {
 
 // A name read inside the arguments (expand mode 2): expanded in place when it
 // is a macro that may be, else copied (with its mark when it is a macro).
-void collect_name(Collector& k, int c, int* template_depth) {
+void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
   char name[kPPTextMax];
   int len = 0;
   const SourcePos pos{newest_file(), LineNumber, lx_column > 0 ? lx_column - 1 : 0};
@@ -547,7 +555,7 @@ void collect_name(Collector& k, int c, int* template_depth) {
     if (d && d->kind >= DK_FUNCTION && d->kind <= DK_TAG && (d->flags & DF_TEMPLATE)) {
       ++*template_depth;
       if (trace_args())
-        trace_line("getactuals: intemplate incr; level=%d intemplate=%d input=%.50s", 0,
+        trace_line("getactuals: intemplate incr; level=%d intemplate=%d input=%.50s", paren_depth,
                    *template_depth, _ipp);
     }
   }
@@ -587,6 +595,9 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
   k.collecting = true;
   k.call_pos = have_call_name_pos ? call_name_pos : lx_token.pos;
   have_call_name_pos = false;
+  // An expansion that ended with the macro name (#define G F, then G(x))
+  // is over: it must not keep the markers off.
+  EnableMacros();
   const int32_t depth_at_entry = expansion_depth;
   const bool stack_had_entry = ExpansionStack.first != nullptr;
   k.markers = mode == RM_SCANNER && !stack_had_entry && *_ipp != '`';
@@ -606,7 +617,7 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
     if ((c == ')' && paren_depth == 0) || at_closing) break;
     const int cls = char_class(c);
     if (cls == CC_IDSTART && expand == 2) {
-      collect_name(k, c, &template_depth);
+      collect_name(k, c, paren_depth, &template_depth);
       continue;
     }
     if (cls == CC_DIGIT) {

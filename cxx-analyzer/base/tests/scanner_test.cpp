@@ -90,6 +90,49 @@ TEST_F(ScannerTest, UserDefinedLiteralSuffixes) {
   EXPECT_NE(m.find("operator for user-defined literal-_km not found"), std::string::npos) << m;
 }
 
+// Declares the literal operator "literal-_x" taking `first` (and a size
+// when `with_size`), as the parser would.
+defn* declare_literal_operator(DefKind first, bool with_size) {
+  defn* op = st_add_defn(DK_FUNCDECL, "literal-_x");
+  typedecl* type = st_add_typedecl(DK_FUNCTYPE);
+  scope* params = st_add_scope("params");
+  typedecl* t1 = st_add_typedecl(first);
+  if (first == DK_POINTER) type->typeof = st_add_typedecl(DK_CHAR);
+  defn* p1 = st_add_defn(DK_PARAMETER, "a");
+  p1->typeof = t1;
+  if (with_size) st_add_defn(DK_PARAMETER, "n")->typeof = st_add_typedecl(DK_ULONG);
+  st_close_scope();
+  type->params = params;
+  op->typeof = type;
+  return op;
+}
+
+TEST_F(ScannerTest, LiteralOperatorOverloadFitsTheLiteral) {
+  start_compilation(LF_CPP | LF_C11);
+  // Lookup finds the newest declaration first.
+  defn* fallback = declare_literal_operator(DK_POINTER, false);
+  defn* for_float = declare_literal_operator(DK_LDOUBLE, false);
+  defn* for_int = declare_literal_operator(DK_ULLONG, false);
+  defn* for_string = declare_literal_operator(DK_POINTER, true);
+  defn* found = st_get_defn("literal-_x", 0);
+  ASSERT_EQ(found, for_string);
+  EXPECT_EQ(lx_literal_operator(found, tok::STRING_LITERAL), for_string);
+  EXPECT_EQ(lx_literal_operator(found, tok::INT_CONSTANT), for_int);
+  EXPECT_EQ(lx_literal_operator(found, tok::FLOAT_CONSTANT), for_float);
+  EXPECT_EQ(lx_literal_operator(found, tok::CHAR_LITERAL), fallback);
+  EXPECT_EQ(lx_literal_operator(for_int, tok::STRING_LITERAL), fallback);
+
+  // The scanner records one call per suffixed literal.
+  std::string path = dir.write("ud.cpp", "\"s\"_x 7_x 2.5_x 'c'_x\n");
+  ASSERT_TRUE(lx_open_source(path.c_str(), 0));
+  writer_calls_clear();
+  EXPECT_EQ(render(scan_open()), "Ss N7 F2 Cc");
+  auto calls = writer_calls_named("gen_call");
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[1], "gen_call literal-_x - 0 1:6");
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(ScannerTest, PositionsAndLines) {
   auto t = scan("a  b\n\n  c /* x\ny */ d\n\"s\n\" e");
   ASSERT_EQ(t.size(), 6u);
