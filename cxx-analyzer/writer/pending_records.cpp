@@ -18,3 +18,7 @@ void gen_complete_frefs(defn*, int, PoolList*) {}
 
 // The omitted ranges of skipped conditional blocks come with the metrics file.
 void qcm_info1(const char*, SourcePos, SourcePos, defn*) {}
+
+// Calls come with the reference and call records (the scanner reports the
+// call of a user-defined literal's operator).
+void gen_call(defn*, defn*, int, SourcePos) {}
