@@ -18,6 +18,10 @@ enum : uint8_t {
   MB_IMMUTABLE = 0x08,  // a backquote followed the name: redefinitions are ignored
   MB_VARIADIC = 0x10,
   MB_EAT_NEXT = 0x20,  // the text begins with "./.": the word after the name vanishes
+  // The expander is collecting the arguments of a call of this macro; like
+  // MB_DISABLED it makes #undef, #pragma pop_macro and a redefinition leave
+  // the body alone, since the expander still reads it.
+  MB_COLLECTING = 0x40,
 };
 
 // The marker bytes inside a prepared replacement text.

@@ -440,6 +440,12 @@ void pp_reset_token() {
   line_ended = false;
 }
 
+int pp_take_line_end() {
+  bool ended = line_ended;
+  line_ended = false;
+  return ended ? 1 : 0;
+}
+
 char* pp_get_ident(DirectiveToken* t, int mode) {
   return pp_scan(t, mode) == PP_IDENT ? t->text : nullptr;
 }

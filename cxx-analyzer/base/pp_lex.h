@@ -72,6 +72,11 @@ int pp_scan(DirectiveToken* t, int mode);
 // line has ended, returns -1 without reading.
 int pp_lex(int flag);
 void pp_reset_token();
+// 1 when the last token's reading already consumed (and counted) the line
+// end of the directive line, which the next scan would report; the mark is
+// taken away, so that the next scan reads on. A handler that skips the rest
+// of a line asks this first, so that no line end is counted twice.
+int pp_take_line_end();
 char* pp_get_ident(DirectiveToken* t, int mode);
 // Reads a literal up to `quote` into `buffer` (kPPTextMax bytes); `what`
 // names it in messages. Escape sequences are kept as written.

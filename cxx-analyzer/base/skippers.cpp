@@ -28,10 +28,17 @@ constexpr size_t kStoredMax = 80;
 
 void skipcomment() {
   int start_line = LineNumber;
+  // An unterminated comment ends with the file it began in ("unexpected
+  // EOF" from the reader); the includer's text is not part of it.
+  int start_depth = nestcount;
   ++skip_depth;
   int nesting = 0;
   int c = next_char();
   for (;;) {
+    if (nestcount < start_depth && c != LX_EOI) {
+      unget_char();
+      break;
+    }
     if (c == LX_EOI) {
       if (maint_bit(7)) trace_line("skipcomment sees premature EOI in line=%d", LineNumber);
       msg_warning("premature end of file in C comment", 0);

@@ -30,6 +30,9 @@ void qcm_resetops();
 void gen_init(int separate, const char* dbdir, int phase);
 void gen_final(filedef* file);
 void gen_term();
+// The -o file, as the option parser opened it (null or "": none; the output
+// is then standard output). The combined loading list names it.
+void gen_set_output_name(const char* name);
 
 // ---- files and lines ----
 // `type`: 'C' main C source, 'X' main C++ source, 'H' header entered,

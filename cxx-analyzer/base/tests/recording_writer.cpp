@@ -13,6 +13,7 @@
 
 std::vector<std::string> writer_calls;
 bool writer_skip_marklines = false;
+void (*writer_call_observer)(const std::string& call) = nullptr;
 
 void writer_calls_clear() { writer_calls.clear(); }
 
@@ -33,6 +34,7 @@ void rec(const char* format, ...) {
   vsnprintf(line, sizeof line, format, ap);
   va_end(ap);
   writer_calls.emplace_back(line);
+  if (writer_call_observer) writer_call_observer(writer_calls.back());
 }
 
 const char* fname(const filedef* f) { return f ? lx_file_name(f) : "-"; }
@@ -50,6 +52,7 @@ void gen_init(int separate, const char* dbdir, int phase) {
 }
 void gen_final(filedef* file) { rec("gen_final %s", fname(file)); }
 void gen_term() { rec("gen_term"); }
+void gen_set_output_name(const char* name) { rec("gen_set_output_name %s", text(name)); }
 
 void gen_file(filedef* file, char type) { rec("gen_file %s '%c'", fname(file), type); }
 void gen_endfile(filedef* current, int line, int complete, int codelines, int commentlines) {

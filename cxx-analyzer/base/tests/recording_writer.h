@@ -14,3 +14,5 @@ void writer_calls_clear();
 std::vector<std::string> writer_calls_named(const std::string& prefix);
 // When set, gen_markline is not logged (it runs for every line end).
 extern bool writer_skip_marklines;
+// When set, called with the text of every call as it is logged.
+extern void (*writer_call_observer)(const std::string& call);

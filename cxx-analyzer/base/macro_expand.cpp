@@ -1,0 +1,889 @@
+// The macro expander: replace, argument collection, substitution, the
+// ExpansionStack and the built-in macros.
+//
+// An expansion is a pool text pushed as an expansion source (never the stored
+// replacement text itself: the text is trimmed and the scanner may write a
+// character back into it). Position markers carry the full line and column.
+//
+// Each active expansion is a node of ExpansionStack (what tokens keep) and an
+// entry of a parallel stack that remembers the body the macro had when it was
+// pushed and whether its text has been read to its end. Entries are popped
+// only from the front, in order; a finished entry behind an unfinished one
+// waits (its macro stays disabled) until the one in front is finished too.
+#include "macro_expand.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "diag.h"
+#include "directives.h"
+#include "file_track.h"
+#include "input.h"
+#include "lexer_hooks.h"
+#include "option_words.h"
+#include "pool.h"
+#include "pp_lex.h"
+#include "streams.h"
+#include "symtab.h"
+#include "token.h"
+#include "token_queue.h"
+#include "writer.h"
+
+PoolList ExpansionStack = {nullptr, nullptr};
+int32_t expansion_depth = 0;
+
+namespace {
+
+struct StackEntry {
+  MacroBody* body;  // the body that was expanded (a redefinition cannot swap it)
+  bool done;        // its text has been read to the end
+};
+std::vector<StackEntry> stack_entries;  // back = newest, mirrors ExpansionStack
+
+// Calls nested inside arguments (replace -> getactuals -> replace ...).
+int call_nesting = 0;
+// Set when replace refused a call for nesting too deep; getactuals then marks
+// the name so that no later rescan tries it again.
+bool nesting_refused = false;
+
+// The function-start marker table of this compilation.
+std::vector<defn*> marked_functions;
+constexpr uint32_t kFirstFunctionMarker = 0x10000;
+
+bool trace_on() { return maint_bit(10) || maint_bit(2); }
+
+bool is_blank(int c) { return c != LX_EOI && char_class(c) <= CC_NEWLINE; }
+
+bool in_expansion_text() { return cur_input && cur_input->kind == SourceKind::expansion; }
+
+bool is_cpp() { return (LanguageFlags & (LF_CPP | LF_C11)) != 0; }
+
+// The file of the newest token: the queue's last entry, else the current
+// token. The expander works while that token is being scanned.
+filedef* newest_file() {
+  return NextTokenCount >= 0 ? LookaheadQueue[NextTokenCount].pos.file : lx_token.pos.file;
+}
+
+// ---- a growing pool text ----
+
+struct TextBuf {
+  char* data;
+  int len;
+  int cap;
+  int step;  // growth: a fixed step, or 0 for doubling
+
+  void init(int capacity, int grow_step) {
+    cap = capacity;
+    step = grow_step;
+    len = 0;
+    data = static_cast<char*>(pool_alloc(static_cast<size_t>(cap)));
+  }
+  void reserve(int more) {
+    if (len + more < cap) return;
+    int next = cap;
+    while (len + more >= next) next = step ? next + step : next * 2;
+    data = static_cast<char*>(pool_memdup(data, static_cast<size_t>(len), static_cast<size_t>(next)));
+    cap = next;
+  }
+  void put(int c) {
+    reserve(1);
+    data[len++] = static_cast<char>(c);
+  }
+  void put(const char* s) {
+    while (*s) put(*s++);
+  }
+  int last() const { return len > 0 ? static_cast<unsigned char>(data[len - 1]) : -1; }
+  // Drops trailing blanks and at signs.
+  void trim_tail() {
+    while (len > 0 && (is_blank(static_cast<signed char>(data[len - 1])) || data[len - 1] == '@')) --len;
+  }
+  char* finish() {
+    reserve(1);
+    data[len] = 0;
+    return data;
+  }
+};
+
+void put_position_marker(TextBuf& buf) {
+  char marker[48];
+  snprintf(marker, sizeof marker, "`%02d&%02d@", lx_column < 0 ? 0 : lx_column,
+           LineNumber < 0 ? 0 : LineNumber);
+  buf.put(marker);
+}
+
+// Looks ahead in the current text without consuming: does it continue,
+// after blanks and line ends, with `want`?
+bool text_continues_with(char want) {
+  for (const char* p = _ipp; *p; ++p) {
+    if (is_blank(static_cast<signed char>(*p))) continue;
+    return *p == want;
+  }
+  return false;
+}
+
+// The ')' that closes the call, found in the current text without
+// consuming; null when a literal or the end of the text comes first.
+const char* prescan_closing_paren() {
+  int depth = 1;
+  for (const char* p = _ipp; *p; ++p) {
+    if (*p == '(') {
+      ++depth;
+    } else if (*p == ')') {
+      if (--depth == 0) return p;
+    } else if (*p == '\'' || *p == '"') {
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool ends_raw_prefix(const char* name) {
+  size_t n = strlen(name);
+  return n > 0 && name[n - 1] == 'R' && lx_literal_prefix(name);
+}
+
+// State of one argument collection.
+struct Collector {
+  defn* def;
+  MacroBody* body;
+  int mode;
+  int end_mode;
+  bool markers;
+  TextBuf buf;
+  int* starts;  // argument start offsets; -1 for none collected
+  int nslots;
+  int index;
+  bool collecting;  // false after surplus arguments: text goes nowhere
+  SourcePos call_pos;
+
+  void put(int c) {
+    if (collecting) buf.put(c);
+  }
+  void put(const char* s) {
+    if (collecting) buf.put(s);
+  }
+  void marker() {
+    if (markers && collecting) put_position_marker(buf);
+  }
+  void unterminated() {
+    msg_error_at("unterminated macro call %s", def->name, call_pos.file, call_pos.line,
+                 call_pos.column);
+  }
+};
+
+// Where the name of the call being collected stands: replace sets it for
+// getactuals, which reports an unterminated call there.
+SourcePos call_name_pos = {nullptr, 0, 0};
+bool have_call_name_pos = false;
+
+// Copies the rest of a literal whose opening quote has been copied, up to
+// and including the closing `quote`. A backslash (not inside a multi-byte
+// character) takes the next character with it. False at the end of input.
+bool copy_literal_rest(Collector& k, int quote) {
+  MbTracker mb;
+  for (;;) {
+    int c = next_char();
+    if (c == LX_EOI) return false;
+    k.put(c);
+    if (mb.inside(c)) continue;
+    if (c == quote) return true;
+    if (c == '\n') lx_newline();
+    if (c == '\\') {
+      int e = next_char();
+      if (e == LX_EOI) return false;
+      k.put(e);
+      if (e == '\n') lx_newline();
+    }
+  }
+}
+
+bool copy_literal(Collector& k, int quote) {
+  k.put(quote);
+  return copy_literal_rest(k, quote);
+}
+
+// Copies a raw string literal whose prefix has been copied and whose quote
+// has been read: the delimiter, and everything up to ")delimiter" and the
+// closing quote, with no escapes. A delimiter that is not one (too long, or
+// holding a character a delimiter cannot hold) makes it an ordinary literal.
+bool copy_raw_literal(Collector& k) {
+  k.put('"');
+  char delim[16];
+  int dlen = 0;
+  int c = next_char();
+  while (c != '(') {
+    if (c == LX_EOI) return false;
+    k.put(c);
+    if (c == '"') return true;
+    if (c == ')' || c == '\\' || is_blank(c) || dlen == 16) {
+      if (c == '\n') lx_newline();
+      if (c == '\\') {
+        int e = next_char();
+        if (e == LX_EOI) return false;
+        k.put(e);
+        if (e == '\n') lx_newline();
+      }
+      return copy_literal_rest(k, '"');
+    }
+    delim[dlen++] = static_cast<char>(c);
+    c = next_char();
+  }
+  k.put('(');
+  int match = -1;  // characters of ")delimiter" matched so far; -1 none
+  for (;;) {
+    c = next_char();
+    if (c == LX_EOI) return false;
+    k.put(c);
+    if (c == '\n') lx_newline();
+    if (match == dlen && c == '"') return true;
+    if (match >= 0 && match < dlen && c == delim[match])
+      ++match;
+    else
+      match = c == ')' ? 0 : -1;
+  }
+}
+
+// A digit and the identifier characters after it (a number with its
+// suffix); a quote between two of them is a digit separator.
+void copy_number(Collector& k, int c) {
+  k.put(c);
+  for (;;) {
+    c = next_char();
+    if (is_ident_char(c)) {
+      k.put(c);
+      continue;
+    }
+    if (c == '\'') {
+      int n = next_char();
+      if (is_ident_char(n)) {
+        k.put('\'');
+        k.put(n);
+        continue;
+      }
+      if (n != LX_EOI) unget_char();
+    }
+    if (c != LX_EOI) unget_char();
+    return;
+  }
+}
+
+bool trace_args() { return trace_on(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The stack of active expansions.
+
+void push_expansion(defn* def, char* text) {
+  InsertText(text, static_cast<int>(strlen(text)));
+  cur_input->kind = SourceKind::expansion;
+  lst_push_front(def, &ExpansionStack);
+  stack_entries.push_back(StackEntry{def->body, false});
+  ++expansion_depth;
+  if (def->body) def->body->flags |= MB_DISABLED;
+}
+
+void mark_expansion_done() {
+  for (auto it = stack_entries.rbegin(); it != stack_entries.rend(); ++it) {
+    if (it->done) continue;
+    it->done = true;
+    if (it->body) it->body->flags |= MB_USED_UP;
+    break;
+  }
+  --expansion_depth;
+}
+
+void EnableMacros() {
+  while (!stack_entries.empty() && stack_entries.back().done) {
+    MacroBody* body = stack_entries.back().body;
+    if (body) body->flags &= static_cast<uint8_t>(~(MB_DISABLED | MB_USED_UP));
+    if (trace_on())
+      trace_line("EnableMacros: macro=%s", expansion_macro(ExpansionStack.first)->name);
+    lst_unlink_after(&ExpansionStack, &ExpansionStack);
+    stack_entries.pop_back();
+  }
+}
+
+defn* enclosing_macro() {
+  const PoolNode* first = ExpansionStack.first;
+  return first && first->next ? expansion_macro(first->next) : nullptr;
+}
+
+const PoolNode* outermost_expansion() { return ExpansionStack.last; }
+
+defn* expansion_macro(const PoolNode* node) { return node ? node->value.as<defn>() : nullptr; }
+
+void reset_expansions() {
+  ExpansionStack = PoolList{nullptr, nullptr};
+  stack_entries.clear();
+  expansion_depth = 0;
+  call_nesting = 0;
+  nesting_refused = false;
+  have_call_name_pos = false;
+  marked_functions.clear();
+  lx_hooks.replace = replace;
+  lx_hooks.mark_expansion_done = mark_expansion_done;
+  lx_hooks.enable_macros = EnableMacros;
+}
+
+uint32_t mx_function_marker(defn* function) {
+  size_t i = 0;
+  while (i < marked_functions.size() && marked_functions[i] != function) ++i;
+  if (i == marked_functions.size()) marked_functions.push_back(function);
+  return kFirstFunctionMarker + 4 * static_cast<uint32_t>(i);
+}
+
+defn* mx_marked_function(uint32_t number) {
+  if (number < kFirstFunctionMarker || number % 4 != 0) return nullptr;
+  size_t i = (number - kFirstFunctionMarker) / 4;
+  return i < marked_functions.size() ? marked_functions[i] : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Texts.
+
+char* trim_blanks(char* text) {
+  char* p = text;
+  while (*p && is_blank(static_cast<signed char>(*p))) ++p;
+  if (*p == 0) return p > text ? p - 1 : p;  // blanks only: the last one stays
+  char* end = p + strlen(p);
+  while (end > p + 1 && (is_blank(static_cast<signed char>(end[-1])) || end[-1] == '@')) --end;
+  *end = 0;
+  return p;
+}
+
+const char* int_to_text(int32_t value, int radix) {
+  static char buffer[40];
+  static const char digits[] = "0123456789ABCDEF";
+  uint32_t u;
+  bool negative = false;
+  int base = radix;
+  if (base > 0) {
+    negative = value < 0;
+    u = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  } else {
+    base = -base;
+    u = static_cast<uint32_t>(value);
+  }
+  if (base < 2 || base > 16) base = 10;
+  char* p = buffer + sizeof buffer - 1;
+  *p = 0;
+  do {
+    *--p = digits[u % static_cast<uint32_t>(base)];
+    u /= static_cast<uint32_t>(base);
+  } while (u != 0);
+  if (negative) *--p = '-';
+  return p;
+}
+
+void builtin_macro_text(defn* def) {
+  MacroBody* b = def->body;
+  if (!b || strlen(def->name) < 3) return;
+  if (def->name[2] == 'F') {
+    // The name as a string literal; a quote or backslash in a path is
+    // escaped so that the literal ends where the name does.
+    const char* name = lx_filename ? lx_filename : "";
+    TextBuf t;
+    t.init(static_cast<int>(strlen(name)) + 8, 0);
+    t.put('"');
+    for (const char* p = name; *p; ++p) {
+      if (*p == '"' || *p == '\\') t.put('\\');
+      t.put(*p);
+    }
+    t.put('"');
+    b->text = t.finish();
+    b->length = t.len;
+  } else if (def->name[2] == 'L') {
+    b->text = pool_strdup(int_to_text(LineNumber, 10));
+    b->length = static_cast<int32_t>(strlen(b->text));
+  }
+}
+
+char* subst_actuals(defn* def, char** actuals, int* out_length) {
+  MacroBody* b = def->body;
+  const char* t = b && b->text ? b->text : "";
+  const int nformals = b ? b->nformals : 0;
+  const bool variadic = b && (b->flags & MB_VARIADIC);
+  TextBuf out;
+  out.init((b ? b->length : 0) + 16, 0);
+  bool stringize = false;
+  bool paste = false;
+  for (int i = 0; t[i];) {
+    int ch = static_cast<signed char>(t[i]);
+    if (ch == MB_FORMAL_REF) {
+      if (t[i + 1] == 0) break;
+      int k = static_cast<unsigned char>(t[i + 1]);
+      i += 2;
+      if (k == 0 || k > nformals) continue;
+      if (stringize) out.put('"');
+      const char* a = actuals ? actuals[k - 1] : nullptr;
+      if (a && variadic && k == nformals && a[0] == 0) {
+        // An empty variable part: after a comma it reads 1, unless pasted.
+        if (!paste) {
+          int j = out.len;
+          while (j > 0 && is_blank(static_cast<signed char>(out.data[j - 1]))) --j;
+          if (j > 0 && out.data[j - 1] == ',') out.put('1');
+        }
+      } else if (a) {
+        const bool trim = out.len == 0 || !is_ident_char(static_cast<signed char>(out.last()));
+        const bool before_paste = t[i] != 0 && t[i + 1] == '#';
+        const bool nosubst = (b->nosubst >> ((k - 1) & 31)) & 1u;
+        bool skip_leading = trim;
+        bool at_start = true;
+        bool escaped = false;
+        for (int j = 0; a[j]; ++j) {
+          int ac = static_cast<signed char>(a[j]);
+          if (skip_leading && is_blank(ac)) continue;
+          skip_leading = false;
+          if (paste && (is_blank(ac) || ac == '@')) continue;
+          if (ac == '`' && (paste || stringize || before_paste)) {
+            // A marker has no place in a pasted or stringized text.
+            ++j;
+            while ((a[j] >= '0' && a[j] <= '9') || a[j] == '&' || a[j] == ',') ++j;
+            if (a[j] == '@')
+              while (a[j] == '@' || is_blank(static_cast<signed char>(a[j]))) ++j;
+            --j;
+            continue;
+          }
+          if (at_start && ac == '@' && nosubst) continue;
+          if (char_class(ac) != CC_BLANK) at_start = false;
+          paste = false;
+          if (stringize) {
+            if (ac == '\\') {
+              escaped = !escaped;
+            } else {
+              if (ac == '"' && !escaped) out.put('\\');
+              escaped = false;
+            }
+          }
+          out.put(ac);
+        }
+        if (trim) out.trim_tail();
+      }
+      if (stringize) {
+        out.put('"');
+        stringize = false;
+      }
+      if (paste) {
+        // The pasted actual added nothing.
+        paste = false;
+        if (variadic && out.len > 0 && out.data[out.len - 1] == ',') --out.len;
+      }
+      continue;
+    }
+    if (ch == '#' && t[i + 1] == '#') {
+      out.trim_tail();
+      paste = true;
+      i += 2;
+      continue;
+    }
+    if (ch == '#') {
+      stringize = true;
+      ++i;
+      continue;
+    }
+    ++i;
+    if (ch == '`') continue;  // a backquote of the source is no marker
+    if (paste && (is_blank(ch) || ch == '@')) continue;
+    if (stringize && !is_blank(ch) && ch != '@') stringize = false;
+    out.put(ch);
+    paste = false;
+  }
+  char* result = out.finish();
+  if (out_length) *out_length = out.len;
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Argument collection.
+
+namespace {
+
+// A name read inside the arguments (expand mode 2): expanded in place when it
+// is a macro that may be, else copied (with its mark when it is a macro).
+void collect_name(Collector& k, int c, int* template_depth) {
+  char name[kPPTextMax];
+  int len = 0;
+  const SourcePos pos{newest_file(), LineNumber, lx_column > 0 ? lx_column - 1 : 0};
+  name[len++] = static_cast<char>(c);
+  c = next_char();
+  while (is_ident_char(c)) {
+    if (len < kPPTextMax - 1) name[len++] = static_cast<char>(c);
+    c = next_char();
+  }
+  name[len] = 0;
+  if ((c == '\'' || c == '"') && lx_literal_prefix(name)) {
+    if (c == '"' && ends_raw_prefix(name)) {
+      k.put(name);
+      if (!copy_raw_literal(k)) k.unterminated();
+      return;
+    }
+    if (len == 1 && name[0] == 'L') {
+      if (!copy_literal(k, c)) k.unterminated();
+      return;
+    }
+  }
+  if (c != LX_EOI) unget_char();
+  if (defn* found = st_get_macro(name, 0)) {
+    MacroBody* fb = found->body;
+    bool may_expand = !fb->follow && !((k.body->nosubst >> (k.index & 31)) & 1u);
+    nesting_refused = false;
+    if (may_expand && replace(found, k.mode)) {
+      gen_macrouse(found, pos, 0);
+      return;  // the expansion is the input now: it is collected next
+    }
+    bool keep_unexpanded = (fb->flags & MB_DISABLED) || nesting_refused;
+    nesting_refused = false;
+    EnableMacros();
+    k.put(keep_unexpanded ? '`' : '@');
+    k.put(name);
+    return;
+  }
+  if (is_cpp() && text_continues_with('<')) {
+    defn* d = st_get_defn(name, 0);
+    if (d && d->kind >= DK_FUNCTION && d->kind <= DK_TAG && (d->flags & DF_TEMPLATE)) {
+      ++*template_depth;
+      if (trace_args())
+        trace_line("getactuals: intemplate incr; level=%d intemplate=%d input=%.50s", 0,
+                   *template_depth, _ipp);
+    }
+  }
+  EnableMacros();
+  k.put(name);
+}
+
+// After a line end inside the arguments (already counted): directives on
+// the following lines run, and each line they pass leaves a line end in the
+// argument so that the lines after the call still count right.
+void collect_line_end(Collector& k) {
+  int c = skip_blanks(next_char());
+  while (c == '#') {
+    int before = LineNumber;
+    do_directive();
+    for (int line = before; line < LineNumber; ++line) k.put('\n');
+    c = skip_blanks(next_char());
+  }
+  if (c != LX_EOI) unget_char();
+  k.put('\n');
+  k.marker();
+}
+
+}  // namespace
+
+char** getactuals(defn* def, int expand, int end_mode, int mode) {
+  MacroBody* b = def->body;
+  Collector k{};
+  k.def = def;
+  k.body = b;
+  k.mode = mode;
+  k.end_mode = end_mode;
+  k.nslots = b->nformals > 1 ? b->nformals : 1;
+  k.starts = static_cast<int*>(pool_alloc(sizeof(int) * static_cast<size_t>(k.nslots)));
+  for (int i = 0; i < k.nslots; ++i) k.starts[i] = -1;
+  k.starts[0] = 0;
+  k.collecting = true;
+  k.call_pos = have_call_name_pos ? call_name_pos : lx_token.pos;
+  have_call_name_pos = false;
+  const int32_t depth_at_entry = expansion_depth;
+  const bool stack_had_entry = ExpansionStack.first != nullptr;
+  k.markers = mode == RM_SCANNER && !stack_had_entry && *_ipp != '`';
+  k.buf.init(256, 256);
+  const bool variadic = b->flags & MB_VARIADIC;
+  const char* closing = prescan_closing_paren();
+  int paren_depth = 0;
+  int template_depth = 0;
+  bool ended_on_line_end = false;
+
+  k.marker();
+  int c;
+  for (;;) {
+    c = next_char();
+    const bool at_closing = closing && _ipp - 1 == closing && c == ')';
+    EnableMacros();
+    if ((c == ')' && paren_depth == 0) || at_closing) break;
+    const int cls = char_class(c);
+    if (cls == CC_IDSTART && expand == 2) {
+      collect_name(k, c, &template_depth);
+      continue;
+    }
+    if (cls == CC_DIGIT) {
+      copy_number(k, c);
+      continue;
+    }
+    if (c == '/') {
+      int n = next_char();
+      if (n == '*') {
+        skipcomment();
+        k.marker();
+        continue;
+      }
+      if (n == '/') {
+        if (skipCPPcomment(0) == LX_EOI) {
+          k.unterminated();
+          break;
+        }
+        c = '\n';  // the comment's line end, consumed: the line-end rule applies
+      } else {
+        k.put('/');
+        if (n != LX_EOI) unget_char();
+        continue;
+      }
+    }
+    if (c == '\n') {
+      if (end_mode == GA_DEFINED_BARE || end_mode == GA_DEFINED_OPERAND) {
+        ended_on_line_end = true;
+        break;
+      }
+      lx_newline();
+      collect_line_end(k);
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      if (!copy_literal(k, c)) {
+        k.unterminated();
+        break;
+      }
+      continue;
+    }
+    if (c == '(') {
+      k.put(c);
+      ++paren_depth;
+      continue;
+    }
+    if (c == ')') {
+      k.put(c);
+      --paren_depth;
+      continue;
+    }
+    if (c == ',') {
+      bool separates = paren_depth == 0 && template_depth == 0 &&
+                       expansion_depth == depth_at_entry &&
+                       !(variadic && k.index + 1 >= b->nformals);
+      if (!separates) {
+        k.put(c);
+        continue;
+      }
+      if (k.collecting) k.buf.put(0);
+      if (end_mode != GA_CALL) break;
+      ++k.index;
+      if (k.index < b->nformals) {
+        k.starts[k.index] = k.buf.len;
+        k.marker();
+      } else {
+        msg_information("parameter count mismatch for %s", def->name);
+        if (trace_args())
+          trace_line("getactuals: parameter count mismatch for %s (act=%d, req=%d); input=%.50s",
+                     def->name, k.index + 1, b->nformals, _ipp);
+        k.collecting = false;
+      }
+      continue;
+    }
+    if (c == '>') {
+      k.put(c);
+      if (template_depth > 0) {
+        --template_depth;
+        if (trace_args())
+          trace_line("getactuals: intemplate decr; level=%d intemplate=%d input=%.50s",
+                     paren_depth, template_depth, _ipp);
+      }
+      continue;
+    }
+    if (c == LX_EOI) {
+      k.unterminated();
+      break;
+    }
+    // A backquote of the source is dropped: only the expander writes markers.
+    if (c == '`' && !in_expansion_text()) continue;
+    if (end_mode == GA_DEFINED_BARE && cls < CC_IDSTART) break;
+    if (end_mode == GA_DEFINED_PAREN && cls != CC_BLANK) end_mode = GA_DEFINED_OPERAND;
+    k.put(c);
+  }
+  if (c != LX_EOI && (end_mode == GA_DEFINED_BARE || (end_mode == GA_DEFINED_OPERAND && ended_on_line_end)))
+    unget_char();
+  k.buf.put(0);
+
+  char** actuals = static_cast<char**>(pool_alloc(sizeof(char*) * static_cast<size_t>(k.nslots)));
+  for (int i = 0; i < k.nslots; ++i) {
+    if (k.starts[i] < 0) {
+      actuals[i] = k.buf.data + k.buf.len - 1;  // the final NUL: an empty text
+      continue;
+    }
+    char* a = k.buf.data + k.starts[i];
+    if (mode == RM_SCANNER && a[0] == '`') {
+      // An argument that holds nothing but its marker and blanks is blank.
+      char* p = a + 1;
+      while ((*p >= '0' && *p <= '9') || *p == '&' || *p == ',') ++p;
+      if (*p == '@') ++p;
+      char* q = p;
+      while (*q && is_blank(static_cast<signed char>(*q))) ++q;
+      if (*q == 0) a = p;
+    }
+    actuals[i] = a;
+  }
+  int nactuals = k.index + 1;
+  if (k.index == 0 && b->nformals == 0) {
+    const char* p = actuals[0];
+    while (*p && is_blank(static_cast<signed char>(*p))) ++p;
+    if (*p == 0) nactuals = 0;
+  }
+  if (nactuals < b->nformals && !variadic) {
+    msg_warning("too few arguments for %s", def->name);
+    if (trace_args())
+      trace_line("getactuals too few actual parameters for %s (act=%d, req=%d)", def->name,
+                 nactuals, b->nformals);
+  }
+  if (trace_args())
+    trace_line("getactuals #formals=%d #actuals=%d actparams[0]=%s actparams[1]=%s", b->nformals,
+               nactuals, b->nformals >= 1 ? actuals[0] : "./.",
+               b->nformals >= 2 ? actuals[1] : "./.");
+  return actuals;
+}
+
+// ---------------------------------------------------------------------------
+// replace
+
+namespace {
+
+// A copy of a stored replacement text that the expansion may own: trimmed in
+// place, and without backquotes (a macro's own text holds no markers).
+char* copy_body(const MacroBody* b) {
+  const char* t = b->text ? b->text : "";
+  size_t n = strlen(t);
+  char* copy = static_cast<char*>(pool_alloc(n + 1));
+  size_t w = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (t[i] != '`') copy[w++] = t[i];
+  copy[w] = 0;
+  return copy;
+}
+
+bool body_is_blank(const MacroBody* b) {
+  for (const char* p = b->text ? b->text : ""; *p; ++p)
+    if (!is_blank(static_cast<signed char>(*p))) return false;
+  return true;
+}
+
+bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+int replace(defn* def, int mode) {
+  MacroBody* b = def ? def->body : nullptr;
+  if (!b) return 0;
+  const int32_t line0 = LineNumber;
+  const int namelen = static_cast<int>(strlen(def->name));
+  // The expansion is read from the column of the name's first character
+  // (inside a text the column means nothing and stays).
+  int32_t column0 = lx_column;
+  if (!cur_input || cur_input->kind == SourceKind::file)
+    column0 = lx_column > namelen ? lx_column - namelen : 0;
+
+  if (b->flags & MB_DISABLED) {
+    if (trace_on())
+      trace_line("replace: macro %s line=%d not replaced because it is recursive", def->name,
+                 LineNumber);
+    msg_information("macro %s is recursive", def->name);
+    return 0;
+  }
+
+  char** actuals = nullptr;
+  if (b->nformals != -1) {
+    const bool builtin = (b->flags & MB_BUILTIN) != 0;
+    if (builtin && !pp_defined_allowed) {
+      if (trace_on())
+        trace_line("replace: macro %s line=%d suppressed b/c no defined allowed", def->name,
+                   LineNumber);
+      return 0;
+    }
+    const int c1 = next_char();
+    int c = skip_blanks_at(c1);
+    while (c == '`' && in_expansion_text()) {
+      do c = next_char();
+      while ((c >= '0' && c <= '9') || c == '&' || c == ',');
+      c = skip_blanks_at(c);
+    }
+    if (c == '(') {
+      if (call_nesting >= kMaxMacroCallNesting) {
+        unget_char();
+        msg_error("macro calls nested too deeply, %s not expanded", def->name);
+        nesting_refused = true;
+        return 0;
+      }
+      ++call_nesting;
+      call_name_pos = SourcePos{newest_file(), line0, column0};
+      have_call_name_pos = true;
+      actuals = builtin ? getactuals(def, 0, GA_DEFINED_PAREN, mode) : getactuals(def, 2, GA_CALL, mode);
+      --call_nesting;
+    } else {
+      if (c != LX_EOI) unget_char();
+      if (builtin) {
+        actuals = getactuals(def, 0, GA_DEFINED_BARE, mode);
+      } else if ((b->flags & MB_VARIADIC) && def->name[0] == '_' && b->nformals == 1) {
+        actuals = nullptr;  // the formal stands for nothing
+      } else {
+        if (trace_on())
+          trace_line("replace: macro %s line=%d needs arguments (char=0x%x), input=%.15s",
+                     def->name, LineNumber, static_cast<unsigned>(c & 0xFF), _ipp);
+        // Keep one separator between the name and what follows. A line end
+        // was counted while looking for "(": read again, it must not count
+        // a second time.
+        if (is_white(c1) && _ipp > ipp_floor) {
+          --_ipp;
+          *_ipp = static_cast<char>(c1);
+          if (lx_column > 0) --lx_column;
+          if (c1 == '\n') --LineNumber;
+        }
+        return 0;
+      }
+    }
+
+    if (builtin) {
+      // defined: the operand is the first word of the actual.
+      const char* a = actuals[0];
+      while (*a && is_blank(static_cast<signed char>(*a))) ++a;
+      size_t n = 0;
+      while (a[n] && !is_blank(static_cast<signed char>(a[n]))) ++n;
+      char* operand = static_cast<char*>(pool_memdup(a, n, n + 1));
+      const SourcePos pos{newest_file(), LineNumber, lx_column};
+      defn* found = st_get_macro(operand, 0);
+      if (found)
+        gen_macrouse(found, pos, 3);
+      else
+        gen_undefmacroref(operand, pos);
+      const bool is_defined = found && !found->body->follow;
+      push_expansion(def, pool_strdup(is_defined ? "1" : "0"));
+      LineNumber = line0;
+      if (trace_on())
+        trace_line("replace: macro=%s line=%d col=%d text=%d", def->name, LineNumber, lx_column,
+                   is_defined ? 1 : 0);
+      return 1;
+    }
+  }
+
+  if (b->flags & MB_EAT_NEXT) {
+    int c = skip_blanks_nl(' ');
+    while (c != LX_EOI && char_class(c) != CC_BLANK && char_class(c) != CC_NEWLINE) c = next_char();
+    if (c != LX_EOI) unget_char();
+    if (trace_on())
+      trace_line("replace: macro=%s line=%d col=%d EATIT", def->name, LineNumber, lx_column);
+    return 1;
+  }
+
+  if (b->flags & MB_BUILTIN) builtin_macro_text(def);
+  char* text;
+  if (b->nformals >= 1) {
+    int length = 0;
+    text = trim_blanks(subst_actuals(def, actuals, &length));
+  } else if (mode == RM_OPERAND && body_is_blank(b)) {
+    text = pool_strdup("1");
+  } else {
+    text = trim_blanks(copy_body(b));
+  }
+  push_expansion(def, text);
+  LineNumber = line0;
+  lx_column = column0;
+  if (trace_on())
+    trace_line("replace: macro=%s line=%d col=%d text=%s", def->name, LineNumber, lx_column, text);
+  return 1;
+}
