@@ -81,6 +81,7 @@ void do_ifdef(int test_defined) {
   int code = pp_scan(&t, 0);
   if (code != PP_IDENT) {
     msg_warning("illegal #ifdef construction", 0);
+    dir_skip_after_token(code);
     skip_block(SKIP_FALSE_BRANCH);
     return;
   }
@@ -102,9 +103,11 @@ void do_elif() {
                LineNumber, nestlevel);
   if (nestlevel > dir_entry_level() && ifstate[nestlevel] == 0) {
     // A branch of this conditional has been read: the rest up to #endif is
-    // skipped, the #elif's expression with it.
+    // skipped. The #elif's own line (its expression is not evaluated) is
+    // passed first, as #else does, so that it is no part of the omitted range.
     --nestlevel;
     push_ifstate();
+    skipline();
     skip_block(SKIP_TO_ENDIF);
     return;
   }
@@ -184,6 +187,7 @@ void skip_block(int mode) {
       dir_skip_after_char(c);
       continue;
     }
+    int directive_line = LineNumber;
     DirectiveToken t;
     int code = pp_scan(&t, 1);
     int kw;
@@ -210,9 +214,10 @@ void skip_block(int mode) {
           --nestlevel;
           push_ifstate();
           if (ifexpr()) {
-            // ifexpr has read the #elif line; the branch after it is read.
+            // ifexpr has read the #elif line (or lines); the branch after it
+            // is read.
             gen_markline(start_file, LineNumber - 1);
-            end_line = LineNumber - 2;
+            end_line = directive_line - 1;
             mark_line = LineNumber;
             end_column = lx_column;
             goto finish;
@@ -248,7 +253,8 @@ finish:
   --skip_depth;
   lx_skipping = saved_skipping;
   gen_markline(start_file, mark_line);
-  if (!open_below_top(start_file) && !opt_msrc)
+  // A block that ends on the line after it began omits nothing.
+  if (end_line >= start_line && !open_below_top(start_file) && !opt_msrc)
     qcm_info1("Omitted", SourcePos{start_file, start_line, 0},
               SourcePos{start_file, end_line, end_column}, nullptr);
   if (dir_trace_cond())

@@ -1,6 +1,6 @@
 // The directive dispatcher and the small directives: #undef, #line, #error,
-// #asm, #byte, the PT macro blocks of -cfrontpt, and the per-compilation
-// reset of the marks directives leave in file records.
+// #asm, #byte, the PT macro blocks of -cfrontpt, and the start of a
+// compilation for the directives.
 //
 // The dispatcher reads the directive name with the directive tokenizer
 // (macros expanded) and dispatches on the keyword's token code. Directive
@@ -147,7 +147,38 @@ void read_pt_names() {
 
 }  // namespace
 
+namespace {
+
+// A directive can run in the middle of another directive's line: the
+// argument collector runs the directives it meets between the lines of a
+// macro call, and that call may stand in an #if or #include line. The
+// tokenizer's modes of the outer line are put aside meanwhile, so that the
+// inner directive's name is read as a name (not as the 0 of an #if operand)
+// and its "<" as an operator.
+struct TokenizerModes {
+  int expr_active = pp_expr_active;
+  int defined_allowed = pp_defined_allowed;
+  int include_name = pp_include_name;
+  TokenizerModes() { pp_expr_active = pp_defined_allowed = pp_include_name = 0; }
+  ~TokenizerModes() {
+    pp_expr_active = expr_active;
+    pp_defined_allowed = defined_allowed;
+    pp_include_name = include_name;
+  }
+};
+
+void run_directive();
+
+}  // namespace
+
 void do_directive() {
+  TokenizerModes outer;
+  run_directive();
+}
+
+namespace {
+
+void run_directive() {
   pp_take_line_end();
   DirectiveToken t;
   int code = pp_scan(&t, 1);
@@ -205,6 +236,8 @@ void do_directive() {
     default: unknown_control(t, code); break;
   }
 }
+
+}  // namespace
 
 void do_undef() {
   DirectiveToken t;
@@ -284,14 +317,6 @@ void do_ptmacro() {
     do_define(2);
     skipline();
   }
-}
-
-void reset_file_marks(filedef* file) {
-  if (!file) return;
-  if (file->noreopen != 3) file->noreopen = 0;
-  file->include_once = nullptr;
-  file->inconcestmtcnt = 0;
-  file->stmtcnt = 0;
 }
 
 void directives_init() {

@@ -184,6 +184,7 @@ int prepare_block(InputSource* s, long raw_len, int skip, bool eof) {
 // whose byte-order mark decides the encoding (the mark itself is dropped).
 // Returns 1, or 0 on a read error.
 int fill_block(InputSource* s, int fd, bool first) {
+  ++s->blocks_read;
   if (s->last_char == LX_EOI) {
     s->length = 0;
     s->text[0] = 0;

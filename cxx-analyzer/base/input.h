@@ -72,6 +72,9 @@ struct InputSource {
   uint8_t held_raw_count;
   char held_raw;
   bool held_cr;
+  // Blocks read into the buffer so far: a reader that looks back into the
+  // buffer can tell whether its contents were replaced in between.
+  uint32_t blocks_read;
 };
 
 // ---- reader state ----

@@ -35,21 +35,16 @@ void read_string_suffix(filedef* file, int32_t line, int32_t column) {
 
 // The type a parameter's type stands for, through typedef names.
 const symrec* resolved_type(const symrec* t) {
-  for (int guard = 0; t && guard < 64; ++guard) {
-    if (t->kind == DK_RENAME)
-      t = static_cast<const typedecl*>(t)->typeof;
-    else if (t->kind == DK_TYPEDEF)
-      t = static_cast<const defn*>(t)->typeof;
-    else
-      break;
-  }
+  for (int guard = 0; t && guard < 64 && (t->kind == DK_RENAME || t->kind == DK_TYPEDEF); ++guard)
+    t = st_get_typeof(t);
   return t;
 }
 
 // The first and second parameter of a function definition, when it has them.
 void function_params(const defn* fn, const defn** first, const defn** second) {
   *first = *second = nullptr;
-  const symrec* type = resolved_type(fn->typeof);
+  if (fn->kind != DK_FUNCTION && fn->kind != DK_FUNCDECL) return;
+  const symrec* type = resolved_type(st_get_typeof(fn));
   if (!type || type->kind != DK_FUNCTYPE) return;
   const scope* params = static_cast<const typedecl*>(type)->params;
   if (!params) return;
@@ -145,6 +140,19 @@ int lx_skip_raw_literal(filedef* file, int32_t line, int32_t column) {
   return before_close;
 }
 
+defn* lx_literal_operator(defn* found, int code) {
+  defn* fallback = found;
+  for (defn* d = found; d; d = st_get_next_defn(d)) {
+    const defn* p1;
+    const defn* p2;
+    function_params(d, &p1, &p2);
+    const symrec* t1 = p1 ? resolved_type(st_get_typeof(p1)) : nullptr;
+    if (fits_literal(code, t1, p2 != nullptr)) return d;
+    if (t1 && t1->kind == DK_POINTER && !p2) fallback = d;
+  }
+  return fallback;
+}
+
 int lx_user_literal(int first, int code, filedef* file, int32_t line, int32_t column) {
   char name[token_text_max + 16] = "literal-";
   size_t len = strlen(name);
@@ -163,19 +171,7 @@ int lx_user_literal(int first, int code, filedef* file, int32_t line, int32_t co
     msg_information("operator for user-defined %s not found", name);
     return code;
   }
-  defn* chosen = nullptr;
-  defn* fallback = found;
-  for (defn* d = found; d && !chosen; d = st_get_next_defn(d)) {
-    const defn* p1;
-    const defn* p2;
-    function_params(d, &p1, &p2);
-    const symrec* t1 = p1 ? resolved_type(p1->typeof) : nullptr;
-    if (fits_literal(code, t1, p2 != nullptr))
-      chosen = d;
-    else if (t1 && t1->kind == DK_POINTER && !p2)
-      fallback = d;
-  }
-  if (!chosen) chosen = fallback;
+  defn* chosen = lx_literal_operator(found, code);
   if (line != 0) {
     defn* caller = lx_scanner_hooks.current_function ? lx_scanner_hooks.current_function() : nullptr;
     gen_call(chosen, caller, 0, SourcePos{file, line, column});

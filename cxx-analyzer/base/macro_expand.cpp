@@ -46,6 +46,7 @@ int call_nesting = 0;
 // Set when replace refused a call for nesting too deep; getactuals then marks
 // the name so that no later rescan tries it again.
 bool nesting_refused = false;
+bool nesting_reported = false;  // the refusal has been reported in this nest
 
 // The function-start marker table of this compilation.
 std::vector<defn*> marked_functions;
@@ -245,20 +246,28 @@ bool copy_raw_literal(Collector& k) {
 }
 
 // A digit and the identifier characters after it (a number with its
-// suffix); a quote between two of them is a digit separator.
+// suffix). A quote between two digits is a digit separator; the digits are
+// hexadecimal after "0x", decimal otherwise, as the scanner reads them.
 void copy_number(Collector& k, int c) {
   k.put(c);
+  const int first = c;
+  bool hex = false;
+  int prev = c;
   for (;;) {
     c = next_char();
     if (is_ident_char(c)) {
+      if (first == '0' && prev == '0' && (c == 'x' || c == 'X') ) hex = true;
       k.put(c);
+      prev = c;
       continue;
     }
     if (c == '\'') {
+      auto digit = [hex](int ch) { return (char_flags(ch) & (hex ? CF_HEX : CF_DECIMAL)) != 0; };
       int n = next_char();
-      if (is_ident_char(n)) {
+      if (digit(prev) && digit(n)) {
         k.put('\'');
         k.put(n);
+        prev = n;
         continue;
       }
       if (n != LX_EOI) unget_char();
@@ -320,6 +329,7 @@ void reset_expansions() {
   expansion_depth = 0;
   call_nesting = 0;
   nesting_refused = false;
+  nesting_reported = false;
   have_call_name_pos = false;
   marked_functions.clear();
   lx_hooks.replace = replace;
@@ -502,7 +512,7 @@ namespace {
 
 // A name read inside the arguments (expand mode 2): expanded in place when it
 // is a macro that may be, else copied (with its mark when it is a macro).
-void collect_name(Collector& k, int c, int* template_depth) {
+void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
   char name[kPPTextMax];
   int len = 0;
   const SourcePos pos{newest_file(), LineNumber, lx_column > 0 ? lx_column - 1 : 0};
@@ -545,7 +555,7 @@ void collect_name(Collector& k, int c, int* template_depth) {
     if (d && d->kind >= DK_FUNCTION && d->kind <= DK_TAG && (d->flags & DF_TEMPLATE)) {
       ++*template_depth;
       if (trace_args())
-        trace_line("getactuals: intemplate incr; level=%d intemplate=%d input=%.50s", 0,
+        trace_line("getactuals: intemplate incr; level=%d intemplate=%d input=%.50s", paren_depth,
                    *template_depth, _ipp);
     }
   }
@@ -573,6 +583,18 @@ void collect_line_end(Collector& k) {
 
 char** getactuals(defn* def, int expand, int end_mode, int mode) {
   MacroBody* b = def->body;
+  // A directive met among the arguments must not replace or detach the
+  // body while it is read here (the directives test MB_COLLECTING).
+  struct CollectingMark {
+    MacroBody* body;
+    bool was_set;
+    explicit CollectingMark(MacroBody* m) : body(m), was_set(m->flags & MB_COLLECTING) {
+      body->flags |= MB_COLLECTING;
+    }
+    ~CollectingMark() {
+      if (!was_set) body->flags &= static_cast<uint8_t>(~MB_COLLECTING);
+    }
+  } collecting_mark(b);
   Collector k{};
   k.def = def;
   k.body = b;
@@ -585,6 +607,9 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
   k.collecting = true;
   k.call_pos = have_call_name_pos ? call_name_pos : lx_token.pos;
   have_call_name_pos = false;
+  // An expansion that ended with the macro name (#define G F, then G(x))
+  // is over: it must not keep the markers off.
+  EnableMacros();
   const int32_t depth_at_entry = expansion_depth;
   const bool stack_had_entry = ExpansionStack.first != nullptr;
   k.markers = mode == RM_SCANNER && !stack_had_entry && *_ipp != '`';
@@ -604,7 +629,7 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
     if ((c == ')' && paren_depth == 0) || at_closing) break;
     const int cls = char_class(c);
     if (cls == CC_IDSTART && expand == 2) {
-      collect_name(k, c, &template_depth);
+      collect_name(k, c, paren_depth, &template_depth);
       continue;
     }
     if (cls == CC_DIGIT) {
@@ -693,8 +718,20 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
       k.unterminated();
       break;
     }
-    // A backquote of the source is dropped: only the expander writes markers.
-    if (c == '`' && !in_expansion_text()) continue;
+    if (c == '`') {
+      // A backquote of the source is dropped: only the expander writes
+      // markers. In an expansion text a name marked not to expand keeps its
+      // mark, and is not expanded here either.
+      if (!in_expansion_text()) continue;
+      k.put(c);
+      int n = next_char();
+      if (char_class(n) == CC_IDSTART) {
+        k.put(n);
+        for (n = next_char(); is_ident_char(n); n = next_char()) k.put(n);
+      }
+      if (n != LX_EOI) unget_char();
+      continue;
+    }
     if (end_mode == GA_DEFINED_BARE && cls < CC_IDSTART) break;
     if (end_mode == GA_DEFINED_PAREN && cls != CC_BLANK) end_mode = GA_DEFINED_OPERAND;
     k.put(c);
@@ -764,6 +801,43 @@ bool body_is_blank(const MacroBody* b) {
   return true;
 }
 
+// The input position right after a macro name, with the line counts, so
+// that a name without its "(" leaves the input as it found it.
+struct InputMark {
+  InputSource* source;
+  uint32_t blocks_read;
+  char* ipp;
+  int32_t line, column, code_lines, comment_lines, fct_lines;
+  int32_t has_code, has_comment, has_directive;
+};
+
+InputMark mark_input() {
+  return InputMark{cur_input,     cur_input ? cur_input->blocks_read : 0,
+                   _ipp,          LineNumber,
+                   lx_column,     lx_codelines,
+                   lx_commentlines, fct_linecount,
+                   line_has_code, line_has_comment,
+                   line_has_directive};
+}
+
+// Moves the input back to `m` when the characters read since are still in
+// the buffer (same source, no block read since); false otherwise.
+bool rewind_input(const InputMark& m) {
+  if (!m.source || cur_input != m.source || cur_input->blocks_read != m.blocks_read ||
+      m.ipp < ipp_floor || m.ipp > _ipp)
+    return false;
+  _ipp = m.ipp;
+  LineNumber = m.line;
+  lx_column = m.column;
+  lx_codelines = m.code_lines;
+  lx_commentlines = m.comment_lines;
+  fct_linecount = m.fct_lines;
+  line_has_code = m.has_code;
+  line_has_comment = m.has_comment;
+  line_has_directive = m.has_directive;
+  return true;
+}
+
 bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
@@ -796,6 +870,7 @@ int replace(defn* def, int mode) {
                    LineNumber);
       return 0;
     }
+    const InputMark before = mark_input();
     const int c1 = next_char();
     int c = skip_blanks_at(c1);
     while (c == '`' && in_expansion_text()) {
@@ -805,16 +880,23 @@ int replace(defn* def, int mode) {
     }
     if (c == '(') {
       if (call_nesting >= kMaxMacroCallNesting) {
+        // One message for the whole nest: every deeper call is refused too.
         unget_char();
-        msg_error("macro calls nested too deeply, %s not expanded", def->name);
+        if (!nesting_reported) msg_error("macro calls nested too deeply, %s not expanded", def->name);
+        nesting_reported = true;
         nesting_refused = true;
         return 0;
       }
       ++call_nesting;
       call_name_pos = SourcePos{newest_file(), line0, column0};
       have_call_name_pos = true;
+      // While the arguments are read, directives among them must leave
+      // this body alone.
+      const bool was_collecting = (b->flags & MB_COLLECTING) != 0;
+      b->flags |= MB_COLLECTING;
       actuals = builtin ? getactuals(def, 0, GA_DEFINED_PAREN, mode) : getactuals(def, 2, GA_CALL, mode);
-      --call_nesting;
+      if (!was_collecting) b->flags &= static_cast<uint8_t>(~MB_COLLECTING);
+      if (--call_nesting == 0) nesting_reported = false;
     } else {
       if (c != LX_EOI) unget_char();
       if (builtin) {
@@ -825,10 +907,11 @@ int replace(defn* def, int mode) {
         if (trace_on())
           trace_line("replace: macro %s line=%d needs arguments (char=0x%x), input=%.15s",
                      def->name, LineNumber, static_cast<unsigned>(c & 0xFF), _ipp);
-        // Keep one separator between the name and what follows. A line end
-        // was counted while looking for "(": read again, it must not count
-        // a second time.
-        if (is_white(c1) && _ipp > ipp_floor) {
+        if (!rewind_input(before) && is_white(c1) && _ipp > ipp_floor) {
+          // The input cannot be read again from the name on: keep one
+          // separator between the name and what follows. A line end was
+          // counted while looking for "(": read again, it must not count a
+          // second time.
           --_ipp;
           *_ipp = static_cast<char>(c1);
           if (lx_column > 0) --lx_column;

@@ -50,6 +50,12 @@ struct BodyText {
 
 bool is_line_end(int c) { return c != LX_EOI && char_class(c) == CC_NEWLINE; }
 
+// A byte of the input as it is stored. The byte that marks a formal
+// reference means something only where this reader wrote it: met in the
+// input (a control character in a source or a -D value) it is stored as a
+// blank, so that the expander never takes it for a reference.
+char input_byte(int c) { return c == MB_FORMAL_REF ? ' ' : static_cast<char>(c); }
+
 bool is_hex(int c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -84,7 +90,7 @@ int copy_literal(BodyText& out, int quote) {
     int c = next_char();
     if (c == LX_EOI) return c;
     if (mb.inside(c)) {
-      out.put(static_cast<char>(c));
+      out.put(input_byte(c));
       continue;
     }
     if (c == quote) {
@@ -103,11 +109,11 @@ int copy_literal(BodyText& out, int quote) {
         continue;
       }
       out.put('\\');
-      out.put(static_cast<char>(e));
+      out.put(input_byte(e));
       mb.trail = 0;
       continue;
     }
-    out.put(static_cast<char>(c));
+    out.put(input_byte(c));
   }
 }
 
@@ -291,7 +297,7 @@ char* scan_macro_body(uint32_t* nosubst, const PoolList* formals, int* length, i
       paste = 0;
       continue;
     }
-    t.put(static_cast<char>(c));
+    t.put(input_byte(c));
     if (char_class(c) != CC_BLANK) paste = 0;
     c = next_char();
   }

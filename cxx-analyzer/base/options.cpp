@@ -12,19 +12,13 @@
 // whole run keeps).
 #include "options.h"
 
-#include <sys/stat.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "command_file.h"
 #include "diag.h"
 #include "driver.h"
-#include "input.h"
 #include "option_words.h"
-#include "paths.h"
 #include "pool.h"
 #include "run_streams.h"
 #include "streams.h"

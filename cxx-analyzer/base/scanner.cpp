@@ -22,6 +22,7 @@
 #include "directives.h"
 #include "file_track.h"
 #include "input.h"
+#include "lexer_hooks.h"
 #include "macro_expand.h"
 #include "option_words.h"
 #include "pool.h"
@@ -96,6 +97,10 @@ struct Scan {
   scope* sc;
   bool no_expand;
   int c;  // the character in hand
+  // After an expansion was pushed: its first token stands where the macro
+  // name did (unless a marker says otherwise).
+  InputSource* name_source;
+  SourcePos name_pos;
 };
 
 Next done(Scan& s, int code) {
@@ -239,6 +244,8 @@ Next scan_identifier(Scan& s) {
         const SourcePos name_pos = r->pos;
         if (replace(d, RM_SCANNER)) {
           gen_macrouse(d, name_pos, 0);
+          s.name_source = cur_input;
+          s.name_pos = name_pos;
           EnableMacros();
           s.c = next_char();
           if (trace_scan())
@@ -617,7 +624,7 @@ Next scan_operator(Scan& s) {
 // ---- one token ----
 
 void scan_token(TokenRecord* r, scope* sc) {
-  Scan s{r, sc, false, 0};
+  Scan s{r, sc, false, 0, nullptr, SourcePos{}};
   r->def = nullptr;
   r->text[0] = 0;
   Next next = Next::restart;
@@ -658,6 +665,13 @@ void scan_token(TokenRecord* r, scope* sc) {
 
     r->pos.line = LineNumber;
     r->pos.column = lx_column > 0 ? lx_column - 1 : 0;
+    if (s.name_source) {
+      if (s.name_source == cur_input && s.c != '`') {
+        r->pos.line = s.name_pos.line;
+        r->pos.column = s.name_pos.column;
+      }
+      s.name_source = nullptr;
+    }
     const int c = s.c;
     switch (char_class(c)) {
       case CC_BLANK:

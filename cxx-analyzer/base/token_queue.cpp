@@ -12,6 +12,7 @@
 #include "diag.h"
 #include "file_track.h"
 #include "input.h"
+#include "lexer_hooks.h"
 #include "option_words.h"
 #include "pool.h"
 #include "scanner.h"
@@ -128,6 +129,7 @@ void lx_clear_token_counts(bool open_paren) {
 
 filedef* lx_open_source(const char* name, int search) {
   if (props_pending) build_token_properties();
+  lx_hooks.user_literal = lx_user_literal;
   lx_clear_token_counts();
   lx_token.pos = SourcePos{};
   line_has_code = 0;
@@ -139,9 +141,10 @@ filedef* lx_open_source(const char* name, int search) {
   NextTokenCount = -1;
   LookAheadCount = -1;
   lx_mainfile = nullptr;
-  // A source named on the command line may be a FIFO or a device; a forced
-  // include is searched like a quoted include.
-  filedef* file = search ? open_include(name, glbPriorityIncludes, glbIncludes, nullptr, 0, 0)
+  // A forced include is searched along every include list; a name given
+  // directly may be a FIFO or a device (a source named on the command line).
+  filedef* file = search ? open_include(name, glbPriorityIncludes, glbIncludes, glbSysincludes, 0,
+                                        OI_ALLOW_SPECIAL)
                          : open_include(name, nullptr, nullptr, nullptr, 0, OI_ALLOW_SPECIAL);
   lx_mainfile = file;
   if (!file) return nullptr;

@@ -13,6 +13,7 @@
 #include "token.h"
 #include "token_codes.h"
 
+struct defn;
 struct filedef;
 
 // Codes 0 .. kTokenCodeLimit - 1 have an entry in both tables.
@@ -72,3 +73,7 @@ int lx_skip_raw_literal(filedef* file, int32_t line, int32_t column);
 // Reads a user-defined literal suffix that begins with `first` (already
 // read), looks up its literal operator and records the call. Returns `code`.
 int lx_user_literal(int first, int code, filedef* file, int32_t line, int32_t column);
+// Of the overloads of a literal operator (`found` and the definitions of its
+// name after it), the first whose first parameter takes a literal of token
+// `code`; else the last one taking only a pointer; else `found`.
+defn* lx_literal_operator(defn* found, int code);

@@ -25,6 +25,7 @@
 #include "paths.h"
 #include "file_track.h"
 #include "input.h"
+#include "macro_expand.h"
 #include "pool.h"
 #include "pp_lex.h"
 #include "recording_writer.h"
@@ -85,6 +86,7 @@ void feed_directives() {
   for (;;) {
     int c = next_char();
     if (c == LX_EOI) break;
+    lx_token.pos.line = LineNumber;  // as the scanner's next token
     c = skip_blanks(c);
     if (c == LX_EOI) break;
     if (c == '#') {
@@ -108,7 +110,9 @@ void feed_directives() {
       c = next_char();
     }
     if (!text.empty()) {
+      // The parser would count a statement here.
       line_has_code = 1;
+      if (lx_token.pos.file) ++lx_token.pos.file->stmtcnt;
       printf("%s:%d: %s\n", file, line, text.c_str());
     }
     if (c != LX_EOI) lx_newline();
@@ -124,6 +128,7 @@ int run_directives(int argc, char** argv) {
   pool_release();
   st_init();
   init_predefined_macros();
+  reset_expansions();  // #if lines expand their macros
   parse_options(static_cast<int>(options.size()), options.data(), OPT_NORMAL);
   writer_calls_clear();
   if (!open_main(argv[argc - 1])) return 1;

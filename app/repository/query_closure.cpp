@@ -1,0 +1,171 @@
+// Transitive closures: the plain closure (with pass-through and result types)
+// and the extended closure (with a traversal filter and a final filter).
+//
+// Plain closure: a start is expanded once; expanding n stamps it G - 1 and
+// looks at every target t of every relationship type in turn. A target whose
+// type is not passed through is ignored. A target not yet stamped G is
+// reported (when its type is a result type) and stamped G; one that had not
+// been visited yet is expanded in turn before the next target is looked at.
+// So a start is reported only when something reaches it again, or always with
+// include-starts.
+//
+// Extended closure: a step from n collects n's targets under the traversal
+// filter into a new frontier (those not yet stepped from), reports those that
+// also pass the final filter, stamps n G and then steps from each frontier
+// member not yet stamped G, in frontier order, each one's whole walk first.
+//
+// Both walks are as deep as the longest chain in the data; their pending
+// levels are explicit stacks, visited in the recursive order.
+#include "core.h"
+#include "generation.h"
+#include "globals.h"
+#include "queries.h"
+#include "query_stamps.h"
+#include "query_state.h"
+
+namespace {
+
+bool givenAndEmpty(Elist list) { return list && !*list; }
+
+// Reports t into the plain closure's result (NULL when only counting).
+struct Closure {
+  Elist rtypes;
+  Elist result;
+  uint32_t added;
+  uint32_t G;
+
+  void report(EntityRecord* t) {
+    if (!qry.results.on || qry.results.has(t)) {
+      if (result) vdsInsert(t, result);
+      ++added;
+    }
+    qrySetStamp(t, G);
+  }
+
+  void push(EntityRecord* n) {
+    if (qryStamp(n) != G) qrySetStamp(n, G - 1);
+    qry.expansions.push({n, vdsFirstCell(rtypes), nullptr});
+  }
+
+  void expand(EntityRecord* start) {
+    qry.expansions.clear();
+    push(start);
+    while (!qry.expansions.empty()) {
+      ExpandFrame& f = qry.expansions.top();
+      if (!f.cursor) {
+        if (!f.rtype) {
+          qry.expansions.pop();
+        } else {
+          EntityRecord* R = f.rtype->entity;
+          f.rtype = f.rtype->next;
+          if (qryIsRelshipType(R)) f.cursor = vdsFirstCell(avList(vdsGetAttr(f.node, R)));
+        }
+        continue;
+      }
+      ElistNode* cell = f.cursor;
+      f.cursor = cell->next;
+      EntityRecord* t = qryTarget(cell);
+      if (!t || (qry.via.on && !qry.via.has(t))) continue;
+      uint32_t old = qryStamp(t);
+      if (old != G) report(t);
+      if (old < G - 1) push(t);
+    }
+  }
+};
+
+uint32_t closure(Elist list, Elist rtypes, Elist via, Elist results, bool includeStarts, Elist result) {
+  if (!vdsFirstCell(list)) return 0;
+  qry.via.set(via);
+  qry.results.set(results);
+  Closure c{rtypes, result, 0, vdsRaiseGeneration(2)};
+  for (ElistNode* s = vdsFirstCell(list); s; s = s->next) {
+    EntityRecord* start = qryMember(s);
+    if (!start) continue;
+    if (qryStamp(start) < c.G - 1) c.expand(start);
+    if (includeStarts && qryStamp(start) != c.G) c.report(start);
+  }
+  return c.added;
+}
+
+struct Extended {
+  Elist rtypes;
+  Elist result;
+  Elist frontier;  // of the step whose walk is running
+  uint32_t G;
+};
+
+int extendedVisitor(EntityRecord* t, void* context) {
+  Extended& x = *static_cast<Extended*>(context);
+  if (qryStamp(t) != x.G && qry.frontierMembers.insert(t)) vdsInsert(t, x.frontier);
+  if (qryPassesFinal(t)) vdsAddUnique(t, x.result);
+  return 0;
+}
+
+void enterStep(EntityRecord* n, Extended& x) {
+  x.frontier = vdsNewList();
+  qry.frontierMembers.clear();
+  qryWalkFrom(n, x.rtypes, extendedVisitor, &x);
+  qrySetStamp(n, x.G);
+  qry.steps.push({vdsFirstCell(x.frontier)});
+}
+
+void stepFrom(EntityRecord* start, Extended& x) {
+  qry.steps.clear();
+  enterStep(start, x);
+  while (!qry.steps.empty()) {
+    ListFrame& f = qry.steps.top();
+    if (!f.cursor) {
+      qry.steps.pop();
+      continue;
+    }
+    EntityRecord* m = qryMember(f.cursor);
+    f.cursor = f.cursor->next;
+    if (m && qryStamp(m) != x.G) enterStep(m, x);
+  }
+}
+
+}  // namespace
+
+Elist vdsTransitive(Elist list, Elist rtypes, Elist via, Elist results, bool includeStarts) {
+  Elist result = vdsNewList();
+  closure(list, rtypes, via, results, includeStarts, result);
+  return result;
+}
+
+uint32_t vdsTransitiveCount(Elist list, Elist rtypes, Elist via, Elist results, bool includeStarts) {
+  return closure(list, rtypes, via, results, includeStarts, nullptr);
+}
+
+Elist vdsExtTransitive(Elist list, Elist rtypes, Elist domain, Elist types, Elist finalDomain, Elist finalTypes,
+                       Elist finalExclusion, bool includeStarts, bool noUserGroups) {
+  if (givenAndEmpty(domain) && givenAndEmpty(types)) return nullptr;
+  Extended x{rtypes, includeStarts && list ? vdsCopyList(list) : vdsNewList(), nullptr, vdsRaiseGeneration(2)};
+
+  // All three filter lists are tested by their bits during the whole walk.
+  TraversalFilter& f = qry.filter;
+  Elist lists[3] = {domain, finalDomain, finalExclusion};
+  int slots[3];
+  qryMarkLists(lists, slots, 3);
+  f.domainSlot = slots[0];
+  f.types.set(types);
+  f.exclusionSlot = -1;
+  f.liftUserGroups = !noUserGroups && vdsSchema.UserGroup && vdsSchema.UserGroup->instances;
+  f.finalDomainSlot = slots[1];
+  f.finalTypes.set(finalTypes);
+  f.finalExclusionSlot = slots[2];
+
+  for (ElistNode* c = vdsFirstCell(list); c; c = c->next) {
+    EntityRecord* s = qryMember(c);
+    if (s && qryStamp(s) != x.G) stepFrom(s, x);
+  }
+  return x.result;
+}
+
+int vdsExtTransitiveExistCount(Elist list, Elist rtypes, Elist domain, Elist types, Elist finalDomain,
+                               Elist finalTypes, Elist finalExclusion, bool includeStarts, bool exist,
+                               bool noUserGroups) {
+  Elist result = vdsExtTransitive(list, rtypes, domain, types, finalDomain, finalTypes, finalExclusion,
+                                  includeStarts, noUserGroups);
+  if (exist) return vdsFirstCell(result) ? 1 : 0;
+  return int(vdsListLength(result));
+}

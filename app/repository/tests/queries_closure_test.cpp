@@ -1,0 +1,246 @@
+// Transitive closures: visiting order, include-starts, type restrictions, the
+// extended closure's two filters, the domain closure with and without release,
+// and closures over schema records.
+#include "generation.h"
+#include "queries.h"
+#include "queries_fixture.h"
+
+namespace {
+
+// a calls b and c, b and c call d, d calls a.
+class Closure : public QueryGraph {
+ protected:
+  void SetUp() override {
+    QueryGraph::SetUp();
+    a = func("a");
+    b = func("b");
+    c = func("c");
+    d = func("d");
+    relate(Calls, a, {b, c});
+    relate(Calls, b, {d});
+    relate(Calls, c, {d});
+    relate(Calls, d, {a});
+  }
+  EntityRecord *a, *b, *c, *d;
+};
+
+TEST_F(Closure, DepthFirstOrderAndStartsReachedAgain) {
+  Elist calls = listOf({Calls});
+  // Each entity is put first when first reached; a's whole walk through b
+  // comes before c.
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, nullptr, nullptr, false)), "c a d b");
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, nullptr, nullptr, true)), "c a d b");
+  EXPECT_EQ(names(vdsTransitive(listOf({b}), calls, nullptr, nullptr, false)), "c b a d");
+  EXPECT_EQ(vdsTransitiveCount(listOf({a}), calls, nullptr, nullptr, false), 4u);
+  EXPECT_EQ(names(vdsTransitive(listOf({d}), listOf({vdsSchema.CallsInverse}), nullptr, nullptr, false)),
+            "b d a c");
+  EXPECT_EQ(names(vdsTransitive(nullptr, calls, nullptr, nullptr, true)), "");
+  // Only relationship types are followed: a string attribute is no list.
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), listOf({vdsSchema.Name, Calls}), nullptr, nullptr, false)),
+            "c a d b");
+  EXPECT_EQ(vdsTransitiveCount(vdsNewList(), calls, nullptr, nullptr, true), 0u);
+}
+
+TEST_F(QueryGraph, IncludeStartsOnACycleAndAChain) {
+  EntityRecord* a = func("a");
+  EntityRecord* b = func("b");
+  EntityRecord* x = func("x");
+  EntityRecord* y = func("y");
+  relate(Calls, a, {b});
+  relate(Calls, b, {a});
+  relate(Calls, x, {y});
+  Elist calls = listOf({Calls});
+
+  struct Case {
+    Elist starts;
+    bool includeStarts;
+    const char* expected;
+  } cases[] = {
+      {listOf({a}), true, "a b"},      {listOf({a}), false, "a b"},   {listOf({x}), false, "y"},
+      {listOf({x}), true, "x y"},      {listOf({x, x}), true, "x y"}, {listOf({y, x}), true, "x y"},
+      {listOf({a, x}), true, "x y a b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(names(c.starts) + (c.includeStarts ? " with starts" : ""));
+    EXPECT_EQ(names(vdsTransitive(c.starts, calls, nullptr, nullptr, c.includeStarts)), c.expected);
+    EXPECT_EQ(vdsTransitiveCount(c.starts, calls, nullptr, nullptr, c.includeStarts),
+              vdsListLength(vdsTransitive(c.starts, calls, nullptr, nullptr, c.includeStarts)));
+  }
+}
+
+TEST_F(QueryGraph, ResultTypesFilterWhatIsReportedPassThroughTypesWhatIsWalked) {
+  EntityRecord* a = func("a");
+  EntityRecord* m = make(Macro, "m");
+  EntityRecord* b = func("b");
+  relate(Calls, a, {m});
+  relate(Calls, m, {b});
+  Elist calls = listOf({Calls});
+
+  struct Case {
+    const char* what;
+    Elist via, results;
+    const char* expected;
+  } cases[] = {
+      {"no restriction", nullptr, nullptr, "b m"},
+      {"results: functions only, walked through the macro", nullptr, listOf({Func}), "b"},
+      {"through functions only: the macro ends the walk", listOf({Func}), nullptr, ""},
+      {"through both, macros reported", listOf({Func, Macro}), listOf({Macro}), "m"},
+      {"empty lists restrict nothing", vdsNewList(), vdsNewList(), "b m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, c.via, c.results, false)), c.expected);
+  }
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, nullptr, listOf({Macro}), true)), "m");
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, nullptr, listOf({Func}), true)), "a b");
+}
+
+TEST_F(Closure, ExtendedClosureStepsThroughEachFrontierInTurn) {
+  EXPECT_EQ(names(vdsExtTransitive(listOf({a}), listOf({Calls}), nullptr, nullptr, nullptr, nullptr, nullptr, false,
+                                   false)),
+            "a d c b");
+}
+
+TEST_F(QueryGraph, ExtendedClosureFilters) {
+  EntityRecord* a = func("a");
+  EntityRecord* b = func("b");
+  EntityRecord* c = make(Macro, "c");
+  EntityRecord* d = func("d");
+  relate(Calls, a, {b});
+  relate(Calls, b, {c});
+  relate(Calls, c, {d});
+  Elist calls = listOf({Calls});
+  Elist empty = vdsNewList();
+
+  struct Case {
+    const char* what;
+    Elist domain, types, finalDomain, finalTypes, finalExclusion;
+    bool includeStarts;
+    const char* expected;
+  } cases[] = {
+      {"whole chain", nullptr, nullptr, nullptr, nullptr, nullptr, false, "d c b"},
+      {"with the starts", nullptr, nullptr, nullptr, nullptr, nullptr, true, "d c b a"},
+      {"domain ends the walk", listOf({b, c}), nullptr, nullptr, nullptr, nullptr, false, "c b"},
+      {"types end the walk", nullptr, listOf({Func}), nullptr, nullptr, nullptr, false, "b"},
+      {"final domain filters only the result", nullptr, nullptr, listOf({c, d}), nullptr, nullptr, false, "d c"},
+      {"final types", nullptr, nullptr, nullptr, listOf({Macro}), nullptr, false, "c"},
+      {"final exclusion", nullptr, nullptr, nullptr, nullptr, listOf({c}), false, "d b"},
+      {"empty domain with empty types", empty, empty, nullptr, nullptr, nullptr, false, "<null>"},
+  };
+  for (const Case& x : cases) {
+    SCOPED_TRACE(x.what);
+    EXPECT_EQ(names(vdsExtTransitive(listOf({a}), calls, x.domain, x.types, x.finalDomain, x.finalTypes,
+                                     x.finalExclusion, x.includeStarts, false)),
+              x.expected);
+  }
+
+  EXPECT_EQ(vdsExtTransitiveExistCount(listOf({a}), calls, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+                                       false, false),
+            3);
+  EXPECT_EQ(vdsExtTransitiveExistCount(listOf({a}), calls, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+                                       true, false),
+            1);
+  EXPECT_EQ(vdsExtTransitiveExistCount(listOf({d}), calls, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+                                       true, false),
+            0);
+  EXPECT_EQ(vdsExtTransitiveExistCount(listOf({a}), calls, empty, empty, nullptr, nullptr, nullptr, true, false,
+                                       false),
+            0);
+}
+
+TEST_F(QueryGraph, ExtendedClosureKeepsItsThreeFilterListsMarked) {
+  EntityRecord* a = func("a");
+  EntityRecord* b = func("b");
+  EntityRecord* c = func("c");
+  EntityRecord* z = func("z");
+  relate(Calls, a, {b});
+  relate(Calls, b, {c});
+  Elist domain = listOf({b, c});
+
+  // The domain in slot 5 with the rotation at slot 4: the final domain would
+  // take slot 4 and the final exclusion slot 5, evicting the domain.
+  vdsClearMarks();
+  for (int i = 0; i < 5; ++i) vdsMarkList(listOf({z}));
+  ASSERT_EQ(vdsMarkList(domain), 5);
+  for (int i = 0; i < 5; ++i) vdsMarkList(listOf({z}));
+  ASSERT_EQ(vdsMarks.rotation, 4);
+
+  EXPECT_EQ(names(vdsExtTransitive(listOf({a}), listOf({Calls}), domain, nullptr, listOf({b, c}), nullptr,
+                                   listOf({z}), false, false)),
+            "c b");
+}
+
+TEST_F(Closure, DomainClosure) {
+  Elist calls = listOf({Calls});
+  EXPECT_EQ(names(vdsDomainTransitive(listOf({a}), calls, listOf({a, b, c, d}), false)), "b a d c");
+  EXPECT_EQ(names(vdsDomainTransitive(listOf({a}), calls, listOf({a, b, c}), false)), "b c");
+  EXPECT_EQ(names(vdsDomainTransitive(listOf({a}), calls, nullptr, false)), "b a d c");
+  EXPECT_EQ(names(vdsDomainTransitive(nullptr, calls, nullptr, false)), "");
+}
+
+TEST_F(Closure, DomainClosureWithReleaseLeavesOnlyItsResult) {
+  Elist calls = listOf({Calls});
+  Elist starts = listOf({a});
+  Elist domain = listOf({a, b, c, d});
+  MarkListHeap();  // the scripts' mark is replaced
+  uint64_t before = vdsListHeap.amountUsed;
+
+  Elist result = vdsDomainTransitive(starts, calls, domain, true);
+  EXPECT_EQ(names(result), "b a d c");
+  EXPECT_EQ(vdsListHeap.amountUsed, before + 2 * (4 + 1));  // one header and four cells
+  EXPECT_FALSE(vdsListMark.set);
+  // The lists made before the call are intact.
+  EXPECT_EQ(names(domain), "a b c d");
+}
+
+TEST_F(QueryGraph, ClosureOverSchemaRecordsLeavesTheTypeTablesIntact) {
+  EntityRecord* A = make(vdsSchema.EntityType, "A");
+  EntityRecord* B = make(vdsSchema.EntityType, "B");
+  EntityRecord* C = make(vdsSchema.EntityType, "C");
+  relate(vdsSchema.IsSubtypeOf, A, {B});
+  relate(vdsSchema.IsSubtypeOf, B, {C});
+  vdsBuildTypeTables();
+  EntityRecord* anA = make(A, "anA");
+  EntityRecord* f = func("f");
+  relate(Calls, f, {anA});
+  uint32_t indexes[] = {entStamp(A), entStamp(B), entStamp(C), entStamp(Calls)};
+
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(names(vdsTransitive(listOf({A}), listOf({vdsSchema.IsSubtypeOf}), nullptr, nullptr, true)), "A C B");
+    EXPECT_EQ(names(vdsExtTransitive(listOf({A}), listOf({vdsSchema.IsSubtypeOf}), nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, false, false)),
+              "C B");
+  }
+  EXPECT_EQ(entStamp(A), indexes[0]);
+  EXPECT_EQ(entStamp(B), indexes[1]);
+  EXPECT_EQ(entStamp(C), indexes[2]);
+  EXPECT_EQ(entStamp(Calls), indexes[3]);
+  EXPECT_TRUE(vdsIsKindOf(anA, C));
+  EXPECT_EQ(names(vdsRelships(f, listOf({Calls}), nullptr, listOf({B}), nullptr, false)), "");
+  EXPECT_EQ(names(vdsRelships(f, listOf({Calls}), nullptr, listOf({A}), nullptr, false)), "anA");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Closure, QueriesStayRightAcrossAGenerationRestart) {
+  EntityRecord* A = make(vdsSchema.EntityType, "A");
+  EntityRecord* B = make(vdsSchema.EntityType, "B");
+  relate(vdsSchema.IsSubtypeOf, A, {B});
+  vdsBuildTypeTables();
+  Elist calls = listOf({Calls});
+  Elist subtype = listOf({vdsSchema.IsSubtypeOf});
+
+  vdsGeneration = 0x80000000u - 3;  // the next query stamps just below half the range
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, nullptr, nullptr, false)), "c a d b");
+  EXPECT_EQ(names(vdsTransitive(listOf({A}), subtype, nullptr, nullptr, false)), "B");
+  // The next raise starts the generations again from 0: stamps from before
+  // must not read as seen.
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, nullptr, nullptr, false)), "c a d b");
+  EXPECT_LT(vdsGeneration, 16u);
+  EXPECT_EQ(names(vdsTransitive(listOf({A}), subtype, nullptr, nullptr, false)), "B");
+  EXPECT_EQ(names(vdsRelships(b, calls, nullptr, nullptr, nullptr, false)), "d");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Black-box tests of the token stream: nolk-tokdump (velmor-nolk whose
+// parse step prints every token) on small fixture trees, compared with
+// golden files; and velmor-nolk itself cancelled while it reads a FIFO.
+//
+// VELMOR_REGENERATE_GOLDEN=1 rewrites the golden files from the output.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "input_support.h"
+
+namespace {
+
+const char* const kFixtures = "tests/fixtures/scan";
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs `command` in directory `dir`; returns what it wrote on standard
+// output and its exit status.
+std::string run_in(const std::string& dir, const std::string& command, int* status = nullptr) {
+  std::string full = "cd '" + dir + "' && " + command + " 2>&1";
+  std::string out;
+  FILE* p = popen(full.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int rc = pclose(p);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+std::string absolute(const std::string& rel) {
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return rel;
+  return std::string(cwd) + "/" + rel;
+}
+
+// Replaces every occurrence of `from` by `to`.
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+void compare_with_golden(const std::string& got, const std::string& golden) {
+  if (const char* regen = std::getenv("VELMOR_REGENERATE_GOLDEN"); regen && *regen) {
+    std::ofstream(golden) << got;
+    GTEST_SKIP() << "golden file rewritten";
+  }
+  EXPECT_EQ(got, read_file(golden)) << golden;
+}
+
+TEST(TokenDump, EdgeCasesMatchTheGolden) {
+  std::string out = run_in(kFixtures, std::string(VELMOR_TOKDUMP_BIN) + " -cpp edges.c");
+  compare_with_golden(out, std::string(kFixtures) + "/edges.golden");
+}
+
+// Two compilations in one run: the second sees none of the first's macros,
+// reads its guarded and once-only headers again, and lists the same
+// includes.
+TEST(TokenDump, TwoCompilationsStartAfresh) {
+  std::string dir = std::string(kFixtures) + "/twice";
+  std::string out = run_in(dir, std::string(VELMOR_TOKDUMP_BIN) +
+                                    " -gnu -pinclude -Iinc -Iinc2 a.c b.c");
+  out = replace_all(out, absolute(dir) + "/", "");
+  compare_with_golden(out, dir + "/twice.golden");
+
+  // The include lists of the two compilations are the same.
+  auto includes = [&](const std::string& section) {
+    std::string lines;
+    std::istringstream in(section);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("Including ") != std::string::npos) lines += line + "\n";
+    return lines;
+  };
+  size_t second = out.find("Analyzing b.c");
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_EQ(includes(out.substr(0, second)), includes(out.substr(second)));
+  EXPECT_NE(includes(out.substr(second)), "");
+}
+
+// Deleting the command file while the first source, a FIFO, is being read
+// stops the run after that file.
+TEST(TokenDump, DeletedCommandFileStopsAfterTheFifo) {
+  ScratchDir scratch;
+  std::string fifo = scratch.join("first.c");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  scratch.write("second.c", "int second;\n");
+  std::string command_file = scratch.write("run.cmd", "-warn\n");
+  std::string output = scratch.join("out.txt");
+
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(scratch.path().c_str()) != 0) _exit(99);
+    int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    execl(VELMOR_NOLK_BIN, VELMOR_NOLK_BIN, "-pstats", "-cmmd", "run.cmd", "first.c", "second.c",
+          static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  // Wait until the analyzer has opened the FIFO for reading (a guard, not a
+  // timing: an analyzer that never opens it fails the test instead of
+  // hanging it).
+  int fd = -1;
+  for (int tries = 0; tries < 3000 && fd < 0; ++tries) {
+    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) usleep(10000);
+  }
+  if (fd < 0) kill(pid, SIGKILL);
+  ASSERT_GE(fd, 0) << read_file(output);
+  fcntl(fd, F_SETFL, 0);
+  const char text[] = "#define N 1\nint first = N;\n";
+  ASSERT_EQ(write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+  ASSERT_EQ(unlink(command_file.c_str()), 0);
+  close(fd);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string out = read_file(output);
+  EXPECT_NE(out.find("Analyzing first.c"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Analyzing second.c"), std::string::npos) << out;
+  EXPECT_NE(out.find("warning - processing interrupted by user"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Statistics"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Database files: opening, closing and the final renaming.
+//
+// A database file is never written in place. The first opening makes a
+// temporary file beside it (same directory, a unique suffix); every later
+// opening of the same database, for writing anew or for appending, goes to
+// that temporary, and gen_term renames each temporary to its database name
+// once the run is complete. A run that ends early (a fatal error) removes its
+// temporaries, so that a database directory never holds a half-written file
+// under a database name. Every close is checked: a database that could not be
+// written completely ends the run with "error writing %s" and exit status 1.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+#include "diag.h"
+#include "streams.h"
+#include "vdb_records.h"
+#include "writer_state.h"
+
+namespace {
+
+// Database name -> its temporary, for every database made in this run and not
+// yet renamed.
+std::map<std::string, std::string> temporaries;
+// Open database streams and their database names.
+std::map<FILE*, std::string> open_streams;
+bool cleanup_registered = false;
+
+void remove_temporaries() {
+  for (const auto& entry : temporaries) unlink(entry.second.c_str());
+  temporaries.clear();
+}
+
+// Permissions of a file made by fopen: 0666 less the process's umask.
+mode_t default_file_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Copies the current contents of `from` (when it exists) to the open file `fd`.
+bool copy_existing(const std::string& from, int fd) {
+  int in = open(from.c_str(), O_RDONLY);
+  if (in < 0) return errno == ENOENT;
+  char buffer[65536];
+  ssize_t got;
+  bool ok = true;
+  while (ok && (got = read(in, buffer, sizeof buffer)) != 0) {
+    if (got < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      ssize_t put = write(fd, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno != EINTR) ok = false;
+      if (put > 0) done += put;
+    }
+  }
+  close(in);
+  return ok;
+}
+
+// A new temporary for `name`, already holding the database's current
+// contents when it is opened for appending. Null when it cannot be made.
+FILE* make_temporary(const std::string& name, bool append) {
+  std::string pattern = name + ".XXXXXX";
+  int fd = mkstemp(&pattern[0]);
+  if (fd < 0) return nullptr;
+  if (fchmod(fd, default_file_mode()) != 0 || (append && !copy_existing(name, fd))) {
+    close(fd);
+    unlink(pattern.c_str());
+    return nullptr;
+  }
+  FILE* stream = fdopen(fd, append ? "a" : "w");
+  if (!stream) {
+    close(fd);
+    unlink(pattern.c_str());
+    return nullptr;
+  }
+  temporaries[name] = pattern;
+  if (!cleanup_registered) {
+    std::atexit(remove_temporaries);
+    cleanup_registered = true;
+  }
+  return stream;
+}
+
+uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+}  // namespace
+
+FILE* openvdbfile(const std::string& name, const char* mode) {
+  bool append = mode[0] == 'a';
+  FILE* stream = nullptr;
+  auto temporary = temporaries.find(name);
+  if (temporary != temporaries.end())
+    stream = std::fopen(temporary->second.c_str(), append ? "a" : "w");
+  else
+    stream = make_temporary(name, append);
+  if (maint_bit(0) || maint_bit(2))
+    trace_line("gen:openvdbfile: %s -> %lx", name.c_str(), static_cast<unsigned long>(address(stream)));
+  if (!stream) {
+    msg_syntax("error", "could not open file for writing", name.c_str());
+    return nullptr;
+  }
+  open_streams[stream] = name;
+  gen.opened_in_compilation = true;
+  write_vdb_header(stream);
+  return stream;
+}
+
+void closevdbfile(FILE* stream) {
+  if (!stream) return;
+  auto entry = open_streams.find(stream);
+  std::string name = entry != open_streams.end() ? entry->second : std::string("database file");
+  if (entry != open_streams.end()) open_streams.erase(entry);
+  bool failed = std::ferror(stream) != 0;
+  if (std::fclose(stream) != 0) failed = true;
+  if (failed) msg_fatal("error writing %s", name.c_str());
+}
+
+void gen_close_all_databases() {
+  while (!open_streams.empty()) closevdbfile(open_streams.begin()->first);
+}
+
+void gen_rename_databases() {
+  gen_close_all_databases();
+  while (!temporaries.empty()) {
+    auto entry = temporaries.begin();
+    std::string name = entry->first;
+    std::string temporary = entry->second;
+    temporaries.erase(entry);
+    if (std::rename(temporary.c_str(), name.c_str()) != 0) {
+      unlink(temporary.c_str());
+      msg_fatal("error writing %s", name.c_str());
+    }
+  }
+}
+
+void openuniquevdb() {
+  // Named by the current time; an existing name is never reused or truncated.
+  long number = static_cast<long>(std::time(nullptr));
+  std::string name;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100000; attempt++, number++) {
+    name = gen.dbdir + "/" + std::to_string(number);
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  FILE* stream = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (!stream) {
+    if (fd >= 0) close(fd);
+    msg_fatal("could not open output file '%s'", name.c_str());
+  }
+  write_vdb_header(stream);
+  vdb_stream_title(stream, name.c_str());
+  glbOutFile = stream;
+  gen.output_name = name;
+  if (maint_bit(0) || maint_bit(2))
+    trace_line("gen:openuniquevdb: %s -> %lx", name.c_str(), static_cast<unsigned long>(address(stream)));
+}

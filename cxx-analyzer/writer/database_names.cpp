@@ -1,0 +1,175 @@
+// Names of database files.
+//
+// The source file of a compilation gets its base name with ".vdb" in the
+// database directory; every other file (headers, and every file of the
+// forced-include phase) gets a name made from its whole path, so that two
+// headers of the same name in different directories never share a file. Two
+// schemes keep those names short and unique:
+// - With a directory index "dir_map" beside the database directory, each
+//   directory is a line of that file and the name is "@<line>@<base name>".
+// - Without it, the part of the path that the database directory shares with
+//   it is replaced by one "@" per directory level, and every "/" and ":" of the
+//   rest becomes "@".
+// Two sources with the same base name would overwrite each other's ".vdb": the
+// later one is named by its whole path instead, with a warning.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <map>
+
+#include "diag.h"
+#include "file_table.h"
+#include "option_words.h"
+#include "paths.h"
+#include "streams.h"
+#include "writer_state.h"
+
+namespace {
+
+// Which source file claimed each ".vdb" name in this run.
+std::map<std::string, filedef*> vdb_claims;
+
+bool tracing() { return maint_bit(0) || maint_bit(2); }
+
+// Reads dir_map once: the k-th line is the directory with index k.
+void read_dir_map(const std::string& dirmap) {
+  FILE* in = std::fopen(dirmap.c_str(), "r");
+  if (!in) return;
+  char* line = nullptr;
+  size_t capacity = 0;
+  ssize_t length;
+  int32_t index = 0;
+  while ((length = getline(&line, &capacity, in)) >= 0) {
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
+    index++;
+    st_add_file(line)->dirindex = index;
+    if (tracing()) trace_line("vdb-filename: reading directory %s with index %d\n", line, index);
+  }
+  std::free(line);
+  std::fclose(in);
+  gen.dirmap_count = index;
+}
+
+// Appends a directory to dir_map; false (after a message) when it cannot be
+// stored, so that no index is handed out that the file does not hold.
+bool append_dir_map(const std::string& dirmap, const std::string& directory) {
+  if (directory.find_first_of("\r\n") != std::string::npos) return false;
+  FILE* out = std::fopen(dirmap.c_str(), "a");
+  bool ok = out != nullptr;
+  if (out) {
+    std::fprintf(out, "%s\n", directory.c_str());
+    if (std::ferror(out)) ok = false;
+    if (std::fclose(out) != 0) ok = false;
+  }
+  if (!ok) msg_error("could not add a directory to %s", dirmap.c_str());
+  return ok;
+}
+
+std::string name_by_dir_map(const std::string& dirmap, const char* path, const char* dbdir, const char* suffix,
+                            bool* stored) {
+  if (gen.dirmap_count == 0) read_dir_map(dirmap);
+  const char* slash = std::strrchr(path, '/');
+  std::string directory = slash ? std::string(path, static_cast<size_t>(slash - path)) : std::string();
+  const char* rest = slash ? slash + 1 : path;
+  filedef* dir = st_add_file(directory.c_str());
+  if (dir->dirindex == 0) {
+    if (!append_dir_map(dirmap, directory)) {
+      *stored = false;
+      return std::string();
+    }
+    dir->dirindex = ++gen.dirmap_count;
+    if (tracing()) trace_line("vdb-filename: adding directory %s with index %d\n", directory.c_str(), dir->dirindex);
+  }
+  *stored = true;
+  return std::string(dbdir) + "/@" + std::to_string(dir->dirindex) + "@" + rest + suffix;
+}
+
+std::string name_by_levels(const char* path, const char* dbdir, const char* suffix) {
+  char absolute[kPathBufSize];
+  if (std::strlen(dbdir) < sizeof absolute) {
+    std::strcpy(absolute, dbdir);
+    if (!MkAbsolute(absolute, nullptr, true, opt_keeplinks != 0)) std::strcpy(absolute, dbdir);
+  } else {
+    absolute[0] = '\0';
+  }
+  // Every "/" of the common part is one level, and so is a "/" of the path
+  // right after the whole database directory.
+  size_t i = 0;
+  int levels = 0;
+  size_t rest = 0;
+  while (path[i] && absolute[i] &&
+         std::tolower(static_cast<unsigned char>(path[i])) == std::tolower(static_cast<unsigned char>(absolute[i]))) {
+    if (path[i] == '/') {
+      levels++;
+      rest = i + 1;
+    }
+    i++;
+  }
+  if (!absolute[i] && path[i] == '/') {
+    levels++;
+    rest = i + 1;
+  }
+  std::string text(path + rest - static_cast<size_t>(levels));
+  for (int k = 0; k < levels; k++) text[static_cast<size_t>(k)] = '@';
+  for (char& c : text)
+    if (c == '/' || c == ':') c = '@';
+  return std::string(dbdir) + "/" + text + suffix;
+}
+
+}  // namespace
+
+std::string vdb_filename(const char* path, const char* dbdir, const char* suffix) {
+  if (!suffix) suffix = "";
+  std::string dirmap = std::string(dbdir) + "/../dir_map";
+  if (access(dirmap.c_str(), R_OK | W_OK) == 0) {
+    bool stored = false;
+    std::string name = name_by_dir_map(dirmap, path, dbdir, suffix, &stored);
+    if (stored) return name;
+  }
+  return name_by_levels(path, dbdir, suffix);
+}
+
+std::string gen_vdbname(filedef* file) {
+  if (!gen.opened_in_compilation && gen.incfiles == 0) {
+    // The compilation's source file.
+    std::string base = file ? gen_basename(file) : "???";
+    size_t dot = base.rfind('.');
+    if (dot != std::string::npos) base.erase(dot);
+    std::string name = gen.dbdir + "/" + base + ".vdb";
+    if (!file) return name;
+    auto claim = vdb_claims.find(name);
+    if (claim == vdb_claims.end()) {
+      vdb_claims.emplace(name, file);
+      return name;
+    }
+    if (claim->second == file) return name;
+    std::string own = vdb_filename(file->name, gen.dbdir.c_str(), ".vdb");
+    std::string text = "database " + name + " of " + claim->second->name + " is kept; " + file->name +
+                       " is written to " + own;
+    msg_warning("%s", text.c_str());
+    return own;
+  }
+  return vdb_filename(file ? file->name : "???", gen.dbdir.c_str(), ".vdh");
+}
+
+std::string gen_loadname(filedef* file, int base) {
+  std::string name = file && file->dbname ? std::string(file->dbname) : gen_vdbname(file);
+  if (base) {
+    size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+  }
+  return name;
+}
+
+const char* gen_basename(const filedef* file) {
+  if (!file || !file->name) return "undef";
+  const char* slash = std::strrchr(file->name, '/');
+  return slash ? slash + 1 : file->name;
+}
+
+int gen_IsCName(const filedef* file) {
+  if (!file || !file->name) return 0;
+  const char* dot = std::strrchr(file->name, '.');
+  return dot && (dot[1] == 'c' || dot[1] == 'C') ? 1 : 0;
+}

@@ -1,0 +1,370 @@
+// File sections: keeping every record inside the section of the file it
+// belongs to while the input moves between a source file and its headers.
+//
+// Single stream: only one section is open at a time. Entering a file for the
+// first time closes the open section ("}"), writes the directory-data records
+// of the file (and, once per run, of its directory chain) and opens the
+// file's section ("{/#root/<path>" and a bar line). Every other switch only
+// marks the section for reopening: the next record's reopen step closes the
+// open section and reopens the current file's, so a file that contributes no
+// records leaves no empty section behind.
+//
+// Separate files (-genvdb): every file has its own database file whose top
+// section is the file's ("</#root/<path>"). A switch to an included file
+// keeps the includer's stream in vdbprev and opens the included file's; the
+// end of the included file closes it and returns to vdbprev.
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "diag.h"
+#include "dir_data.h"
+#include "file_table.h"
+#include "option_words.h"
+#include "stats.h"
+#include "streams.h"
+#include "vdb_records.h"
+#include "writer.h"
+#include "writer_hooks.h"
+#include "writer_state.h"
+
+namespace {
+
+bool tracing() { return maint_bit(0) || maint_bit(2); }
+
+unsigned long address(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
+const char* name_of(const filedef* file) { return file ? file->name : "-"; }
+// Streams in traces: 2 stands for the output stream.
+unsigned long stream_code(FILE* stream) { return stream && stream == glbOutFile ? 2 : address(stream); }
+
+void close_section() {
+  vdb_block_close();
+  gen.secclosed = 1;
+}
+
+// Closes the current database file; vdbprev never keeps a closed stream.
+void close_current_database() {
+  if (gen.vdbprev == gen.vdb) gen.vdbprev = nullptr;
+  closevdbfile(gen.vdb);
+  gen.vdb = nullptr;
+}
+
+// The file stops being written for now: no current file, no flow or metrics
+// output for it.
+void stop_writing() {
+  gen.curfile = nullptr;
+  gen_flow_end(0);
+  gen_metrics_close();
+}
+
+// The directory part of a path ("/" for a file in the root), or "" when the
+// path has no "/".
+std::string directory_of(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (!slash) return std::string();
+  if (slash == path) return "/";
+  return std::string(path, static_cast<size_t>(slash - path));
+}
+
+bool ends_with(const char* text, const char* suffix) {
+  size_t length = std::strlen(text);
+  size_t suffix_length = std::strlen(suffix);
+  return suffix_length <= length && std::strcmp(text + length - suffix_length, suffix) == 0;
+}
+
+void write_file_entry(filedef* file, const std::string& directory, char type, FILE* stream) {
+  DirDataEntry(file->name, directory.empty() ? nullptr : directory.c_str(), gen_basename(file), stream, type,
+               opt_keeplinks != 0);
+}
+
+// ---- single stream ----
+
+void first_section(filedef* file, char type, filedef* dir, const std::string& directory) {
+  if (gen.vdb && (gen.curfile || gen.secopen) && !gen.secclosed) close_section();
+  if (!gen.vdb && maint_bit(22) && gen.output_name.empty()) openuniquevdb();
+  gen.vdb = glbOutFile;
+  gen.reopen = 0;
+  gen.samefile = 0;
+  if (dir && dir->state == kFileUnwritten) {
+    DirDataParents(directory.c_str(), gen.vdb, 0, opt_keeplinks != 0);
+    dir->state = kFileOpen;
+  }
+  write_file_entry(file, directory, type, gen.vdb);
+  file->state = kFileOpen;
+  vdb_file_block(file->name);
+  gen.secclosed = 0;
+  gen.curfile = file;
+  gen_flow_file(file, 0);
+  gen_metrics_file(file, 0);
+}
+
+// The file's section opens with the next record (the reopen step).
+void pending_section(filedef* file) {
+  gen.vdb = glbOutFile;
+  gen.reopen = 1;
+  gen.samefile = 0;
+  gen.secopen = gen.curfile;
+  gen.curfile = file;
+}
+
+void single_stream_file(filedef* file, char type, filedef* dir, const std::string& directory) {
+  switch (file->state) {
+    case kFileUnwritten:
+      first_section(file, type, dir, directory);
+      break;
+    case kFileOpen:
+      pending_section(file);
+      break;
+    default:
+      // Written before: only line by line (-msrc), or for a function body
+      // that is parsed right now.
+      if (!opt_msrc && !gen_in_function() && gen_block_depth() == 0) {
+        stop_writing();
+        break;
+      }
+      if (opt_msrc) gen_mergelines(file);
+      pending_section(file);
+      break;
+  }
+}
+
+// ---- separate files ----
+
+// Opens the file's database for appending and makes it current; on failure
+// the includer's stream stays and the file's records are dropped.
+void append_to_database(filedef* file, const std::string& name) {
+  if (FILE* stream = openvdbfile(name, "a")) {
+    gen.vdb = stream;
+    gen.curfile = file;
+  } else {
+    gen.curfile = nullptr;
+  }
+}
+
+void separate_file(filedef* file, char type, const std::string& directory) {
+  if (gen.vdb) gen.vdbprev = gen.vdb;
+  switch (file->state) {
+    case kFileUnwritten: {
+      std::string name = gen_vdbname(file);
+      FILE* stream = openvdbfile(name, "w");
+      if (!stream) {
+        stop_writing();
+        break;
+      }
+      gen.vdb = stream;
+      if (!directory.empty()) DirDataParents(directory.c_str(), stream, 0, opt_keeplinks != 0);
+      write_file_entry(file, directory, type, stream);
+      AddFile(file, kFileOpen, name.c_str(), 0);
+      vdb_file_section(file->name);
+      gen.curfile = file;
+      gen_flow_file(file, 0);
+      gen_metrics_file(file, 0);
+      break;
+    }
+    case kFileOpen:
+      append_to_database(file, file->dbname ? file->dbname : gen_vdbname(file));
+      if (gen.curfile) {
+        gen_flow_file(file, 1);
+        gen_metrics_file(file, 1);
+      } else {
+        stop_writing();
+      }
+      break;
+    default:
+      if (opt_msrc) {
+        if (!file->dbname) {
+          std::string name = gen_vdbname(file);
+          if (tracing())
+            trace_line("++gen_file: didn't find previous file description (%lx) for %s", address(file), file->name);
+          AddFile(file, 0, name.c_str(), 0);
+        }
+        append_to_database(file, file->dbname);
+        gen_mergelines(file);
+        gen_flow_end(0);
+        gen_metrics_close();
+      } else if ((gen_in_function() || gen_block_depth() != 0) && file->dbname) {
+        append_to_database(file, file->dbname);
+        gen_flow_end(0);
+        gen_metrics_close();
+      } else {
+        stop_writing();
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+void gen_reopen() {
+  if (!gen.reopen) return;
+  if (gen.vdb && gen.secopen && gen.curfile && !gen.secclosed) close_section();
+  gen.vdb = glbOutFile;
+  if (gen.curfile) {
+    vdb_file_block(gen.curfile->name);
+    gen.secclosed = 0;
+    gen_flow_file(gen.curfile, 1);
+    gen_metrics_file(gen.curfile, 1);
+  }
+  gen.reopen = 0;
+}
+
+void gen_file(filedef* file, char type) {
+  if (!file || file == gen.curfile) return;
+  if (tracing())
+    trace_line(">gen_file: %s (type=%c), curfile=%s, msrc=%d, IsFileDone=%d", file->name, type,
+               name_of(gen.curfile), opt_msrc, gen_IsFileDone(file));
+  if (gen_IsSysFile(file, file->name)) {
+    stop_writing();
+  } else {
+    if (opt_msrcf && *opt_msrcf && ends_with(file->name, opt_msrcf)) file->unfiltered = 1;
+    std::string directory = directory_of(file->name);
+    filedef* dir = nullptr;
+    if (!directory.empty()) {
+      dir = st_add_file(directory.c_str());
+      dir->noreopen = kNoreopenDirectory;
+    }
+    if (gen.sepfile)
+      separate_file(file, type, directory);
+    else
+      single_stream_file(file, type, dir, directory);
+  }
+  if (tracing()) trace_line("<gen_file: curFile=%lx, vdbfile=%lx", address(gen.curfile), stream_code(gen.vdb));
+}
+
+void gen_endfile(filedef* next, int lines, int complete, int codelines, int commentlines) {
+  if (tracing())
+    trace_line("gen_endfile: curFile=%s, complete=%d, nextfile=%s, prevdbfile=%lx, msrc=%d", name_of(gen.curfile),
+               complete, name_of(next), stream_code(gen.vdbprev), opt_msrc);
+  if (filedef* file = gen.curfile) {
+    if (complete && file->state < kFileIncluded && gen.vdb) {
+      gen_reopen();
+      vdb_select("|");
+      vdb_attr('L', lines);
+      vdb_attr('K', codelines);
+      vdb_attr('C', commentlines);
+      vdb_attr('T', file->stmtcnt);
+    }
+    if (!gen.sepfile) {
+      if (gen.vdb) {
+        gen.reopen = 1;
+        gen.samefile = 0;
+        gen.secopen = file;
+      }
+    } else if (gen.vdb == gen.vdbprev) {
+      // Back in the file that holds the includer's stream: nothing to switch.
+      if (complete && lines > 0) glbStatistics.lines_processed += lines;
+      return;
+    } else {
+      FILE* back = gen.vdbprev;
+      closevdbfile(gen.vdb);
+      gen.vdb = back;
+    }
+    if (complete) {
+      gen_flow_end(1);
+      gen_metrics_close();
+    }
+  }
+  if (!gen.vdb) {
+    gen.curfile = nullptr;
+  } else {
+    if (!gen.reopen && next) {
+      gen_flow_file(next, 2);
+      if (gen.sepfile) gen_metrics_file(next, 1);
+    }
+    // A file that is not written never becomes current by returning to it.
+    gen.curfile = next && next->combo != kComboSystemHeader ? next : nullptr;
+  }
+  if (complete && lines > 0) glbStatistics.lines_processed += lines;
+}
+
+void gen_include(filedef* file, int complete, int line) {
+  if (tracing())
+    trace_line("gen_include: %s, complete=%d, vdbfile=%lx, curFile=%lx", name_of(file), complete,
+               stream_code(gen.vdb), address(gen.curfile));
+  if (!file) return;
+  if (gen.curfile && !gen_linefilter(gen.curfile, line) && !gen_IsSysFile(file, file->name)) {
+    gen_reopen();
+    vdb_xref_file(file->name);
+    vdb_include_link(file->name, line - 1);
+  }
+  if (!complete) return;
+  if (gen.sepfile && file->dbname && file->combo != kComboSystemHeader) {
+    const char* dot = std::strrchr(file->name, '.');
+    const char* ext = dot ? dot + 1 : "";
+    if (strcasecmp(ext, "cpp") == 0 || strcasecmp(ext, "cc") == 0 || strcasecmp(ext, "inl") == 0) {
+      if (tracing()) trace_line("gen_include: delayed %s", file->name);
+      gen.delayed_list.push_back(file);
+    } else {
+      gen.standard_list.push_back(file);
+    }
+  }
+  file->state = kFileIncluded;
+}
+
+void gen_append_file(filedef* file) {
+  if (gen.reopen && file && file == gen.secopen) {
+    // The file's section is still open: it simply continues.
+    gen.curfile = file;
+    gen_flow_file(file, 1);
+    gen_metrics_file(file, 1);
+    gen.samefile = 0;
+    gen.reopen = 0;
+    return;
+  }
+  if (file != gen.curfile) {
+    if (tracing())
+      trace_line("gen_append_file: newfile=%s vdbfile=%lx oldfile=%s\n", name_of(file), stream_code(gen.vdb),
+                 name_of(gen.curfile));
+    if (gen.curfile || (gen.reopen && gen.vdb && !gen.secclosed)) {
+      close_section();
+      if (gen.sepfile) close_current_database();
+    }
+    if (!file || gen_IsSysFile(file, file->name)) {
+      gen.curfile = nullptr;
+      gen.samefile = 0;
+      gen.reopen = 0;
+      return;
+    }
+    gen.curfile = file;
+    if (!gen.sepfile) {
+      // The output stream stays open for the whole run: it is taken up
+      // again, never reopened by name.
+      if (!gen.vdb) {
+        if (tracing()) trace_line("gen_append_file: WARNING vdbfile was closed");
+        gen.vdb = glbOutFile;
+      }
+    } else {
+      if (!file->dbname) {
+        std::string name = gen_vdbname(file);
+        AddFile(file, 0, name.c_str(), 0);
+      }
+      append_to_database(file, file->dbname);
+      if (!gen.curfile) {
+        gen.samefile = 0;
+        gen.reopen = 0;
+        return;
+      }
+    }
+    gen_flow_file(file, 1);
+    gen_metrics_file(file, 1);
+    vdb_file_block(file->name);
+    gen.secclosed = 0;
+  }
+  gen.samefile = 0;
+  gen.reopen = 0;
+}
+
+void gen_error_close() {
+  if (!gen.curfile) return;
+  bool in_function = gen_in_function() != 0;
+  if (!in_function && !gen_in_definition_context()) return;
+  gen_reopen();
+  vdb_error_close();
+  if (in_function) {
+    if (gen_hooks.clear_function) gen_hooks.clear_function();
+    gen.samefile = 0;
+  } else if (gen_hooks.clear_definition_context) {
+    gen_hooks.clear_definition_context();
+  }
+}

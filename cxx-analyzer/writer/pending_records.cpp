@@ -1,0 +1,24 @@
+// Entry points of the interface that the front end already calls but whose
+// records belong to the writer's later parts. Each writes nothing for now.
+#include "writer.h"
+
+// The parser-driven records come later: the Halstead operand list with the metrics file.
+void qcm_resetops() {}
+
+// The parser-driven records come later: macro uses with the reference records.
+void gen_macrouse(defn*, SourcePos, int) {}
+
+// The directives' records come with the definition and reference records:
+// macro definitions, references to undefined macros, the #byte variable,
+// and the completion of pending function references before an include.
+void gen_macrodef(defn*, int) {}
+void gen_undefmacroref(const char*, SourcePos) {}
+void gen_def(defn*, defn*, const char*) {}
+void gen_complete_frefs(defn*, int, PoolList*) {}
+
+// The omitted ranges of skipped conditional blocks come with the metrics file.
+void qcm_info1(const char*, SourcePos, SourcePos, defn*) {}
+
+// Calls come with the reference and call records (the scanner reports the
+// call of a user-defined literal's operator).
+void gen_call(defn*, defn*, int, SourcePos) {}

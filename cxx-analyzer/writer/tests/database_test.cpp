@@ -1,0 +1,306 @@
+// Database names, database files, dir_map, the loading list and the file
+// records' writer fields.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "file_table.h"
+#include "option_words.h"
+#include "pool.h"
+#include "streams.h"
+#include "writer.h"
+#include "writer_hooks.h"
+#include "writer_state.h"
+#include "writer_support.h"
+
+namespace {
+
+using Database = WriterTest;
+
+// One compilation of `source` that includes each of `headers` in turn.
+void compile(filedef* source, std::initializer_list<filedef*> headers, const std::string& dbdir) {
+  gen_init(1, dbdir.c_str(), 1);
+  gen_init(1, dbdir.c_str(), 0);
+  gen_file(source, 'C');
+  int line = 1;
+  for (filedef* header : headers) {
+    gen_file(header, 'H');
+    gen_endfile(source, 1, 1, 1, 0);
+    gen_include(header, 1, ++line);
+  }
+  gen_endfile(nullptr, line, 1, line, 0);
+  gen_final(source);
+}
+
+TEST_F(Database, TwoDirectoriesAndTwoSourcesOfTheSameName) {
+  std::string proj = dir + "/proj";
+  std::string dbdir = proj + "/db";
+  std::filesystem::create_directories(dbdir);
+  write_text(proj + "/dir_map", "");
+  filedef* one = file("proj/one/main.c");
+  filedef* two = file("proj/two/main.c");
+  filedef* common = file("proj/inc/common.h");
+  filedef* inl = file("proj/two/local.inl");
+
+  compile(one, {common}, dbdir);
+  compile(two, {common, inl}, dbdir);
+  // Until the run ends, nothing stands under a database name.
+  EXPECT_FALSE(file_exists(dbdir + "/main.vdb"));
+  gen_term();
+
+  ASSERT_NE(one->dbname, nullptr);
+  ASSERT_NE(two->dbname, nullptr) << messages();
+  ASSERT_NE(common->dbname, nullptr);
+  ASSERT_NE(inl->dbname, nullptr);
+  EXPECT_EQ(std::string(one->dbname), dbdir + "/main.vdb");
+  EXPECT_EQ(std::string(two->dbname), dbdir + "/@2@main.c.vdb");
+  EXPECT_EQ(std::string(common->dbname), dbdir + "/@1@common.h.vdh");
+  EXPECT_EQ(std::string(inl->dbname), dbdir + "/@2@local.inl.vdh");
+  EXPECT_EQ(list_directory(dbdir),
+            (std::vector<std::string>{"@1@common.h.vdh", "@2@local.inl.vdh", "@2@main.c.vdb", "loading.log",
+                                      "main.vdb"}));
+  EXPECT_EQ(read_file(proj + "/dir_map"), proj + "/inc\n" + proj + "/two\n");
+  // Standard includes first, then the delayed ones (.inl), then the source.
+  EXPECT_EQ(read_file(dbdir + "/loading.log"),
+            " {@1@common.h.vdh} {main.vdb}\n"
+            " {@1@common.h.vdh} {@2@local.inl.vdh} {@2@main.c.vdb}\n");
+  for (const char* name : {"/main.vdb", "/@2@main.c.vdb", "/@1@common.h.vdh"}) {
+    std::vector<std::string> lines = lines_of(read_file(dbdir + name));
+    ASSERT_FALSE(lines.empty()) << name;
+    EXPECT_EQ(lines[0], kTestHeaderLine) << name;
+  }
+  EXPECT_NE(read_file(dbdir + "/@2@main.c.vdb").find("</#root" + proj + "/two/main.c\n|\n"), std::string::npos);
+  std::string text = messages();
+  EXPECT_NE(text.find("warning - "), std::string::npos) << text;
+  EXPECT_NE(text.find(proj + "/one/main.c"), std::string::npos) << text;
+  EXPECT_NE(text.find(proj + "/two/main.c"), std::string::npos) << text;
+}
+
+TEST_F(Database, LoadingListIsLoadingWhenItCanBeWritten) {
+  std::string dbdir = dir + "/db";
+  std::filesystem::create_directories(dbdir);
+  gen_init(1, dbdir.c_str(), 1);
+  EXPECT_EQ(gen.loading_name, dbdir + "/loading.log");
+  write_text(dbdir + "/loading", "");
+  gen_init(1, dbdir.c_str(), 1);
+  EXPECT_EQ(gen.loading_name, dbdir + "/loading");
+  EXPECT_EQ(gen.sepfile, 1);
+  MaintMask = 1u << 22;
+  gen_init(1, dbdir.c_str(), 1);
+  EXPECT_EQ(gen.sepfile, 0);
+}
+
+TEST_F(Database, SourceNamesCutAtTheLastDot) {
+  std::string dbdir = dir + "/db";
+  filedef* source = file("src/x.y.c");
+  filedef* header = file("src/x.y.h");
+  gen_init(1, dbdir.c_str(), 0);
+  EXPECT_EQ(gen_vdbname(source), dbdir + "/x.y.vdb");
+  EXPECT_EQ(gen_loadname(source, 1), "x.y.vdb");
+  gen.opened_in_compilation = true;
+  std::string header_name = gen_vdbname(header);
+  EXPECT_EQ(header_name.substr(header_name.size() - 10), "@x.y.h.vdh");
+  // In the forced-include phase every file is named by its path.
+  gen_init(1, dbdir.c_str(), 1);
+  std::string forced = gen_vdbname(source);
+  EXPECT_EQ(forced.substr(forced.size() - 10), "@x.y.c.vdh");
+  AddFile(header, 0, (dbdir + "/given.vdh").c_str(), 0);
+  EXPECT_EQ(gen_loadname(header, 0), dbdir + "/given.vdh");
+  EXPECT_EQ(gen_loadname(header, 1), "given.vdh");
+}
+
+TEST_F(Database, NamesWithoutDirMapReplaceSharedLevelsWithAt) {
+  std::string dbdir = dir + "/p/db";
+  std::filesystem::create_directories(dbdir);
+  std::string prefix;  // one "@" per "/" that dir + "/p/" holds
+  for (char c : dir + "/p/")
+    if (c == '/') prefix += '@';
+  EXPECT_EQ(vdb_filename((dir + "/p/src/main").c_str(), dbdir.c_str(), ".vdh"), dbdir + "/" + prefix + "src@main.vdh");
+  // A file inside the database directory: its "/" counts as well.
+  EXPECT_EQ(vdb_filename((dbdir + "/x.h").c_str(), dbdir.c_str(), nullptr), dbdir + "/" + prefix + "@x.h");
+  // Case is ignored when comparing; ":" becomes "@" as "/" does.
+  std::string upper = dir + "/P/src/a:b.h";
+  std::string name = vdb_filename(upper.c_str(), dbdir.c_str(), "");
+  EXPECT_EQ(name, dbdir + "/" + prefix + "src@a@b.h");
+}
+
+TEST_F(Database, DirMapKeepsIndexesAndReadsLinesOfAnyLength) {
+  std::string proj = dir + "/proj";
+  std::string dbdir = proj + "/db";
+  std::filesystem::create_directories(dbdir);
+  std::string longdir = "/" + std::string(3000, 'd');
+  write_text(proj + "/dir_map", "/first\r\n" + longdir + "\n");
+  EXPECT_EQ(vdb_filename("/first/a.h", dbdir.c_str(), ".vdh"), dbdir + "/@1@a.h.vdh");
+  EXPECT_EQ(vdb_filename((longdir + "/b.h").c_str(), dbdir.c_str(), ".vdh"), dbdir + "/@2@b.h.vdh");
+  EXPECT_EQ(vdb_filename((proj + "/new/c.h").c_str(), dbdir.c_str(), ".vdh"), dbdir + "/@3@c.h.vdh");
+  EXPECT_EQ(vdb_filename((proj + "/new/d.h").c_str(), dbdir.c_str(), ".vdh"), dbdir + "/@3@d.h.vdh");
+  EXPECT_EQ(read_file(proj + "/dir_map"), "/first\r\n" + longdir + "\n" + proj + "/new\n");
+  EXPECT_EQ(gen.dirmap_count, 3);
+}
+
+TEST_F(Database, DirMapThatCannotBeAppendedToFallsBackToTheLevelsName) {
+  std::string proj = dir + "/proj";
+  std::string dbdir = proj + "/db";
+  std::filesystem::create_directories(dbdir);
+  ASSERT_EQ(symlink("/dev/full", (proj + "/dir_map").c_str()), 0);
+  gen.dirmap_count = 5;  // read already
+  std::string path = proj + "/full/e.h";
+  std::string name = vdb_filename(path.c_str(), dbdir.c_str(), ".vdh");
+  EXPECT_EQ(name.find("/@6@"), std::string::npos) << name;
+  EXPECT_EQ(name.substr(name.size() - 12), "full@e.h.vdh");
+  EXPECT_EQ(st_add_file((proj + "/full").c_str())->dirindex, 0);
+  EXPECT_EQ(gen.dirmap_count, 5);
+  EXPECT_NE(messages().find("dir_map"), std::string::npos);
+}
+
+TEST_F(Database, UnopenableDatabaseDropsItsRecordsAndNamesNothing) {
+  std::string dbdir = dir + "/missing/db";
+  filedef* a = file("a.c");
+  compile(a, {}, dbdir);
+  EXPECT_EQ(a->dbname, nullptr);
+  EXPECT_EQ(gen.curfile, nullptr);
+  EXPECT_FALSE(file_exists("null"));
+  EXPECT_FALSE(file_exists(dir + "/null"));
+  EXPECT_NE(messages().find("could not open file for writing"), std::string::npos);
+}
+
+TEST_F(Database, FinalWithoutASourceWritesNoLoadingLine) {
+  std::string dbdir = dir + "/db";
+  std::filesystem::create_directories(dbdir);
+  gen_init(1, dbdir.c_str(), 1);
+  gen_init(1, dbdir.c_str(), 0);
+  gen_final(nullptr);
+  gen_term();
+  EXPECT_EQ(read_file(dbdir + "/loading.log"), "");
+}
+
+TEST_F(Database, AppendingToADatabaseOfAnEarlierRunKeepsItsContents) {
+  opt_msrc = 1;
+  std::string dbdir = dir + "/db";
+  std::filesystem::create_directories(dbdir);
+  filedef* a = file("a.c");
+  filedef* h = file("h.h");
+  gen_init(1, dbdir.c_str(), 0);
+  std::string name = vdb_filename(h->name, dbdir.c_str(), ".vdh");
+  write_text(name, "earlier\n");
+  AddFile(h, kFileFinal, nullptr, 0);
+  gen_file(a, 'C');
+  gen_file(h, 'H');
+  EXPECT_EQ(gen.curfile, h);
+  EXPECT_EQ(std::string(h->dbname), name);
+  gen_endfile(a, 1, 1, 1, 0);
+  gen_include(h, 1, 2);
+  gen_endfile(nullptr, 2, 1, 2, 0);
+  gen_final(a);
+  gen_term();
+  EXPECT_EQ(read_file(name), std::string("earlier\n") + kTestHeaderLine + "\n");
+}
+
+TEST_F(Database, FailedWritesEndTheRunWithStatusOne) {
+  FILE* messages_file = glbMsgFile;
+  glbMsgFile = stderr;
+  std::fclose(glbOutFile);
+  glbOutFile = std::fopen("/dev/full", "w");
+  ASSERT_NE(glbOutFile, nullptr);
+  gen_set_output_name("/dev/full");
+  filedef* a = file("a.c");
+  gen_init(0, ".", 0);
+  gen_file(a, 'C');
+  EXPECT_EXIT(gen_term(), testing::ExitedWithCode(1), "error writing /dev/full");
+  // This process carries on without the full device.
+  std::fclose(glbOutFile);
+  glbOutFile = stdout;
+  gen.vdb = nullptr;
+  glbMsgFile = messages_file;
+}
+
+TEST_F(Database, FileRecordFieldsAndTheFinalStep) {
+  filedef* f = file("r.h");
+  EXPECT_EQ(gen_filestate(nullptr), 0);
+  EXPECT_EQ(gen_filedirindex(nullptr), 0);
+  AddFile(f, 2, "x.vdh", 7);
+  EXPECT_EQ(gen_filestate(f), 2);
+  EXPECT_EQ(gen_filedirindex(f), 7);
+  EXPECT_EQ(std::string(f->dbname), "x.vdh");
+  AddFile(f, 0, nullptr, 0);  // zero and none change nothing
+  EXPECT_EQ(gen_filestate(f), 2);
+  EXPECT_EQ(std::string(f->dbname), "x.vdh");
+  EXPECT_EQ(gen_IsFileDone(f), 0);
+
+  char guard[] = "R_H";
+  f->include_once = guard;
+  f->noreopen = 2;
+  opt_msrc = 1;
+  gen_markline(f, 4);
+  CBFileFinal(f);
+  EXPECT_EQ(gen_IsFileDone(f), 1);
+  EXPECT_EQ(f->noreopen, 0);
+  EXPECT_EQ(f->include_once, nullptr);
+  EXPECT_EQ(f->lines_now, nullptr);
+  EXPECT_EQ(gen_IsLineBitSet(f->lines_before, 4), 1);
+  f->noreopen = kNoreopenDirectory;
+  CBFileFinal(f);
+  EXPECT_EQ(f->noreopen, kNoreopenDirectory);
+
+  // A record that no compilation wrote stays unwritten.
+  filedef* untouched = file("untouched.h");
+  CBFileFinal(untouched);
+  EXPECT_EQ(untouched->state, kFileUnwritten);
+
+  static filedef* reset = nullptr;
+  gen_hooks.reset_file_marks = [](filedef* file) { reset = file; };
+  CBFileFinal(f);
+  EXPECT_EQ(reset, f);
+}
+
+TEST_F(Database, SystemHeaderTest) {
+  std::string sys = dir + "/sys";
+  PoolList list{};
+  PoolNode empty{nullptr, ListValue("")};
+  PoolNode node{nullptr, ListValue(sys.c_str())};
+  empty.next = &node;
+  list.first = &empty;
+  list.last = &node;
+  glbSysincludes = &list;
+  filedef* s = file("sys/a.h");
+  filedef* u = file("user/b.h");
+  EXPECT_EQ(gen_IsSysFile(s, s->name), 0);  // system headers are written
+  EXPECT_EQ(s->combo, kComboWritten);
+  opt_syshdrs = 0;
+  s->combo = kComboUntested;
+  EXPECT_EQ(gen_IsSysFile(s, s->name), 1);
+  EXPECT_EQ(gen_IsSysFile(u, u->name), 0);  // the empty entry matches nothing
+  EXPECT_EQ(s->combo, kComboSystemHeader);
+  EXPECT_EQ(u->combo, kComboWritten);
+  glbSysincludes = nullptr;
+  EXPECT_EQ(gen_IsSysFile(s, s->name), 1);  // the answer is cached
+  EXPECT_EQ(gen_IsSysFile(nullptr, "x"), 0);
+}
+
+TEST_F(Database, BaseNamesAndCNames) {
+  filedef* f = file("src/m.C");
+  EXPECT_STREQ(gen_basename(f), "m.C");
+  EXPECT_STREQ(gen_basename(nullptr), "undef");
+  EXPECT_EQ(gen_IsCName(f), 1);
+  EXPECT_EQ(gen_IsCName(file("src/m.cpp")), 1);
+  EXPECT_EQ(gen_IsCName(file("src/m.h")), 0);
+  EXPECT_EQ(gen_IsCName(file("src/noext")), 0);
+}
+
+TEST_F(Database, FlowAndMetricsDirectoriesAreKeptAbsolute) {
+  gen_flowdir("flow");
+  EXPECT_EQ(gen.flowdir, "");
+  opt_genflow = 1;
+  opt_genqcf = 1;
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  gen_flowdir("flow");
+  gen_qcfdir(dir.c_str());
+  EXPECT_EQ(gen.flowdir, std::string(cwd) + "/flow");
+  EXPECT_EQ(gen.qcfdir, dir);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The VDB line forms: each form's spelling, quoting of names with blanks, and
+// refusal of names that would break a line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "vdb_records.h"
+#include "writer_state.h"
+
+namespace {
+
+// What `write` puts into the current stream.
+std::string written(const std::function<void()>& write) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  gen.vdb = open_memstream(&buffer, &size);
+  write();
+  std::fclose(gen.vdb);
+  gen.vdb = nullptr;
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+struct FormCase {
+  const char* what;
+  std::function<void()> write;
+  const char* expected;
+};
+
+TEST(VdbRecords, EachFormIsSpelledAsTheFormatSays) {
+  VdbPos at{12, 4};
+  VdbPos line_only{7, -1};
+  const long long dims[] = {10, 0, 3};
+  const FormCase cases[] = {
+      {"global entity", [] { vdb_entity('G', 'f', "main"); }, "Gf main\n"},
+      {"contained entity", [] { vdb_entity('C', 'p', "./argc"); }, "Cp ./argc\n"},
+      {"instance with a type name quoted", [] { vdb_entity('I', 't', "int", VdbQuote::always); }, "It \"int\"\n"},
+      {"name with a blank is quoted", [] { vdb_entity('I', 't', "unsigned int"); }, "It \"unsigned int\"\n"},
+      {"select", [] { vdb_select("^"); }, "E^\n"},
+      {"select the last section", [] { vdb_select("|"); }, "E|\n"},
+      {"container", [] { vdb_container(); }, "^\n"},
+      {"block", [] { vdb_block_open("^"); vdb_block_close(); }, "{^\n}\n"},
+      {"file block, absolute path", [] { vdb_file_block("/src/a.c"); }, "{/#root/src/a.c\n|\n"},
+      {"file block, relative path", [] { vdb_file_block("src/a.c"); }, "{/#root/src/a.c\n|\n"},
+      {"file block with a blank", [] { vdb_file_block("/my src/a.c"); }, "{\"/#root/my src/a.c\"\n|\n"},
+      {"file section", [] { vdb_file_section("/src/a.c"); }, "</#root/src/a.c\n|\n"},
+      {"cross-reference", [] { vdb_xref_file("/inc/h.h"); }, "X/#root/inc/h.h\n"},
+      {"include link", [] { vdb_include_link("/inc/h.h", 4); }, "LI | \"/#root/inc/h.h\" 4\n"},
+      {"forced include link", [] { vdb_include_link("/inc/f.h", -1); }, "LI | \"/#root/inc/f.h\" -1\n"},
+      {"error close", [] { vdb_error_close(); }, "# error close next\n}\n"},
+      {"number attribute", [] { vdb_attr('L', 42); }, "SL 42\n"},
+      {"number list attribute", [&] { vdb_attr_list('S', dims, 3); }, "SS 10 0 3\n"},
+      {"position attribute", [&] { vdb_attr_pos('l', at); }, "Sl 12.4\n"},
+      {"line attribute", [&] { vdb_attr_pos('l', line_only); }, "Sl 7\n"},
+      {"text attribute", [] { vdb_attr_text('G', "(int, char *)"); }, "SG (int, char *)\n"},
+      {"link with position", [&] { vdb_link('c', "main", VdbQuote::as_needed, "f", VdbQuote::as_needed, &at); },
+       "Lc main f 12.4\n"},
+      {"link without position", [] { vdb_link('o', "B::f", VdbQuote::as_needed, "A::f", VdbQuote::as_needed); },
+       "Lo B::f A::f\n"},
+      {"has-type link, both quoted",
+       [&] { vdb_link('h', "x", VdbQuote::always, "int *", VdbQuote::always, &at); }, "Lh \"x\" \"int *\" 12.4\n"},
+      {"link from the last section", [] { vdb_link('C', "|", VdbQuote::as_needed, "@", VdbQuote::as_needed); },
+       "LC | @\n"},
+      {"previous-entity link", [&] { vdb_mlink('i', ".", VdbQuote::as_needed, &at); }, "Mi . 12.4\n"},
+      {"previous-entity link, no position", [] { vdb_mlink('i', "ns", VdbQuote::as_needed); }, "Mi ns\n"},
+  };
+  for (const FormCase& c : cases) EXPECT_EQ(written(c.write), c.expected) << c.what;
+}
+
+TEST(VdbRecords, NamesThatWouldBreakALineAreNeverWritten) {
+  const char* bad[] = {"a\"b", "a\nb", "a\rb", "tab\there", "bell\a", "", "del\x7f"};
+  for (const char* name : bad) {
+    bool results[6];
+    std::string text = written([&] {
+      results[0] = vdb_entity('G', 'f', name);
+      results[1] = vdb_select(name);
+      results[2] = vdb_file_block(name);
+      results[3] = vdb_xref_file(name);
+      results[4] = vdb_include_link(name, 3);
+      results[5] = vdb_link('c', "main", VdbQuote::as_needed, name, VdbQuote::as_needed);
+    });
+    EXPECT_EQ(text, "") << "name " << testing::PrintToString(std::string(name));
+    for (bool result : results) EXPECT_FALSE(result);
+  }
+  EXPECT_FALSE(vdb_name_ok(nullptr));
+  EXPECT_EQ(written([] { EXPECT_FALSE(vdb_attr_text('G', "f(int)\nGf injected")); }), "");
+}
+
+TEST(VdbRecords, NothingIsWrittenWithoutAStream) {
+  gen.vdb = nullptr;
+  EXPECT_FALSE(vdb_entity('G', 'f', "main"));
+  EXPECT_FALSE(vdb_file_block("/a.c"));
+  vdb_block_close();
+  vdb_attr('L', 1);
+  vdb_error_close();
+}
+
+TEST(VdbRecords, RootNames) {
+  EXPECT_EQ(vdb_root_name("/usr/include/stdio.h"), "/#root/usr/include/stdio.h");
+  EXPECT_EQ(vdb_root_name("rel/a.c"), "/#root/rel/a.c");
+}
+
+}  // namespace

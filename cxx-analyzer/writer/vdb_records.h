@@ -1,0 +1,82 @@
+// The line forms of the VDB database, one small function per form. Every
+// record that the writer writes goes through these, so that the spelling of
+// each form and the rules for its operands live in one place.
+//
+// A line is a record kind (one character), for most kinds a one-letter type,
+// relationship or attribute abbreviation, then blank-separated operands. A
+// name operand that holds a blank is written in double quotes; so are the
+// operands that the format always quotes (type names, file paths in include
+// links). A name that holds a double quote or a control character could end
+// its operand or its line early and so smuggle in records of its own: such a
+// name is never written, and the function that was given it writes nothing
+// and answers false.
+//
+// Records go to the writer's current stream (gen.vdb); with no stream open
+// they are dropped.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// A position operand: "line.column", or the bare line when column < 0.
+struct VdbPos {
+  int line;
+  int column;
+};
+
+enum class VdbQuote { as_needed, always };
+
+// Whether a text can be written as a name operand: not empty, and free of
+// double quotes and control characters.
+bool vdb_name_ok(const char* name);
+
+// A path in its root form: "/#root" followed by a path that begins with "/",
+// else "/#root/" and the path.
+std::string vdb_root_name(const char* path);
+
+// ---- entities ----
+// "G", "C" or "I" + type letter + name: an entity record.
+bool vdb_entity(char record, char type, const char* name, VdbQuote quote = VdbQuote::as_needed);
+// "E" + name: makes the named entity the previous entity ("E|", "E.", "E^").
+bool vdb_select(const char* name);
+// "^": the previous entity becomes the current container.
+void vdb_container();
+
+// ---- blocks and sections ----
+// "{" + name: opens a block whose entity is the named one.
+bool vdb_block_open(const char* name);
+// "}": closes the innermost block.
+void vdb_block_close();
+// The vertical bar on a line of its own: the innermost block becomes the last
+// section.
+void vdb_last_section();
+// A file's section in the single stream: "{/#root/%s" and the bar line.
+bool vdb_file_block(const char* path);
+// A file's section in its own database file: "</#root/%s" and the bar line.
+bool vdb_file_section(const char* path);
+// "X/#root/%s": makes a file's section visible in the current one.
+bool vdb_xref_file(const char* path);
+// The first line of the single output stream: "<" + its name.
+void vdb_stream_title(FILE* stream, const char* name);
+// After a syntax error: "# error close next" and "}".
+void vdb_error_close();
+
+// ---- attributes of the previous entity ----
+// "S" + letter + " %lld".
+void vdb_attr(char letter, long long value);
+// "S" + letter + the values, one blank before each ("SS 4 0 3").
+void vdb_attr_list(char letter, const long long* values, int count);
+// "S" + letter + " line.column" (or the bare line).
+void vdb_attr_pos(char letter, VdbPos pos);
+// "S" + letter + " " + a text that runs to the end of the line ("SG").
+bool vdb_attr_text(char letter, const char* text);
+
+// ---- relationships ----
+// "L" + letter + source, target and, when given, a position.
+bool vdb_link(char type, const char* source, VdbQuote source_quote, const char* target, VdbQuote target_quote,
+              const VdbPos* pos = nullptr);
+// "M" + letter + target and, when given, a position; the source is the
+// previous entity.
+bool vdb_mlink(char type, const char* target, VdbQuote quote, const VdbPos* pos = nullptr);
+// The include link "LI | \"/#root/%s\" %d".
+bool vdb_include_link(const char* path, int line);

@@ -1,0 +1,66 @@
+// Seams between the file and section writer and the stages it consults but
+// that are built later: the parser's state (the open function, the block
+// depth, the class whose body is being parsed), the input layer's replay of
+// delayed function bodies, the control-flow and metrics files, and the
+// per-compilation lists of the definition and reference writers.
+//
+// Each stage fills its entries when it joins the program. An empty entry
+// answers 0 and does nothing, which is exactly the behaviour of a program
+// without that stage: no function is ever open, no body is replayed, no flow
+// or metrics file is written.
+#pragma once
+
+struct filedef;
+
+struct WriterHooks {
+  // ---- parser state ----
+  int (*function_open)();            // 1 while a function body is parsed
+  int (*block_depth)();              // 0 outside every block
+  int (*definition_context_open)();  // 1 while a class body is parsed
+  void (*clear_function)();          // forget the open function (after a syntax error)
+  void (*clear_definition_context)();
+
+  // ---- input layer ----
+  int (*replaying)();  // 1 while delayed function bodies are replayed
+
+  // ---- control-flow file: mode 0 a new section, 1 a reopened one, 2 a
+  // return from an included file ----
+  void (*flow_file)(filedef* file, int mode);
+  void (*flow_endfile)(int final_mark);
+
+  // ---- metrics file: mode 0 the first time a file is written, else 1 ----
+  void (*metrics_file)(filedef* file, int mode);
+  void (*metrics_close)();
+  void (*metrics_omitted)(filedef* file);
+  void (*metrics_endofrun)();
+
+  // ---- per-compilation state of the other record writers ----
+  // Empties the use table, the pending type uses, the forward references and
+  // the initializer expressions.
+  void (*reset_compilation_lists)();
+  // Replaces the input layer's reset of a file record's per-compilation
+  // marks (reset_file_marks of directives.h), which runs when it is empty.
+  void (*reset_file_marks)(filedef* file);
+};
+
+extern WriterHooks gen_hooks;
+
+inline int gen_in_function() { return gen_hooks.function_open ? gen_hooks.function_open() : 0; }
+inline int gen_block_depth() { return gen_hooks.block_depth ? gen_hooks.block_depth() : 0; }
+inline int gen_in_definition_context() {
+  return gen_hooks.definition_context_open ? gen_hooks.definition_context_open() : 0;
+}
+inline int gen_replaying() { return gen_hooks.replaying ? gen_hooks.replaying() : 0; }
+
+inline void gen_flow_file(filedef* file, int mode) {
+  if (gen_hooks.flow_file) gen_hooks.flow_file(file, mode);
+}
+inline void gen_flow_end(int final_mark) {
+  if (gen_hooks.flow_endfile) gen_hooks.flow_endfile(final_mark);
+}
+inline void gen_metrics_file(filedef* file, int mode) {
+  if (gen_hooks.metrics_file) gen_hooks.metrics_file(file, mode);
+}
+inline void gen_metrics_close() {
+  if (gen_hooks.metrics_close) gen_hooks.metrics_close();
+}

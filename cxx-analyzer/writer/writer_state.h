@@ -1,0 +1,119 @@
+// The database writer's process-wide state and the services its parts share:
+// database names, database files, the per-file line sets of -msrc and the
+// reopen step that every record writer performs before its first line.
+//
+// One VdbWriterState exists (`gen`); the writer is single-threaded. Records go
+// to `gen.vdb` and only while `gen.curfile` is set. In the single output
+// stream (no -genvdb) every file's records stand in a section of that one
+// stream, and only one section is open at a time; with -genvdb every source
+// and header file gets its own database file, written under a temporary name
+// and renamed into place when the run ends (gen_term).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "filedef.h"
+
+// Values of filedef::state (the writer state of a file).
+inline constexpr uint8_t kFileUnwritten = 0;  // not yet written in this run
+inline constexpr uint8_t kFileOpen = 1;       // its records are written in this compilation
+inline constexpr uint8_t kFileIncluded = 2;   // an include of it completed
+inline constexpr uint8_t kFileFinal = 3;      // the compilation that saw it has ended
+
+// The written mark (filedef::combo) before the writer has tested the file;
+// it then becomes kComboSystemHeader (not written: a system header under
+// -nosys, or a name the database cannot hold) or kComboWritten.
+inline constexpr uint8_t kComboUntested = 0;
+
+// The reopen mark that a directory's record carries (filedef::noreopen): an
+// include of a directory never opens it as a file.
+inline constexpr uint8_t kNoreopenDirectory = 3;
+
+// A growable set of line numbers on the heap; it outlives the compilation.
+// `highest` is the highest line it can hold (32 x words - 1).
+struct LineBitSet {
+  int32_t highest;
+  std::vector<uint32_t> words;
+};
+
+// Lines above this are not kept in line sets (a #line directive can name any
+// number; the set would otherwise grow without bound).
+inline constexpr int32_t kLineBitMax = (1 << 24) - 1;
+
+struct VdbWriterState {
+  int sepfile = 0;           // 1: one database file per source or header file
+  std::string dbdir = ".";   // the database directory
+  int incfiles = 0;          // third argument of the last gen_init
+  FILE* vdb = nullptr;       // where records go now
+  FILE* vdbprev = nullptr;   // sepfile: the includer's stream while an include's is open
+  std::string output_name;   // the -o file or the numbered output file; "" for none
+  filedef* curfile = nullptr;  // whose records are written; none: records are dropped
+  filedef* secopen = nullptr;  // single stream: the file whose section is still open
+  int secclosed = 1;         // the last opened section has been closed with "}"
+  int reopen = 0;            // the current file's section must be (re)opened first
+  int samefile = 0;          // a function body's records go to the function's own file
+  int aggrdepth = 0;         // open aggregate blocks
+  std::string loading_name;  // the loading list; "" for none
+  std::vector<filedef*> standard_list;  // completed includes for the loading list
+  std::vector<filedef*> delayed_list;   // ... whose extension is cpp, cc or inl
+  int32_t last_marked_line = 0;
+  int32_t dirmap_count = 0;  // directories known from dir_map; 0 until it is read
+  bool opened_in_compilation = false;  // a database file was opened since gen_init
+  std::string flowdir;       // -genflow: absolute directory of the control-flow files
+  std::string qcfdir;        // -genqcf: absolute directory of the metrics files
+};
+
+extern VdbWriterState gen;
+
+// ---- the driver's header-line writer ----
+void write_vdb_header(FILE* stream);
+
+// ---- database names ----
+// The database name of a source or header file.
+std::string gen_vdbname(filedef* file);
+// The short database name of a path in `dbdir`: "%s/@%d@%s%s" with the
+// directory's index in dir_map, else the path made unique with "@" (see
+// database_names.cpp). `suffix` may be null.
+std::string vdb_filename(const char* path, const char* dbdir, const char* suffix);
+// The file's database name (or gen_vdbname), reduced to its last component
+// when `base` is 1.
+std::string gen_loadname(filedef* file, int base);
+// The part of the file's name after the last "/"; "undef" for no file.
+const char* gen_basename(const filedef* file);
+// 1 when the character after the name's last "." is "c" or "C".
+int gen_IsCName(const filedef* file);
+
+// ---- database files ----
+// Opens a database file for writing ("w") or appending ("a") and writes the
+// header line. Null, after the diagnostic, when it cannot be opened.
+FILE* openvdbfile(const std::string& name, const char* mode);
+// Closes a database file; a failed write or close ends the run with
+// "error writing %s".
+void closevdbfile(FILE* stream);
+// Closes every database file still open (checked as closevdbfile does).
+void gen_close_all_databases();
+// Closes every database file and renames each temporary to its database
+// name; a failure ends the run with "error writing %s".
+void gen_rename_databases();
+// Makes the numbered output file in the database directory the output stream.
+void openuniquevdb();
+
+// ---- file records ----
+void AddFile(filedef* file, int state, const char* dbname, int dirindex);
+int gen_filestate(const filedef* file);
+int gen_filedirindex(const filedef* file);
+void CBFileFinal(filedef* file);
+
+// ---- line sets and the -msrc line filter ----
+LineBitSet* SetLinetBit(LineBitSet* set, int32_t line);
+int gen_IsLineBitSet(const LineBitSet* set, int32_t line);
+// 1: the record at this line of this file is suppressed.
+int gen_linefilter(filedef* file, int32_t line);
+void gen_mergelines(filedef* file);
+
+// ---- sections ----
+// The reopen step: opens the current file's section when a reopen is pending.
+void gen_reopen();
