@@ -37,3 +37,17 @@ TEST(RealCode, ForcedIncludeAfterOneThatIncludes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header name built by stringizing an argument that names a function-like
+// macro (the kernel's trace headers: "printk" is one) spells the name, not
+// the expander's mark before it.
+TEST(RealCode, StringizedMacroNameInIncludeName) {
+  std::string out = run_in(kFixtures + "stringize_macro_name",
+                           std::string(VELMOR_TOKDUMP_BIN) + " main.c");
+  EXPECT_EQ(out.find("error"), std::string::npos) << out;
+  EXPECT_NE(out.find("tp/printk.h:1:4 258 IDENTIFIER found"), std::string::npos) << out;
+}
+
+}  // namespace
