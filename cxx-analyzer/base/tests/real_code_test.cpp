@@ -51,3 +51,16 @@ TEST(RealCode, StringizedMacroNameInIncludeName) {
 }
 
 }  // namespace
+
+namespace {
+
+// An #if argument that names a function-like macro without calling it is an
+// identifier (0) there, with no complaint about the expander's mark.
+TEST(RealCode, UnexpandedMacroNameInIfArgument) {
+  std::string out = run_in(kFixtures + "if_unexpanded_macro_name",
+                           std::string(VELMOR_TOKDUMP_BIN) + " main.c");
+  EXPECT_EQ(out.find("unexpected char"), std::string::npos) << out;
+  EXPECT_NE(out.find("IDENTIFIER taken"), std::string::npos) << out;
+}
+
+}  // namespace
