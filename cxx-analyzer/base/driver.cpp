@@ -182,6 +182,11 @@ void compile(const char* source) {
   }
 
   for (IncFileNode* inc = ForcedIncludes; inc; inc = inc->next) {
+    // Each forced include is searched from the run's directory, as the first
+    // one is: the includer's slot at the head of the user list still names
+    // the directory of the last file the previous forced include pulled in.
+    WorkingDir = nullptr;
+    if (glbIncludes && glbIncludes->first) glbIncludes->first->value = ListValue(".");
     inc->file = nolk_seams.open_source(inc->name, 1);
     if (!inc->file) continue;
     if (opt_pinclude) std::fprintf(glbMsgFile, "   Including %s\n", lx_file_name(inc->file));

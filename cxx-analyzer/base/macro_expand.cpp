@@ -457,6 +457,11 @@ char* subst_actuals(defn* def, char** actuals, int* out_length) {
             continue;
           }
           if (at_start && ac == '@' && nosubst) continue;
+          // Nor has the mark of a macro name left unexpanded in the argument:
+          // "#x" of an argument naming a function-like macro spells the name.
+          if (stringize && ac == '@' &&
+              (a[j + 1] == '@' || char_class(static_cast<signed char>(a[j + 1])) == CC_IDSTART))
+            continue;
           if (char_class(ac) != CC_BLANK) at_start = false;
           paste = false;
           if (stringize) {

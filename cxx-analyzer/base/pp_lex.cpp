@@ -329,6 +329,9 @@ int pp_scan(DirectiveToken* t, int mode) {
           continue;
         }
         if (c == '@' && (LanguageFlags & LF_AT)) break;  // an identifier
+        // The expander's mark before a macro name it left unexpanded in an
+        // argument: no character of the line.
+        if (c == '@' && cur_input && cur_input->kind == SourceKind::expansion) continue;
         if (c == '#') continue;
         if (c >= 33 && c <= 126)
           msg_error("unexpected char %c", c);

@@ -1,0 +1,66 @@
+#!/bin/bash
+# Preprocessor throughput against gcc -E, in one run: the token dumper
+# (nolk-tokdump of a release build) and "gcc -E" over the same kernel files
+# (mm/*.c of the tree that real_trees.sh prepares) with the same flags, one
+# process per file, each tool's output discarded. Prints preprocessed lines
+# per second of each and their ratio.
+#
+#   throughput.sh TOKDUMP [ROUNDS]
+#
+# Preprocessed lines of a file: the lines of the file and of every header it
+# reads (gcc -M lists them), counted once before the timing; both tools get
+# the same figure, so the ratio of the rates is the ratio of the times. Each
+# tool runs the whole set ROUNDS times (default 3), alternating, and the
+# fastest round counts.
+set -e
+tool=${1:?usage: throughput.sh TOKDUMP [ROUNDS]}
+rounds=${2:-3}
+here=$(cd "$(dirname "$0")" && pwd)
+trees=${VELMOR_REAL_TREES:-$HOME/velmor-real-trees}
+kernel=$trees/linux-source-6.1
+[ -f "$kernel/.prepared" ] || { echo "run '$here/real_trees.sh prepare' first" >&2; exit 1; }
+tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+nolk_flags=$("$here/real_trees.sh" flags kernel)
+# gcc's share of the kernel's command line that decides what the
+# preprocessor does (the rest is code generation and warnings).
+gcc_flags="-nostdinc -I./arch/x86/include -I./arch/x86/include/generated -I./include
+  -I./arch/x86/include/uapi -I./arch/x86/include/generated/uapi -I./include/uapi
+  -I./include/generated/uapi -include ./include/linux/compiler-version.h
+  -include ./include/linux/kconfig.h -include ./include/linux/compiler_types.h
+  -D__KERNEL__ -std=gnu11 -m64 -mcmodel=kernel -fno-PIE"
+
+cd "$kernel"
+files=$(ls mm/*.c | LC_ALL=C sort)
+lines=0
+for f in $files; do
+  n=$(gcc $gcc_flags -M "$f" | sed 's/^[^:]*://; s/\\$//' | tr ' ' '\n' | grep -v '^$' |
+      LC_ALL=C sort -u | xargs wc -l | awk '$2 == "total" { t = $1 } END { print t + 0 }')
+  lines=$((lines + n))
+done
+
+now() { date +%s.%N; }
+time_nolk() {
+  local t0
+  t0=$(now)
+  for f in $files; do "$tool" $nolk_flags "$f" > /dev/null 2>&1 || true; done
+  echo "$(now) - $t0" | bc -l
+}
+time_gcc() {
+  local t0
+  t0=$(now)
+  for f in $files; do gcc $gcc_flags -E "$f" -o /dev/null 2>/dev/null || true; done
+  echo "$(now) - $t0" | bc -l
+}
+
+best_nolk=""; best_gcc=""
+for r in $(seq "$rounds"); do
+  a=$(time_nolk); b=$(time_gcc)
+  [ -z "$best_nolk" ] || [ "$(echo "$a < $best_nolk" | bc -l)" = 1 ] && best_nolk=$a
+  [ -z "$best_gcc" ] || [ "$(echo "$b < $best_gcc" | bc -l)" = 1 ] && best_gcc=$b
+done
+echo "files: $(echo $files | wc -w) (mm/*.c), preprocessed lines: $lines"
+awk -v l="$lines" -v a="$best_nolk" -v b="$best_gcc" 'BEGIN {
+  printf "nolk-tokdump: %.2f s, %.0f lines/s\n", a, l / a
+  printf "gcc -E:       %.2f s, %.0f lines/s\n", b, l / b
+  printf "ratio (nolk-tokdump / gcc -E): %.2fx (team goal: at least 2x)\n", b / a
+}'

@@ -1,0 +1,98 @@
+// libFuzzer target: a command line through the option parser, then one
+// compilation of a small file with those options (so that -D, -U, -I, -inc
+// and the dialect switches reach the preprocessor).
+//
+// The input is split into arguments at line ends and NUL bytes. The harness
+// keeps the run to itself: arguments that are not options (sources) are
+// dropped, "-h" (which ends the process) is dropped, and the options that
+// open files (-o, -msg) act only in a process's first option pass, which the
+// harness spends before fuzzing. The compiled file lives in a directory of
+// its own; the harness returns to its starting directory after every input
+// (-cwd changes directory).
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "file_table.h"
+#include "frontend_seams.h"
+#include "options.h"
+#include "recording_writer.h"
+#include "scanner.h"
+#include "streams.h"
+
+namespace {
+
+char start_dir[1024];
+std::string unit;
+
+int read_all_tokens() {
+  for (long n = 0; n < 1000000; ++n)
+    if (preprocess(1, nullptr) == 0) break;
+  return 0;
+}
+
+bool set_up() {
+  char tmpl[] = "/tmp/velmor-fuzz-opt-XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  if (!dir || !getcwd(start_dir, sizeof start_dir)) abort();
+  snprintf(StartDir, kStartDirSize, "%s", start_dir);
+  std::string work = dir;
+  unit = work + "/unit.c";
+  glbMsgFile = fopen("/dev/null", "w");
+  glbOutFile = glbMsgFile;
+  glbTraceFile = glbMsgFile;
+  FILE* f = fopen(unit.c_str(), "w");
+  if (!f) abort();
+  fputs("#include \"unit.h\"\n#if defined(X) && X > 1\nint x = X;\n#endif\nint y = Y(1, 2);\n", f);
+  fclose(f);
+  f = fopen((work + "/unit.h").c_str(), "w");
+  if (!f) abort();
+  fputs("#define Y(a, b) ((a) + (b))\n", f);
+  fclose(f);
+  st_init_files();
+  nolk_seams.parse = read_all_tokens;
+  writer_skip_marklines = true;
+  // Spend the first option pass, the one that may open output files.
+  char program[] = "velmor-nolk";
+  char* none[] = {program, nullptr};
+  parse_options(1, none, OPT_NORMAL);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = set_up();
+  (void)ready;
+  std::vector<std::string> args = {"velmor-nolk"};
+  std::string word;
+  auto take = [&]() {
+    if (!word.empty() && (word[0] == '-' || word[0] == '=') && word != "-h") args.push_back(word);
+    word.clear();
+  };
+  for (size_t i = 0; i < size; ++i) {
+    char c = static_cast<char>(data[i]);
+    if (c == '\n' || c == '\0') take();
+    else word.push_back(c);
+  }
+  take();
+  args.push_back(unit);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  opt_restricted = 0;
+  MaintMask = 0;
+  writer_calls_clear();
+  analyze_invocation(argv.data(), static_cast<int>(args.size()));
+  parse_options(static_cast<int>(args.size()), argv.data(), OPT_CLEANUP);
+  writer_calls_clear();
+  if (chdir(start_dir) != 0) abort();
+  return 0;
+}

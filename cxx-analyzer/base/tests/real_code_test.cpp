@@ -1,0 +1,66 @@
+// Regressions found by running the analyzer over large trees of real code
+// (the Linux kernel and Boost). Each case runs a program on a small fixture
+// under fixtures/real/ cut down from the code that showed the fault.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Runs `command` in `dir` (relative to the test's source folder) and returns
+// what it wrote on standard output and standard error.
+std::string run_in(const std::string& dir, const std::string& command) {
+  std::string line = "cd '" + dir + "' && " + command + " 2>&1";
+  std::string out;
+  FILE* pipe = popen(line.c_str(), "r");
+  if (!pipe) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+const std::string kFixtures = "tests/fixtures/real/";
+
+// A forced include that includes another file must not change where the next
+// forced include is searched: the kernel's three forced includes failed from
+// the second on.
+TEST(RealCode, ForcedIncludeAfterOneThatIncludes) {
+  std::string out = run_in(kFixtures + "forced_include_chain",
+                           std::string(VELMOR_NOLK_BIN) +
+                               " -pinclude -I./inc -inc./inc/first.h -inc./inc/third.h main.c");
+  EXPECT_EQ(out.find("cannot find file"), std::string::npos) << out;
+  EXPECT_NE(out.find("Including"), std::string::npos) << out;
+  EXPECT_NE(out.find("inc/third.h"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// A header name built by stringizing an argument that names a function-like
+// macro (the kernel's trace headers: "printk" is one) spells the name, not
+// the expander's mark before it.
+TEST(RealCode, StringizedMacroNameInIncludeName) {
+  std::string out = run_in(kFixtures + "stringize_macro_name",
+                           std::string(VELMOR_TOKDUMP_BIN) + " main.c");
+  EXPECT_EQ(out.find("error"), std::string::npos) << out;
+  EXPECT_NE(out.find("tp/printk.h:1:4 258 IDENTIFIER found"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// An #if argument that names a function-like macro without calling it is an
+// identifier (0) there, with no complaint about the expander's mark.
+TEST(RealCode, UnexpandedMacroNameInIfArgument) {
+  std::string out = run_in(kFixtures + "if_unexpanded_macro_name",
+                           std::string(VELMOR_TOKDUMP_BIN) + " main.c");
+  EXPECT_EQ(out.find("unexpected char"), std::string::npos) << out;
+  EXPECT_NE(out.find("IDENTIFIER taken"), std::string::npos) << out;
+}
+
+}  // namespace
