@@ -155,6 +155,17 @@ TEST_F(ExpandTest, MessagesOfCalls) {
   }
 }
 
+TEST_F(ExpandTest, ArgumentsKeepLiteralsAndNumbersWhole) {
+  // Commas and parentheses inside literals, raw strings and digit
+  // separators belong to their token.
+  auto t = scan(
+      "#define ID(x) x\n"
+      "#define TWO(a, b) a|b\n"
+      "ID(R\"d(a, b) \")d\") ID(u8R\"(()\") ID(1'000) ID(0x1'F) ID(',') TWO(\"(\", ')') TWO(1'2, 3)\n");
+  EXPECT_EQ(render(t), "RS\" u8RS( N1000 N31 C, S( | C) N12 | N3");
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(ExpandTest, UnterminatedCallIsReportedAtTheName) {
   scan("#define F(x) x\nint\n   F(a,\nb");
   std::string m = messages();
