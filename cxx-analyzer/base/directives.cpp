@@ -1,6 +1,6 @@
 // The directive dispatcher and the small directives: #undef, #line, #error,
-// #asm, #byte, the PT macro blocks of -cfrontpt, and the per-compilation
-// reset of the marks directives leave in file records.
+// #asm, #byte, the PT macro blocks of -cfrontpt, and the start of a
+// compilation for the directives.
 //
 // The dispatcher reads the directive name with the directive tokenizer
 // (macros expanded) and dispatches on the keyword's token code. Directive

@@ -19,6 +19,6 @@ void gen_complete_frefs(defn*, int, PoolList*) {}
 // The omitted ranges of skipped conditional blocks come with the metrics file.
 void qcm_info1(const char*, SourcePos, SourcePos, defn*) {}
 
-// The token layer's calls of user-defined literal operators come with the
-// call records.
+// Calls come with the reference and call records (the scanner reports the
+// call of a user-defined literal's operator).
 void gen_call(defn*, defn*, int, SourcePos) {}
