@@ -47,6 +47,28 @@ void keep_line_end(int c) {
   }
 }
 
+// The marks the macro expander writes into its texts: a backquote before a
+// name that must not expand again, a backquote with a position (column, line
+// and at signs), an at sign before a name of a macro left unexpanded. Only
+// expansion texts hold them; elsewhere these are ordinary characters.
+// Returns true when `c` began such a mark and it has been read; `*keep_name`
+// is then set when the next name must not be expanded.
+bool read_expander_mark(int c, bool* keep_name) {
+  if (!cur_input || cur_input->kind != SourceKind::expansion) return false;
+  if (c == '@') return !(LanguageFlags & LF_AT);
+  if (c != '`') return false;
+  int n = next_char();
+  if (n < '0' || n > '9') {
+    if (n != LX_EOI) unget_char();
+    *keep_name = true;
+    return true;
+  }
+  while ((n >= '0' && n <= '9') || n == '&' || n == ',') n = next_char();
+  while (n == '@') n = next_char();
+  if (n != LX_EOI) unget_char();
+  return true;
+}
+
 void set_integer(DirectiveToken* t, int32_t kind, int64_t value) {
   t->value.kind = kind;
   t->value.value = value;
@@ -243,6 +265,7 @@ int get_filespecifier(DirectiveToken* t) {
   auto store = [&](int ch) {
     if (n < kPPTextMax - 1) t->text[n++] = static_cast<char>(ch);
   };
+  bool keep_name = false;
   for (;;) {
     int c = next_char();
     if (c == '>') break;
@@ -250,6 +273,7 @@ int get_filespecifier(DirectiveToken* t) {
       msg_error("end-of-file inside file specifier", 0);
       break;
     }
+    if (read_expander_mark(c, &keep_name)) continue;
     if (char_class(c) == CC_NEWLINE) {
       msg_error("newline in file specifier", 0);
       keep_line_end(c);
@@ -274,7 +298,8 @@ int get_filespecifier(DirectiveToken* t) {
       }
       if (c != LX_EOI) unget_char();
       name[len] = 0;
-      defn* d = st_get_defn(name, 4);
+      defn* d = keep_name ? nullptr : st_get_defn(name, 4);
+      keep_name = false;
       if (is_macro_with_body(d) && lx_hooks.replace && lx_hooks.replace(d, 2)) {
         gen_macrouse(d, SourcePos{lx_token.pos.file, LineNumber, start_column}, 1);
         continue;
@@ -295,6 +320,7 @@ int pp_scan(DirectiveToken* t, int mode) {
   }
   if (lx_hooks.enable_macros) lx_hooks.enable_macros();
   t->def = nullptr;
+  bool keep_name = false;  // the expander marked the next name not to expand
   for (;;) {
     int c = next_char();
     if (c == LX_EOI) return finish(t, PP_EOL);
@@ -328,6 +354,7 @@ int pp_scan(DirectiveToken* t, int mode) {
           msg_error("unexpected char %c", '\\');
           continue;
         }
+        if (read_expander_mark(c, &keep_name)) continue;
         if (c == '@' && (LanguageFlags & LF_AT)) break;  // an identifier
         // The expander's mark before a macro name it left unexpanded in an
         // argument: no character of the line.
@@ -411,7 +438,7 @@ int pp_scan(DirectiveToken* t, int mode) {
     t->text[len] = 0;
     defn* d = st_get_defn(t->text, 4);
     t->def = d;
-    if (mode != 0 && d) {
+    if (mode != 0 && d && !keep_name) {
       if (is_macro_with_body(d)) {
         if (lx_hooks.replace && lx_hooks.replace(d, mode == 1 ? 2 : 3)) {
           gen_macrouse(d, SourcePos{lx_token.pos.file, LineNumber, start_column}, 1);

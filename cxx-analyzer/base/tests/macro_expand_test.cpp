@@ -155,6 +155,17 @@ TEST_F(ExpandTest, MessagesOfCalls) {
   }
 }
 
+TEST_F(ExpandTest, ArgumentsKeepLiteralsAndNumbersWhole) {
+  // Commas and parentheses inside literals, raw strings and digit
+  // separators belong to their token.
+  auto t = scan(
+      "#define ID(x) x\n"
+      "#define TWO(a, b) a|b\n"
+      "ID(R\"d(a, b) \")d\") ID(u8R\"(()\") ID(1'000) ID(0x1'F) ID(',') TWO(\"(\", ')') TWO(1'2, 3)\n");
+  EXPECT_EQ(render(t), "RS\" u8RS( N1000 N31 C, S( | C) N12 | N3");
+  EXPECT_EQ(messages(), "");
+}
+
 TEST_F(ExpandTest, UnterminatedCallIsReportedAtTheName) {
   scan("#define F(x) x\nint\n   F(a,\nb");
   std::string m = messages();
@@ -280,14 +291,19 @@ TEST_F(ExpandTest, IfRowsWithMacros) {
       "#if defined(ONE) && defined ONE\n e3\n#endif\n"
       "#if defined NONE || defined(NONE)\n e4\n#endif\n"
       "#if defined FOLLOWED\n e5\n#endif\n"
+      // The expander's marks in an #if: a name painted by its own
+      // expansion reads 0; an unexpanded macro name is read past.
+      "#define B(x) x\n#define R B(R)\n#define NF(y) y\n"
+      "#if !R && !B(NF)\n e6\n#endif\n"
       "#include HDR\n"
       "#include <sub\\x.h>\n");
   start_compilation();
   glbIncludes = lst_append(glbIncludes, pool_strdup(dir.path().c_str()));
   ASSERT_TRUE(lx_open_source(path.c_str(), 0));
-  EXPECT_EQ(render(scan_open()), "e1 e3 from_expansion from_file");
+  EXPECT_EQ(render(scan_open()), "e1 e3 e6 from_expansion from_file");
   std::string m = messages();
   EXPECT_NE(m.find(", 8: error - integer missing"), std::string::npos) << m;
+  EXPECT_EQ(m.find("unexpected char"), std::string::npos) << m;
   // defined(...) of the operand names: the writer hears of each.
   EXPECT_EQ(writer_calls_named("gen_undefmacroref NONE").size(), 2u);
   EXPECT_EQ(writer_calls_named("gen_macrouse ONE").size(), 2u);
