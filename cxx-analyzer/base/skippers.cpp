@@ -149,6 +149,26 @@ int skipCPPcomment(int mode) {
   return c;
 }
 
+namespace {
+
+enum class SlashStart { BlockComment, LineComment, Plain };
+
+// Called after a '/': a block comment is skipped whole; a line comment is
+// only recognised, since the callers end it differently; a plain '/' puts
+// the character after it back.
+SlashStart after_slash() {
+  int n = next_char();
+  if (n == '*') {
+    skipcomment();
+    return SlashStart::BlockComment;
+  }
+  if (n == '/') return SlashStart::LineComment;
+  unget_char();
+  return SlashStart::Plain;
+}
+
+}  // namespace
+
 int skip_blanks(int c) {
   for (;;) {
     if (char_class(c) == CC_BLANK) {
@@ -156,18 +176,16 @@ int skip_blanks(int c) {
       continue;
     }
     if (c != '/') return c;
-    int n = next_char();
-    if (n == '*') {
-      skipcomment();
-      c = next_char();
-      continue;
+    switch (after_slash()) {
+      case SlashStart::BlockComment:
+        c = next_char();
+        continue;
+      case SlashStart::LineComment:
+        skipCPPcomment(0);
+        return '\n';
+      case SlashStart::Plain:
+        return '/';
     }
-    if (n == '/') {
-      skipCPPcomment(0);
-      return '\n';
-    }
-    unget_char();
-    return '/';
   }
 }
 
@@ -187,21 +205,18 @@ int skip_blanks_lines(int c, bool at_signs) {
       continue;
     }
     if (c != '/') return c;
-    int n = next_char();
-    if (n == '*') {
-      skipcomment();
-      c = next_char();
-      continue;
+    switch (after_slash()) {
+      case SlashStart::BlockComment:
+        c = next_char();
+        continue;
+      case SlashStart::LineComment:
+        if (skipCPPcomment(0) == LX_EOI) return LX_EOI;
+        lx_newline();
+        c = next_char();
+        continue;
+      case SlashStart::Plain:
+        return '/';
     }
-    if (n == '/') {
-      int end = skipCPPcomment(0);
-      if (end == LX_EOI) return end;
-      lx_newline();
-      c = next_char();
-      continue;
-    }
-    unget_char();
-    return '/';
   }
 }
 
