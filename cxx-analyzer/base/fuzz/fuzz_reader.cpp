@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "char_tables.h"
+#include "fuzz_input.h"
 #include "file_track.h"
 #include "input.h"
 #include "option_words.h"
@@ -19,12 +20,6 @@
 #include "token.h"
 
 namespace {
-
-std::string scratch_file() {
-  char tmpl[] = "/tmp/velmor-fuzz-XXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return std::string(d ? d : "/tmp") + "/input.c";
-}
 
 void drive() {
   for (int steps = 0; steps < 1000000; ++steps) {
@@ -64,7 +59,7 @@ void drive() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = scratch_file();
+  static const std::string path = fuzz_scratch_file();
   static bool ready = [] {
     glbMsgFile = fopen("/dev/null", "w");
     glbMsgLevel = 3;
@@ -73,10 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size == 0) return 0;
   uint8_t opts = data[0];
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data + 1, 1, size - 1, f);
-  fclose(f);
+  if (!fuzz_write_input(path, data, size)) return 0;
 
   input_reset();
   writer_calls_clear();

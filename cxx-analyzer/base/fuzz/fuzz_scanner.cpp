@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "directives.h"
+#include "fuzz_input.h"
 #include "input.h"
 #include "macro_expand.h"
 #include "option_words.h"
@@ -21,18 +22,8 @@
 #include "token.h"
 #include "token_queue.h"
 
-namespace {
-
-std::string scratch_file() {
-  char tmpl[] = "/tmp/velmor-fuzz-XXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return std::string(d ? d : "/tmp") + "/input.c";
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = scratch_file();
+  static const std::string path = fuzz_scratch_file();
   static bool ready = [] {
     glbMsgFile = fopen("/dev/null", "w");
     return true;
@@ -40,10 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size == 0) return 0;
   uint8_t opts = data[0];
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data + 1, 1, size - 1, f);
-  fclose(f);
+  if (!fuzz_write_input(path, data, size)) return 0;
 
   input_reset();
   writer_calls_clear();
