@@ -170,6 +170,9 @@ const char* gen_basename(const filedef* file) {
 
 int gen_IsCName(const filedef* file) {
   if (!file || !file->name) return 0;
-  const char* dot = std::strrchr(file->name, '.');
+  // Only the last component has the extension: a dot in a directory name
+  // ("/tmp/db.c1/noext") says nothing about the file.
+  const char* slash = std::strrchr(file->name, '/');
+  const char* dot = std::strrchr(slash ? slash + 1 : file->name, '.');
   return dot && (dot[1] == 'c' || dot[1] == 'C') ? 1 : 0;
 }

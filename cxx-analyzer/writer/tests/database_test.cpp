@@ -288,6 +288,7 @@ TEST_F(Database, BaseNamesAndCNames) {
   EXPECT_EQ(gen_IsCName(file("src/m.cpp")), 1);
   EXPECT_EQ(gen_IsCName(file("src/m.h")), 0);
   EXPECT_EQ(gen_IsCName(file("src/noext")), 0);
+  EXPECT_EQ(gen_IsCName(file("src.c1/noext")), 0);  // a dot in a directory is no extension
 }
 
 TEST_F(Database, FlowAndMetricsDirectoriesAreKeptAbsolute) {
