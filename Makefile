@@ -10,7 +10,7 @@ BUILD     ?= build
 PACKAGES  := cmake g++ make bison clang
 PACKAGES  += libgtest-dev libgmock-dev libbenchmark-dev
 PACKAGES  += libsqlite3-dev
-PACKAGES  += tcl8.6-dev tk8.6-dev
+PACKAGES  += tcl tcl8.6-dev tk8.6-dev
 PACKAGES  += zlib1g-dev
 
 .PHONY: check demo deps build-debug build-asan build-release test-debug test-asan clean
