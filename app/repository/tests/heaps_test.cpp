@@ -1,5 +1,7 @@
 // The three heaps: first blocks, block boundaries, best fit in the string
 // heap, string appends, the list-heap mark, statistics and fatal sizes.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -361,7 +363,7 @@ TEST_F(HeapsDeathTest, SizesOutsideAHeapsLimitAreFatal) {
 }
 
 TEST_F(HeapsDeathTest, AFatalErrorAlsoGoesToTheLogFile) {
-  std::string log = ::testing::TempDir() + "/velmor_heaps_fatal.log";
+  std::string log = ::testing::TempDir() + "/velmor_heaps_fatal." + std::to_string(getpid()) + ".log";
   std::remove(log.c_str());
   vtiLogFileName = log;
   EXPECT_EXIT(MkEntity(200000), ::testing::ExitedWithCode(1), "allocating 200000 bytes");

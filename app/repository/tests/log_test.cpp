@@ -1,4 +1,6 @@
 // The log file: lines are appended only while a log path is set.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -9,7 +11,7 @@
 #include "gtest/gtest.h"
 
 TEST(LogFile, LinesAreAppendedOnlyWhileAPathIsSet) {
-  std::string path = ::testing::TempDir() + "/velmor_log_test.log";
+  std::string path = ::testing::TempDir() + "/velmor_log_test." + std::to_string(getpid()) + ".log";
   std::remove(path.c_str());
   vtiLogFileName.clear();
   vtiLogAppend("dropped %d\n", 0);

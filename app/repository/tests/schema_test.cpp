@@ -1,5 +1,7 @@
 // The built-in schema, relationship-type families, the subtype matrix and the
 // type-table limits.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -251,7 +253,7 @@ TEST_F(SchemaDeathTest, A361stRelationshipTypeEndsTheProgramAndIsLogged) {
   vdsBuildTypeTables();  // 48 + 312 = 360: still fine
   EXPECT_EQ(vdsRelshipTypeCount, 360);
   vdsMkRelshipType("OneTooMany");
-  std::string log = ::testing::TempDir() + "/velmor_schema_fatal.log";
+  std::string log = ::testing::TempDir() + "/velmor_schema_fatal." + std::to_string(getpid()) + ".log";
   std::remove(log.c_str());
   vtiLogFileName = log;
   EXPECT_EXIT(vdsBuildTypeTables(), ::testing::ExitedWithCode(1),
