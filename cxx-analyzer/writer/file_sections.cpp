@@ -278,6 +278,23 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
   if (complete && lines > 0) glbStatistics.lines_processed += lines;
 }
 
+namespace {
+
+// With a database per file, an include that did not complete of a file
+// still open in this compilation goes back to one of the current file's
+// includers (an include cycle through a guard, as between two headers that
+// need each other). That file's database is completed, and so listed for
+// loading, only after the current one's, so a cross-reference to its section
+// could never be followed when the current database is loaded. The include
+// link still names it; the loader settles that once the file is there. A
+// file that includes itself refers to the section being loaded and keeps its
+// cross-reference.
+bool includes_an_open_includer(const filedef* file, int complete) {
+  return gen.sepfile && !complete && file->state == kFileOpen && file != gen.curfile;
+}
+
+}  // namespace
+
 void gen_include(filedef* file, int complete, int line) {
   if (tracing())
     trace_line("gen_include: %s, complete=%d, vdbfile=%lx, curFile=%lx", name_of(file), complete,
@@ -285,7 +302,7 @@ void gen_include(filedef* file, int complete, int line) {
   if (!file) return;
   if (gen.curfile && !gen_linefilter(gen.curfile, line) && !gen_IsSysFile(file, file->name)) {
     gen_reopen();
-    vdb_xref_file(file->name);
+    if (!includes_an_open_includer(file, complete)) vdb_xref_file(file->name);
     vdb_include_link(file->name, line - 1);
   }
   if (!complete) return;

@@ -432,3 +432,49 @@ TEST_F(SeparateFiles, DelayedBodiesAreAppendedToTheirFilesDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+using SeparateFilesCycle = WriterTest;
+
+// a.c enters h1.h, h1.h enters h2.h, and h2.h's include of h1.h is kept out
+// by h1.h's guard while h1.h is still open. h1.h's database is listed for
+// loading after h2.h's, so h2.h's database links to h1.h but has no
+// cross-reference to a section that is not loaded yet; h1.h's own
+// cross-reference to the finished h2.h stays.
+TEST_F(SeparateFilesCycle, AnIncludeBackIntoAnOpenIncluderGetsNoCrossReference) {
+  std::string dbdir = dir + "/db";
+  std::filesystem::create_directories(dbdir);
+  filedef* a = file("src/a.c");
+  filedef* h1 = file("src/h1.h");
+  filedef* h2 = file("src/h2.h");
+  gen_init(1, dbdir.c_str(), 1);
+  gen_init(1, dbdir.c_str(), 0);
+  gen_file(a, 'C');
+  gen_file(h1, 'H');           // #include "h1.h" at line 1
+  gen_endfile(a, 1, 0, 0, 0);  // h1.h line 1 includes h2.h
+  gen_file(h2, 'H');
+  gen_include(h1, 0, 1);       // not entered: the guard
+  gen_endfile(a, 2, 1, 2, 0);  // end of h2.h
+  gen_file(h1, ' ');
+  gen_include(h2, 1, 2);
+  gen_endfile(a, 2, 1, 2, 0);  // end of h1.h
+  gen_include(h1, 1, 2);
+  gen_include(a, 0, 3);        // a file including itself keeps its cross-reference
+  gen_endfile(nullptr, 4, 1, 4, 0);
+  gen_final(a);
+  gen_term();
+
+  std::string h1_text = read_file(h1->dbname);
+  std::string h2_text = read_file(h2->dbname);
+  std::string a_text = read_file(a->dbname);
+  EXPECT_EQ(h2_text.find("X/#root" + dir + "/src/h1.h\n"), std::string::npos) << h2_text;
+  EXPECT_NE(h2_text.find("LI | \"/#root" + dir + "/src/h1.h\" 0\n"), std::string::npos) << h2_text;
+  EXPECT_NE(h1_text.find("X/#root" + dir + "/src/h2.h\nLI | \"/#root" + dir + "/src/h2.h\" 1\n"),
+            std::string::npos)
+      << h1_text;
+  EXPECT_NE(a_text.find("X/#root" + dir + "/src/h1.h\n"), std::string::npos) << a_text;
+  EXPECT_NE(a_text.find("X/#root" + dir + "/src/a.c\n"), std::string::npos) << a_text;
+}
+
+}  // namespace
