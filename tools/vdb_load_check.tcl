@@ -10,6 +10,10 @@
 # are loaded compilation by compilation in the order of its loading list.
 # Prints the counts of files, directories and include links loaded, then every
 # log line that reports a failure; exits 1 when there was one.
+#
+# The first line of a -o stream names the stream's own file as its section;
+# the application makes that entity when a project opens the database, so a
+# bare load cannot find it. That one line is not counted as a failure.
 
 proc usage {} {
     puts stderr "usage: tclsh vdb_load_check.tcl PACKAGE SCHEMA DATABASE..."
@@ -91,7 +95,20 @@ puts "database files loaded: $loaded"
 puts "source files: [countOf CSource] C, [countOf CxxSource] C++, [countOf Header] headers;\
       directories: [countOf Directory]; include links: $includes"
 
-set errors [lsearch -all -inline -regexp [logLines] {Error|Cannot|not found|NUL}]
+# Each failure with the database file it came from (the loader logs a
+# "--- Loading VDB file" line before each file's own lines).
+set errors {}
+set current ""
+foreach line [logLines] {
+    if {[string match {--- Loading VDB file *} $line]} {
+        set current [string range $line 21 end-4]
+    } elseif {[regexp {^Error in line 1: Section entity not found: <(.*)$} $line -> named]
+              && [file tail $named] eq [file tail $current]} {
+        continue
+    } elseif {[regexp {Error|Cannot|not found|NUL} $line]} {
+        lappend errors "[file tail $current]: $line"
+    }
+}
 file delete -force $logPath
 if {[llength $errors] > 0} {
     puts "log lines reporting a failure: [llength $errors]"
