@@ -22,6 +22,7 @@
 #include "driver.h"
 #include "file_table.h"
 #include "frontend_seams.h"
+#include "fuzz_input.h"
 #include "options.h"
 #include "recording_writer.h"
 #include "scanner.h"
@@ -38,24 +39,23 @@ int read_all_tokens() {
   return 0;
 }
 
+void write_text(const std::string& path, const char* text) {
+  FILE* f = fopen(path.c_str(), "w");
+  if (!f) abort();
+  fputs(text, f);
+  fclose(f);
+}
+
 bool set_up() {
-  char tmpl[] = "/tmp/velmor-fuzz-opt-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (!dir || !getcwd(start_dir, sizeof start_dir)) abort();
+  std::string work = fuzz_scratch_dir();
+  if (!getcwd(start_dir, sizeof start_dir)) abort();
   snprintf(StartDir, kStartDirSize, "%s", start_dir);
-  std::string work = dir;
   unit = work + "/unit.c";
   glbMsgFile = fopen("/dev/null", "w");
   glbOutFile = glbMsgFile;
   glbTraceFile = glbMsgFile;
-  FILE* f = fopen(unit.c_str(), "w");
-  if (!f) abort();
-  fputs("#include \"unit.h\"\n#if defined(X) && X > 1\nint x = X;\n#endif\nint y = Y(1, 2);\n", f);
-  fclose(f);
-  f = fopen((work + "/unit.h").c_str(), "w");
-  if (!f) abort();
-  fputs("#define Y(a, b) ((a) + (b))\n", f);
-  fclose(f);
+  write_text(unit, "#include \"unit.h\"\n#if defined(X) && X > 1\nint x = X;\n#endif\nint y = Y(1, 2);\n");
+  write_text(work + "/unit.h", "#define Y(a, b) ((a) + (b))\n");
   st_init_files();
   nolk_seams.parse = read_all_tokens;
   writer_skip_marklines = true;

@@ -16,6 +16,7 @@
 #include "driver.h"
 #include "file_table.h"
 #include "frontend_seams.h"
+#include "fuzz_input.h"
 #include "recording_writer.h"
 #include "scanner.h"
 #include "streams.h"
@@ -36,10 +37,8 @@ std::string work_dir;
 // files beside it). The fuzzer's own directories may be relative, so the
 // current directory stays.
 bool set_up() {
-  char tmpl[] = "/tmp/velmor-fuzz-pp-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (!dir || !getcwd(StartDir, kStartDirSize)) abort();
-  work_dir = dir;
+  work_dir = fuzz_scratch_dir();
+  if (!getcwd(StartDir, kStartDirSize)) abort();
   glbMsgFile = fopen("/dev/null", "w");
   glbOutFile = glbMsgFile;
   glbTraceFile = glbMsgFile;
@@ -59,10 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   uint8_t opts = data[0];
   std::string name = work_dir + ((opts & 0x80) ? "/input.cpp" : "/input.c");
-  FILE* f = fopen(name.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data + 1, 1, size - 1, f);
-  fclose(f);
+  if (!fuzz_write_input(name, data, size)) return 0;
 
   std::vector<std::string> args = {"velmor-nolk"};
   for (int bit = 0; bit < 7; ++bit)
