@@ -1,5 +1,5 @@
 // Shared set-up of the repository tests: a fresh database per test, and small
-// helpers that build and read entity lists by name.
+// helpers that build entity lists and read them by name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,14 @@
 #include "heaps.h"
 #include "namehash.h"
 #include "schema.h"
+
+// A new list holding the entities in the given order.
+inline Elist listOf(std::initializer_list<EntityRecord*> members) {
+  Elist list = vdsNewList();
+  std::vector<EntityRecord*> v(members);
+  for (auto it = v.rbegin(); it != v.rend(); ++it) vdsInsert(*it, list);
+  return list;
+}
 
 // Empty heaps, no schema.
 class EmptyHeaps : public ::testing::Test {
@@ -37,14 +45,6 @@ class Repository : public ::testing::Test {
 
   EntityRecord* make(const char* name) { return vdsMkEntity(thing, name); }
 
-  // A new list holding the entities in the given order.
-  static Elist listOf(std::initializer_list<EntityRecord*> members) {
-    Elist list = vdsNewList();
-    std::vector<EntityRecord*> v(members);
-    for (auto it = v.rbegin(); it != v.rend(); ++it) vdsInsert(*it, list);
-    return list;
-  }
-
   EntityRecord* thing = nullptr;
 };
 
@@ -53,6 +53,13 @@ inline std::vector<std::string> namesOf(Elist list) {
   std::vector<std::string> names;
   for (ElistNode* c = vdsFirstCell(list); c; c = c->next) names.push_back(c->entity ? c->entity->name : "<null>");
   return names;
+}
+
+// The members' names in list order, blank-separated.
+inline std::string joined(Elist list) {
+  std::string s;
+  for (const std::string& n : namesOf(list)) s += (s.empty() ? "" : " ") + n;
+  return s;
 }
 
 inline std::vector<std::string> split(const std::string& text) {
