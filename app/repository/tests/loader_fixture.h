@@ -159,3 +159,12 @@ class LoaderTest : public ::testing::Test {
   std::string logPath;
   std::vector<std::string> files;
 };
+
+// The loader with the shipped schema loaded and the log cleared.
+class SchemaLoaderTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    loadSchema();
+  }
+};
