@@ -1,10 +1,12 @@
-// Shared set-up of the repository tests: a fresh database per test, and small
-// helpers that build entity lists and read them by name.
+// Shared set-up of the repository tests: a fresh database per test, small
+// helpers that build entity lists and read them by name, and a file reader.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,14 @@ inline std::string joined(Elist list) {
   std::string s;
   for (const std::string& n : namesOf(list)) s += (s.empty() ? "" : " ") + n;
   return s;
+}
+
+// The whole of a file ("" when it cannot be read).
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 inline std::vector<std::string> split(const std::string& text) {
