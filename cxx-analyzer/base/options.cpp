@@ -256,40 +256,57 @@ const char* match_word(const char* rest, const char* word, Match match) {
   return rest + n;
 }
 
+// The table entry an option (less its "-") matches: dialect words first,
+// then switch words, each in table order; the first match wins. `value` is
+// what follows a matched switch word.
+struct WordMatch {
+  const DialectWord* dialect = nullptr;
+  const SwitchWord* word = nullptr;
+  const char* value = nullptr;
+};
+
+WordMatch find_word(const char* rest) {
+  WordMatch m;
+  for (const DialectWord& d : dialect_words) {
+    if (match_word(rest, d.word, d.match)) {
+      m.dialect = &d;
+      return m;
+    }
+  }
+  for (const SwitchWord& s : switch_words) {
+    m.value = match_word(rest, s.word, s.match);
+    if (m.value) {
+      m.word = &s;
+      return m;
+    }
+  }
+  return m;
+}
+
 // Whether a pragma's word must be refused. `argument` is the whole word.
 bool refused_in_cmdflag(const char* argument) {
   if (argument[0] == '=') return true;
   if (argument[0] != '-') return false;
   const char* rest = argument + 1;
   if (std::strncmp(rest, "cmmd", 4) == 0) return true;
-  for (const DialectWord& d : dialect_words)
-    if (match_word(rest, d.word, d.match)) return false;
-  for (const SwitchWord& s : switch_words) {
-    const char* value = match_word(rest, s.word, s.match);
-    if (!value) continue;
-    if (s.pragma == Pragma::refused) return true;
-    if (s.pragma == Pragma::refused_with_value) return *value != '\0';
-    return false;
-  }
+  WordMatch m = find_word(rest);
+  if (!m.word) return false;
+  if (m.word->pragma == Pragma::refused) return true;
+  if (m.word->pragma == Pragma::refused_with_value) return *m.value != '\0';
   return false;
 }
 
 // Compares one option with the tables; true when a word matched.
 bool apply_word(const char* rest, ParseCall& call) {
-  for (const DialectWord& d : dialect_words) {
-    if (match_word(rest, d.word, d.match)) {
-      LanguageFlags |= d.bit;
-      return true;
-    }
-  }
-  for (const SwitchWord& s : switch_words) {
-    const char* value = match_word(rest, s.word, s.match);
-    if (!value) continue;
-    if (s.target) *s.target = s.value;
-    if (s.effect) s.effect(value, call);
+  WordMatch m = find_word(rest);
+  if (m.dialect) {
+    LanguageFlags |= m.dialect->bit;
     return true;
   }
-  return false;
+  if (!m.word) return false;
+  if (m.word->target) *m.word->target = m.word->value;
+  if (m.word->effect) m.word->effect(m.value, call);
+  return true;
 }
 
 // -mingen keeps the database to the functions and their pointers.

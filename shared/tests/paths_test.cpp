@@ -125,11 +125,7 @@ TEST_F(CleanPathTest, RefusesADirectoryWithoutSearchPermission) {
 
 TEST_F(CleanPathTest, RefusesAnAnswerLongerThanTheBuffer) {
   // Six nested directories of 200 characters: the real spelling exceeds 1,024.
-  std::string relative;
-  for (int level = 0; level < 6; level++) {
-    relative += (level ? "/" : "") + std::string(200, 'd');
-    tree.dir(relative);
-  }
+  std::string relative = tree.nested_dirs(6, 200);
   char out[kPathBufSize] = "untouched";
   EXPECT_EQ(CleanPath(tree.path(relative).c_str(), out), 0);
   EXPECT_STREQ(out, "untouched");
@@ -251,11 +247,7 @@ TEST_F(MkAbsoluteTest, AResultThatDoesNotFitIsNotFound) {
 TEST_F(MkAbsoluteTest, AResolvedDirectoryThatLeavesNoRoomIsNotFound) {
   // A short link to a directory whose real spelling fills most of the buffer:
   // the path fits as given, the resolved directory and the name do not.
-  std::string relative;
-  for (int level = 0; level < 4; level++) {
-    relative += (level ? "/" : "") + std::string(230, 'd');
-    tree.dir(relative);
-  }
+  std::string relative = tree.nested_dirs(4, 230);
   tree.link("l", relative);
   std::string name(kPathBufSize - 1 - tree.path(relative).size(), 'n');
   char buffer[kPathBufSize];

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -46,6 +47,16 @@ class TempTree {
   }
   void link(const std::string& relative, const std::string& target) const {
     ASSERT_EQ(symlink(target.c_str(), path(relative).c_str()), 0) << relative;
+  }
+  // `levels` directories nested in one another, each named by `length` "d"s;
+  // returns the innermost one's relative path.
+  std::string nested_dirs(int levels, std::size_t length) const {
+    std::string relative;
+    for (int level = 0; level < levels; level++) {
+      relative += (level ? "/" : "") + std::string(length, 'd');
+      dir(relative);
+    }
+    return relative;
   }
   // Sets the modification time the way a user would: touch -d.
   void touch(const std::string& relative, const std::string& when) const {

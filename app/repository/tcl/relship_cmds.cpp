@@ -76,7 +76,7 @@ class OptionParser {
           break;
         }
         case 'e':
-          if (q_.haveExclude) return vtiErrorf(interp_, "Multiple exclude-entity-list in %s", name_);
+          if (q_.haveExclude) return multiple("exclude-entity-list");
           if (++i >= objc) return vtiErrorf(interp_, "Missing elist after -%s in %s", option, name_);
           q_.exclude = vtiObjToList(objv[i]);
           q_.haveExclude = true;
@@ -98,30 +98,19 @@ class OptionParser {
   int unexpected(const char* option) { return vtiErrorf(interp_, "Unexpected keyword -%s in %s", option, name_); }
   int onlyTypes() { return vtiErrorf(interp_, "Only entity-type-list allowed in %s", name_); }
 
-  int setUnivTypes(Elist list) {
-    if (q_.haveUnivTypes) return vtiErrorf(interp_, "Multiple univ-entity-type-list in %s", name_);
-    q_.univTypes = list;
-    q_.haveUnivTypes = true;
+  int multiple(const char* what) { return vtiErrorf(interp_, "Multiple %s in %s", what, name_); }
+
+  // Each list may be given once: `given` says whether `slot` has been set.
+  int setOnce(Elist& slot, bool& given, Elist list, const char* what) {
+    if (given) return multiple(what);
+    slot = list;
+    given = true;
     return TCL_OK;
   }
-  int setUnivElist(Elist list) {
-    if (q_.haveUnivElist) return vtiErrorf(interp_, "Multiple univ-elist in %s", name_);
-    q_.univElist = list;
-    q_.haveUnivElist = true;
-    return TCL_OK;
-  }
-  int setFinalTypes(Elist list) {
-    if (q_.haveFinalTypes) return vtiErrorf(interp_, "Multiple final-entity-type-list in %s", name_);
-    q_.finalTypes = list;
-    q_.haveFinalTypes = true;
-    return TCL_OK;
-  }
-  int setFinalElist(Elist list) {
-    if (q_.haveFinalElist) return vtiErrorf(interp_, "Multiple final-elist in %s", name_);
-    q_.finalElist = list;
-    q_.haveFinalElist = true;
-    return TCL_OK;
-  }
+  int setUnivTypes(Elist list) { return setOnce(q_.univTypes, q_.haveUnivTypes, list, "univ-entity-type-list"); }
+  int setUnivElist(Elist list) { return setOnce(q_.univElist, q_.haveUnivElist, list, "univ-elist"); }
+  int setFinalTypes(Elist list) { return setOnce(q_.finalTypes, q_.haveFinalTypes, list, "final-entity-type-list"); }
+  int setFinalElist(Elist list) { return setOnce(q_.finalElist, q_.haveFinalElist, list, "final-elist"); }
 
   // A bare list, or the word after -d in the families that read it as one
   // (where a word that does not convert counts as an entity list).
@@ -195,19 +184,14 @@ int refuseDerived(Tcl_Interp* interp, Elist rtypes, Tcl_Obj* word, const char* n
   return TCL_OK;
 }
 
-int transitiveWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], const char* name, Elist& rtypes,
-                    QueryWords& q, Elist& subject) {
-  if (prepare(interp, objc, objv, Family::Transitive, name, rtypes, q) != TCL_OK) return TCL_ERROR;
+// The words of a closure command (transitive or extended family), whose
+// subject is always a list.
+int closureWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], Family family, const char* name,
+                 Elist& rtypes, QueryWords& q, Elist& subject) {
+  if (prepare(interp, objc, objv, family, name, rtypes, q) != TCL_OK) return TCL_ERROR;
   subject = vtiObjToList(objv[1]);
   if (!subject) return vtiInvalidEntity(interp, objv[1], name);
-  return refuseDerived(interp, rtypes, objv[2], name);
-}
-
-int extendedWords(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], const char* name, Elist& rtypes,
-                  QueryWords& q, Elist& subject) {
-  if (prepare(interp, objc, objv, Family::Extended, name, rtypes, q) != TCL_OK) return TCL_ERROR;
-  subject = vtiObjToList(objv[1]);
-  if (!subject) return vtiInvalidEntity(interp, objv[1], name);
+  if (family == Family::Transitive) return refuseDerived(interp, rtypes, objv[2], name);
   return TCL_OK;
 }
 
@@ -255,7 +239,8 @@ VTI_OBJ_CMD(vtiRelshipsExistCountCmd) {
 VTI_OBJ_CMD(vtiTransitiveCmd) {
   Elist rtypes, subject;
   QueryWords q;
-  if (transitiveWords(interp, objc, objv, "vtiTransitive", rtypes, q, subject) != TCL_OK) return TCL_ERROR;
+  if (closureWords(interp, objc, objv, Family::Transitive, "vtiTransitive", rtypes, q, subject) != TCL_OK)
+    return TCL_ERROR;
   Elist result = vdsTransitive(subject, rtypes, q.univTypes, q.finalTypes, q.addSelf);
   if (q.haveExclude) result = vdsSubtract(result, q.exclude);
   return vtiSetList(interp, result);
@@ -264,7 +249,8 @@ VTI_OBJ_CMD(vtiTransitiveCmd) {
 VTI_OBJ_CMD(vtiTransitiveCountCmd) {
   Elist rtypes, subject;
   QueryWords q;
-  if (transitiveWords(interp, objc, objv, "vtiTransitiveCount", rtypes, q, subject) != TCL_OK) return TCL_ERROR;
+  if (closureWords(interp, objc, objv, Family::Transitive, "vtiTransitiveCount", rtypes, q, subject) != TCL_OK)
+    return TCL_ERROR;
   if (!vdsFirstCell(q.exclude))
     return vtiSetInt(interp, vdsTransitiveCount(subject, rtypes, q.univTypes, q.finalTypes, q.addSelf));
   // The count answers what vtiTransitive would: the closure less the
@@ -281,7 +267,8 @@ VTI_OBJ_CMD(vtiTransitiveCountCmd) {
 VTI_OBJ_CMD(vtiExtTransitiveCmd) {
   Elist rtypes, subject;
   QueryWords q;
-  if (extendedWords(interp, objc, objv, "vtiExtTransitive", rtypes, q, subject) != TCL_OK) return TCL_ERROR;
+  if (closureWords(interp, objc, objv, Family::Extended, "vtiExtTransitive", rtypes, q, subject) != TCL_OK)
+    return TCL_ERROR;
   return vtiSetList(interp, vdsExtTransitive(subject, rtypes, q.univElist, q.univTypes, q.finalElist, q.finalTypes,
                                              q.exclude, q.addSelf, q.noUserGroups));
 }
@@ -289,7 +276,7 @@ VTI_OBJ_CMD(vtiExtTransitiveCmd) {
 VTI_OBJ_CMD(vtiExtTransitiveExistCountCmd) {
   Elist rtypes, subject;
   QueryWords q;
-  if (extendedWords(interp, objc, objv, "vtiExtTransitiveExist/Count", rtypes, q, subject) != TCL_OK)
+  if (closureWords(interp, objc, objv, Family::Extended, "vtiExtTransitiveExist/Count", rtypes, q, subject) != TCL_OK)
     return TCL_ERROR;
   bool exist = clientData != nullptr;
   return vtiSetInt(interp, vdsExtTransitiveExistCount(subject, rtypes, q.univElist, q.univTypes, q.finalElist,

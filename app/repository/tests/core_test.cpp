@@ -15,11 +15,6 @@ class Core : public Repository {
     return a;
   }
   static AttrValue text(const char* s) { return avFromPtr(MkStringCopy(s)); }
-  static std::string joined(Elist l) {
-    std::string s;
-    for (const std::string& n : namesOf(l)) s += (s.empty() ? "" : " ") + n;
-    return s;
-  }
   Elist callsOf(EntityRecord* e) { return avList(vdsGetAttr(e, vdsSchema.Calls)); }
   Elist calledBy(EntityRecord* e) { return avList(vdsGetAttr(e, vdsSchema.CallsInverse)); }
 };

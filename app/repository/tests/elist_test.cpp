@@ -21,11 +21,6 @@ class Lists : public Repository {
     return l;
   }
   EntityRecord* operator[](const std::string& n) { return byName.at(n); }
-  static std::string joined(Elist l) {
-    std::string s;
-    for (const std::string& n : namesOf(l)) s += (s.empty() ? "" : " ") + n;
-    return s;
-  }
 
   std::map<std::string, EntityRecord*> byName;
 };

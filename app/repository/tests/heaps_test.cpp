@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,13 +24,6 @@ std::vector<uint64_t> freeChunkSizes() {
 
 // A string-heap chunk of exactly `words` words (size word included).
 char* chunkOfWords(uint64_t words) { return MkString(8 * (words - 1)); }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 }  // namespace
 

@@ -98,12 +98,7 @@ class LoaderTest : public ::testing::Test {
     vdsLoadVdb(path.c_str(), true, 0, nullptr, nullptr);
   }
 
-  std::string logText() const {
-    std::ifstream in(logPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string logText() const { return readFile(logPath); }
 
   // The log's lines, pointers masked.
   std::vector<std::string> log() const {
@@ -158,4 +153,13 @@ class LoaderTest : public ::testing::Test {
   std::string dir;
   std::string logPath;
   std::vector<std::string> files;
+};
+
+// The loader with the shipped schema loaded and the log cleared.
+class SchemaLoaderTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    loadSchema();
+  }
 };

@@ -11,13 +11,7 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 
 }  // namespace
 
-class FixtureTest : public LoaderTest {
- protected:
-  void SetUp() override {
-    LoaderTest::SetUp();
-    loadSchema();
-  }
-};
+class FixtureTest : public SchemaLoaderTest {};
 
 TEST_F(FixtureTest, HeaderAndSourceLoadWithTheExpectedLog) {
   loadFixture("util.vdh");

@@ -4,13 +4,7 @@
 
 #include "loader_fixture.h"
 
-class LinesTest : public LoaderTest {
- protected:
-  void SetUp() override {
-    LoaderTest::SetUp();
-    loadSchema();
-  }
-};
+class LinesTest : public SchemaLoaderTest {};
 
 TEST_F(LoaderTest, EmptyFileLogsOnlyTheLoadingAndEndLines) {
   std::string path = loadText("");

@@ -69,13 +69,8 @@ TEST(NameMatches, FindsWholeBlankSeparatedWords) {
   for (const Case& c : cases) EXPECT_EQ(vdsNameMatches(c.word, c.list), c.expected) << c.word << " in " << text(c.list);
 }
 
-class NamesTest : public LoaderTest {
+class NamesTest : public SchemaLoaderTest {
  protected:
-  void SetUp() override {
-    LoaderTest::SetUp();
-    loadSchema();
-  }
-
   // The names of the entities a name means ("<null>" for NULL).
   std::vector<std::string> eName(const char* name, EntityRecord* section = nullptr, Elist types = nullptr,
                                  bool relative = false) {

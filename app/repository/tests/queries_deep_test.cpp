@@ -29,14 +29,10 @@ struct DeepGraph {
 
 void* runDeepQueries(void* arg) {
   DeepGraph& g = *static_cast<DeepGraph*>(arg);
-  Elist calls = vdsNewList();
-  vdsInsert(g.Calls, calls);
-  Elist inverse = vdsNewList();
-  vdsInsert(vdsSchema.CallsInverse, inverse);
-  Elist first = vdsNewList();
-  vdsInsert(g.first, first);
-  Elist last = vdsNewList();
-  vdsInsert(g.last, last);
+  Elist calls = listOf({g.Calls});
+  Elist inverse = listOf({vdsSchema.CallsInverse});
+  Elist first = listOf({g.first});
+  Elist last = listOf({g.last});
 
   g.out.closure = vdsTransitiveCount(first, calls, nullptr, nullptr, false);
   g.out.closureList = vdsListLength(vdsTransitive(first, calls, nullptr, nullptr, true));
@@ -47,10 +43,8 @@ void* runDeepQueries(void* arg) {
 
   // One use at the bottom of the containment chain: the descent goes all the
   // way down, and the lift of its target climbs all the way up to the file.
-  Elist drvUses = vdsNewList();
-  vdsInsert(avEntity(vdsGetAttr(g.Uses, vdsSchema.Derived)), drvUses);
-  Elist files = vdsNewList();
-  vdsInsert(g.File, files);
+  Elist drvUses = listOf({avEntity(vdsGetAttr(g.Uses, vdsSchema.Derived))});
+  Elist files = listOf({g.File});
   Elist lifted = vdsRelships(g.first, drvUses, nullptr, files, nullptr, false);
   for (ElistNode* c = vdsFirstCell(lifted); c; c = c->next) g.out.climbedAndDescended += c->entity->name;
   return nullptr;

@@ -13,6 +13,7 @@
 #include "entity.h"
 #include "globals.h"
 #include "heaps.h"
+#include "repo_fixture.h"
 #include "schema.h"
 
 class QueryGraph : public ::testing::Test {
@@ -43,14 +44,6 @@ class QueryGraph : public ::testing::Test {
   static EntityRecord* drv(EntityRecord* R) { return avEntity(vdsGetAttr(R, vdsSchema.Derived)); }
   static EntityRecord* drv2(EntityRecord* R) { return avEntity(vdsGetAttr(R, vdsSchema.Derived2)); }
   static EntityRecord* inv(EntityRecord* R) { return avEntity(vdsGetAttr(R, vdsSchema.Inverse)); }
-
-  // A new list holding the members in the given order.
-  static Elist listOf(std::initializer_list<EntityRecord*> members) {
-    Elist list = vdsNewList();
-    std::vector<EntityRecord*> v(members);
-    for (auto it = v.rbegin(); it != v.rend(); ++it) vdsInsert(*it, list);
-    return list;
-  }
 
   // The members' shown names in list order, blank-separated.
   static std::string names(Elist list) {

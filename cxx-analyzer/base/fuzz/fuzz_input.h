@@ -1,6 +1,6 @@
-// What the file-driven fuzz targets share: the input file they write each
-// case to. It lives in a private directory made once per process, so a
-// planted link in /tmp cannot redirect the write.
+// What the file-driven fuzz targets share: the private directory their files
+// live in and the input file they write each case to. The directory is made
+// once per process, so a planted link in /tmp cannot redirect the writes.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,16 @@
 #include <cstdlib>
 #include <string>
 
-inline std::string fuzz_scratch_file() {
+// A new directory of this process's own. Without one the run stops: writing
+// straight into /tmp is what the directory is there to avoid.
+inline std::string fuzz_scratch_dir() {
   char tmpl[] = "/tmp/velmor-fuzz-XXXXXX";
   const char* d = mkdtemp(tmpl);
-  return std::string(d ? d : "/tmp") + "/input.c";
+  if (!d) abort();
+  return d;
 }
+
+inline std::string fuzz_scratch_file() { return fuzz_scratch_dir() + "/input.c"; }
 
 // Writes the case without its first byte, which the targets read as option
 // bits. Returns false when the file cannot be written.

@@ -20,11 +20,10 @@
 #include <vector>
 
 #include "driver.h"
-#include "file_table.h"
-#include "frontend_seams.h"
+#include "fuzz_driver.h"
+#include "fuzz_input.h"
 #include "options.h"
 #include "recording_writer.h"
-#include "scanner.h"
 #include "streams.h"
 
 namespace {
@@ -32,33 +31,21 @@ namespace {
 char start_dir[1024];
 std::string unit;
 
-int read_all_tokens() {
-  for (long n = 0; n < 1000000; ++n)
-    if (preprocess(1, nullptr) == 0) break;
-  return 0;
+void write_text(const std::string& path, const char* text) {
+  FILE* f = fopen(path.c_str(), "w");
+  if (!f) abort();
+  fputs(text, f);
+  fclose(f);
 }
 
 bool set_up() {
-  char tmpl[] = "/tmp/velmor-fuzz-opt-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (!dir || !getcwd(start_dir, sizeof start_dir)) abort();
+  std::string work = fuzz_scratch_dir();
+  if (!getcwd(start_dir, sizeof start_dir)) abort();
   snprintf(StartDir, kStartDirSize, "%s", start_dir);
-  std::string work = dir;
   unit = work + "/unit.c";
-  glbMsgFile = fopen("/dev/null", "w");
-  glbOutFile = glbMsgFile;
-  glbTraceFile = glbMsgFile;
-  FILE* f = fopen(unit.c_str(), "w");
-  if (!f) abort();
-  fputs("#include \"unit.h\"\n#if defined(X) && X > 1\nint x = X;\n#endif\nint y = Y(1, 2);\n", f);
-  fclose(f);
-  f = fopen((work + "/unit.h").c_str(), "w");
-  if (!f) abort();
-  fputs("#define Y(a, b) ((a) + (b))\n", f);
-  fclose(f);
-  st_init_files();
-  nolk_seams.parse = read_all_tokens;
-  writer_skip_marklines = true;
+  fuzz_driver_set_up();
+  write_text(unit, "#include \"unit.h\"\n#if defined(X) && X > 1\nint x = X;\n#endif\nint y = Y(1, 2);\n");
+  write_text(work + "/unit.h", "#define Y(a, b) ((a) + (b))\n");
   // Spend the first option pass, the one that may open output files.
   char program[] = "velmor-nolk";
   char* none[] = {program, nullptr};
@@ -84,9 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   take();
   args.push_back(unit);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
+  std::vector<char*> argv = fuzz_argv(args);
   opt_restricted = 0;
   MaintMask = 0;
   writer_calls_clear();

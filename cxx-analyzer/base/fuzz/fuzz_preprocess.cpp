@@ -14,21 +14,11 @@
 #include <vector>
 
 #include "driver.h"
-#include "file_table.h"
-#include "frontend_seams.h"
+#include "fuzz_driver.h"
+#include "fuzz_input.h"
 #include "recording_writer.h"
-#include "scanner.h"
-#include "streams.h"
 
 namespace {
-
-int read_all_tokens() {
-  // Every token comes from the input, so the input's size bounds the loop;
-  // the cap only keeps a fault from hanging the run silently.
-  for (long n = 0; n < 50000000; ++n)
-    if (preprocess(1, nullptr) == 0) break;
-  return 0;
-}
 
 std::string work_dir;
 
@@ -36,16 +26,9 @@ std::string work_dir;
 // files beside it). The fuzzer's own directories may be relative, so the
 // current directory stays.
 bool set_up() {
-  char tmpl[] = "/tmp/velmor-fuzz-pp-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (!dir || !getcwd(StartDir, kStartDirSize)) abort();
-  work_dir = dir;
-  glbMsgFile = fopen("/dev/null", "w");
-  glbOutFile = glbMsgFile;
-  glbTraceFile = glbMsgFile;
-  st_init_files();
-  nolk_seams.parse = read_all_tokens;
-  writer_skip_marklines = true;
+  work_dir = fuzz_scratch_dir();
+  if (!getcwd(StartDir, kStartDirSize)) abort();
+  fuzz_driver_set_up();
   return true;
 }
 
@@ -59,19 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   uint8_t opts = data[0];
   std::string name = work_dir + ((opts & 0x80) ? "/input.cpp" : "/input.c");
-  FILE* f = fopen(name.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data + 1, 1, size - 1, f);
-  fclose(f);
+  if (!fuzz_write_input(name, data, size)) return 0;
 
   std::vector<std::string> args = {"velmor-nolk"};
   for (int bit = 0; bit < 7; ++bit)
     if (opts & (1u << bit)) args.push_back(kSwitches[bit]);
   args.push_back("-inc" + name);
   args.push_back(name);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
+  std::vector<char*> argv = fuzz_argv(args);
   writer_calls_clear();
   analyze_invocation(argv.data(), static_cast<int>(args.size()));
   writer_calls_clear();

@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include "char_tables.h"
-#include "fuzz_input.h"
 #include "file_track.h"
+#include "fuzz_input.h"
+#include "fuzz_state.h"
 #include "input.h"
 #include "option_words.h"
 #include "pool.h"
 #include "pp_lex.h"
-#include "recording_writer.h"
-#include "streams.h"
 #include "symtab.h"
 #include "token.h"
 
@@ -60,27 +59,12 @@ void drive() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzz_scratch_file();
-  static bool ready = [] {
-    glbMsgFile = fopen("/dev/null", "w");
-    glbMsgLevel = 3;
-    return true;
-  }();
-  (void)ready;
   if (size == 0) return 0;
   uint8_t opts = data[0];
   if (!fuzz_write_input(path, data, size)) return 0;
 
-  input_reset();
-  writer_calls_clear();
-  writer_skip_marklines = true;
-  // A fresh pool and symbol table now and then: rebuilding the table's
-  // hash arrays for every input would dominate the run.
-  static unsigned runs = 0;
-  if (runs++ % 256 == 0) {
-    pool_release();
-    st_init();
-    init_keywords();
-  }
+  fuzz_next_input();
+  if (fuzz_fresh_run()) fuzz_fresh_tables();
   opt_nestcom = opts & 1;
   set_mb_table(static_cast<CodePage>((opts >> 1) % 5));
   LanguageFlags = (opts & 0x10) ? LF_C11 | LF_AT : 0;

@@ -10,6 +10,7 @@
 
 #include "directives.h"
 #include "fuzz_input.h"
+#include "fuzz_state.h"
 #include "input.h"
 #include "macro_expand.h"
 #include "option_words.h"
@@ -24,27 +25,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzz_scratch_file();
-  static bool ready = [] {
-    glbMsgFile = fopen("/dev/null", "w");
-    return true;
-  }();
-  (void)ready;
   if (size == 0) return 0;
   uint8_t opts = data[0];
   if (!fuzz_write_input(path, data, size)) return 0;
 
-  input_reset();
-  writer_calls_clear();
-  writer_skip_marklines = true;
+  fuzz_next_input();
   static const uint32_t dialects[] = {LF_CPP, LF_CPP | LF_C11, LF_KR, LF_AT, LF_MSC, LF_GNU};
   uint32_t flags = 0;
   for (int bit = 0; bit < 6; ++bit)
     if (opts & (1u << bit)) flags |= dialects[bit];
   // A fresh compilation (pool, symbol table, predefined macros) now and
-  // then: rebuilding the table's hash arrays for every input would dominate
-  // the run. In between, the macros of earlier inputs stay defined.
-  static unsigned runs = 0;
-  if (runs++ % 256 == 0) {
+  // then; in between, the macros of earlier inputs stay defined.
+  if (fuzz_fresh_run()) {
     pool_release();
     st_init();
     reset_options();

@@ -11,23 +11,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "crash_report.h"
+#include "../support.h"
 
 namespace {
 
 std::string unique_name(const char* tag) {
   static int counter = 0;
   return "velmor-crash-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + tag;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 bool exists(const std::string& path) {
@@ -103,6 +96,16 @@ class CrashProbeTest : public ::testing::Test {
     for (const std::string& path : cleanup) unlink(path.c_str());
     rmdir(dir.c_str());
   }
+
+  // Crashes the probe under a fresh crash-file name; `path` is where the file
+  // is meant to go, removed after the test.
+  ProbeRun run_crash(std::string& path, int signal, const char* mode = "wait") {
+    std::string name = unique_name(".dmp");
+    path = "/tmp/" + name;
+    cleanup.push_back(path);
+    return crash_probe(name, dir, signal, mode);
+  }
+
   std::string dir;
   std::vector<std::string> cleanup;
 };
@@ -115,10 +118,8 @@ TEST_F(CrashProbeTest, CrashWritesTheFileAndExitsWithOne) {
   const Case cases[] = {{SIGSEGV, "(b)"}, {SIGBUS, "(7)"}, {SIGFPE, "(8)"}, {SIGILL, "(4)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signal);
-    std::string name = unique_name(".dmp");
-    std::string path = "/tmp/" + name;
-    cleanup.push_back(path);
-    ProbeRun run = crash_probe(name, dir, c.signal);
+    std::string path;
+    ProbeRun run = run_crash(path, c.signal);
 
     ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
@@ -148,10 +149,8 @@ TEST_F(CrashProbeTest, RealFaultsAreReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    std::string name = unique_name(".dmp");
-    std::string path = "/tmp/" + name;
-    cleanup.push_back(path);
-    ProbeRun run = crash_probe(name, dir, 0, c.mode);
+    std::string path;
+    ProbeRun run = run_crash(path, 0, c.mode);
 
     ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
