@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
@@ -55,4 +57,36 @@ void crash_layer_remove() {
   sigaltstack(&saved_stack, nullptr);
   program_handler = nullptr;
   installed = false;
+}
+
+namespace {
+
+// Signal context: write() only.
+void write_out(const char* text) {
+  size_t length = std::strlen(text);
+  while (length > 0) {
+    ssize_t written = write(STDOUT_FILENO, text, length);
+    if (written <= 0) return;
+    text += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+}  // namespace
+
+void crash_print_fatal_report(int signal, const char* report) {
+  char digits[8];
+  int n = 0;
+  unsigned value = static_cast<unsigned>(signal);
+  do {
+    digits[n++] = "0123456789abcdef"[value & 15];
+    value >>= 4;
+  } while (value != 0 && n < 8);
+  char code[9];
+  for (int i = 0; i < n; ++i) code[i] = digits[n - 1 - i];
+  code[n] = '\0';
+  write_out("+++++++ fatal error (");
+  write_out(code);
+  write_out(") +++++++\n");
+  if (report) write_out(report);
 }

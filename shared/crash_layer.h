@@ -16,3 +16,8 @@ using CrashHandler = void (*)(const CrashInfo& crash);
 void crash_layer_install(CrashHandler handler);
 // Restores the signal dispositions and the signal stack found at install.
 void crash_layer_remove();
+
+// The analyzers' fatal-error report, for a crash handler: "+++++++ fatal error
+// (%x) +++++++" with the signal number in hexadecimal, then the crash
+// report's text, written to standard output with write() only.
+void crash_print_fatal_report(int signal, const char* report);

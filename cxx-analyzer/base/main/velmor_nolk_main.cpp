@@ -7,10 +7,7 @@
 // process into a series of invocations, each is analyzed, the fixed
 // arguments are applied once more in clean-up mode, the writer closes the
 // database, and the statistics follow.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 
 #include "command_file.h"
 #include "crash_layer.h"
@@ -29,34 +26,9 @@
 
 namespace {
 
-// Signal context: write() only.
-void write_out(const char* text) {
-  size_t length = std::strlen(text);
-  while (length > 0) {
-    ssize_t written = write(STDOUT_FILENO, text, length);
-    if (written <= 0) return;
-    text += written;
-    length -= static_cast<size_t>(written);
-  }
-}
-
 void report_crash(const CrashInfo& crash) {
   // Trace bit 25 leaves the registers out of the crash file.
-  const char* report = write_crash_dump(crash, "velmor-nolk.dmp", maint_bit(25) ? 0 : 1);
-  char code[9];
-  int n = 0;
-  unsigned value = static_cast<unsigned>(crash.signal);
-  char digits[8];
-  do {
-    digits[n++] = "0123456789abcdef"[value & 15];
-    value >>= 4;
-  } while (value != 0 && n < 8);
-  for (int i = 0; i < n; ++i) code[i] = digits[n - 1 - i];
-  code[n] = '\0';
-  write_out("+++++++ fatal error (");
-  write_out(code);
-  write_out(") +++++++\n");
-  write_out(report);
+  crash_print_fatal_report(crash.signal, write_crash_dump(crash, "velmor-nolk.dmp", maint_bit(25) ? 0 : 1));
 }
 
 bool shared_trace_wanted() { return maint_bit(2); }

@@ -17,24 +17,9 @@ namespace {
 
 const char* crash_file_name = "velmor-probe.dmp";
 
-void write_out(const char* text) {
-  size_t length = std::strlen(text);
-  while (length > 0) {
-    ssize_t written = write(STDOUT_FILENO, text, length);
-    if (written <= 0) return;
-    text += written;
-    length -= static_cast<size_t>(written);
-  }
-}
-
 // The fatal-error report as a program prints it.
 void report_crash(const CrashInfo& crash) {
-  const char* text = write_crash_dump(crash, crash_file_name, 1);
-  char code[3] = {"0123456789abcdef"[(crash.signal >> 4) & 15], "0123456789abcdef"[crash.signal & 15], 0};
-  write_out("+++++++ fatal error (");
-  write_out(code[0] == '0' ? code + 1 : code);
-  write_out(") +++++++\n");
-  write_out(text);
+  crash_print_fatal_report(crash.signal, write_crash_dump(crash, crash_file_name, 1));
 }
 
 // Both faults go through volatile objects so that the compiler cannot see
@@ -56,7 +41,8 @@ int recurse(int depth) {
 int main(int argc, char** argv) {
   if (argc > 1) crash_file_name = argv[1];
   crash_layer_install(report_crash);
-  write_out("ready\n");
+  static const char ready[] = "ready\n";
+  if (write(STDOUT_FILENO, ready, sizeof ready - 1) < 0) return 1;
   const char* mode = argc > 2 ? argv[2] : "wait";
   if (std::strcmp(mode, "fault") == 0) *reinterpret_cast<volatile int*>(fault_address) = 1;
   if (std::strcmp(mode, "overflow") == 0) return recurse(0);
