@@ -9,19 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "splitmix64.h"
 
-// splitmix64: the same numbers on every platform and library.
-struct Random {
-  uint64_t state;
-  uint64_t next() {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return int(next() % uint64_t(n)); }
-};
+namespace {
 
 FILE* create(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "w");
@@ -61,7 +51,7 @@ BenchShape benchGenerate(const std::string& dir, long records) {
   BenchShape s;
   s.files = int(records / benchLinesPerFile(s));
   if (s.files < 1) s.files = 1;
-  Random random{42};
+  SplitMix64 random{42};
 
   std::string vdbPath = dir + "/bench.vdb";
   std::string names[] = {dir + "/files.csv", dir + "/functions.csv", dir + "/calls.csv", dir + "/includes.csv"};
@@ -83,7 +73,7 @@ BenchShape benchGenerate(const std::string& dir, long records) {
     std::fprintf(vdb, "GC \"/#root%s\"\n</#root%s\n|\n", path.c_str(), path.c_str());
     std::fprintf(files, "%s,%s\n", path.c_str(), parent.c_str());
     for (int i = 0; i < s.includesPerFile; ++i) {
-      std::string target = filePath(random.below(s.files), s.directories);
+      std::string target = filePath(int(random.below(uint32_t(s.files))), s.directories);
       std::fprintf(vdb, "X/#root%s\nLI | \"/#root%s\" %d\n", target.c_str(), target.c_str(), i + 1);
       std::fprintf(includes, "%s,%s,%d\n", path.c_str(), target.c_str(), i + 1);
     }
@@ -93,7 +83,8 @@ BenchShape benchGenerate(const std::string& dir, long records) {
       std::fprintf(vdb, "Gf ./%s\n^\nSl %d.1\n{^\n", name.c_str(), line);
       std::fprintf(functions, "%s,%s,%d\n", name.c_str(), path.c_str(), line);
       for (int c = 0; c < s.callsPerFunction; ++c) {
-        std::string callee = functionName(random.below(s.files), random.below(s.functionsPerFile));
+        int calleeFile = int(random.below(uint32_t(s.files)));
+        std::string callee = functionName(calleeFile, int(random.below(uint32_t(s.functionsPerFile))));
         std::fprintf(vdb, "Lc ^ %s %d.5\n", callee.c_str(), line + 1 + c);
         std::fprintf(calls, "%s,%s,%d.5\n", name.c_str(), callee.c_str(), line + 1 + c);
       }

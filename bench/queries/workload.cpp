@@ -4,18 +4,10 @@
 
 #include <unordered_set>
 
+#include "splitmix64.h"
+
 namespace {
 
-struct SplitMix64 {
-  uint64_t state;
-  uint64_t next() {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  uint32_t below(uint32_t n) { return uint32_t(next() % n); }
-};
 
 // count distinct pairs (a, b), a != b, both below n, in drawing order.
 std::vector<std::pair<uint32_t, uint32_t>> distinctPairs(SplitMix64& rng, uint32_t n, uint32_t count) {
