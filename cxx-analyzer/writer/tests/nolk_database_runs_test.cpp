@@ -135,6 +135,30 @@ TEST(NolkDatabaseRuns, SeparateFilesWithoutDirMap) {
   }
 }
 
+// A forced include that includes a header: its end is reported by the token
+// source and once more by the driver. Its counters are written once, in the
+// stream and in its own database, and its lines are counted once:
+// forced.h 2 + inner.h 1 + a.c 1.
+TEST(NolkDatabaseRuns, ForcedIncludeEndsOnce) {
+  RunScratch scratch("runs/forced");
+  scratch.make_dir("db");
+  scratch.write("dir_map", "");
+  RunResult single = run_velmor_nolk(scratch, {"-pstats", "-incforced.h", "-o../out.vdb", "a.c"});
+  ASSERT_EQ(single.status, 0) << single.out;
+  RunResult separate = run_velmor_nolk(scratch, {"-pstats", "-incforced.h", "-genvdb../db", "a.c"});
+  ASSERT_EQ(separate.status, 0) << separate.out;
+
+  std::string stream = scratch.normalize(scratch.read("out.vdb"));
+  EXPECT_EQ(count_of(sections_of(stream, "{/#root$ROOT/src/forced.h"), "E|\n"), 1u) << stream;
+  EXPECT_EQ(count_of(stream, "E|\n"), 3u) << stream;
+  std::string forced = scratch.read("db/@1@forced.h.vdh");
+  EXPECT_EQ(count_of(forced, "E|\n"), 1u) << forced;
+  EXPECT_EQ(count_of(forced, "SL 2\n"), 1u) << forced;
+  EXPECT_EQ(scratch.read("db/loading.log"), " {@1@inner.h.vdh} {@1@forced.h.vdh} {a.vdb}\n");
+  for (const RunResult* run : {&single, &separate})
+    EXPECT_NE(run->out.find(", 4 lines processed,"), std::string::npos) << run->out;
+}
+
 // ---- -msrc: each line's records once ----
 
 // h.h is included by a.c and by b.c; b.c defines SECOND, which makes h.h
