@@ -102,6 +102,7 @@ void gen_init(int separate, const char* dbdir, int phase) {
   gen.reopen = 0;
   gen.samefile = 0;
   gen.opened_in_compilation = false;
+  gen.main_file_ended = false;
   if (separate && phase) {
     gen.loading_name = gen.dbdir + "/loading";
     if (access(gen.loading_name.c_str(), R_OK | W_OK) != 0) gen.loading_name += ".log";

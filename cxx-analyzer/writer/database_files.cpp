@@ -105,12 +105,14 @@ FILE* openvdbfile(const std::string& name, const char* mode) {
     stream = make_temporary(name, append);
   if (maint_bit(0) || maint_bit(2))
     trace_line("gen:openvdbfile: %s -> %lx", name.c_str(), static_cast<unsigned long>(address(stream)));
+  // A failed opening counts too: the compilation's source has had its turn
+  // at the ".vdb" name, and its headers must still get ".vdh" names.
+  gen.opened_in_compilation = true;
   if (!stream) {
     msg_syntax("error", "could not open file for writing", name.c_str());
     return nullptr;
   }
   open_streams[stream] = name;
-  gen.opened_in_compilation = true;
   write_vdb_header(stream);
   return stream;
 }

@@ -210,6 +210,7 @@ void gen_reopen() {
 }
 
 void gen_file(filedef* file, char type) {
+  gen.main_file_ended = false;
   if (!file || file == gen.curfile) return;
   if (tracing())
     trace_line(">gen_file: %s (type=%c), curfile=%s, msrc=%d, IsFileDone=%d", file->name, type,
@@ -236,6 +237,13 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
   if (tracing())
     trace_line("gen_endfile: curFile=%s, complete=%d, nextfile=%s, prevdbfile=%lx, msrc=%d", name_of(gen.curfile),
                complete, name_of(next), stream_code(gen.vdbprev), opt_msrc);
+  if (!next && complete) {
+    // A main file ends once: a repeated report would write its counters
+    // again (its stream stays current after its end) and count its lines
+    // twice.
+    if (gen.main_file_ended) return;
+    gen.main_file_ended = true;
+  }
   if (filedef* file = gen.curfile) {
     if (complete && file->state < kFileIncluded && gen.vdb) {
       gen_reopen();

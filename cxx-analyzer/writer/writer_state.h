@@ -61,7 +61,11 @@ struct VdbWriterState {
   std::vector<filedef*> delayed_list;   // ... whose extension is cpp, cc or inl
   int32_t last_marked_line = 0;
   int32_t dirmap_count = 0;  // directories known from dir_map; 0 until it is read
-  bool opened_in_compilation = false;  // a database file was opened since gen_init
+  bool opened_in_compilation = false;  // a database file was opened (or tried) since gen_init
+  // The end of a main file (a forced include or the source) was reported and
+  // no file has started since: the driver reports a forced include's end once
+  // more after its parse, and that repeat must change nothing.
+  bool main_file_ended = false;
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
 };
