@@ -3,7 +3,10 @@
 # and checks that it is complete: one ".vdb" per source, every database named
 # by the loading list exists and every database file is named by it, every
 # database begins with its header line and has its counters once, and no
-# temporary file is left behind. Prints the run's figures.
+# temporary file is left behind. Prints the run's figures. Then, when the
+# build beside velmor-nolk has the repository's Tcl package, loads the database
+# with the shipped schema (tools/vdb_load_check.tcl), which must log no
+# failure.
 #
 # usage: tools/skeleton_db_check.sh VELMOR_NOLK TREE DBDIR FLAGFILE SOURCE...
 #   TREE      the directory the sources are named from (the run starts there)
@@ -14,8 +17,10 @@
 #        /work/scratch/trees/linux-source-6.1 /tmp/mmdb /work/scratch/kflags 'mm/*.c'
 set -eu
 
-[ $# -ge 5 ] || { sed -n '9,15p' "$0" >&2; exit 2; }
+[ $# -ge 5 ] || { sed -n '11,18p' "$0" >&2; exit 2; }
 nolk=$(realpath "$1"); tree=$2; db=$3; flags=$(cat "$4"); shift 4
+here=$(cd "$(dirname "$0")/.." && pwd)
+package=$(dirname "$nolk")/../../app/repository/tcl/libvelmorrepo.so
 
 rm -rf "$db"
 mkdir -p "$db"
@@ -66,4 +71,12 @@ echo "wall time:       $((end - start)) s"
 echo "messages:        $(grep -c ' - ' "$log" || true) (log: $log)"
 grep ' error - \| fatal error' "$log" | sed 's/^[^ ]*, [0-9]*: //; s/ near .*//' | sort | uniq -c | sort -rn | head -5
 tail -4 "$log"
+if [ -f "$package" ]; then
+  echo "loaded into the repository:"
+  load_status=0
+  loaded=$(tclsh8.6 "$here/tools/vdb_load_check.tcl" "$package" "$here/app/repository/schema/velmor.schema" \
+    "$db" 2>&1) || load_status=$?
+  echo "$loaded" | sed 's/^/  /'
+  [ "$load_status" -eq 0 ] || complain "the load logged failures"
+fi
 [ "$problems" -eq 0 ] && [ "$status" -eq 0 ] && echo "complete" || { echo "$problems problems"; exit 1; }
