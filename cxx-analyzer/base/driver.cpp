@@ -123,6 +123,10 @@ struct LineText {
 
 bool version_printed = false;
 char* max_seconds_name = nullptr;
+// The run's time so far, with its fractions: adding each compilation's whole
+// seconds would drop up to a second per file, and a run of many short
+// compilations would report almost no time and a rate many times too high.
+double run_seconds = 0;
 
 double monotonic_seconds() {
   timespec t;
@@ -263,8 +267,10 @@ void analyze_source(char** argv, int argc, int index, uint32_t dialect) {
 
   compile(source);
 
-  auto elapsed = static_cast<int32_t>(monotonic_seconds() - started);
-  glbStatistics.total_seconds += elapsed;
+  double seconds = monotonic_seconds() - started;
+  auto elapsed = static_cast<int32_t>(seconds);
+  run_seconds += seconds;
+  glbStatistics.total_seconds = static_cast<int32_t>(run_seconds);
   if (elapsed > glbStatistics.max_seconds) {
     glbStatistics.max_seconds = elapsed;
     char* copy = xstrdup(CompilationFile ? lx_file_name(CompilationFile) : "???");
