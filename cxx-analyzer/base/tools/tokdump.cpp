@@ -25,6 +25,7 @@
 #include "token.h"
 #include "token_codes.h"
 #include "token_queue.h"
+#include "recording_writer.h"
 #include "writer.h"
 
 namespace {
@@ -75,6 +76,9 @@ struct InstallDump {
   InstallDump() {
     if (!getcwd(cwd_prefix, sizeof cwd_prefix)) cwd_prefix[0] = 0;
     nolk_seams.parse = dump_tokens;
+    // The dump is the tool's only output; a log of the writer calls would
+    // only grow (a line per source line and per macro use).
+    writer_keep_calls = false;
   }
 } install_dump;
 
