@@ -156,8 +156,9 @@ summary() {
          "$crashes crashed, $hangs hung, $sans with sanitizer reports, $errs with errors"
   done
   echo "most frequent errors (files that show each):"
-  for f in "$out"/msg/*; do grep -h 'error - ' "$f" | sed 's/^.*error - //' | sort -u; done 2>/dev/null |
-    sort | uniq -c | sort -rn | head -30
+  awk '/error - / { m = $0; sub(/^.*error - /, "", m)
+                    if (!((FILENAME, m) in seen)) { seen[FILENAME, m] = 1; print m } }' \
+    "$out"/msg/* 2>/dev/null | sort | uniq -c | sort -rn | head -30
 }
 
 sweep() {
