@@ -102,7 +102,12 @@ int CleanPath(const char* path, char* out) {
     shared_trace("CleanPath (done before): %s -> %s", clean_cache[at].given, out);
     return 1;
   }
-  char* real = realpath(path, nullptr);
+  // What is not a directory now cannot be resolved into one. One stat
+  // answers that, where realpath would read every component first: an
+  // include search asks about many directories that do not exist, each time
+  // again (such answers are not cached: the directory may appear later).
+  struct stat st;
+  char* real = stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? realpath(path, nullptr) : nullptr;
   if (!real || std::strlen(real) >= kPathBufSize || !enterable_directory(real)) {
     std::free(real);
     shared_trace("CleanPath (not found): %s", path);

@@ -21,7 +21,12 @@
 #
 # The analyzer predefines no compiler macros; the compiler the trees expect
 # is described to it with a forced include of gcc's own predefined macros
-# (gcc -dM -E), as a user of the analyzer would do.
+# (gcc -dM -E), as a user of the analyzer would do. A second forced include,
+# gnu_builtins_shim.h beside this script, answers gcc's built-in questions of
+# #if (__has_attribute, __has_builtin, __has_include, __has_cpp_attribute)
+# with "no", which the analyzer's dialect does not take: the trees then take
+# their plain paths and the errors that remain are real ones (the header
+# says why "no" is the right answer).
 set -e
 trees=${VELMOR_REAL_TREES:-$HOME/velmor-real-trees}
 kernel=$trees/linux-source-6.1
@@ -80,7 +85,7 @@ prepare() {
 # The kernel's own preprocessor flags for a file of mm/, kernel/ or lib/
 # (as "make V=1" shows them), run from the kernel's top directory.
 kernel_flags() {
-  echo -gnu -inc"$trees/gcc-c-predefs.h" \
+  echo -gnu -inc"$trees/gcc-c-predefs.h" -inc"$here/gnu_builtins_shim.h" \
     -I./arch/x86/include -I./arch/x86/include/generated -I./include \
     -I./arch/x86/include/uapi -I./arch/x86/include/generated/uapi \
     -I./include/uapi -I./include/generated/uapi \
@@ -91,7 +96,7 @@ kernel_flags() {
 boost_flags() {
   local dirs
   dirs=$(g++ -v -E -x c++ /dev/null 2>&1 | sed -n '/#include <...> search starts here:/,/End of search list/p' | sed '1d;$d')
-  printf '%s' "-cpp -gnu -inc$trees/gcc-cxx-predefs.h"
+  printf '%s' "-cpp -gnu -inc$trees/gcc-cxx-predefs.h -inc$here/gnu_builtins_shim.h"
   for d in $dirs; do printf ' -S%s' "$d"; done
   echo
 }
@@ -151,8 +156,9 @@ summary() {
          "$crashes crashed, $hangs hung, $sans with sanitizer reports, $errs with errors"
   done
   echo "most frequent errors (files that show each):"
-  cat "$out"/msg/* 2>/dev/null | grep -h 'error - ' | sed 's/^.*error - //' | sort | uniq -c |
-    sort -rn | head -30
+  awk '/error - / { m = $0; sub(/^.*error - /, "", m)
+                    if (!((FILENAME, m) in seen)) { seen[FILENAME, m] = 1; print m } }' \
+    "$out"/msg/* 2>/dev/null | sort | uniq -c | sort -rn | head -30
 }
 
 sweep() {
@@ -177,5 +183,5 @@ case ${1:-} in
   sweep) sweep "${2:?usage: real_trees.sh sweep TOOL [OUT]}" "${3:-}" ;;
   flags) "${2:?usage: real_trees.sh flags kernel|boost}_flags" ;;
   summary) summary "${2:?usage: real_trees.sh summary OUT}" ;;
-  *) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

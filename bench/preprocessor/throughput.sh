@@ -5,6 +5,11 @@
 # process per file, each tool's output discarded. Prints preprocessed lines
 # per second of each and their ratio.
 #
+# The dumper writes a line of text per token, several times what gcc -E
+# writes; so velmor-nolk of the same build (beside TOKDUMP) is timed too: it
+# runs every source through the whole preprocessor and the database writer
+# and prints nothing (its database goes to a scratch directory).
+#
 #   throughput.sh TOKDUMP [ROUNDS]
 #
 # Preprocessed lines of a file: the lines of the file and of every header it
@@ -20,6 +25,10 @@ trees=${VELMOR_REAL_TREES:-$HOME/velmor-real-trees}
 kernel=$trees/linux-source-6.1
 [ -f "$kernel/.prepared" ] || { echo "run '$here/real_trees.sh prepare' first" >&2; exit 1; }
 tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+nolk=$(dirname "$tool")/velmor-nolk
+[ -x "$nolk" ] || { echo "no velmor-nolk beside $tool" >&2; exit 1; }
+db=$(mktemp -d)
+trap 'rm -rf "$db"' EXIT
 nolk_flags=$("$here/real_trees.sh" flags kernel)
 # gcc's share of the kernel's command line that decides what the
 # preprocessor does (the rest is code generation and warnings).
@@ -45,6 +54,21 @@ time_nolk() {
   for f in $files; do "$tool" $nolk_flags "$f" > /dev/null 2>&1 || true; done
   echo "$(now) - $t0" | bc -l
 }
+# Each file gets a database directory of its own, made before the timing: a
+# database shared by the files would let later files skip the headers that
+# earlier ones wrote.
+time_writer() {
+  local t0 i=0 f
+  rm -rf "$db"/*
+  for f in $files; do i=$((i + 1)); mkdir "$db/$i"; done
+  i=0
+  t0=$(now)
+  for f in $files; do
+    i=$((i + 1))
+    "$nolk" $nolk_flags -genvdb"$db/$i" "$f" > /dev/null 2>&1 || true
+  done
+  echo "$(now) - $t0" | bc -l
+}
 time_gcc() {
   local t0
   t0=$(now)
@@ -52,15 +76,18 @@ time_gcc() {
   echo "$(now) - $t0" | bc -l
 }
 
-best_nolk=""; best_gcc=""
+best_nolk=""; best_writer=""; best_gcc=""
 for r in $(seq "$rounds"); do
-  a=$(time_nolk); b=$(time_gcc)
+  a=$(time_nolk); w=$(time_writer); b=$(time_gcc)
   [ -z "$best_nolk" ] || [ "$(echo "$a < $best_nolk" | bc -l)" = 1 ] && best_nolk=$a
+  [ -z "$best_writer" ] || [ "$(echo "$w < $best_writer" | bc -l)" = 1 ] && best_writer=$w
   [ -z "$best_gcc" ] || [ "$(echo "$b < $best_gcc" | bc -l)" = 1 ] && best_gcc=$b
 done
 echo "files: $(echo $files | wc -w) (mm/*.c), preprocessed lines: $lines"
-awk -v l="$lines" -v a="$best_nolk" -v b="$best_gcc" 'BEGIN {
+awk -v l="$lines" -v a="$best_nolk" -v w="$best_writer" -v b="$best_gcc" 'BEGIN {
   printf "nolk-tokdump: %.2f s, %.0f lines/s\n", a, l / a
+  printf "velmor-nolk:  %.2f s, %.0f lines/s (no dump; writes the database)\n", w, l / w
   printf "gcc -E:       %.2f s, %.0f lines/s\n", b, l / b
   printf "ratio (nolk-tokdump / gcc -E): %.2fx (team goal: at least 2x)\n", b / a
+  printf "ratio (velmor-nolk / gcc -E):  %.2fx\n", b / w
 }'

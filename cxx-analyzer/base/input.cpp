@@ -1,7 +1,7 @@
 // The input-source stack and the reader behind next_char.
 //
-// A file source owns one heap read block: a carry-over area of 9 bytes and a
-// text area. readblock fills the text area with one system read, narrows
+// A file source owns one heap read block (kept for the next file when the
+// file is left): a carry-over area of 9 bytes and a text area. readblock fills the text area with one system read, narrows
 // UTF-16 data, drops the CR of every CR LF pair and ends the data with a NUL.
 // A byte that cannot be judged before the next block is known (the odd byte
 // of a UTF-16 unit, a CR that may precede an LF) is kept back in the source
@@ -24,11 +24,23 @@
 // in front of the data is reserved for a kept-back CR; the tail leaves room
 // for the terminating NUL.
 struct ReadBlock {
+  ReadBlock* next_spare;  // while the block waits in spare_blocks
   char area[kCarryOver + 1 + kReadBlockSize + 8];
   char* text() { return area + kCarryOver; }
 };
 
 namespace {
+// Blocks of files that have been left, kept for the next file. A compilation
+// opens hundreds of headers, and a fresh 256 KB block costs clearing and
+// page faults every time. Files nest, so the spares never outnumber the
+// deepest include nesting seen. A block is always filled by a read before
+// it is read, so a spare needs no clearing.
+ReadBlock* spare_blocks = nullptr;
+
+void release_read_block(ReadBlock* b) {
+  b->next_spare = spare_blocks;
+  spare_blocks = b;
+}
 // What _ipp points at when no data is left: reading it meets a NUL at once.
 char empty_text[1] = {0};
 
@@ -87,7 +99,7 @@ int pop_input() {
   InputSource* top = cur_input;
   if (!top) return 0;
   if (top->kind == SourceKind::file && top->block) {
-    xfree(top->block);
+    release_read_block(top->block);
     top->block = nullptr;
   }
   cur_input = top->prev;
@@ -244,7 +256,12 @@ int readblock(int fd) { return fill_block(cur_input, fd, false); }
 // mark. Declared in include_open.cpp's translation unit through this name.
 int readblock_first(int fd) { return fill_block(cur_input, fd, true); }
 
-ReadBlock* new_read_block() { return static_cast<ReadBlock*>(xmalloc(sizeof(ReadBlock))); }
+ReadBlock* new_read_block() {
+  ReadBlock* b = spare_blocks;
+  if (!b) return static_cast<ReadBlock*>(xmalloc(sizeof(ReadBlock)));
+  spare_blocks = b->next_spare;
+  return b;
+}
 char* read_block_text(ReadBlock* b) { return b->text(); }
 
 namespace {
@@ -348,7 +365,7 @@ void input_reset() {
       cur_input->fd = -1;
     }
     InputSource* s = cur_input;
-    if (s->kind == SourceKind::file && s->block) xfree(s->block);
+    if (s->kind == SourceKind::file && s->block) release_read_block(s->block);
     s->block = nullptr;
     cur_input = s->prev;
   }

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "diag.h"
@@ -66,25 +67,47 @@ filedef* newest_file() {
   return NextTokenCount >= 0 ? LookaheadQueue[NextTokenCount].pos.file : lx_token.pos.file;
 }
 
-// ---- a growing pool text ----
+// ---- a growing text ----
+
+// A heap buffer kept for reuse; see argument_buffer.
+struct KeptBuffer {
+  char* data;
+  int cap;
+};
 
 struct TextBuf {
   char* data;
   int len;
   int cap;
-  int step;  // growth: a fixed step, or 0 for doubling
+  int step;           // growth of a pool text: a fixed step, or 0 for doubling
+  KeptBuffer* kept;   // null for a pool text; else the kept buffer it grows
 
   void init(int capacity, int grow_step) {
     cap = capacity;
     step = grow_step;
     len = 0;
+    kept = nullptr;
     data = static_cast<char*>(pool_alloc(static_cast<size_t>(cap)));
+  }
+  // Writes into `buffer` from its start; the buffer keeps what it grows to.
+  void init_kept(KeptBuffer* buffer) {
+    kept = buffer;
+    data = buffer->data;
+    cap = buffer->cap;
+    step = 0;
+    len = 0;
   }
   void reserve(int more) {
     if (len + more < cap) return;
     int next = cap;
     while (len + more >= next) next = step ? next + step : next * 2;
-    data = static_cast<char*>(pool_memdup(data, static_cast<size_t>(len), static_cast<size_t>(next)));
+    if (kept) {
+      data = static_cast<char*>(xrealloc(data, static_cast<size_t>(next)));
+      kept->data = data;
+      kept->cap = next;
+    } else {
+      data = static_cast<char*>(pool_memdup(data, static_cast<size_t>(len), static_cast<size_t>(next)));
+    }
     cap = next;
   }
   void put(int c) {
@@ -172,6 +195,26 @@ struct Collector {
                  call_pos.column);
   }
 };
+
+// Argument buffers, one per depth of argument collection, kept from one
+// collection to the next at the same depth. A kernel compilation collects
+// tens of thousands of argument lists; each used to take fresh pool memory
+// (and a pool copy per 256 bytes of growth), about half of all the pool
+// memory of the compilation. The arguments in a buffer are read only until
+// replace has substituted them, and no other collection at that depth can
+// start before: a collection met while reading the arguments is one level
+// deeper, and substitution collects nothing. (A deque: a deeper level added
+// must not move the records that the collections in progress grow.)
+std::deque<KeptBuffer> argument_buffers;
+int collection_depth = 0;
+
+KeptBuffer* argument_buffer(int depth) {
+  while (static_cast<int>(argument_buffers.size()) <= depth) {
+    constexpr int initial = 256;
+    argument_buffers.push_back(KeptBuffer{static_cast<char*>(xmalloc(initial)), initial});
+  }
+  return &argument_buffers[static_cast<size_t>(depth)];
+}
 
 // Where the name of the call being collected stands: replace sets it for
 // getactuals, which reports an unterminated call there.
@@ -600,6 +643,10 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
       if (!was_set) body->flags &= static_cast<uint8_t>(~MB_COLLECTING);
     }
   } collecting_mark(b);
+  struct DepthMark {
+    DepthMark() { ++collection_depth; }
+    ~DepthMark() { --collection_depth; }
+  } depth_mark;
   Collector k{};
   k.def = def;
   k.body = b;
@@ -618,7 +665,7 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
   const int32_t depth_at_entry = expansion_depth;
   const bool stack_had_entry = ExpansionStack.first != nullptr;
   k.markers = mode == RM_SCANNER && !stack_had_entry && *_ipp != '`';
-  k.buf.init(256, 256);
+  k.buf.init_kept(argument_buffer(collection_depth - 1));
   const bool variadic = b->flags & MB_VARIADIC;
   const char* closing = prescan_closing_paren();
   int paren_depth = 0;

@@ -1,6 +1,6 @@
 // The compilation pool, the heap wrappers and the pool-list operations.
 //
-// A chunk is 4,000,000 bytes, taken zeroed from the heap, seen as 500,000
+// A chunk is 4,000,000 bytes, taken from the heap and cleared, seen as 500,000
 // units of 8 bytes. Unit 0 links to the chunk taken after it; the top unit is
 // never handed out. Blocks are carved downwards from the free mark, so an
 // allocation is one subtraction and every block is already zero. A request
@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "streams.h"
 
@@ -35,9 +36,19 @@ struct PoolState {
 
 PoolState pool;
 
+// A chunk is placed on 2 MB boundaries and offered to the kernel for huge
+// pages. The macro expander writes tens of megabytes of fresh pool memory
+// in a large compilation; in 4 KB pages every first touch of a page was a
+// page fault, and the faults were a third of the run. Where the kernel
+// gives no huge pages the advice is ignored and nothing else changes.
+constexpr size_t huge_page_bytes = size_t{2} << 20;
+constexpr size_t chunk_span = (pool_chunk_bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+
 void take_chunk(size_t size) {
-  void* memory = std::calloc(1, pool_chunk_bytes);
+  void* memory = std::aligned_alloc(huge_page_bytes, chunk_span);
   if (memory == nullptr) out_of_memory(size);
+  madvise(memory, chunk_span, MADV_HUGEPAGE);
+  std::memset(memory, 0, pool_chunk_bytes);
   PoolChunk* chunk = static_cast<PoolChunk*>(memory);
   if (pool.last != nullptr)
     pool.last->next = chunk;

@@ -13,6 +13,7 @@
 
 std::vector<std::string> writer_calls;
 bool writer_skip_marklines = false;
+bool writer_keep_calls = true;
 void (*writer_call_observer)(const std::string& call) = nullptr;
 
 void writer_calls_clear() { writer_calls.clear(); }
@@ -28,6 +29,7 @@ namespace {
 
 void rec(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void rec(const char* format, ...) {
+  if (!writer_keep_calls) return;
   char line[2048];
   va_list ap;
   va_start(ap, format);
@@ -40,7 +42,17 @@ void rec(const char* format, ...) {
 const char* fname(const filedef* f) { return f ? lx_file_name(f) : "-"; }
 const char* dname(const defn* d) { return d && d->name ? d->name : "-"; }
 const char* text(const char* t) { return t ? t : "-"; }
-std::string pos(SourcePos p) { return std::to_string(p.line) + ":" + std::to_string(p.column); }
+// "line:column" without a heap string: the scanner reports a position for
+// every macro use.
+struct PosText {
+  char text[32];
+  const char* c_str() const { return text; }
+};
+PosText pos(SourcePos p) {
+  PosText t;
+  snprintf(t.text, sizeof t.text, "%d:%d", p.line, p.column);
+  return t;
+}
 
 }  // namespace
 

@@ -14,5 +14,8 @@ void writer_calls_clear();
 std::vector<std::string> writer_calls_named(const std::string& prefix);
 // When set, gen_markline is not logged (it runs for every line end).
 extern bool writer_skip_marklines;
+// When cleared, no call is logged or observed: a tool that only needs a
+// writer that answers neutrally (the token dumper) keeps no text per call.
+extern bool writer_keep_calls;
 // When set, called with the text of every call as it is logged.
 extern void (*writer_call_observer)(const std::string& call);

@@ -25,39 +25,88 @@
 #include "token.h"
 #include "token_codes.h"
 #include "token_queue.h"
+#include "recording_writer.h"
 #include "writer.h"
 
 namespace {
 
 char cwd_prefix[4096];
+size_t cwd_prefix_length = 0;
 
 const char* shown_file(const filedef* file) {
   const char* name = lx_file_name(file);
-  size_t n = strlen(cwd_prefix);
+  size_t n = cwd_prefix_length;
   if (n > 0 && strncmp(name, cwd_prefix, n) == 0 && name[n] == '/') return name + n + 1;
   return name;
 }
 
-void print_token(const TokenRecord& t) {
-  char name[8];
-  const char* shown = tok_name(t.code);
-  if (!shown) {
-    if (t.code == 0) {
-      shown = "EOF";
-    } else if (t.code == '\n' || t.code == '\v' || t.code == '\f') {
-      shown = "NL";
-    } else if (t.code > 32 && t.code < 127) {
-      snprintf(name, sizeof name, "'%c'", t.code);
-      shown = name;
-    } else {
-      shown = "-";
-    }
+// One line of the dump, built by hand: a large source gives millions of
+// tokens, and formatting each line with printf was most of the tool's own
+// time. The longest parts are a file name (below 4,096 bytes), an identifier
+// and a macro name, each bounded by the analyzer's limits.
+struct DumpLine {
+  char text[16384];
+  size_t length = 0;
+
+  void add(const char* s) {
+    size_t n = strlen(s);
+    if (n > sizeof text - 1 - length) n = sizeof text - 1 - length;
+    memcpy(text + length, s, n);
+    length += n;
   }
-  printf("%s:%d:%d %d %s", shown_file(t.pos.file), t.pos.line, t.pos.column, t.code, shown);
-  if (t.text[0]) printf(" %s", t.text);
-  if (t.has_value) printf(" =%d", t.value);
-  if (defn* macro = expansion_macro(t.expansion)) printf(" <%s", macro->name);
-  putchar('\n');
+  void add(char c) {
+    if (length < sizeof text - 1) text[length++] = c;
+  }
+  void add_number(int32_t value) {
+    char digits[16];
+    int n = 0;
+    uint32_t u = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+      digits[n++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    if (value < 0) add('-');
+    while (n > 0) add(digits[--n]);
+  }
+};
+
+void print_token(const TokenRecord& t) {
+  DumpLine line;
+  line.add(shown_file(t.pos.file));
+  line.add(':');
+  line.add_number(t.pos.line);
+  line.add(':');
+  line.add_number(t.pos.column);
+  line.add(' ');
+  line.add_number(t.code);
+  line.add(' ');
+  if (const char* shown = tok_name(t.code)) {
+    line.add(shown);
+  } else if (t.code == 0) {
+    line.add("EOF");
+  } else if (t.code == '\n' || t.code == '\v' || t.code == '\f') {
+    line.add("NL");
+  } else if (t.code > 32 && t.code < 127) {
+    line.add('\'');
+    line.add(static_cast<char>(t.code));
+    line.add('\'');
+  } else {
+    line.add('-');
+  }
+  if (t.text[0]) {
+    line.add(' ');
+    line.add(t.text);
+  }
+  if (t.has_value) {
+    line.add(" =");
+    line.add_number(t.value);
+  }
+  if (defn* macro = expansion_macro(t.expansion)) {
+    line.add(" <");
+    line.add(macro->name);
+  }
+  line.add('\n');
+  fwrite(line.text, 1, line.length, stdout);
 }
 
 int dump_tokens() {
@@ -74,7 +123,13 @@ int dump_tokens() {
 struct InstallDump {
   InstallDump() {
     if (!getcwd(cwd_prefix, sizeof cwd_prefix)) cwd_prefix[0] = 0;
+    cwd_prefix_length = strlen(cwd_prefix);
+    // Large writes: the dump of one compilation runs to many megabytes.
+    setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     nolk_seams.parse = dump_tokens;
+    // The dump is the tool's only output; a log of the writer calls would
+    // only grow (a line per source line and per macro use).
+    writer_keep_calls = false;
   }
 } install_dump;
 
