@@ -2,8 +2,6 @@
 // redirect the standard streams to files, exec the program.
 #include "nolk_runner.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +11,8 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "spawn_program.h"
 
 #ifndef VELMOR_NOLK_BIN
 #error "VELMOR_NOLK_BIN names the program under test"
@@ -72,33 +72,16 @@ std::string NolkScratch::normalize(const std::string& text) const {
 
 pid_t start_nolk(const NolkScratch& scratch, const std::vector<std::string>& args,
                  const std::string& out_path, const NolkRunOptions& options) {
-  std::string err_path = out_path + ".err";
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("velmor-nolk"));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(scratch.dir().c_str()) != 0) _exit(127);
-    int out = options.stdout_path ? open(options.stdout_path, O_WRONLY)
-                                  : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0) _exit(127);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    for (const std::string& e : options.env) putenv(const_cast<char*>(e.c_str()));
-    execv(options.program, argv.data());
-    _exit(127);
-  }
-  return pid;
+  SpawnSetup setup;
+  setup.cwd = scratch.dir();
+  setup.stdout_path = options.stdout_path ? options.stdout_path : out_path;
+  setup.stdout_exists = options.stdout_path != nullptr;
+  setup.stderr_path = out_path + ".err";
+  setup.env = options.env;
+  return spawn_program(options.program, "velmor-nolk", args, setup);
 }
 
-int wait_nolk(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int wait_nolk(pid_t pid) { return wait_program(pid); }
 
 NolkRun run_nolk(const NolkScratch& scratch, const std::vector<std::string>& args,
                  const NolkRunOptions& options) {

@@ -8,12 +8,6 @@
 // two runs that must give the same output.
 #include "run_support.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +16,8 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "spawn_program.h"
 
 #ifndef VELMOR_NOLK_BIN
 #error "VELMOR_NOLK_BIN names the program under test"
@@ -137,34 +133,14 @@ RunResult run_velmor_nolk(const RunScratch& scratch, const std::vector<std::stri
                           const RunOptions& options) {
   std::string out_path = scratch.path("capture/stdout");
   std::string err_path = scratch.path("capture/stderr");
-  std::string cwd = scratch.path(options.cwd);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("velmor-nolk"));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0) _exit(127);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    if (options.file_size_limit > 0) {
-      // A write past the limit fails with EFBIG instead of killing the program.
-      signal(SIGXFSZ, SIG_IGN);
-      struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    execv(VELMOR_NOLK_BIN, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  SpawnSetup setup;
+  setup.cwd = scratch.path(options.cwd);
+  setup.stdout_path = out_path;
+  setup.stderr_path = err_path;
+  setup.file_size_limit = options.file_size_limit;
+  int status = wait_program(spawn_program(VELMOR_NOLK_BIN, "velmor-nolk", args, setup));
   RunResult result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = status;
   result.out = scratch.normalize(read_all(out_path), false);
   result.err = scratch.normalize(read_all(err_path), false);
   return result;
