@@ -30,6 +30,7 @@
 
 namespace {
 
+char stdout_buffer[1 << 20];
 char cwd_prefix[4096];
 size_t cwd_prefix_length = 0;
 
@@ -139,8 +140,10 @@ struct InstallDump {
   InstallDump() {
     if (!getcwd(cwd_prefix, sizeof cwd_prefix)) cwd_prefix[0] = 0;
     cwd_prefix_length = strlen(cwd_prefix);
-    // Large writes: the dump of one compilation runs to many megabytes.
-    setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+    // Large writes: the dump of one compilation runs to many megabytes. The
+    // buffer is given, since the C library ignores the size of one it is to
+    // allocate itself and keeps writing in blocks of 4 KB.
+    setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
     nolk_seams.parse = dump_tokens;
     // The dump is the tool's only output; a log of the writer calls would
     // only grow (a line per source line and per macro use).
