@@ -179,9 +179,11 @@ int prepare_block(InputSource* s, long raw_len, int skip, bool eof) {
     memmove(text + out, raw, static_cast<size_t>(avail));
     out += static_cast<int>(avail);
   }
-  // CR LF becomes LF; a CR at the end waits for the next block.
-  int w = 0;
-  for (int r = 0; r < out; ++r) {
+  // CR LF becomes LF; a CR at the end waits for the next block. Most files
+  // hold no CR at all: the data before the first one stays where it is.
+  const void* first_cr = memchr(text, '\r', static_cast<size_t>(out));
+  int w = first_cr ? static_cast<int>(static_cast<const char*>(first_cr) - text) : out;
+  for (int r = w; r < out; ++r) {
     if (text[r] == '\r' && r + 1 < out && text[r + 1] == '\n') continue;
     text[w++] = text[r];
   }

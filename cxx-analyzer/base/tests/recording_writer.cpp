@@ -43,14 +43,16 @@ const char* fname(const filedef* f) { return f ? lx_file_name(f) : "-"; }
 const char* dname(const defn* d) { return d && d->name ? d->name : "-"; }
 const char* text(const char* t) { return t ? t : "-"; }
 // "line:column" without a heap string: the scanner reports a position for
-// every macro use.
+// every macro use. The arguments of a call are formatted before `rec` can
+// decline them, so nothing is formatted when no call is logged.
 struct PosText {
   char text[32];
   const char* c_str() const { return text; }
 };
 PosText pos(SourcePos p) {
   PosText t;
-  snprintf(t.text, sizeof t.text, "%d:%d", p.line, p.column);
+  t.text[0] = 0;
+  if (writer_keep_calls) snprintf(t.text, sizeof t.text, "%d:%d", p.line, p.column);
   return t;
 }
 

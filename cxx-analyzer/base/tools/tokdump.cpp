@@ -30,6 +30,7 @@
 
 namespace {
 
+char stdout_buffer[1 << 20];
 char cwd_prefix[4096];
 size_t cwd_prefix_length = 0;
 
@@ -40,23 +41,33 @@ const char* shown_file(const filedef* file) {
   return name;
 }
 
+// Runs of tokens come from the same file, so the shown name of the last file
+// is kept. File records live until the process ends, so a record's address
+// names the same file for the whole run.
+const filedef* last_file = nullptr;
+const char* last_shown = nullptr;
+size_t last_shown_length = 0;
+
 // One line of the dump, built by hand: a large source gives millions of
 // tokens, and formatting each line with printf was most of the tool's own
 // time. The longest parts are a file name (below 4,096 bytes), an identifier
-// and a macro name, each bounded by the analyzer's limits.
+// and a macro name, each bounded by the analyzer's limits; they are cut
+// (never beyond the buffer) so that the fixed parts, at most four numbers and
+// a few separators, always fit in the room kept for them and need no check.
 struct DumpLine {
+  static constexpr size_t kFixedRoom = 128;
   char text[16384];
   size_t length = 0;
 
-  void add(const char* s) {
-    size_t n = strlen(s);
-    if (n > sizeof text - 1 - length) n = sizeof text - 1 - length;
+  void add(const char* s) { add(s, strlen(s)); }
+  void add(const char* s, size_t n) {
+    const size_t limit = sizeof text - kFixedRoom;
+    if (length >= limit) return;
+    if (n > limit - length) n = limit - length;
     memcpy(text + length, s, n);
     length += n;
   }
-  void add(char c) {
-    if (length < sizeof text - 1) text[length++] = c;
-  }
+  void add(char c) { text[length++] = c; }
   void add_number(int32_t value) {
     char digits[16];
     int n = 0;
@@ -71,8 +82,13 @@ struct DumpLine {
 };
 
 void print_token(const TokenRecord& t) {
+  if (t.pos.file != last_file || last_shown == nullptr) {
+    last_file = t.pos.file;
+    last_shown = shown_file(t.pos.file);
+    last_shown_length = strlen(last_shown);
+  }
   DumpLine line;
-  line.add(shown_file(t.pos.file));
+  line.add(last_shown, last_shown_length);
   line.add(':');
   line.add_number(t.pos.line);
   line.add(':');
@@ -124,8 +140,10 @@ struct InstallDump {
   InstallDump() {
     if (!getcwd(cwd_prefix, sizeof cwd_prefix)) cwd_prefix[0] = 0;
     cwd_prefix_length = strlen(cwd_prefix);
-    // Large writes: the dump of one compilation runs to many megabytes.
-    setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+    // Large writes: the dump of one compilation runs to many megabytes. The
+    // buffer is given, since the C library ignores the size of one it is to
+    // allocate itself and keeps writing in blocks of 4 KB.
+    setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
     nolk_seams.parse = dump_tokens;
     // The dump is the tool's only output; a log of the writer calls would
     // only grow (a line per source line and per macro use).
