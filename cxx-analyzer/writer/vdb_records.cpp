@@ -26,11 +26,13 @@ void put_pos(FILE* out, const VdbPos& pos) {
 }
 
 // A section or cross-reference line: `kind` directly followed by the file's
-// root name.
+// root name. The name is the rest of the line, blanks and all, so it is never
+// quoted: the reader takes such a line's text as it stands, and a quoted name
+// would name no entity.
 bool put_file_line(char kind, const char* path) {
   if (!gen.vdb || !vdb_name_ok(path)) return false;
   std::fputc(kind, gen.vdb);
-  put_name(gen.vdb, vdb_root_name(path).c_str(), VdbQuote::as_needed);
+  std::fputs(vdb_root_name(path).c_str(), gen.vdb);
   std::fputc('\n', gen.vdb);
   return true;
 }

@@ -46,7 +46,11 @@ TEST(VdbRecords, EachFormIsSpelledAsTheFormatSays) {
       {"block", [] { vdb_block_open("^"); vdb_block_close(); }, "{^\n}\n"},
       {"file block, absolute path", [] { vdb_file_block("/src/a.c"); }, "{/#root/src/a.c\n|\n"},
       {"file block, relative path", [] { vdb_file_block("src/a.c"); }, "{/#root/src/a.c\n|\n"},
-      {"file block with a blank", [] { vdb_file_block("/my src/a.c"); }, "{\"/#root/my src/a.c\"\n|\n"},
+      // Section and cross-reference names are the rest of their line: never quoted.
+      {"file block with a blank", [] { vdb_file_block("/my src/a.c"); }, "{/#root/my src/a.c\n|\n"},
+      {"file section with a blank", [] { vdb_file_section("/my src/a.c"); }, "</#root/my src/a.c\n|\n"},
+      {"cross-reference with a blank", [] { vdb_xref_file("/my inc/h.h"); }, "X/#root/my inc/h.h\n"},
+      {"include link with a blank", [] { vdb_include_link("/my inc/h.h", 2); }, "LI | \"/#root/my inc/h.h\" 2\n"},
       {"file section", [] { vdb_file_section("/src/a.c"); }, "</#root/src/a.c\n|\n"},
       {"cross-reference", [] { vdb_xref_file("/inc/h.h"); }, "X/#root/inc/h.h\n"},
       {"include link", [] { vdb_include_link("/inc/h.h", 4); }, "LI | \"/#root/inc/h.h\" 4\n"},
