@@ -8,6 +8,7 @@
 // and starts a new chunk: the pool never searches.
 #include "pool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -28,10 +29,21 @@ struct PoolChunk {
   PoolChunk* next;
 };
 
+// A block larger than a chunk can serve has a heap block of its own, with a
+// link unit in front; the compilation's large blocks are freed with its
+// chunks. A single macro expansion of several megabytes (a macro whose body
+// doubles its argument, nested twenty times) is valid code that a compiler
+// takes: it must not end the run.
+struct LargeBlock {
+  LargeBlock* next;  // the block's memory follows, on a unit boundary
+};
+static_assert(sizeof(LargeBlock) % unit_bytes == 0, "large blocks start on a unit boundary");
+
 struct PoolState {
   PoolChunk* first = nullptr;
   PoolChunk* last = nullptr;
   size_t free_units = 0;
+  LargeBlock* large = nullptr;
 };
 
 PoolState pool;
@@ -58,10 +70,20 @@ void take_chunk(size_t size) {
   pool.free_units = fresh_free_units;
 }
 
+void* take_large_block(size_t size) {
+  if (size > SIZE_MAX - sizeof(LargeBlock)) out_of_memory(size);
+  auto* block = static_cast<LargeBlock*>(std::calloc(1, sizeof(LargeBlock) + size));
+  if (block == nullptr) out_of_memory(size);
+  block->next = pool.large;
+  pool.large = block;
+  return reinterpret_cast<unsigned char*>(block) + sizeof(LargeBlock);
+}
+
 }  // namespace
 
 void* pool_alloc(size_t size) {
-  if (size < 1 || size > pool_max_request) out_of_memory(size);
+  if (size < 1) out_of_memory(size);
+  if (size > pool_max_request) return take_large_block(size);
   size_t units = (size + unit_bytes - 1) / unit_bytes;
   if (pool.last == nullptr || pool.free_units < units + 1) take_chunk(size);
   pool.free_units -= units;
@@ -74,6 +96,12 @@ void pool_release() {
     PoolChunk* next = chunk->next;
     std::free(chunk);
     chunk = next;
+  }
+  LargeBlock* large = pool.large;
+  while (large != nullptr) {
+    LargeBlock* next = large->next;
+    std::free(large);
+    large = next;
   }
   pool = PoolState{};
 }

@@ -16,9 +16,10 @@
 
 // ---- compilation pool ----
 
-// Zeroed pool memory of `size` bytes, rounded up to 8-byte units. A size of
-// 0, or one larger than a fresh chunk can serve (pool_max_request), ends the
-// process through out_of_memory.
+// Zeroed pool memory of `size` bytes, rounded up to 8-byte units. A request
+// larger than a fresh chunk can serve (pool_max_request) gets a heap block of
+// its own, released with the chunks. A size of 0, or one the heap cannot
+// give, ends the process through out_of_memory.
 void* pool_alloc(size_t size);
 // Frees every chunk; the next pool_alloc starts a fresh chunk.
 void pool_release();
@@ -30,8 +31,8 @@ char* pool_strcat2(const char* a, const char* b);
 char* pool_strcat3(const char* a, const char* b, const char* c);
 char* pool_strcat4(const char* a, const char* b, const char* c, const char* d);
 
-// The largest single request: a 4,000,000-byte chunk less its link unit and
-// its reserved top unit.
+// The largest request a chunk serves: a 4,000,000-byte chunk less its link
+// unit and its reserved top unit.
 constexpr size_t pool_chunk_bytes = 4000000;
 constexpr size_t pool_max_request = 3999984;
 

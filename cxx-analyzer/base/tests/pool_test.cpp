@@ -125,6 +125,23 @@ TEST_F(PoolTest, LargestRequestFitsIntoAFreshChunk) {
   std::memset(block, 1, pool_max_request);
 }
 
+// A request larger than a chunk gets a zeroed block of its own; the chunk in
+// use goes on serving small requests, and a release frees both.
+TEST_F(PoolTest, LargerRequestsGetBlocksOfTheirOwn) {
+  unsigned char* small = static_cast<unsigned char*>(pool_alloc(16));
+  for (size_t size : {pool_max_request + 1, size_t{3} * pool_chunk_bytes}) {
+    unsigned char* block = static_cast<unsigned char*>(pool_alloc(size));
+    ASSERT_TRUE(all_zero(block, size));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+    std::memset(block, 1, size);
+  }
+  unsigned char* next = static_cast<unsigned char*>(pool_alloc(16));
+  EXPECT_EQ(next + 16, small);  // carved just below the first, in the same chunk
+  pool_release();
+  unsigned char* again = static_cast<unsigned char*>(pool_alloc(pool_max_request + 1));
+  ASSERT_TRUE(all_zero(again, pool_max_request + 1));
+}
+
 // Requests the pool can never serve end the run: the line goes to the
 // message stream, then the process aborts.
 TEST(PoolDeathTest, ImpossibleRequestsAbortWithTheOutOfMemoryLine) {
@@ -133,7 +150,6 @@ TEST(PoolDeathTest, ImpossibleRequestsAbortWithTheOutOfMemoryLine) {
     const char* line;
   };
   const Case cases[] = {
-      {3999985, "^Fatal error - Out of memory while allocating 3999985 bytes\n\n$"},
       {0, "^Fatal error - Out of memory while allocating 0 bytes\n\n$"},
       {static_cast<size_t>(-1),
        "^Fatal error - Out of memory while allocating 18446744073709551615 bytes\n\n$"},

@@ -64,3 +64,18 @@ TEST(RealCode, UnexpandedMacroNameInIfArgument) {
 }
 
 }  // namespace
+
+namespace {
+
+// One expansion larger than a pool chunk (a macro that doubles its argument,
+// nested twenty-one times) is analysed like any other instead of ending the
+// run as out of memory.
+TEST(RealCode, ExpansionLargerThanAPoolChunk) {
+  std::string out = run_in(kFixtures + "doubling_expansion",
+                           std::string(VELMOR_NOLK_BIN) + " -pstats main.c; echo \"exit $?\"");
+  EXPECT_EQ(out.find("Out of memory"), std::string::npos) << out;
+  EXPECT_NE(out.find("0 errors"), std::string::npos) << out;
+  EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
+}
+
+}  // namespace
