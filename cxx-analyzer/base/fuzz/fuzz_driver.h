@@ -23,10 +23,13 @@ inline int fuzz_read_all_tokens() {
 }
 
 // Once per process: output, messages and trace go to /dev/null, the file
-// table is made, and the writer does not record the per-line marks.
+// table is made, and the writer does not record the per-line marks. The
+// output and message streams are separate streams, as in the program: an
+// option that replaces the output stream closes the old one, which must not
+// close the messages with it.
 inline void fuzz_driver_set_up() {
   glbMsgFile = fopen("/dev/null", "w");
-  glbOutFile = glbMsgFile;
+  glbOutFile = fopen("/dev/null", "w");
   glbTraceFile = glbMsgFile;
   st_init_files();
   nolk_seams.parse = fuzz_read_all_tokens;

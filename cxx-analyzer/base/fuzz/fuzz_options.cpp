@@ -60,8 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   std::vector<std::string> args = {"velmor-nolk"};
   std::string word;
+  // "-h" (also spelt "=h") prints the usage and ends the process, which a
+  // fuzz target must not do.
   auto take = [&]() {
-    if (!word.empty() && (word[0] == '-' || word[0] == '=') && word != "-h") args.push_back(word);
+    if (!word.empty() && (word[0] == '-' || word[0] == '=') && word.compare(1, std::string::npos, "h") != 0)
+      args.push_back(word);
     word.clear();
   };
   for (size_t i = 0; i < size; ++i) {
