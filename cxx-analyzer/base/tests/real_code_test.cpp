@@ -3,24 +3,11 @@
 // under fixtures/real/ cut down from the code that showed the fault.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-namespace {
+#include "spawn_program.h"
 
-// Runs `command` in `dir` (relative to the test's source folder) and returns
-// what it wrote on standard output and standard error.
-std::string run_in(const std::string& dir, const std::string& command) {
-  std::string line = "cd '" + dir + "' && " + command + " 2>&1";
-  std::string out;
-  FILE* pipe = popen(line.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
+namespace {
 
 const std::string kFixtures = "tests/fixtures/real/";
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -59,4 +60,21 @@ inline int wait_program(pid_t pid) {
   while (waitpid(pid, &status, 0) < 0) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the shell command `command` in directory `dir` (relative to the
+// test's working directory); returns what it wrote on standard output and
+// standard error, and sets `status` to its exit status (-1 when it did not
+// exit normally) when given.
+inline std::string run_in(const std::string& dir, const std::string& command, int* status = nullptr) {
+  std::string full = "cd '" + dir + "' && " + command + " 2>&1";
+  std::string out;
+  FILE* p = popen(full.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int rc = pclose(p);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "input_support.h"
+#include "spawn_program.h"
 
 namespace {
 
@@ -28,21 +29,6 @@ std::string read_file(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// Runs `command` in directory `dir`; returns what it wrote on standard
-// output and its exit status.
-std::string run_in(const std::string& dir, const std::string& command, int* status = nullptr) {
-  std::string full = "cd '" + dir + "' && " + command + " 2>&1";
-  std::string out;
-  FILE* p = popen(full.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int rc = pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
 }
 
 std::string absolute(const std::string& rel) {
