@@ -221,6 +221,15 @@ KeptBuffer* argument_buffer(int depth) {
 SourcePos call_name_pos = {nullptr, 0, 0};
 bool have_call_name_pos = false;
 
+// Copies the character a backslash takes with it; false at the end of input.
+bool copy_escaped(Collector& k) {
+  int e = next_char();
+  if (e == LX_EOI) return false;
+  k.put(e);
+  if (e == '\n') lx_newline();
+  return true;
+}
+
 // Copies the rest of a literal whose opening quote has been copied, up to
 // and including the closing `quote`. A backslash (not inside a multi-byte
 // character) takes the next character with it. False at the end of input.
@@ -233,12 +242,7 @@ bool copy_literal_rest(Collector& k, int quote) {
     if (mb.inside(c)) continue;
     if (c == quote) return true;
     if (c == '\n') lx_newline();
-    if (c == '\\') {
-      int e = next_char();
-      if (e == LX_EOI) return false;
-      k.put(e);
-      if (e == '\n') lx_newline();
-    }
+    if (c == '\\' && !copy_escaped(k)) return false;
   }
 }
 
@@ -262,12 +266,7 @@ bool copy_raw_literal(Collector& k) {
     if (c == '"') return true;
     if (c == ')' || c == '\\' || is_blank(c) || dlen == 16) {
       if (c == '\n') lx_newline();
-      if (c == '\\') {
-        int e = next_char();
-        if (e == LX_EOI) return false;
-        k.put(e);
-        if (e == '\n') lx_newline();
-      }
+      if (c == '\\' && !copy_escaped(k)) return false;
       return copy_literal_rest(k, '"');
     }
     delim[dlen++] = static_cast<char>(c);
