@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "diag.h"
 #include "directive_internal.h"
@@ -136,7 +137,7 @@ void read_pt_names() {
     }
     char name[kPPTextMax];
     int after = dir_read_word(c, name, sizeof name);
-    if (std::strncmp(name, "PT_end", 6) == 0) {
+    if (std::string_view(name).compare(0, 6, "PT_end") == 0) {
       dir_skip_after_char(after);
       return;
     }

@@ -12,6 +12,7 @@
 #include "file_track.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "diag.h"
 #include "filedef.h"
@@ -41,6 +42,27 @@ TokenRecord& newest_token() {
   return NextTokenCount >= 0 ? LookaheadQueue[NextTokenCount] : lx_token;
 }
 
+// The directory of each file entered in this compilation. A header that is
+// included thousands of times would otherwise leave a copy of its directory
+// in the pool each time. The copies are pool memory: the cache is emptied
+// when the pool has been released since it was filled.
+const char* directory_of(filedef* file) {
+  struct Entry {
+    const char* name;
+    const char* dir;
+  };
+  static std::unordered_map<const filedef*, Entry> cache;
+  static uint64_t generation = 0;
+  if (generation != pool_generation()) {
+    cache.clear();
+    generation = pool_generation();
+  }
+  const char* name = lx_file_name(file);
+  Entry& e = cache[file];
+  if (e.name != name || !e.dir) e = Entry{name, dir_of_path(pool_strdup(name))};
+  return e.dir;
+}
+
 }  // namespace
 
 void reset_input_pos(const char* name) {
@@ -62,7 +84,7 @@ void EnteringFile(filedef* file) {
   if (maint_bit(0) || maint_bit(2) || maint_bit(8))
     trace_line("EnteringFile prevfile=%s nestcount=%d curfile=%s", name_or(prev, "???"), nestcount,
                name_or(file, "???"));
-  WorkingDir = dir_of_path(pool_strdup(lx_file_name(file)));
+  WorkingDir = directory_of(file);
   if (nestcount + 1 < kMaxIncludeDepth) {
     ++nestcount;
     svnestlevel[nestcount] = nestlevel;

@@ -237,7 +237,7 @@ char* do_include_parse(int* system) {
   gen_complete_frefs(nullptr, 1, nullptr);
   DirectiveToken t;
   int column_before = lx_column;
-  const InputSource* source_before = cur_input;
+  const uint64_t source_before = cur_input ? cur_input->serial : 0;
   pp_include_name = 1;
   int code = pp_scan(&t, 1);
   pp_include_name = 0;
@@ -255,7 +255,7 @@ char* do_include_parse(int* system) {
     msg_syntax("warning", "bad include syntax at", code == PP_IDENT ? t.text : "");
     // The name is the rest of the line from the start of that token.
     if (code != PP_EOL && !pp_take_line_end()) {
-      int consumed = cur_input == source_before ? lx_column - column_before : 0;
+      int consumed = cur_input && cur_input->serial == source_before ? lx_column - column_before : 0;
       name = rest_of_line_name(consumed > 0 ? consumed : 0);
     }
   }

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,16 +151,39 @@ filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int
   return f;
 }
 
+// Fuzzing builds only. A file that includes itself twice, without a guard,
+// asks for 2^59 inclusions before the nesting limit cuts the tree; every
+// preprocessor spends exponential time on that, and a fuzzer finds it in
+// minutes and reports nothing else from then on. Such builds refuse
+// inclusions beyond a budget per compilation as if the nesting limit had been
+// reached. Real runs have no budget.
+static bool over_include_budget() {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  static uint64_t generation = 0;
+  static int opened = 0;
+  if (generation != pool_generation()) {
+    generation = pool_generation();
+    opened = 0;
+  }
+  return ++opened > 2000;
+#else
+  return false;
+#endif
+}
+
 filedef* try_include_dirs(PoolList* list1, PoolList* list2, PoolList* list3, const char* name,
                           int case_mode, int* out_fd) {
   PoolList* lists[3] = {list1, list2, list3};
+  // InsertFile copies the path it keeps, so one buffer serves every try; a
+  // pool copy per directory and include grew the pool with each #include.
+  static std::string candidate;
   for (PoolList* list : lists) {
     if (list_empty(list)) continue;
     for (PoolNode* node = list->first; node; node = node->next) {
       const char* dir = node->value.as<const char>();
       if (!dir) continue;
-      char* candidate = pool_strcat3(dir, "/", name);
-      filedef* f = InsertFile(case_mode, candidate, 0, out_fd, static_cast<int>(strlen(dir)) + 1);
+      candidate.assign(dir).append("/").append(name);
+      filedef* f = InsertFile(case_mode, candidate.c_str(), 0, out_fd, static_cast<int>(strlen(dir)) + 1);
       if (f) return f;
     }
   }
@@ -204,7 +228,7 @@ filedef* open_include(const char* name, PoolList* list1, PoolList* list2, PoolLi
     gen_include(f, 0, lx_token.pos.line + 1);
     return f;
   }
-  if (nestcount >= kMaxIncludeDepth - 1) {
+  if (nestcount >= kMaxIncludeDepth - 1 || over_include_budget()) {
     msg_error("max include nesting reached, ignoring \"%s\"", name);
     close(fd);
     return nullptr;

@@ -37,6 +37,36 @@ namespace {
 // it is read, so a spare needs no clearing.
 ReadBlock* spare_blocks = nullptr;
 
+// Records of sources that have been popped, kept for the next push. Every
+// macro expansion and every include pushes a source; without reuse a file
+// that includes a header a million times, or expands a million macros,
+// grows by a record each time. The records are pool memory, so the list is
+// only valid within the pool generation it was filled in.
+InputSource* spare_sources = nullptr;
+uint64_t spare_generation = 0;
+uint64_t next_serial = 0;
+
+void release_source(InputSource* s) {
+  uint64_t gen = pool_generation();
+  if (spare_generation != gen) {
+    spare_sources = nullptr;
+    spare_generation = gen;
+  }
+  s->prev = spare_sources;
+  spare_sources = s;
+}
+
+InputSource* take_source() {
+  if (spare_sources && spare_generation == pool_generation()) {
+    InputSource* s = spare_sources;
+    spare_sources = s->prev;
+    *s = InputSource{};
+    return s;
+  }
+  spare_sources = nullptr;
+  return static_cast<InputSource*>(pool_alloc(sizeof(InputSource)));
+}
+
 void release_read_block(ReadBlock* b) {
   b->next_spare = spare_blocks;
   spare_blocks = b;
@@ -85,7 +115,8 @@ InputSource* push_input() {
     cur_input->saved_ipp = _ipp;
     cur_input->saved_pos = current_pos();
   }
-  auto* s = static_cast<InputSource*>(pool_alloc(sizeof(InputSource)));
+  InputSource* s = take_source();
+  s->serial = ++next_serial;
   s->prev = cur_input;
   s->last_char = '\n';
   s->encoding = ENC_BYTES;
@@ -103,6 +134,7 @@ int pop_input() {
     top->block = nullptr;
   }
   cur_input = top->prev;
+  release_source(top);
   if (!cur_input) return 0;
   _ipp = cur_input->saved_ipp;
   ipp_floor = _ipp;

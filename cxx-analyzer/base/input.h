@@ -75,6 +75,9 @@ struct InputSource {
   // Blocks read into the buffer so far: a reader that looks back into the
   // buffer can tell whether its contents were replaced in between.
   uint32_t blocks_read;
+  // Records of left sources are reused, so an address does not tell two
+  // sources apart over time; this number, given at each push, does.
+  uint64_t serial;
 };
 
 // ---- reader state ----

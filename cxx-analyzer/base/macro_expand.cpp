@@ -855,7 +855,7 @@ bool body_is_blank(const MacroBody* b) {
 // The input position right after a macro name, with the line counts, so
 // that a name without its "(" leaves the input as it found it.
 struct InputMark {
-  InputSource* source;
+  uint64_t source;  // serial of the source, 0 for none
   uint32_t blocks_read;
   char* ipp;
   int32_t line, column, code_lines, comment_lines, fct_lines;
@@ -863,7 +863,7 @@ struct InputMark {
 };
 
 InputMark mark_input() {
-  return InputMark{cur_input,     cur_input ? cur_input->blocks_read : 0,
+  return InputMark{cur_input ? cur_input->serial : 0, cur_input ? cur_input->blocks_read : 0,
                    _ipp,          LineNumber,
                    lx_column,     lx_codelines,
                    lx_commentlines, fct_linecount,
@@ -874,7 +874,7 @@ InputMark mark_input() {
 // Moves the input back to `m` when the characters read since are still in
 // the buffer (same source, no block read since); false otherwise.
 bool rewind_input(const InputMark& m) {
-  if (!m.source || cur_input != m.source || cur_input->blocks_read != m.blocks_read ||
+  if (!m.source || !cur_input || cur_input->serial != m.source || cur_input->blocks_read != m.blocks_read ||
       m.ipp < ipp_floor || m.ipp > _ipp)
     return false;
   _ipp = m.ipp;

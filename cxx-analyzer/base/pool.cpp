@@ -44,9 +44,11 @@ struct PoolState {
   PoolChunk* last = nullptr;
   size_t free_units = 0;
   LargeBlock* large = nullptr;
+  size_t bytes = 0;  // held from the heap: chunks and large blocks
 };
 
 PoolState pool;
+uint64_t generation = 0;
 
 // A chunk is placed on 2 MB boundaries and offered to the kernel for huge
 // pages. The macro expander writes tens of megabytes of fresh pool memory
@@ -68,6 +70,7 @@ void take_chunk(size_t size) {
     pool.first = chunk;
   pool.last = chunk;
   pool.free_units = fresh_free_units;
+  pool.bytes += chunk_span;
 }
 
 void* take_large_block(size_t size) {
@@ -76,6 +79,7 @@ void* take_large_block(size_t size) {
   if (block == nullptr) out_of_memory(size);
   block->next = pool.large;
   pool.large = block;
+  pool.bytes += sizeof(LargeBlock) + size;
   return reinterpret_cast<unsigned char*>(block) + sizeof(LargeBlock);
 }
 
@@ -104,7 +108,12 @@ void pool_release() {
     large = next;
   }
   pool = PoolState{};
+  ++generation;
 }
+
+uint64_t pool_generation() { return generation; }
+
+size_t pool_bytes() { return pool.bytes; }
 
 void* pool_memdup(const void* source, size_t length, size_t size) {
   void* block = pool_alloc(size);

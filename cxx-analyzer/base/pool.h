@@ -23,6 +23,11 @@
 void* pool_alloc(size_t size);
 // Frees every chunk; the next pool_alloc starts a fresh chunk.
 void pool_release();
+// Counts the releases: a cache of pool records is valid only while this
+// value is the one it was filled under.
+uint64_t pool_generation();
+// Bytes the pool holds from the heap now (chunks and large blocks).
+size_t pool_bytes();
 // `size` bytes of pool memory whose first `length` bytes (at most `size`) are
 // copied from `source`.
 void* pool_memdup(const void* source, size_t length, size_t size);

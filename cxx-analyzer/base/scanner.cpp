@@ -99,7 +99,7 @@ struct Scan {
   int c;  // the character in hand
   // After an expansion was pushed: its first token stands where the macro
   // name did (unless a marker says otherwise).
-  InputSource* name_source;
+  uint64_t name_source;  // serial of the source the name was read from
   SourcePos name_pos;
 };
 
@@ -244,7 +244,7 @@ Next scan_identifier(Scan& s) {
         const SourcePos name_pos = r->pos;
         if (replace(d, RM_SCANNER)) {
           gen_macrouse(d, name_pos, 0);
-          s.name_source = cur_input;
+          s.name_source = cur_input ? cur_input->serial : 0;
           s.name_pos = name_pos;
           EnableMacros();
           s.c = next_char();
@@ -624,7 +624,7 @@ Next scan_operator(Scan& s) {
 // ---- one token ----
 
 void scan_token(TokenRecord* r, scope* sc) {
-  Scan s{r, sc, false, 0, nullptr, SourcePos{}};
+  Scan s{r, sc, false, 0, 0, SourcePos{}};
   r->def = nullptr;
   r->text[0] = 0;
   Next next = Next::restart;
@@ -666,11 +666,11 @@ void scan_token(TokenRecord* r, scope* sc) {
     r->pos.line = LineNumber;
     r->pos.column = lx_column > 0 ? lx_column - 1 : 0;
     if (s.name_source) {
-      if (s.name_source == cur_input && s.c != '`') {
+      if (cur_input && s.name_source == cur_input->serial && s.c != '`') {
         r->pos.line = s.name_pos.line;
         r->pos.column = s.name_pos.column;
       }
-      s.name_source = nullptr;
+      s.name_source = 0;
     }
     const int c = s.c;
     switch (char_class(c)) {

@@ -34,21 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t flags = 0;
   for (int bit = 0; bit < 6; ++bit)
     if (opts & (1u << bit)) flags |= dialects[bit];
-  // A fresh compilation (pool, symbol table, predefined macros) now and
-  // then; in between, the macros of earlier inputs stay defined.
-  if (fuzz_fresh_run()) {
-    pool_release();
-    st_init();
-    reset_options();
-    glbMsgLevel = 3;
-    LanguageFlags = flags;
-    init_predefined_macros();
-  } else {
-    reset_expansions();
-    directives_init();
-    nestlevel = -1;
-    skip_depth = 0;
-  }
+  // A fresh compilation (pool, symbol table, predefined macros) for every
+  // input. Macros kept from earlier inputs made findings that no single
+  // input reproduces: a timeout whose input alone ran in 26 ms.
+  pool_release();
+  st_init();
+  reset_options();
+  glbMsgLevel = 3;
+  LanguageFlags = flags;
+  init_predefined_macros();
   LanguageFlags = flags;
   opt_nestcom = (opts >> 6) & 1;
   lx_token = TokenRecord{};

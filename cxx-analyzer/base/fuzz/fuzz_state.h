@@ -26,9 +26,13 @@ inline void fuzz_next_input() {
 
 // Whether this input, the first and then every 256th, starts from a fresh
 // pool and symbol table. Only now and then: rebuilding the table's hash
-// arrays for every input would dominate the run.
+// arrays for every input would dominate the run. Sooner when the pool has
+// grown large: a compilation's pool is never freed block by block, so the
+// memory of 255 inputs that each expand a large macro tree adds up to more
+// than one real compilation ever holds.
 inline bool fuzz_fresh_run() {
   static unsigned runs = 0;
+  if (pool_bytes() > (size_t{256} << 20)) runs = 0;
   return runs++ % 256 == 0;
 }
 

@@ -359,3 +359,24 @@ TEST_F(ScannerTest, FollowOnTextChoosesTheDefinition) {
 }
 
 }  // namespace
+
+// A header included over and over, and a macro expanded over and over, cost
+// the compilation pool nothing per use once the first has been read: the
+// records of left sources and the includer's directory are reused, so a
+// file that includes a header tens of thousands of times (or includes
+// itself to the nesting limit on every line) does not grow without bound.
+TEST_F(ScannerTest, RepeatedIncludesAndExpansionsKeepThePoolFlat) {
+  dir.write("h.h", "int x;\n");
+  auto source = [](int n) {
+    std::string s = "#define ID(a) a\n";
+    for (int i = 0; i < n; ++i) s += "#include \"h.h\"\nID(y)\n";
+    return s;
+  };
+  std::vector<ScanToken> few = scan(source(10));
+  ASSERT_EQ(few.size(), 40u);
+  size_t bytes_few = pool_bytes();
+  std::vector<ScanToken> many = scan(source(20000));
+  ASSERT_EQ(many.size(), 80000u);
+  EXPECT_EQ(pool_bytes(), bytes_few);
+  EXPECT_EQ(messages(), "");
+}
