@@ -891,11 +891,25 @@ bool rewind_input(const InputMark& m) {
 
 bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// Fuzzing builds only. A macro whose body uses its argument three times,
+// called nested twenty deep, expands to 3^20 copies: the language asks for
+// that, and the run ends when memory does. Such builds stop expanding once
+// the compilation's pool holds 16 MB (four chunks: an input of a few
+// kilobytes needs that much only when it multiplies), so that the fuzzer
+// goes on looking for real faults. Real runs have no such limit.
+bool over_expansion_budget() {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  return pool_bytes() > (size_t{16} << 20);
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 int replace(defn* def, int mode) {
   MacroBody* b = def ? def->body : nullptr;
-  if (!b) return 0;
+  if (!b || over_expansion_budget()) return 0;
   const int32_t line0 = LineNumber;
   const int namelen = static_cast<int>(strlen(def->name));
   // The expansion is read from the column of the name's first character
