@@ -338,7 +338,8 @@ int loadbuf() {
         if (readblock(s->fd) && s->length > 0) {
           _ipp = s->text;
           ipp_floor = s->text - keep;
-          ++lx_column;
+          // next_char counted the column for the NUL that ended the block;
+          // that count stands for this character.
           return static_cast<signed char>(*_ipp++);
         }
       }

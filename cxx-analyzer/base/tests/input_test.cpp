@@ -2,6 +2,7 @@
 // of a source file, and how far characters can be put back.
 #include <string>
 
+#include "file_track.h"
 #include "input_support.h"
 #include "pool.h"
 
@@ -92,6 +93,38 @@ TEST_F(InputTest, CrlfAcrossABlockBoundary) {
   text += "\r\nend\r\n";
   ASSERT_NE(open_main(dir.write("f.c", text)), nullptr);
   EXPECT_EQ(read_all_text(), std::string(kReadBlockSize - 1, 'x') + "\nend\n\n");
+}
+
+// The first character of a refilled block counts one column, like every
+// other: a token right after the boundary (two kernel sources have one)
+// was reported a column too far right.
+TEST_F(InputTest, ColumnsRunOnAcrossABlockBoundary) {
+  struct Case {
+    int lead;          // characters of the line before "abcdefghij"
+    std::string head;  // what fills the rest of the first block
+  };
+  const Case cases[] = {
+      {5, std::string(kReadBlockSize - 5, ' ')},   // the line crosses the boundary
+      {0, std::string(kReadBlockSize - 1, ' ') + "\n"},  // a line starts the second block
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lead);
+    std::string text = c.head + "abcdefghij\nk";
+    ASSERT_NE(open_main(dir.write("f.c", text)), nullptr);
+    int col_a = c.lead == 5 ? kReadBlockSize - 5 : 0;
+    for (int c0 = next_char(); c0 != 'a'; c0 = next_char())
+      if (c0 == '\n') lx_newline();
+    EXPECT_EQ(lx_column, col_a + 1);
+    for (char want = 'b'; want <= 'j'; ++want) {
+      ASSERT_EQ(next_char(), want);
+      EXPECT_EQ(lx_column, col_a + 1 + (want - 'a'));
+    }
+    ASSERT_EQ(next_char(), '\n');
+    lx_newline();
+    ASSERT_EQ(next_char(), 'k');
+    EXPECT_EQ(lx_column, 1);
+    input_reset();
+  }
 }
 
 TEST_F(InputTest, PutBackReachesNineCharactersIntoThePreviousBlock) {
