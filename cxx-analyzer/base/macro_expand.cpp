@@ -321,13 +321,50 @@ void copy_number(Collector& k, int c) {
 
 bool trace_args() { return trace_on(); }
 
+// Fuzzing builds only. A macro whose body uses its argument three times,
+// called nested twenty deep, expands to 3^20 copies: the language asks for
+// that, and the run ends when memory does. Such builds stop expanding once
+// the compilation has pushed 4 MB of expansion text or its pool holds 16 MB
+// (four chunks): an input of a few kilobytes needs that much only when it
+// multiplies. The expansions read into an argument are what makes the
+// argument buffers grow, one per level of nested calls, so the text count
+// bounds those buffers too. The fuzzer then goes on looking for real
+// faults. Real runs have no such limit.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+uint64_t budget_generation = 0;
+size_t expanded_bytes = 0;
+#endif
+
+void count_expansion_text(size_t n) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  if (budget_generation != pool_generation()) {
+    budget_generation = pool_generation();
+    expanded_bytes = 0;
+  }
+  expanded_bytes += n;
+#else
+  (void)n;
+#endif
+}
+
+bool over_expansion_budget() {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  count_expansion_text(0);
+  return pool_bytes() > (size_t{16} << 20) || expanded_bytes > (size_t{4} << 20);
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // The stack of active expansions.
 
 void push_expansion(defn* def, char* text) {
-  InsertText(text, static_cast<int>(strlen(text)));
+  size_t length = strlen(text);
+  count_expansion_text(length);
+  InsertText(text, static_cast<int>(length));
   cur_input->kind = SourceKind::expansion;
   lst_push_front(def, &ExpansionStack);
   stack_entries.push_back(StackEntry{def->body, false});
@@ -891,20 +928,6 @@ bool rewind_input(const InputMark& m) {
 
 bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// Fuzzing builds only. A macro whose body uses its argument three times,
-// called nested twenty deep, expands to 3^20 copies: the language asks for
-// that, and the run ends when memory does. Such builds stop expanding once
-// the compilation's pool holds 16 MB (four chunks: an input of a few
-// kilobytes needs that much only when it multiplies), so that the fuzzer
-// goes on looking for real faults. Real runs have no such limit.
-bool over_expansion_budget() {
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  return pool_bytes() > (size_t{16} << 20);
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
 int replace(defn* def, int mode) {
@@ -1020,7 +1043,11 @@ int replace(defn* def, int mode) {
 
   if (b->flags & MB_BUILTIN) builtin_macro_text(def);
   char* text;
-  if (b->nformals >= 1) {
+  if (b->nformals >= 1 && over_expansion_budget()) {
+    // Over the fuzzing budget while this call's arguments were read: the
+    // call expands to nothing rather than multiplying them once more.
+    text = pool_strdup("");
+  } else if (b->nformals >= 1) {
     int length = 0;
     text = trim_blanks(subst_actuals(def, actuals, &length));
   } else if (mode == RM_OPERAND && body_is_blank(b)) {
