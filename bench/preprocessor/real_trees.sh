@@ -7,6 +7,8 @@
 #   real_trees.sh prepare                 install the packages, unpack and configure the kernel
 #   real_trees.sh sweep TOOL [OUT]        run TOOL over both trees, one source file at a time
 #   real_trees.sh flags kernel|boost      print the tool's arguments for one tree
+#   real_trees.sh positions TOOL          check that every token read from file
+#                                         text stands at its line and column
 #
 # TOOL is the token dumper (nolk-tokdump), best the one of a sanitizer build:
 # it is velmor-nolk whose parse step prints every token of the preprocessor.
@@ -178,10 +180,42 @@ sweep() {
   summary "$out" | tee "$out/summary"
 }
 
+# One file of the position check: "FILE TOKENS WRONG", then the wrong ones.
+positions_one() {
+  local tool=$1 root=$2 file=$3 result wrong
+  shift 3
+  wrong=$(mktemp)
+  result=$("$tool" "$@" "$file" 2> /dev/null | "$here/token_positions.py" "$root" 2> "$wrong")
+  echo "$file $result"
+  sed "s|^|    |" "$wrong"
+  rm -f "$wrong"
+}
+
+positions() {
+  local tool=$1 tree dir flags
+  [ -x "$tool" ] || die "no tool $tool"
+  tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+  [ -f "$kernel/.prepared" ] || die "run '$0 prepare' first"
+  export -f positions_one
+  export here
+  for tree in kernel boost; do
+    case $tree in
+      kernel) dir=$kernel; flags=$(kernel_flags) ;;
+      boost) dir=$trees/boost-units; flags=$(boost_flags) ;;
+    esac
+    (cd "$dir" && "${tree}_files" | xargs -P "$jobs" -I{} bash -c \
+      'positions_one "$@"' _ "$tool" "$dir" {} $flags) |
+      awk -v tree=$tree '/^    / { print; next } { files++; tokens += $2; wrong += $3 }
+        END { printf "%s: %d files, %d tokens from file text, %d at a wrong line or column\n",
+                     tree, files, tokens, wrong }'
+  done
+}
+
 case ${1:-} in
   prepare) prepare ;;
   sweep) sweep "${2:?usage: real_trees.sh sweep TOOL [OUT]}" "${3:-}" ;;
   flags) "${2:?usage: real_trees.sh flags kernel|boost}_flags" ;;
   summary) summary "${2:?usage: real_trees.sh summary OUT}" ;;
-  *) sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  positions) positions "${2:?usage: real_trees.sh positions TOOL}" ;;
+  *) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
