@@ -53,10 +53,7 @@ const char* directory_of(filedef* file) {
   };
   static std::unordered_map<const filedef*, Entry> cache;
   static uint64_t generation = 0;
-  if (generation != pool_generation()) {
-    cache.clear();
-    generation = pool_generation();
-  }
+  if (pool_released_since(generation)) cache.clear();
   const char* name = lx_file_name(file);
   Entry& e = cache[file];
   if (e.name != name || !e.dir) e = Entry{name, dir_of_path(pool_strdup(name))};

@@ -161,10 +161,7 @@ static bool over_include_budget() {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   static uint64_t generation = 0;
   static int opened = 0;
-  if (generation != pool_generation()) {
-    generation = pool_generation();
-    opened = 0;
-  }
+  if (pool_released_since(generation)) opened = 0;
   return ++opened > 2000;
 #else
   return false;

@@ -1,8 +1,9 @@
 // The input-source stack and the reader behind next_char.
 //
 // A file source owns one heap read block (kept for the next file when the
-// file is left): a carry-over area of 9 bytes and a text area. readblock fills the text area with one system read, narrows
-// UTF-16 data, drops the CR of every CR LF pair and ends the data with a NUL.
+// file is left): a carry-over area of 9 bytes and a text area. readblock
+// fills the text area with one system read, narrows UTF-16 data, drops the
+// CR of every CR LF pair and ends the data with a NUL.
 // A byte that cannot be judged before the next block is known (the odd byte
 // of a UTF-16 unit, a CR that may precede an LF) is kept back in the source
 // and joined with the next block. loadbuf runs whenever next_char meets a
@@ -47,24 +48,18 @@ uint64_t spare_generation = 0;
 uint64_t next_serial = 0;
 
 void release_source(InputSource* s) {
-  uint64_t gen = pool_generation();
-  if (spare_generation != gen) {
-    spare_sources = nullptr;
-    spare_generation = gen;
-  }
+  if (pool_released_since(spare_generation)) spare_sources = nullptr;
   s->prev = spare_sources;
   spare_sources = s;
 }
 
 InputSource* take_source() {
-  if (spare_sources && spare_generation == pool_generation()) {
-    InputSource* s = spare_sources;
-    spare_sources = s->prev;
-    *s = InputSource{};
-    return s;
-  }
-  spare_sources = nullptr;
-  return static_cast<InputSource*>(pool_alloc(sizeof(InputSource)));
+  if (pool_released_since(spare_generation)) spare_sources = nullptr;
+  InputSource* s = spare_sources;
+  if (!s) return static_cast<InputSource*>(pool_alloc(sizeof(InputSource)));
+  spare_sources = s->prev;
+  *s = InputSource{};
+  return s;
 }
 
 void release_read_block(ReadBlock* b) {

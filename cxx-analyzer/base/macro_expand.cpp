@@ -333,15 +333,17 @@ bool trace_args() { return trace_on(); }
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
 uint64_t budget_generation = 0;
 size_t expanded_bytes = 0;
+
+// The expansion text pushed in this compilation so far.
+size_t& expanded_bytes_now() {
+  if (pool_released_since(budget_generation)) expanded_bytes = 0;
+  return expanded_bytes;
+}
 #endif
 
 void count_expansion_text(size_t n) {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  if (budget_generation != pool_generation()) {
-    budget_generation = pool_generation();
-    expanded_bytes = 0;
-  }
-  expanded_bytes += n;
+  expanded_bytes_now() += n;
 #else
   (void)n;
 #endif
@@ -349,8 +351,7 @@ void count_expansion_text(size_t n) {
 
 bool over_expansion_budget() {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  count_expansion_text(0);
-  return pool_bytes() > (size_t{16} << 20) || expanded_bytes > (size_t{4} << 20);
+  return pool_bytes() > (size_t{16} << 20) || expanded_bytes_now() > (size_t{4} << 20);
 #else
   return false;
 #endif

@@ -48,7 +48,7 @@ struct PoolState {
 };
 
 PoolState pool;
-uint64_t generation = 0;
+uint64_t generation = 0;  // releases so far
 
 // A chunk is placed on 2 MB boundaries and offered to the kernel for huge
 // pages. The macro expander writes tens of megabytes of fresh pool memory
@@ -111,7 +111,11 @@ void pool_release() {
   ++generation;
 }
 
-uint64_t pool_generation() { return generation; }
+bool pool_released_since(uint64_t& seen) {
+  if (seen == generation) return false;
+  seen = generation;
+  return true;
+}
 
 size_t pool_bytes() { return pool.bytes; }
 

@@ -23,9 +23,10 @@
 void* pool_alloc(size_t size);
 // Frees every chunk; the next pool_alloc starts a fresh chunk.
 void pool_release();
-// Counts the releases: a cache of pool records is valid only while this
-// value is the one it was filled under.
-uint64_t pool_generation();
+// Whether the pool was released since `seen` was last brought up to date (it
+// is brought up to date): the test a cache of pool records makes before use,
+// since what it holds is gone with the release.
+bool pool_released_since(uint64_t& seen);
 // Bytes the pool holds from the heap now (chunks and large blocks).
 size_t pool_bytes();
 // `size` bytes of pool memory whose first `length` bytes (at most `size`) are

@@ -8,11 +8,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "directives.h"
 #include "fuzz_input.h"
 #include "fuzz_state.h"
 #include "input.h"
-#include "macro_expand.h"
 #include "option_words.h"
 #include "options.h"
 #include "pool.h"
@@ -43,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   glbMsgLevel = 3;
   LanguageFlags = flags;
   init_predefined_macros();
-  LanguageFlags = flags;
   opt_nestcom = (opts >> 6) & 1;
   lx_token = TokenRecord{};
   if (!lx_open_source(path.c_str(), 0)) return 0;
