@@ -23,10 +23,6 @@ TEST(RealCode, ForcedIncludeAfterOneThatIncludes) {
   EXPECT_NE(out.find("inc/third.h"), std::string::npos) << out;
 }
 
-}  // namespace
-
-namespace {
-
 // A header name built by stringizing an argument that names a function-like
 // macro (the kernel's trace headers: "printk" is one) spells the name, not
 // the expander's mark before it.
@@ -37,10 +33,6 @@ TEST(RealCode, StringizedMacroNameInIncludeName) {
   EXPECT_NE(out.find("tp/printk.h:1:4 258 IDENTIFIER found"), std::string::npos) << out;
 }
 
-}  // namespace
-
-namespace {
-
 // An #if argument that names a function-like macro without calling it is an
 // identifier (0) there, with no complaint about the expander's mark.
 TEST(RealCode, UnexpandedMacroNameInIfArgument) {
@@ -49,10 +41,6 @@ TEST(RealCode, UnexpandedMacroNameInIfArgument) {
   EXPECT_EQ(out.find("unexpected char"), std::string::npos) << out;
   EXPECT_NE(out.find("IDENTIFIER taken"), std::string::npos) << out;
 }
-
-}  // namespace
-
-namespace {
 
 // One expansion larger than a pool chunk (a macro that doubles its argument,
 // nested twenty-one times) is analysed like any other instead of ending the

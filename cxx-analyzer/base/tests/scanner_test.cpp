@@ -358,8 +358,6 @@ TEST_F(ScannerTest, FollowOnTextChoosesTheDefinition) {
   EXPECT_EQ(t[2].column, 2);
 }
 
-}  // namespace
-
 // A header included over and over, and a macro expanded over and over, cost
 // the compilation pool nothing per use once the first has been read: the
 // records of left sources and the includer's directory are reused, so a
@@ -380,3 +378,5 @@ TEST_F(ScannerTest, RepeatedIncludesAndExpansionsKeepThePoolFlat) {
   EXPECT_EQ(pool_bytes(), bytes_few);
   EXPECT_EQ(messages(), "");
 }
+
+}  // namespace
