@@ -1,0 +1,75 @@
+/* Declarators, pointers and Microsoft modifiers. */
+declarator: declarator2 { lx_lookup_typename = 1; }
+  | pointer declarator {
+      $$ = $2;
+      $$.decl.expansion = $1.tok.expansion;
+      lx_lookup_typename = 1;
+    }
+  ;
+declarator2: Name { yy_name_declarator(&$$, $1.tok); }
+  | ELIPSIS Name { yy_name_declarator(&$$, $1.tok); }
+  | '(' declarator ')' {
+      $$ = $2;
+      $$.decl.expansion = $1.tok.expansion;
+    }
+  | declarator2 dimension {
+      $$.decl.tmpl_scope = nullptr;
+      lx_lookup_typename = $2.dim.prev_code;
+    }
+  | declarator3 ')' func_modifiers { yy_close_parameter_scope(&$1); }
+  | declarator3 parameter_type_list ')' func_modifiers { yy_close_parameter_scope(&$1); }
+  | declarator3 parameter_identifier_list ')' { yy_close_parameter_scope(&$1); }
+  ;
+declarator3: declarator2 '(' { yy_open_parameter_scope(&$$); }
+  | declarator2 '<' template_arg_list '>' '(' { yy_open_parameter_scope(&$$); }
+  ;
+dimension: start_index ']' { lx_lookup_typename = $1.dim.prev_code; }
+  | start_index constant_expr ']' { lx_lookup_typename = $1.dim.prev_code; }
+  | start_index simple_type_name identifier ']' { lx_lookup_typename = $1.dim.prev_code; }
+  | start_index TKN_CONST simple_type_name identifier ']' { lx_lookup_typename = $1.dim.prev_code; }
+  | start_index simple_type_name '*' identifier ']' { lx_lookup_typename = $1.dim.prev_code; }
+  ;
+start_index: '[' {
+      yy_fresh(&$$);
+      $$.dim.prev_code = static_cast<int16_t>(lx_lookup_typename);
+      lx_lookup_typename = 1;
+    }
+  ;
+pointer: '*' type_qualifier_list | '&' type_qualifier_list | AND_OP type_qualifier_list | SCOPE_OP_PTR type_qualifier_list
+  | '^' type_qualifier_list | '%' type_qualifier_list ;
+func_modifiers: type_qualifier_list
+  | type_qualifier_list exception_specification
+  | type_qualifier_list trailing_return_type
+  | type_qualifier_list exception_specification trailing_return_type
+  ;
+exception_specification: THROW '(' ')' | THROW '(' template_arg_list ')' | THROW '(' ELIPSIS ')' | NOEXCEPT
+  | NOEXCEPT '(' constant_expr ')' ;
+trailing_return_type: PTR_OP declaration_specifiers | PTR_OP declaration_specifiers abstract_declarator ;
+ms_modifier: BASED '(' expression ')' { yy_fresh(&$$); }
+  | BASED '(' TKN_VOID ')' { yy_fresh(&$$); }
+  | TKN_CDECL { yy_fresh(&$$); }
+  | ms_declspec
+  | TKN_EXPORT { yy_fresh(&$$); }
+  | TKN_FAR { yy_fresh(&$$); }
+  | FAST_CALL { yy_fresh(&$$); }
+  | FORTRAN { yy_fresh(&$$); }
+  | TKN_HUGE { yy_fresh(&$$); }
+  | INTERRUPT1 { yy_fresh(&$$); }
+  | LOADDS { yy_fresh(&$$); }
+  | TKN_NEAR { yy_fresh(&$$); }
+  | TKN_PASCAL { yy_fresh(&$$); }
+  | SAVEREGS { yy_fresh(&$$); }
+  | INTERRUPT1 '[' constant_expr ']' { yy_fresh(&$$); }
+  | CCR_MASK '[' constant_expr ']' { yy_fresh(&$$); }
+  ;
+ms_declspec: DECLSPEC '(' ms_declspec_items ')' { yy_fresh(&$$); } ;
+ms_declspec_seq_opt: %empty { yy_fresh(&$$); } | ms_declspec_seq ;
+ms_declspec_seq: ms_declspec | ms_declspec_seq ms_declspec ;
+ms_declspec_items: %empty { yy_fresh(&$$); } | ms_declspec_items ms_declspec_item ;
+ms_declspec_item: any_identifier { yy_fresh(&$$); }
+  | any_identifier '(' identifier '=' any_identifier ')' { yy_fresh(&$$); }
+  | any_identifier '(' identifier '=' any_identifier ',' identifier '=' any_identifier ')' { yy_fresh(&$$); }
+  | any_identifier '(' ')' { yy_fresh(&$$); }
+  | any_identifier '(' conditional_expr ')' { yy_fresh(&$$); }
+  ;
+type_qualifier_list: %empty { yy_fresh(&$$); } | type_qualifier_list type_qualifier | type_qualifier_list ms_modifier ;

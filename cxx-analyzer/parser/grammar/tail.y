@@ -1,0 +1,87 @@
+%%
+/* Epilogue: the checks of the automaton's size, the wrapper of the driver
+   and the look-back into the state stack, which needs the tables. */
+#undef yyparse
+
+static_assert(YYNTOKENS == 180, "the grammar has 180 terminals");
+static_assert(YYNNTS == 208, "the grammar has 208 nonterminals");
+static_assert(YYNRULES == 797, "the grammar has 797 rules");
+static_assert(int{IDENTIFIER} == int{tok::IDENTIFIER} && int{OFFSETOF} == int{tok::OFFSETOF},
+              "token codes as token_codes.h numbers them");
+static_assert(sizeof(yy_state_t) == sizeof(int16_t), "16-bit states");
+
+int yyparse() {
+  int result = yy_parse_tables();
+  yy_state_top = nullptr;
+  yy_value_top = nullptr;
+  yy_state_bottom = nullptr;
+  return result;
+}
+
+namespace {
+
+// Bison names symbols 0 and 2 itself; the token layer and the traces know
+// them as "$end" and "$undefined".
+const char* symbol_name(int symbol) {
+  if (symbol == YYSYMBOL_YYEOF) return "$end";
+  if (symbol == YYSYMBOL_YYUNDEF) return "$undefined";
+  return yytname[symbol];
+}
+
+// The token code of each terminal symbol: the inverse of yytranslate.
+int token_code_of_symbol(int symbol) {
+  static int codes[YYNTOKENS];
+  static bool built = false;
+  if (!built) {
+    for (int& code : codes) code = -1;
+    for (int code = YYMAXUTOK; code >= 0; --code) codes[yytranslate[code]] = code;
+    codes[YYSYMBOL_YYEOF] = 0;
+    codes[YYSYMBOL_YYerror] = tok::ERROR_TOKEN;
+    codes[YYSYMBOL_YYUNDEF] = tok::UNDEFINED;
+    built = true;
+  }
+  return codes[symbol];
+}
+
+}  // namespace
+
+const char* yy_token_symbol_name(int code) {
+  if (code == tok::ERROR_TOKEN) return "error";
+  if (code <= 0) return "$end";
+  return symbol_name(YYTRANSLATE(code));
+}
+
+int SymbolInStack(const char* name, int back, int back2) {
+  if (!yy_state_top || !*yy_state_top || !yy_state_bottom || !*yy_state_bottom || back < 0) return 0;
+  const yy_state_t* top = reinterpret_cast<const yy_state_t*>(*yy_state_top);
+  const yy_state_t* bottom = reinterpret_cast<const yy_state_t*>(*yy_state_bottom);
+  const bool trace = maint_bit(8) || maint_bit(2);
+  if (!name) {
+    // The state `back` entries down, never below the bottom state.
+    if (top - bottom < back) return 0;
+    int symbol = yystos[top[-back]];
+    // A state entered by a nonterminal answers a code that no token has.
+    int code = symbol < YYNTOKENS ? token_code_of_symbol(symbol) : -1;
+    if (trace) trace_line("SymbolInStack sym=%d back=%d name=%s retrieved", code, back, symbol_name(symbol));
+    return code;
+  }
+  for (int depth = back; depth <= back2; ++depth) {
+    if (top - bottom < depth || top[-depth] == 0) {
+      if (trace) trace_line("SymbolInStack symbol=%s back=%d going to stack bottom", name, depth);
+      return 0;
+    }
+    int symbol = yystos[top[-depth]];
+    if (symbol < 0 || symbol >= YYNTOKENS + YYNNTS) {
+      if (trace) trace_line("SymbolInStack symbol=%s back=%d unexpected sym=%d", name, depth, symbol);
+      return 0;
+    }
+    if (std::strcmp(symbol_name(symbol), name) == 0) {
+      if (trace) trace_line("SymbolInStack symbol=%s back=%d found (sym=%d)", name, depth, symbol);
+      return 1;
+    }
+    if (maint_bit(2))
+      trace_line("SymbolInStack symbol=%s back=%d is NOT sym=%d stack symbol=%s", name, depth, symbol,
+                 symbol_name(symbol));
+  }
+  return 0;
+}

@@ -1,0 +1,89 @@
+// The C/C++ parser: the table-driven automaton built from the grammar, its
+// syntax-error reports, the look-back into its state stack that the token
+// layer uses, and the words that the grammar actions share with the token
+// layer.
+#pragma once
+
+#include <cstdint>
+
+#include "parser_value.h"
+#include "token.h"
+
+struct defn;
+struct typedecl;
+struct scope;
+
+// Parses until the input is accepted (0), aborted (1) or the stacks cannot
+// grow (2).
+int yyparse();
+// The syntax-error reporter: the parser calls it with "syntax error" and
+// "memory exhausted", the driver once more after the last parse of a file.
+// A "syntax error" is reported one step late, when the next one is detected
+// or at the flush, with the extent of input that recovery skipped.
+void yyerror(const char* message);
+// Extends the pending error's skipped region to the current token (the
+// error rules call it).
+void yy_skipped_token();
+// Look-back into the state stack: with a name, 1 when a state between depth
+// `back` and `back2` (0 is the top) was entered by the symbol of that name;
+// without one, the token code of the symbol that entered the state `back`
+// entries down. 0 when no parse is active.
+int SymbolInStack(const char* name, int back, int back2);
+// Start state of the parser and its semantic routines for one source file.
+void sem_parse_init();
+
+// The token source of the parser and its value.
+int yylex();
+extern YYSTYPE yylval;
+
+// ---- words shared by the grammar actions and the token layer ----
+extern int32_t lx_lookup_typename;  // how the next identifier is classified
+extern int32_t member_access;       // 1 after x.name, 2 after x->name
+extern int32_t in_param_list;       // depth of open parameter lists
+extern int32_t template_depth;      // template heads not yet finished
+extern int32_t in_base_clause;      // 1 from a base clause's ':' to the class body
+extern int32_t breakable_code;      // innermost switch or loop keyword; ';' for none
+extern int32_t lx_prev_code;        // what yylex saves for prev_code
+extern scope* sem_template_scope;   // a pending template-parameter scope
+extern int32_t sem_scope_created;   // 1 while a template head is pending
+extern defn* sem_cur_class;
+extern defn* sem_outer_class;
+extern scope* sem_cur_class_scope;
+extern int32_t sem_cur_access;      // 5 private, 6 public, 7 protected
+extern defn* cur_function;
+extern defn* prev_function;
+extern int32_t exp_op_count;
+extern int32_t exp_call_count;
+extern int32_t noreturn_call;
+extern const char* cpath;           // path text of the enclosing class or namespace
+extern const char* nspath;
+
+// The well-known types and values, made per file by sem_parse_init.
+extern typedecl* type_int;
+extern typedecl* type_int_fn;
+extern typedecl* type_char;
+extern typedecl* type_char_ptr;
+extern typedecl* type_float;
+extern typedecl* type_void;
+extern defn* this_defn;
+extern YYSTYPE int_operand;
+
+// The pending syntax error of yyerror.
+struct SyntaxErrorRecord {
+  const char* start_name;  // file of the token where it was detected; null: none pending
+  SourcePos start;
+  SourcePos end;           // last token that recovery skipped
+  TokenRecord token;       // the token where it was detected
+};
+extern SyntaxErrorRecord yy_error_record;
+
+// The parse stacks, published while a parse runs (null otherwise): the
+// address of the state-stack top pointer and of the value-stack top pointer.
+extern int16_t* const* yy_state_top;
+extern YYSTYPE* const* yy_value_top;
+// The address of the state-stack bottom pointer (it moves when the stack grows).
+extern int16_t* const* yy_state_bottom;
+
+// Name of a grammar symbol by token code: "$end" for 0, "error" for 256,
+// "$undefined" for 257 and unknown codes, "'('" for single characters.
+const char* yy_token_symbol_name(int code);

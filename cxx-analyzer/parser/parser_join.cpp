@@ -1,0 +1,25 @@
+// The parser joins the program: the driver's parse step, its start and its
+// syntax report, and the token layer's questions about the parser's state.
+// (The database writer's questions are answered by parser_join_writer.cpp,
+// which only a program with the real writer takes in.)
+#include "frontend_seams.h"
+#include "lexer_hooks.h"
+#include "parser.h"
+#include "scanner.h"
+
+namespace {
+
+int function_open() { return in_param_list != 0 || cur_function != nullptr; }
+defn* current_function() { return cur_function; }
+
+struct JoinParser {
+  JoinParser() {
+    nolk_seams.parse_init = sem_parse_init;
+    nolk_seams.parse = yyparse;
+    nolk_seams.report_syntax_error = yyerror;
+    lx_hooks.function_open = function_open;
+    lx_scanner_hooks.current_function = current_function;
+  }
+} join_parser;
+
+}  // namespace

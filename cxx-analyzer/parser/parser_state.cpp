@@ -1,0 +1,155 @@
+// The words the grammar actions share with the token layer and the
+// semantic routines, the per-file start state, and the action steps that
+// only steer the token layer or move between scopes.
+#include <cstring>
+
+#include "grammar_support.h"
+#include "file_track.h"
+#include "pool.h"
+
+int32_t lx_lookup_typename = 1;
+int32_t member_access = 0;
+int32_t in_param_list = 0;
+int32_t template_depth = 0;
+int32_t in_base_clause = 0;
+int32_t breakable_code = ';';
+scope* sem_template_scope = nullptr;
+int32_t sem_scope_created = 0;
+defn* sem_cur_class = nullptr;
+defn* sem_outer_class = nullptr;
+scope* sem_cur_class_scope = nullptr;
+int32_t sem_cur_access = 6;
+defn* cur_function = nullptr;
+defn* prev_function = nullptr;
+int32_t exp_op_count = 0;
+int32_t exp_call_count = 0;
+int32_t noreturn_call = 0;
+const char* cpath = "";
+const char* nspath = "";
+
+typedecl* type_int = nullptr;
+typedecl* type_int_fn = nullptr;
+typedecl* type_char = nullptr;
+typedecl* type_char_ptr = nullptr;
+typedecl* type_float = nullptr;
+typedecl* type_void = nullptr;
+defn* this_defn = nullptr;
+YYSTYPE int_operand;
+
+int16_t* const* yy_state_top = nullptr;
+int16_t* const* yy_state_bottom = nullptr;
+YYSTYPE* const* yy_value_top = nullptr;
+
+void yy_publish_stacks(int16_t** bottom, int16_t** top, YYSTYPE** values) {
+  yy_state_bottom = bottom;
+  yy_state_top = top;
+  yy_value_top = values;
+}
+
+namespace {
+
+// Class and template context at file level: none.
+void clear_class_context() {
+  sem_scope_created = 0;
+  sem_template_scope = nullptr;
+  sem_cur_class = nullptr;
+  sem_outer_class = nullptr;
+  sem_cur_class_scope = nullptr;
+  sem_cur_access = 6;
+}
+
+typedecl* new_type(DefKind kind) { return st_add_typedecl(kind); }
+
+}  // namespace
+
+void sem_parse_init() {
+  cur_function = nullptr;
+  prev_function = nullptr;
+  in_param_list = 0;
+  template_depth = 0;
+  in_base_clause = 0;
+  member_access = 0;
+  exp_op_count = 0;
+  exp_call_count = 0;
+  noreturn_call = 0;
+  clear_class_context();
+  std::memset(static_cast<void*>(&yy_error_record), 0, sizeof yy_error_record);
+  breakable_code = ';';
+  cpath = "";
+  nspath = "";
+
+  type_int = new_type(DK_INT);
+  type_int_fn = new_type(DK_FUNCTYPE);
+  st_add_typeof(type_int_fn, new_type(DK_INT));
+  type_char = new_type(DK_CHAR);
+  type_char_ptr = new_type(DK_POINTER);
+  st_add_typeof(type_char_ptr, type_char);
+  type_float = new_type(DK_FLOAT);
+  type_void = new_type(DK_VOID);
+  this_defn = st_alloc_defn(DK_VARIABLE);
+  this_defn->name = pool_strdup("this");
+
+  yy_fresh(&int_operand);
+  int_operand.expr.type = type_int;
+  int_operand.expr.conditions = 1;
+  int_operand.expr.op = tok::INT_CONSTANT;
+  int_operand.expr.pos = lx_pos;
+}
+
+void yy_open_parameter_scope(YYSTYPE* value) {
+  DeclValue& d = value->decl;
+  d.outer_scope = st_current_scope();
+  st_add_scope(d.name ? d.name : "");
+  d.tmpl_scope = sem_template_scope;
+  sem_template_scope = nullptr;
+  ++in_param_list;
+  lx_lookup_typename = 1;
+}
+
+void yy_close_parameter_scope(const YYSTYPE* value) {
+  --in_param_list;
+  yy_reopen(value->decl.outer_scope);
+}
+
+void yy_name_declarator(YYSTYPE* value, const TokValue& name) {
+  yy_fresh(value);
+  DeclValue& d = value->decl;
+  d.name = name.text ? name.text : pool_strdup("");
+  d.is_conversion = name.flag;
+  d.pos = name.pos;
+  d.qual = name.cls;
+  d.ctor_type = name.type;
+  d.expansion = name.expansion;
+  lx_lookup_typename = 2;
+}
+
+void yy_open_template_scope(YYSTYPE* value) {
+  yy_fresh(value);
+  value->head.outer_scope = st_current_scope();
+  sem_template_scope = st_add_scope("- template -");
+  sem_scope_created = 1;
+}
+
+void yy_finish_template_head(const YYSTYPE* head) {
+  yy_reopen(head->head.outer_scope);
+  --template_depth;
+}
+
+void yy_file_level_recovery() {
+  yy_skipped_token();
+  gen_error_close();
+  st_reopen_scope(st_global_scope());
+  in_base_clause = 0;
+  lx_lookup_typename = 1;
+  clear_class_context();
+}
+
+void yy_end_external_definition() {
+  prev_function = nullptr;
+  cur_function = nullptr;
+  in_param_list = 0;
+  template_depth = 0;
+  exp_op_count = 0;
+  exp_call_count = 0;
+  fct_linecount = -1;
+}

@@ -1,0 +1,139 @@
+// The parser's semantic value: one trivially copyable record that the
+// parser copies whole on every shift and reduction.
+//
+// Every grammar symbol uses one of the layouts of the union: `tok` for the
+// tokens, the names and the type specifiers, `ds` for the declaration
+// specifiers, `decl` for declarators, `expr` for expressions, `stmt` for
+// statements, and a few small layouts owned by single groups of rules. A
+// rule whose first symbol has another layout than its left-hand side starts
+// from a zeroed value, so no rule hands one layout's bytes up as another's.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "token.h"
+
+struct defn;
+struct typedecl;
+struct scope;
+struct expdesc;
+struct PoolList;
+struct PoolNode;
+
+// Tokens, names and type specifiers.
+struct TokValue {
+  int32_t code;                // token code
+  char* text;                  // the token's text or the name
+  SourcePos pos;
+  defn* def;                   // definition found for the name
+  defn* cls;                   // qualifying class or namespace
+  uint8_t flag;                // 1: conversion-function name; pointer to member
+  uint8_t cv;                  // cv mode of qualifiers
+  int16_t prev_code;           // switch and loop keywords: the enclosing one
+  typedecl* type;              // type built by a type specifier or pointer
+  const PoolNode* expansion;   // macro expansion that produced the token
+};
+
+// Declaration specifiers (DeclSpec).
+struct DeclSpec {
+  struct typedecl* typedecl;   // the combined type
+  int32_t cv;
+  int32_t storage;
+  uint8_t is_typedef;
+  int32_t dllspec;
+  char* prop_get;
+  char* prop_put;
+  SourcePos prop_get_pos;
+  SourcePos prop_put_pos;
+  const PoolNode* expansion;
+};
+
+// Declarators.
+struct DeclValue {
+  char* name;
+  SourcePos pos;
+  SourcePos pos2;
+  typedecl* dtype;             // derived-type chain, innermost last
+  defn* qual;                  // qualifying class or namespace of the name
+  uint8_t init_kind;
+  uint8_t is_conversion;
+  uint8_t bit_width;
+  int32_t cv;
+  scope* outer_scope;          // current before a parameter scope was opened
+  PoolList* init_types;
+  PoolList* frefs;
+  scope* tmpl_scope;           // a pending template-parameter scope
+  expdesc* init_ed;
+  typedecl* ctor_type;
+  const PoolNode* expansion;
+  PoolList* init_flow;
+};
+
+// Expressions.
+struct ExprValue {
+  char* name;
+  typedecl* type;
+  defn* def;
+  SourcePos refpos;
+  expdesc* ed;
+  defn* fref;
+  SourcePos pos;
+  defn* indirect;
+  int32_t is_const;
+  int32_t value;
+  uint8_t effect;
+  int8_t conditions;
+  int16_t op;
+  const PoolNode* expansion;
+  PoolList* flow;
+};
+
+// Statements.
+struct StmtValue {
+  PoolList* flow;
+  SourcePos pos;
+  SourcePos pos2;
+  SourcePos end;
+  int32_t run;
+  int8_t conditions;
+  int32_t stmt_code;
+  PoolList* pending;
+  const PoolNode* expansion;
+  PoolList* cond_flow;
+};
+
+// The head of a function definition (declarator_part) and of a template
+// declaration: the scope to return to when the definition ends.
+struct HeadValue {
+  scope* outer_scope;
+};
+
+// A dimension and its opening bracket: the identifier-lookup mode in force
+// before the '['.
+struct DimValue {
+  int16_t prev_code;
+  int32_t is_const;
+  int32_t value;
+};
+
+struct YYSTYPE {
+  union {
+    TokValue tok;
+    DeclSpec ds;
+    DeclValue decl;
+    ExprValue expr;
+    StmtValue stmt;
+    HeadValue head;
+    DimValue dim;
+  };
+};
+static_assert(std::is_trivially_copyable_v<YYSTYPE>, "the parser copies values bytewise");
+
+#define YYSTYPE_IS_DECLARED 1
+#define YYSTYPE_IS_TRIVIAL 1
+
+// A value with every byte zero: where a rule's value does not continue its
+// first symbol's.
+inline void yy_fresh(YYSTYPE* value) { std::memset(static_cast<void*>(value), 0, sizeof *value); }

@@ -1,0 +1,133 @@
+// The parser's token source: takes the tokens of the main scanner and
+// rewrites the few that the grammar needs in another form (adjacent string
+// literals, `extern "C"`, the closing forms of '...' and `delete [`, the
+// global-scope '::', the label of a `goto`), opens the block scope of a C++
+// condition, passes the enclosing switch or loop keyword to the statement
+// rules, and at the end of the main input lets the delayed member-function
+// bodies be read before it reports the end.
+#include <cstring>
+
+#include "grammar_support.h"
+#include "input.h"
+#include "pool.h"
+#include "scanner.h"
+#include "token_queue.h"
+
+namespace {
+
+int lx_previous = 0;  // the code last returned
+
+// The next queued token, peeked when the queue is empty.
+int next_code() { return lx_peek_token()->code; }
+
+// Removes the queued token after the current one.
+void delete_next() {
+  LookAheadCount = 0;
+  lx_DeleteToken();
+}
+
+// What the current token becomes; 0 when it is dropped.
+int rewrite(int code) {
+  switch (code) {
+    case tok::STRING_LITERAL:
+      // Adjacent string literals are one literal.
+      while (next_code() == tok::STRING_LITERAL) delete_next();
+      return code;
+    case tok::TKN_EXTERN:
+      return next_code() == tok::STRING_LITERAL ? tok::EXTERNLANG : code;
+    case tok::AUTO:
+      return (LanguageFlags & LF_C11) ? tok::AUTO_C11 : code;
+    case tok::ELIPSIS:
+      if (next_code() == ']') {
+        delete_next();
+        return tok::ELIPSIS_SQUARE;
+      }
+      if (lx_previous == tok::TKN_TYPENAME || next_code() == '>') return 0;
+      return code;
+    case tok::IF:
+      if (yy_cplusplus()) yy_open_block_scope();
+      return code;
+    case tok::SWITCH:
+    case tok::WHILE:
+    case tok::FOR:
+      if (yy_cplusplus()) yy_open_block_scope();
+      [[fallthrough]];
+    case tok::DO:
+      yylval.tok.prev_code = static_cast<int16_t>(breakable_code);
+      breakable_code = code;
+      return code;
+    case tok::TKN_DELETE:
+      if (next_code() == '[') {
+        delete_next();
+        return tok::DELETE_SQUARE;
+      }
+      return code;
+    case tok::PRIVATE:
+    case tok::PUBLIC:
+      if (lx_previous == ':' || lx_previous == tok::VIRTUAL || lx_previous == ',' || next_code() == ':')
+        return code;
+      return 0;
+    case tok::IDENTIFIER:
+      return lx_previous == tok::GOTO ? tok::GOTOID : code;
+    case tok::ERROR_TOKEN:
+      // The parser would enter error recovery silently on its error token.
+      return tok::UNDEFINED;
+    default:
+      return code;
+  }
+}
+
+}  // namespace
+
+int yylex() {
+  int code;
+  for (;;) {
+    yylval.tok.prev_code = 0;
+    code = preprocess(1, lx_scope);
+    if (code == 0) {
+      // The first end of input ends the file and starts the replay of the
+      // delayed bodies; the second is the parser's end of input.
+      if (!replay_delayed) {
+        gen_endfile(nullptr, lx_token.pos.line - 1, 1, lx_codelines, lx_commentlines);
+        replay_delayed = 1;
+        continue;
+      }
+      break;
+    }
+    if (code == tok::SCOPE_OP) {
+      if (lx_previous == tok::IDENTIFIER || lx_previous == ']') {
+        code = '.';
+        lx_token.code = code;
+        break;
+      }
+      // A leading '::' names the global scope for the name after it.
+      lx_scope = st_global_scope();
+      continue;
+    }
+    if (code == tok::BEGIN_DELETE) {
+      while (code != tok::END_DELETE && code != 0) code = preprocess(1, lx_scope);
+      if (code == 0) continue;
+      continue;
+    }
+    code = rewrite(code);
+    if (code == 0) continue;
+    lx_token.code = code;
+    break;
+  }
+
+  LookAheadCount = -1;
+  lx_scope = nullptr;
+  TokValue& v = yylval.tok;
+  int16_t prev_code = v.prev_code;
+  std::memset(static_cast<void*>(&yylval), 0, sizeof yylval);
+  v.code = code;
+  v.prev_code = prev_code;
+  v.text = pool_strdup(lx_token.text);
+  v.pos = lx_token.pos;
+  v.def = lx_token.def;
+  v.cls = lx_token.class_def;
+  v.expansion = lx_token.expansion;
+  lx_count_token(code);
+  lx_previous = code;
+  return code;
+}
