@@ -1,0 +1,112 @@
+// Syntax-error reports of the real program on small fixtures: the message
+// lines and the statistics line of each run. Paths print as "<dir>/...".
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "spawn_program.h"
+
+namespace {
+
+const std::string kSyntax = "tests/fixtures/syntax";
+const std::string kWellFormed = "tests/fixtures/wellformed";
+
+std::string absolute(const std::string& rel) {
+  if (!rel.empty() && rel[0] == '/') return rel;
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return rel;
+  return std::string(cwd) + "/" + rel;
+}
+
+// The lines of a run that a reader compares: messages and the line of
+// error, warning and skipped-symbol counts, with `dir` written as "<dir>".
+std::string report_lines(const std::string& out, const std::string& dir) {
+  std::istringstream in(out);
+  std::string line, kept;
+  while (std::getline(in, line)) {
+    if (line.rfind("Analyzing", 0) == 0 || line.find("seconds") != std::string::npos ||
+        line.find("source files") != std::string::npos || line.find("Statistics") != std::string::npos ||
+        line.empty())
+      continue;
+    for (size_t at; (at = line.find(dir)) != std::string::npos;) line.replace(at, dir.size(), "<dir>");
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+std::string run_nolk(const std::string& dir, const std::string& args, int* status = nullptr) {
+  return report_lines(run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -o/dev/null " + args, status),
+                      absolute(dir));
+}
+
+struct ReportCase {
+  const char* what;
+  const char* args;
+  const char* expected;
+};
+
+TEST(SyntaxReport, EdgeCases) {
+  const ReportCase cases[] = {
+      {"recovery on a later line, reported by the final flush", "later_line.c",
+       "<dir>/later_line.c, 2: syntax error at integer-literal - input ignored up to line 3\n"
+       "    1 errors, 0 warnings, 1 symbols skipped\n"},
+      {"recovery on the detecting token's line: counted, not shown at level 1", "same_line.c",
+       "    0 errors, 1 warnings, 1 symbols skipped\n"},
+      {"the same from level 2", "-warn same_line.c",
+       "<dir>/same_line.c, 2: warning - minor syntax problem at )\n"
+       "    0 errors, 1 warnings, 1 symbols skipped\n"},
+      {"recovery ends in another file", "other_file.c",
+       "<dir>/stray.h, 1: syntax error at integer-literal - input ignored up to line 3 in <dir>/other_file.c\n"
+       "    1 errors, 0 warnings, 1 symbols skipped\n"},
+      {"a second error within three tokens is not reported", "three_tokens.c",
+       "<dir>/three_tokens.c, 2: syntax error at integer-literal - input ignored up to line 5\n"
+       "    1 errors, 0 warnings, 1 symbols skipped\n"},
+      {"two sources in one run: each file's report at its own end", "later_line.c -warn same_line.c",
+       "<dir>/later_line.c, 2: syntax error at integer-literal - input ignored up to line 3\n"
+       "<dir>/same_line.c, 2: warning - minor syntax problem at )\n"
+       "    1 errors, 1 warnings, 2 symbols skipped\n"},
+      {"end of input inside a function body", "cut_off.c",
+       "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
+       "    1 errors, 0 warnings, 0 symbols skipped\n"},
+  };
+  for (const ReportCase& c : cases) {
+    int status = -1;
+    EXPECT_EQ(run_nolk(kSyntax, c.args, &status), c.expected) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+  }
+}
+
+// Parentheses nested `depth` deep in a function body, in a scratch file.
+std::string nested_source(int depth) {
+  return "int f(int x)\n{\n    return " + std::string(depth, '(') + "x" + std::string(depth, ')') + ";\n}\n";
+}
+
+TEST(SyntaxReport, MemoryExhaustedAboveTheStackLimitOnly) {
+  char dir_template[] = "/tmp/velmor-nesting-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  std::ofstream(dir + "/below.c") << nested_source(1900);
+  std::ofstream(dir + "/above.c") << nested_source(2100);
+  EXPECT_EQ(run_nolk(dir, "below.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  // The '(' at which the stack ran full stays the pending error, and the
+  // flush at the end of the file counts it as a minor problem.
+  EXPECT_EQ(run_nolk(dir, "above.c"),
+            "<dir>/above.c, 3: error - memory exhausted near symbol (\n"
+            "    1 errors, 1 warnings, 0 symbols skipped\n");
+  run_in("/tmp", "rm -rf " + dir);
+}
+
+TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
+  EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c plain.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  std::string tree = run_in("../../examples/tree", std::string(VELMOR_NOLK_BIN) +
+                                                       " -warn -pstats -o/dev/null $(find . -name '*.c')");
+  EXPECT_EQ(tree.find("syntax"), std::string::npos) << tree;
+  EXPECT_NE(tree.find(" 0 symbols skipped"), std::string::npos) << tree;
+}
+
+}  // namespace
