@@ -15,25 +15,12 @@
 
 #include "driver.h"
 #include "fuzz_driver.h"
-#include "frontend_seams.h"
 #include "fuzz_input.h"
-#include "input.h"
 #include "recording_writer.h"
-#include "scanner.h"
-#include "token_queue.h"
-#include "writer.h"
 
 namespace {
 
 std::string work_dir;
-
-// The parse step of this target: every token of the scanner, to the end of
-// the input, which then ends the file as the parser's token source does.
-int read_tokens() {
-  while (preprocess(1, nullptr) != 0) lx_count_token(lx_token.code);
-  gen_endfile(nullptr, lx_token.pos.line - 1, 1, lx_codelines, lx_commentlines);
-  return 0;
-}
 
 // The input lives in a directory of its own (it may include itself or name
 // files beside it). The fuzzer's own directories may be relative, so the
@@ -42,7 +29,6 @@ bool set_up() {
   work_dir = fuzz_scratch_dir();
   if (!getcwd(StartDir, kStartDirSize)) abort();
   fuzz_driver_set_up();
-  nolk_seams.parse = read_tokens;
   return true;
 }
 
