@@ -12,6 +12,9 @@
 #
 # TOOL is the token dumper (nolk-tokdump), best the one of a sanitizer build:
 # it is velmor-nolk whose parse step prints every token of the preprocessor.
+# TOOL may also be velmor-nolk itself, which parses: it then runs with
+# -o/dev/null -pstats, its run statistics give the lines processed, and the
+# summary counts the files with a syntax error.
 # The trees live in $VELMOR_REAL_TREES (default ~/velmor-real-trees), which
 # must lie outside the repository. Each file runs under a time limit
 # ($SWEEP_TIMEOUT seconds, default 300); a file that exceeds it is a hang.
@@ -113,6 +116,20 @@ run_one() {
   shift 4
   name=$(echo "$tree/$file" | tr '/' '%')
   set +e
+  case $(basename "$tool") in
+    velmor-nolk*)
+      ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        timeout "$timeout" "$tool" -o/dev/null -pstats "$@" "$file" 2> "$out/err/$name" |
+        tee >(md5sum | cut -d' ' -f1 > "$out/sum/$name") |
+        awk -v msg="$out/msg/$name" -v lines="$out/lines/$name" '
+          / lines processed/ { for (i = 2; i <= NF; i++) if ($i == "lines") print $(i - 1) > lines }
+          { print > msg }'
+      rc=${PIPESTATUS[0]}
+      set -e
+      echo "$rc" > "$out/rc/$name"
+      return
+      ;;
+  esac
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     timeout "$timeout" "$tool" "$@" "$file" 2> "$out/err/$name" |
     tee >(md5sum | cut -d' ' -f1 > "$out/sum/$name") |
@@ -140,13 +157,17 @@ sweep_tree() {
 # Lines processed: the lines of every file a compilation took tokens from.
 count_lines() {
   local out=$1 tree=$2 dir=$3 f total=0
+  if ls "$out"/lines/"$tree"%* > /dev/null 2>&1; then
+    cat "$out"/lines/"$tree"%* | awk '{ n += $1 } END { print n + 0 }'
+    return
+  fi
   total=$(cd "$dir" && cat "$out"/files/"$tree"%* 2>/dev/null | xargs -r -d '\n' wc -l 2>/dev/null |
           awk '$2 != "total" { n += $1 } END { print n + 0 }')
   echo "$total"
 }
 
 summary() {
-  local out=$1 tree dir files errs crashes hangs sans
+  local out=$1 tree dir files errs crashes hangs sans syntax
   for tree in kernel boost; do
     case $tree in kernel) dir=$kernel ;; boost) dir=$trees/boost-units ;; esac
     files=$(ls "$out/rc" | grep -c "^$tree%" || true)
@@ -154,8 +175,10 @@ summary() {
     crashes=$(grep -Lx '0\|124' "$out"/rc/"$tree"%* 2>/dev/null | wc -l)
     sans=$(grep -l 'Sanitizer\|runtime error' "$out"/err/"$tree"%* 2>/dev/null | wc -l)
     errs=$(grep -l ' error - \|^error - ' "$out"/msg/"$tree"%* 2>/dev/null | wc -l)
+    syntax=$(grep -l 'syntax error' "$out"/msg/"$tree"%* 2>/dev/null | wc -l)
     echo "$tree: $files files, $(count_lines "$out" "$tree" "$dir") lines processed," \
-         "$crashes crashed, $hangs hung, $sans with sanitizer reports, $errs with errors"
+         "$crashes crashed, $hangs hung, $sans with sanitizer reports, $errs with errors," \
+         "$syntax with syntax errors"
   done
   echo "most frequent errors (files that show each):"
   awk '/error - / { m = $0; sub(/^.*error - /, "", m)
@@ -172,7 +195,7 @@ sweep() {
     while [ -e "$trees/sweep-$n" ]; do n=$((n + 1)); done
     out=$trees/sweep-$n
   fi
-  mkdir -p "$out"/{msg,err,sum,rc,files}
+  mkdir -p "$out"/{msg,err,sum,rc,files,lines}
   out=$(cd "$out" && pwd)
   sweep_tree "$tool" "$out" kernel
   sweep_tree "$tool" "$out" boost
