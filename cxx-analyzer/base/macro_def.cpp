@@ -302,5 +302,9 @@ void define_cmdline_macro(const char* option_text) {
     msg_error("malformed option -D%s", name);
     return;
   }
+  if (redefines_body_in_use(name, text, follow)) {
+    msg_warning("macro %s in use, directive ignored", name);
+    return;
+  }
   macro_def(name, text, nformals, length, flags, nosubst, follow);
 }

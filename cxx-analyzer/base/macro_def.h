@@ -34,7 +34,13 @@ char* scan_macro_body(uint32_t* nosubst, const PoolList* formals, int* length, i
 
 // A -D option's text: name[=value], with the backquote, '?' and '(' forms of
 // #define. Quotes around the value were removed by the option parser.
+// A definition that would replace or change a body the expander is still
+// reading is refused with the warning of #define.
 void define_cmdline_macro(const char* option_text);
+
+// Whether storing a definition of `name` with `text` and `follow` would
+// replace or change a body that the expander is still reading.
+bool redefines_body_in_use(const char* name, const char* text, const char* follow);
 
 // Reads the formal list of a -D option; `*pos` stands after '(' and is left
 // after the closing ')' (or after the character that stopped the list).

@@ -95,6 +95,8 @@ int read_formals(PoolList* list, int* stop) {
   return variadic ? 1 : 0;
 }
 
+}  // namespace
+
 // Whether storing a definition of `name` with `text` and `follow` would
 // replace or change a body that the expander is still reading.
 bool redefines_body_in_use(const char* name, const char* text, const char* follow) {
@@ -106,8 +108,6 @@ bool redefines_body_in_use(const char* name, const char* text, const char* follo
     return false;  // the same definition: nothing changes
   return true;
 }
-
-}  // namespace
 
 int get_formals(PoolList* list) {
   int stop;

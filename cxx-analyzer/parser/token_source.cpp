@@ -7,6 +7,7 @@
 // bodies be read before it reports the end.
 #include <cstring>
 
+#include "filedef.h"
 #include "grammar_support.h"
 #include "input.h"
 #include "pool.h"
@@ -16,6 +17,14 @@
 namespace {
 
 int lx_previous = 0;  // the code last returned
+
+// A token of a header's own text after the #endif of its include guard: the
+// guard does not cover the whole file, so a second inclusion must read it
+// again.
+void end_guard_after_endif(const TokenRecord& t) {
+  filedef* file = t.pos.file;
+  if (file && !t.expansion && file->include_once && file->inconcestmtcnt != 0) file->include_once = nullptr;
+}
 
 // The next queued token, peeked when the queue is empty.
 int next_code() { return lx_peek_token()->code; }
@@ -115,6 +124,7 @@ int yylex() {
     break;
   }
 
+  if (code != 0) end_guard_after_endif(lx_token);
   LookAheadCount = -1;
   lx_scope = nullptr;
   TokValue& v = yylval.tok;

@@ -1,0 +1,37 @@
+// What the parser's token source changes for the rest of the front end, run
+// through the real programs: a header guard followed by code, and a -D word
+// of #pragma cmdflag met while a macro's arguments are collected.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "spawn_program.h"
+
+namespace {
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The guard's #endif is followed by code: the guard does not cover the file,
+// so the second #include reads it again (as the compiler does).
+TEST(TokenSource, CodeAfterAGuardEndsTheGuard) {
+  std::string out = run_in("tests/fixtures/guard", std::string(VELMOR_NOLK_BIN) + " -pinclude -o/dev/null main.c");
+  EXPECT_EQ(count(out, "Including"), 2) << out;
+}
+
+// The definition would replace the body whose arguments are being collected:
+// it is refused as #define refuses it, and F keeps its body.
+TEST(TokenSource, CmdflagDefineOfAMacroInUseIsIgnored) {
+  std::string out = run_in("tests/fixtures/cmdflag", std::string(VELMOR_TOKDUMP_BIN) + " -warn main.c");
+  EXPECT_NE(out.find("warning - macro F in use, directive ignored"), std::string::npos) << out;
+  EXPECT_NE(out.find("main.c:6:10 259 INT_CONSTANT =5 <F"), std::string::npos) << out;
+  std::string parsed =
+      run_in("tests/fixtures/cmdflag", std::string(VELMOR_NOLK_BIN) + " -warn -pstats -o/dev/null main.c");
+  EXPECT_EQ(parsed.find("syntax"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("0 errors, 1 warnings, 0 symbols skipped"), std::string::npos) << parsed;
+}
+
+}  // namespace
