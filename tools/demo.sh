@@ -35,6 +35,11 @@ mkdir "$database"
 
 echo
 echo "velmor-nolk -pstats $system_flags -genvdb DATABASE over examples/tree:"
+echo "(it parses what it reads; its statistics count the syntax errors and the"
+echo "symbols that error recovery skipped. The C library's headers give syntax"
+echo "errors for now: identifiers are not yet classified, so typedef names such"
+echo "as size_t, and the GNU spellings __restrict, __extension__, __asm__,"
+echo "__inline and __builtin_va_list, are not understood.)"
 echo
 # shellcheck disable=SC2046,SC2086
 "$nolk" -pstats $system_flags -genvdb"$database" $(find examples/tree -name '*.c' | LC_ALL=C sort)
