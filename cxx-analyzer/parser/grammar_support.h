@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "diag.h"
+#include "lookahead.h"
 #include "option_words.h"
 #include "parser.h"
 #include "streams.h"

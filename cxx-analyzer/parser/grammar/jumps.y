@@ -17,4 +17,4 @@ exception_declaration: declaration_specifiers declarator { yy_fresh(&$$); lx_loo
   | identifier declarator
   | error
   ;
-asm_statement: TKN_ASM { yy_fresh(&$$); } ;
+asm_statement: TKN_ASM { yy_read_asm_text(); yy_fresh(&$$); } ;

@@ -24,7 +24,7 @@ attribute_specifier_seq: %empty { yy_fresh(&$$); }
   | attribute_specifier_seq attribute_specifier
   | attribute_specifier_seq alignment_specifier
   ;
-attribute_specifier: '[' ;
+attribute_specifier: '[' { lx_scan_asmbody('[', ']'); } ;
 alignment_specifier: ALIGNAS '(' type_name ')'
   | ALIGNAS '(' type_name ELIPSIS ')'
   | ALIGNAS '(' expr_top ')'

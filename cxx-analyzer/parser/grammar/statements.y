@@ -6,7 +6,7 @@ statement: declaration
   | selection_statement
   | iteration_statement
   | jump_statement
-  | asm_statement
+  | asm_statement { yy_consume_asm_semicolon(); }
   | try_block
   | costate_statement
   | subfunc_statement

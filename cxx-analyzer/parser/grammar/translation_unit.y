@@ -20,7 +20,7 @@ external_definition: declaration_specifiers ';' { yy_fresh(&$$); lx_lookup_typen
   | delayed_member_function
   | STATIC_ASSERT '(' constant_expr ',' constant_expr ')' ';' { yy_fresh(&$$); lx_lookup_typename = 1; }
   | exists_clause '{' external_definition_list '}'
-  | '[' { yy_fresh(&$$); }
+  | '[' { yy_fresh(&$$); lx_scan_asmbody('[', ']'); }
   | TKN_ASM '(' expression ')'
   | task_definition
   | properties

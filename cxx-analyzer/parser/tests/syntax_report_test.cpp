@@ -70,6 +70,9 @@ TEST(SyntaxReport, EdgeCases) {
        "<dir>/later_line.c, 2: syntax error at integer-literal - input ignored up to line 3\n"
        "<dir>/same_line.c, 2: warning - minor syntax problem at )\n"
        "    1 errors, 1 warnings, 2 symbols skipped\n"},
+      {"an assembly line that the end of input ends gives nothing back", "-gnu asm_at_end.c",
+       "<dir>/asm_at_end.c, 3: error - syntax error at end-of-file\n"
+       "    1 errors, 0 warnings, 0 symbols skipped\n"},
       {"end of input inside a function body", "cut_off.c",
        "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
@@ -103,6 +106,7 @@ TEST(SyntaxReport, MemoryExhaustedAboveTheStackLimitOnly) {
 
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
   EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c plain.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  EXPECT_EQ(run_nolk(kWellFormed, "-warn -gnu asm.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   std::string tree = run_in("../../examples/tree", std::string(VELMOR_NOLK_BIN) +
                                                        " -warn -pstats -o/dev/null $(find . -name '*.c')");
   EXPECT_EQ(tree.find("syntax"), std::string::npos) << tree;

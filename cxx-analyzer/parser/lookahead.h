@@ -1,0 +1,11 @@
+// Input that the grammar actions skip or read themselves.
+#pragma once
+
+// Skips tokens up to the `stop` that balances the `start` already taken
+// (line ends are tokens meanwhile); stops at the end of input.
+void lx_scan_asmbody(int start, int stop);
+// The text of an assembly statement after its keyword: a braced or
+// parenthesised block, or the rest of the line.
+void yy_read_asm_text();
+// The ';' after an assembly statement, when one follows.
+void yy_consume_asm_semicolon();
