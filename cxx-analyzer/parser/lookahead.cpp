@@ -3,8 +3,12 @@
 // statement.
 #include "lookahead.h"
 
+#include <algorithm>
+
+#include "file_track.h"
 #include "grammar_support.h"
 #include "input.h"
+#include "pool.h"
 #include "scanner.h"
 #include "token_queue.h"
 
@@ -65,4 +69,86 @@ void yy_read_asm_text() {
 
 void yy_consume_asm_semicolon() {
   if (lx_peek_token()->code == ';') preprocess(1, nullptr);
+}
+
+namespace {
+
+// Whether the body of a member function defined at the current token is
+// kept for replay: not with trace bit 11, not in a system header that is not
+// written, and not where the records are written already.
+bool capture_body(defn* function) {
+  if (maint_bit(11)) return false;
+  filedef* file = lx_token.pos.file;
+  if (file && gen_IsSysFile(file, lx_file_name(file))) return false;
+  if (!opt_msrc) return function && !(file && gen_IsFileDone(file));
+  return !(file && gen_IsLineDone(file, lx_token.pos.line));
+}
+
+SavedToken* saved_copy(int code, defn* def) {
+  TokenRecord record = lx_token;
+  record.code = code;
+  record.def = def;
+  if (code == tok::SPECIAL_TOKEN) record.text[0] = '\0';
+  return lx_save_token(record);
+}
+
+}  // namespace
+
+void lx_scan_fctbody(int first, defn* function) {
+  const bool capture = capture_body(function);
+  const SourcePos start = lx_token.pos;
+  PoolList* body = nullptr;
+  SavedToken* marker = nullptr;
+  if (capture) {
+    marker = saved_copy(tok::SPECIAL_TOKEN, function);
+    body = lst_append(nullptr, ListValue(marker));
+    lst_append(body, ListValue(saved_copy(first, lx_token.def)));
+  }
+  int depth = first == '{' ? 1 : 0;
+  bool head = first != '{';
+  int parens = 0;
+  int before = first;
+  for (;;) {
+    if (depth == 0 && !head) {
+      // A function-try-block goes on with each of its handlers.
+      if (first != tok::TRY || lx_peek_token()->code != tok::CATCH) break;
+      head = true;
+    }
+    int code = preprocess(1, nullptr);
+    if (code == 0) {
+      SourcePos at_end = lx_token.pos;
+      lx_token.pos = start;
+      msg_syntax("Error", "End of file in function body", "");
+      lx_token.pos = at_end;
+      break;
+    }
+    if (head && parens == 0 && code == '{') {
+      // A name followed by '{' is a braced member initializer.
+      if (depth == 0 && !token_has_property(before, 8)) head = false;
+      ++depth;
+    } else if ((!head || parens == 0) && code == '}') {
+      --depth;
+    } else if (!head && code == '{') {
+      ++depth;
+    } else if (head && code == '(') {
+      ++parens;
+    } else if (head && code == ')') {
+      --parens;
+    }
+    if (capture) lst_append(body, ListValue(lx_save_token(lx_token)));
+    line_has_code = 1;
+    before = code;
+  }
+  if (capture) {
+    marker->saved_fct_linecount = std::max(fct_linecount - 1, 1);
+    delayed_bodies = lst_append(delayed_bodies, ListValue(body));
+    if (maint_bit(12) || maint_bit(2))
+      trace_line("lx_scan_fct body for %s,token list=%lx", function ? function->name : "",
+                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(body)));
+  }
+  fct_linecount = 0;
+  if (maint_bit(8) || maint_bit(2))
+    trace_line("lx_scan_fctbody def=%lx, name=%s, line=%d",
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(function)), function ? function->name : "",
+               lx_pos.line);
 }

@@ -9,3 +9,10 @@ void lx_scan_asmbody(int start, int stop);
 void yy_read_asm_text();
 // The ';' after an assembly statement, when one follows.
 void yy_consume_asm_semicolon();
+
+struct defn;
+// Sets aside the body of a member function defined in a class, from `first`
+// ('{', ':' before member initializers, or TRY) to the end of the body (and
+// of the last handler), for replay after the main input; without a function,
+// or where its records are already written, the tokens are skipped.
+void lx_scan_fctbody(int first, defn* function);

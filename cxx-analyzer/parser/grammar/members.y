@@ -9,7 +9,7 @@ member_declaration: declaration_specifiers member_declarator_list ';' { yy_fresh
   | alias_declaration { yy_fresh(&$$); lx_lookup_typename = 5; }
   | opaque_enum_declaration { yy_fresh(&$$); lx_lookup_typename = 5; }
   | STATIC_ASSERT '(' constant_expr ',' constant_expr ')' ';' { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | declaration_specifiers declarator initializer AnyBrace { yy_fresh(&$$); }
+  | declaration_specifiers declarator initializer AnyBrace { yy_fresh(&$$); lx_scan_fctbody('{', cur_function); }
   | exists_clause '{' member_list '}'
   | attribute_specifier
   | ';' { yy_fresh(&$$); lx_lookup_typename = 5; }
@@ -41,9 +41,24 @@ member_declarator: declarator { lx_lookup_typename = 0; }
   | identifier_mbr ':' constant_expr { yy_fresh(&$$); lx_lookup_typename = 0; }
   ;
 virt_specifier: FINAL | OVERRIDE | FINAL OVERRIDE | OVERRIDE FINAL | TKN_NEW ;
-function_definition_starter: declarator_part complete_params '{' { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | declarator_part complete_params ':' { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | declarator_part complete_params TRY { yy_fresh(&$$); lx_lookup_typename = 1; }
+function_definition_starter: declarator_part complete_params '{' {
+      yy_reopen($1.head.outer_scope);
+      lx_scan_fctbody('{', cur_function);
+      yy_fresh(&$$);
+      lx_lookup_typename = 1;
+    }
+  | declarator_part complete_params ':' {
+      yy_reopen($1.head.outer_scope);
+      lx_scan_fctbody(':', cur_function);
+      yy_fresh(&$$);
+      lx_lookup_typename = 1;
+    }
+  | declarator_part complete_params TRY {
+      yy_reopen($1.head.outer_scope);
+      lx_scan_fctbody(tok::TRY, cur_function);
+      yy_fresh(&$$);
+      lx_lookup_typename = 1;
+    }
   ;
 delayed_member_function: dmf_head '{' statement_list '}' { yy_fresh(&$$); lx_lookup_typename = 1; }
   | dmf_head ':' member_initializer_list '{' statement_list '}' { yy_fresh(&$$); lx_lookup_typename = 1; }

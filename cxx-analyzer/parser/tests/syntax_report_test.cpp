@@ -73,6 +73,10 @@ TEST(SyntaxReport, EdgeCases) {
       {"an assembly line that the end of input ends gives nothing back", "-gnu asm_at_end.c",
        "<dir>/asm_at_end.c, 3: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
+      {"end of input inside a member function body", "member_body_cut_off.cpp",
+       "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
+       "<dir>/member_body_cut_off.cpp, 4: error - syntax error at end-of-file\n"
+       "    2 errors, 0 warnings, 0 symbols skipped\n"},
       {"end of input inside a function body", "cut_off.c",
        "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},

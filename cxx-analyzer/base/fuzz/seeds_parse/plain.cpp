@@ -23,3 +23,11 @@ static int use(int &r)
     }
     return util::twice(r);
 }
+struct counter {
+    int v;
+    int get() const { return v; }
+    counter() : v(1), w{2} { v = 3; }
+    void risky() try { v = 0; } catch (int) { } catch (...) { }
+    int w;
+    [[nodiscard]] int twice() { if (v) { return 2 * v; } return 0; }
+};
