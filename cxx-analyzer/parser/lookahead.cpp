@@ -152,3 +152,131 @@ void lx_scan_fctbody(int first, defn* function) {
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(function)), function ? function->name : "",
                lx_pos.line);
 }
+
+namespace {
+
+// Template argument lists open inside one another (C<C<...>>): the scan gives
+// up past this depth instead of recursing without bound.
+constexpr int kMaxTemplateNesting = 256;
+// Tokens of one list after which it is abandoned.
+constexpr int kMaxTemplateTokens = 101;
+int template_nesting = 0;
+
+void abandon(const char* name, const SourcePos& start) {
+  SourcePos now = lx_token.pos;
+  lx_token.pos = start;
+  msg_warning("abandoning template arguments for %s", name);
+  lx_token.pos = now;
+}
+
+bool is_function(const defn* d) { return d && (d->kind == DK_FUNCTION || d->kind == DK_FUNCDECL); }
+
+// The codes of the next two queued tokens (peeked as needed).
+int peek_code(int ahead) {
+  while (NextTokenCount < ahead) {
+    int before = NextTokenCount;
+    LookAheadCount = NextTokenCount;
+    preprocess(0, nullptr);
+    if (NextTokenCount == before) return 0;
+  }
+  return LookaheadQueue[ahead].code;
+}
+
+}  // namespace
+
+void ScanTemplateArgs(int mode, int opened, TokenRecord* out) {
+  if (maint_bit(8) || maint_bit(2)) trace_line("ScanTemplateArgs %d", mode);
+  if (!opened && lx_peek_token()->code != '<') return;
+
+  const int saved_preprevious = lx_preprevious;
+  const int saved_previous = lx_previous;
+  const int32_t saved_lookup = lx_lookup_typename;
+  const YYSTYPE saved_value = yylval;
+  static_assert(sizeof(TokenRecord) < 4096, "the saved token stays small");
+  TokenRecord* saved_token = static_cast<TokenRecord*>(pool_alloc(sizeof(TokenRecord)));
+  *saved_token = lx_token;
+  const SourcePos start = lx_token.pos;
+  // The template's name: the current token, or the name before a '<' that
+  // the grammar has taken already.
+  const char* name = opened == 2 ? lx_last_name : saved_token->text;
+  lx_lookup_typename = 1;
+  if (out) out->def = nullptr;
+  if (maint_bit(8) || maint_bit(2))
+    trace_line(">>>suppressed/rearranged tokens (ScanTemplateArgs)\nTKN=%d \"%s\" def=%lx\nTKN=%03d '<'",
+               lx_token.code, lx_token.text, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(lx_token.def)),
+               '<');
+  if (opened < 2) preprocess(1, nullptr);
+  lx_scope = nullptr;
+
+  if (++template_nesting > kMaxTemplateNesting) {
+    abandon(name, start);
+  } else {
+    int parens = 0;
+    bool cast = false;
+    for (int taken = 0;; ++taken) {
+      if (taken > kMaxTemplateTokens) {
+        abandon(name, start);
+        break;
+      }
+      int code = yylex();
+      if (maint_bit(8) || maint_bit(2))
+        trace_line("ScanTemplateArgs tcode=%d paren=%d def=%lx text[0]=%d tcode2=%d", code, parens,
+                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(lx_token.def)), lx_token.text[0],
+                   NextTokenCount >= 0 ? LookaheadQueue[0].code : -1);
+      if (code == 0) break;
+      if (code == '>') {
+        if (cast) {
+          cast = false;
+          continue;
+        }
+        if (parens < 1) break;
+        continue;
+      }
+      if (code == tok::RIGHT_OP && parens < 1) {
+        // The second '>' closes the enclosing list.
+        LookAheadCount = 0;
+        lx_InsertToken('>', lx_token.pos.file, lx_token.pos.line, lx_token.pos.column + 1);
+        LookAheadCount = -1;
+        break;
+      }
+      if (token_has_property(code, 2)) {
+        if (out) *out = lx_token;
+        if ((code == tok::CLASS_NAME || code == tok::TYPE_NAME) && lx_token.def) {
+          gen_typeref(lx_token.def, cur_function, lx_token.pos);
+          gen_hasref(lx_token.def, cur_function, lx_token.pos);
+        }
+        continue;
+      }
+      if (code == tok::IDENTIFIER) {
+        defn* d = lx_token.def;
+        if (!d && peek_code(0) == '<') {
+          if (lx_token.text[0] == 'C')
+            ScanTemplateArgs(7, 1, nullptr);
+          else if (token_has_property(peek_code(1), 7) && peek_code(2) == '>')
+            ScanTemplateArgs(10, 1, nullptr);
+        } else if (d) {
+          if (peek_code(0) == '<' && token_has_property(peek_code(1), 7) && peek_code(2) == '>')
+            ScanTemplateArgs(11, 1, nullptr);
+          else if (is_function(d))
+            gen_readref2(d, cur_function, lx_token.pos);
+          else
+            gen_exprsetsreads(st_mkexpr(0, lx_token.pos, nullptr, nullptr, d));
+        }
+        continue;
+      }
+      if (code == tok::CASTOP) cast = true;
+      else if (code == '(' || code == tok::INITPAREN) ++parens;
+      else if (code == ')') --parens;
+    }
+  }
+  --template_nesting;
+
+  if (maint_bit(8) || maint_bit(2))
+    trace_line("<<<end of ScanTemplateArgs for %s startline=%d, endline=%d", name, start.line,
+               lx_token.pos.line);
+  lx_previous = saved_previous;
+  lx_preprevious = saved_preprevious;
+  lx_lookup_typename = saved_lookup;
+  lx_token = *saved_token;
+  yylval = saved_value;
+}

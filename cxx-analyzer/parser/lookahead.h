@@ -11,8 +11,16 @@ void yy_read_asm_text();
 void yy_consume_asm_semicolon();
 
 struct defn;
+struct TokenRecord;
 // Sets aside the body of a member function defined in a class, from `first`
 // ('{', ':' before member initializers, or TRY) to the end of the body (and
 // of the last handler), for replay after the main input; without a function,
 // or where its records are already written, the tokens are skipped.
 void lx_scan_fctbody(int first, defn* function);
+
+// Swallows a template argument list: `opened` 0 peeks for the '<', 1 takes
+// it, 2 finds it taken already. Its tokens go through yylex (nested lists
+// are scanned in turn) and never reach the parser; a type token is copied to
+// `out` when given. Gives up with a warning past 101 tokens or 256 nested
+// lists. `mode` only tells the trace where it was called from.
+void ScanTemplateArgs(int mode, int opened, TokenRecord* out);

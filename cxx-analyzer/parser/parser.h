@@ -12,6 +12,7 @@
 struct defn;
 struct typedecl;
 struct scope;
+struct expdesc;
 
 // Parses until the input is accepted (0), aborted (1) or the stacks cannot
 // grow (2).
@@ -43,7 +44,9 @@ extern int32_t in_param_list;       // depth of open parameter lists
 extern int32_t template_depth;      // template heads not yet finished
 extern int32_t in_base_clause;      // 1 from a base clause's ':' to the class body
 extern int32_t breakable_code;      // innermost switch or loop keyword; ';' for none
-extern int32_t lx_prev_code;        // what yylex saves for prev_code
+extern int lx_previous;             // the code yylex returned last
+extern int lx_preprevious;          // ... and the one before it
+extern const char* lx_last_name;    // text of the last name yylex returned
 extern scope* sem_template_scope;   // a pending template-parameter scope
 extern int32_t sem_scope_created;   // 1 while a template head is pending
 extern defn* sem_cur_class;
@@ -83,6 +86,9 @@ extern int16_t* const* yy_state_top;
 extern YYSTYPE* const* yy_value_top;
 // The address of the state-stack bottom pointer (it moves when the stack grows).
 extern int16_t* const* yy_state_bottom;
+
+// Builds an expression descriptor from the compilation pool (trace bit 5).
+expdesc* st_mkexpr(int kind, SourcePos pos, expdesc* ed1, expdesc* ed2, defn* def);
 
 // Name of a grammar symbol by token code: "$end" for 0, "error" for 256,
 // "$undefined" for 257 and unknown codes, "'('" for single characters.

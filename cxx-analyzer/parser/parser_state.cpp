@@ -1,6 +1,7 @@
 // The words the grammar actions share with the token layer and the
 // semantic routines, the per-file start state, and the action steps that
 // only steer the token layer or move between scopes.
+#include <cstdio>
 #include <cstring>
 
 #include "grammar_support.h"
@@ -13,6 +14,9 @@ int32_t in_param_list = 0;
 int32_t template_depth = 0;
 int32_t in_base_clause = 0;
 int32_t breakable_code = ';';
+int lx_previous = 0;
+int lx_preprevious = 0;
+const char* lx_last_name = "";
 scope* sem_template_scope = nullptr;
 int32_t sem_scope_created = 0;
 defn* sem_cur_class = nullptr;
@@ -152,4 +156,22 @@ void yy_end_external_definition() {
   exp_op_count = 0;
   exp_call_count = 0;
   fct_linecount = -1;
+}
+
+expdesc* st_mkexpr(int kind, SourcePos pos, expdesc* ed1, expdesc* ed2, defn* def) {
+  auto* ed = static_cast<expdesc*>(pool_alloc(sizeof(expdesc)));
+  ed->kind = kind;
+  ed->pos = pos;
+  ed->ed1 = ed1;
+  ed->ed2 = ed2;
+  ed->def = def;
+  if (maint_bit(5)) {
+    trace_line("st_mkexpr ED=%lx KIND=%d ED1=%lx ED2=%lx DEF=%lx POS.line=%d",
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ed)), kind,
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ed1)),
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ed2)),
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(def)), pos.line);
+    std::fflush(glbTraceFile);
+  }
+  return ed;
 }

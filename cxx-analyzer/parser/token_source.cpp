@@ -16,8 +16,6 @@
 
 namespace {
 
-int lx_previous = 0;  // the code last returned
-
 // A token of a header's own text after the #endif of its include guard: the
 // guard does not cover the whole file, so a second inclusion must read it
 // again.
@@ -138,6 +136,8 @@ int yylex() {
   v.cls = lx_token.class_def;
   v.expansion = lx_token.expansion;
   lx_count_token(code);
+  if (token_has_property(code, 8)) lx_last_name = v.text;
+  lx_preprevious = lx_previous;
   lx_previous = code;
   return code;
 }

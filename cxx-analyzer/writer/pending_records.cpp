@@ -22,3 +22,14 @@ void qcm_info1(const char*, SourcePos, SourcePos, defn*) {}
 // Calls come with the reference and call records (the scanner reports the
 // call of a user-defined literal's operator).
 void gen_call(defn*, defn*, int, SourcePos) {}
+
+// The records of type uses, reads of names, the sets and reads of a full
+// expression and the Halstead operands come with the reference records; the
+// parser's token layer and grammar actions call them already.
+void gen_typeref(defn*, defn*, SourcePos) {}
+void gen_hasref(defn*, defn*, SourcePos) {}
+void gen_hasref(typedecl*, defn*, SourcePos) {}
+void gen_addtypeuse(defn*, SourcePos) {}
+void gen_readref2(defn*, defn*, SourcePos) {}
+void gen_exprsetsreads(expdesc*) {}
+void qcm_addop(defn*) {}

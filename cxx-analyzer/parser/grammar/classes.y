@@ -26,7 +26,7 @@ base_specifier: base_spec_name { yy_fresh(&$$); }
 base_spec_name: complete_class_name
   | typedef_name { lx_lookup_typename = 1; }
   | identifier
-  | identifier '<'
+  | identifier '<' { ScanTemplateArgs(21, 2, nullptr); }
   | identifier '.' any_identifier
   ;
 access_specifier: PUBLIC | PRIVATE | PROTECTED | PROTECTED PRIVATE ;

@@ -6,7 +6,7 @@ class_name: CLASS_NAME ;
 class_or_type_name: class_name | typedef_name ;
 any_identifier: identifier | typedef_name | class_name | identifier_mbr ;
 operator_function_name: OPERATOR operator
-  | OPERATOR operator '<'
+  | OPERATOR operator '<' { ScanTemplateArgs(22, 2, nullptr); }
   | OPERATOR STRING_LITERAL any_identifier
   ;
 conversion_function_name: OPERATOR conversion_type_name | conversion_function_name pointer ;

@@ -108,6 +108,33 @@ TEST(SyntaxReport, MemoryExhaustedAboveTheStackLimitOnly) {
   run_in("/tmp", "rm -rf " + dir);
 }
 
+// Template argument lists that the token layer swallows: nested 300 deep, or
+// longer than 101 tokens, they are abandoned with a warning (and what is left
+// of them reaches the parser); a '>>' that closes two lists closes both.
+TEST(SyntaxReport, TemplateArgumentListsAreAbandonedPastTheLimits) {
+  char dir_template[] = "/tmp/velmor-templates-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  std::string deep = "struct D : B< ";
+  for (int k = 0; k < 300; ++k) deep += "C<";
+  deep += "int" + std::string(300, '>') + " > { int k; };\n";
+  std::string wide = "struct E : B< x";
+  for (int k = 0; k < 120; ++k) wide += ", x";
+  wide += " > { int k; };\n";
+  std::ofstream(dir + "/deep.cpp") << deep;
+  std::ofstream(dir + "/wide.cpp") << wide;
+  std::ofstream(dir + "/closing.cpp") << "struct G : B<C<int>> { int k; };\nint operator<(int a, int b);\n";
+  int status = -1;
+  std::string out = run_nolk(dir, "-warn deep.cpp", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("<dir>/deep.cpp, 1: warning - abandoning template arguments for C"), std::string::npos) << out;
+  out = run_nolk(dir, "-warn wide.cpp", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("<dir>/wide.cpp, 1: warning - abandoning template arguments for B"), std::string::npos) << out;
+  EXPECT_EQ(run_nolk(dir, "-warn closing.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  run_in("/tmp", "rm -rf " + dir);
+}
+
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
   EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c plain.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -gnu asm.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
