@@ -181,7 +181,7 @@ summary() {
          "$syntax with syntax errors"
   done
   echo "most frequent errors (files that show each):"
-  awk '/error - / { m = $0; sub(/^.*error - /, "", m)
+  awk '/error - / && !/input ignored/ { m = $0; sub(/^.*error - /, "", m)
                     if (!((FILENAME, m) in seen)) { seen[FILENAME, m] = 1; print m } }' \
     "$out"/msg/* 2>/dev/null | sort | uniq -c | sort -rn | head -30
 }

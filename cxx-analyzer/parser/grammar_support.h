@@ -13,6 +13,7 @@
 #include "symtab.h"
 #include "token.h"
 #include "token_codes.h"
+#include "token_queue.h"
 #include "writer.h"
 
 // Called by the driver's initial action: where the stacks of this parse are.

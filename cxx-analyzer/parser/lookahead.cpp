@@ -4,9 +4,11 @@
 #include "lookahead.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "file_track.h"
 #include "grammar_support.h"
+#include "directives.h"
 #include "input.h"
 #include "pool.h"
 #include "scanner.h"
@@ -279,4 +281,52 @@ void ScanTemplateArgs(int mode, int opened, TokenRecord* out) {
   lx_lookup_typename = saved_lookup;
   lx_token = *saved_token;
   yylval = saved_value;
+}
+
+void yy_read_when_clause(YYSTYPE* value) {
+  yy_fresh(value);
+  const SourcePos at = lx_token.pos;
+  char* name = pool_strdup("When");
+  expdesc* uses = nullptr;
+  int depth = 0;
+  for (;;) {
+    int code = preprocess(1, nullptr);
+    if (code == 0) break;
+    if (code == '(') ++depth;
+    else if (code == ')') --depth;
+    else if (code == tok::IDENTIFIER) {
+      name = pool_strcat3(name, "_", lx_token.text);
+      if (lx_token.def) uses = st_mkexpr(0, lx_token.pos, uses, nullptr, lx_token.def);
+    }
+    if (depth <= 0) break;
+  }
+  value->task.text = name;
+  value->task.pos = at;
+  value->task.uses = uses;
+}
+
+void yy_skip_interrupt_head() {
+  int depth = 0;
+  for (;;) {
+    int code = preprocess(1, nullptr);
+    if (code == 0) break;
+    if (code == '(') ++depth;
+    else if (code == ')') --depth;
+    if (depth <= 0) break;
+  }
+}
+
+void yy_skip_assembler_body() {
+  if (!sem_AsmFunctions || !sem_AsmFunctions->first || lx_token.code != '{') return;
+  const char* name = cur_function ? cur_function->name : "???";
+  for (PoolNode* n = sem_AsmFunctions->first; n; n = n->next) {
+    const char* listed = n->value.as<const char>();
+    if (listed && std::strcmp(listed, name) == 0) {
+      const SourcePos at = lx_token.pos;
+      lx_scan_asmbody('{', '}');
+      // The grammar still sees an empty body.
+      lx_InsertToken('}', at.file, at.line, at.column);
+      return;
+    }
+  }
 }

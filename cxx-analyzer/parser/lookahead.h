@@ -12,6 +12,7 @@ void yy_consume_asm_semicolon();
 
 struct defn;
 struct TokenRecord;
+struct YYSTYPE;
 // Sets aside the body of a member function defined in a class, from `first`
 // ('{', ':' before member initializers, or TRY) to the end of the body (and
 // of the last handler), for replay after the main input; without a function,
@@ -24,3 +25,13 @@ void lx_scan_fctbody(int first, defn* function);
 // `out` when given. Gives up with a warning past 101 tokens or 256 nested
 // lists. `mode` only tells the trace where it was called from.
 void ScanTemplateArgs(int mode, int opened, TokenRecord* out);
+
+// when_clause: the clause after WHEN (a parenthesised condition, or one
+// token): the task's name is made of its identifiers, its uses chain the
+// definitions they name.
+void yy_read_when_clause(YYSTYPE* value);
+// task_header -> INTERRUPT2: the keyword's parenthesised part is skipped.
+void yy_skip_interrupt_head();
+// complete_params: the body of a function named by #pragma inline_asm is
+// skipped, and the grammar sees an empty body.
+void yy_skip_assembler_body();

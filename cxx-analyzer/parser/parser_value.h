@@ -118,6 +118,14 @@ struct DimValue {
   int32_t value;
 };
 
+// A task's clauses (when_clause, when_clause_list): its base name, the first
+// clause's position and the chain of the names the clauses use.
+struct TaskValue {
+  char* text;
+  SourcePos pos;
+  expdesc* uses;
+};
+
 struct YYSTYPE {
   union {
     TokValue tok;
@@ -127,6 +135,7 @@ struct YYSTYPE {
     StmtValue stmt;
     HeadValue head;
     DimValue dim;
+    TaskValue task;
   };
 };
 static_assert(std::is_trivially_copyable_v<YYSTYPE>, "the parser copies values bytewise");

@@ -4,9 +4,9 @@ costate_statement: TKN_COSTATE statement { yy_fresh(&$$); } ;
 subfunc_statement: TKN_SUBFUNC IDENTIFIER ':' statement { yy_fresh(&$$); } ;
 segchain_statement: TKN_SEGCHAIN IDENTIFIER statement { yy_fresh(&$$); } ;
 task_definition: task_header '{' statement_list '}' { yy_fresh(&$$); lx_lookup_typename = 1; } ;
-task_header: when_clause_list { yy_fresh(&$$); } | INTERRUPT2 { yy_fresh(&$$); } ;
+task_header: when_clause_list { yy_fresh(&$$); } | INTERRUPT2 { yy_skip_interrupt_head(); yy_fresh(&$$); } ;
 when_clause_list: when_clause | when_clause_list when_clause ;
-when_clause: WHEN ;
+when_clause: WHEN { yy_read_when_clause(&$$); } ;
 properties: PROPERTY '{' property_instantiation_list '}' { yy_fresh(&$$); } ;
 property_instantiation_list: property_instantiation_list ',' complete_property_instantiation
   | complete_property_instantiation { yy_fresh(&$$); } ;

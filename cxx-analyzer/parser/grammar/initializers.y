@@ -19,7 +19,10 @@ initializer_list_elem: assignment_expr
   | init_list_start initializer_list '}' { yy_fresh(&$$); }
   | init_list_start initializer_list ',' '}' { yy_fresh(&$$); }
   | exists_clause '{' initializer_list '}' { yy_fresh(&$$); }
-  | exists_clause '{' initializer_list ',' '}' { yy_fresh(&$$); }
+  | exists_clause '{' initializer_list ',' '}' {
+      yy_fresh(&$$);
+      lx_InsertToken(',', $4.tok.pos.file, $4.tok.pos.line, $4.tok.pos.column);
+    }
   | init_designator initializer_list_elem { yy_fresh(&$$); }
   ;
 init_designator: init_designator_seq '='

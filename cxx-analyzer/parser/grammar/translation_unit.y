@@ -72,7 +72,7 @@ function_definition_asm: TKN_ASM declarator_part declaration_list complete_param
       yy_fresh(&$$);
     }
   ;
-complete_params: %empty { yy_fresh(&$$); in_param_list = 0; } ;
+complete_params: %empty { yy_fresh(&$$); in_param_list = 0; yy_skip_assembler_body(); } ;
 declaration_list: %empty { yy_fresh(&$$); in_param_list = 1; }
   | declaration_list declaration
   | declaration_list ELIPSIS
