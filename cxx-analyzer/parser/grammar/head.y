@@ -12,7 +12,9 @@
 
 %token-table
 %start file
-%initial-action { yy_publish_stacks(&yyss, &yyssp, &yyvsp); }
+/* Every parse starts with its own count of syntax errors (the skeleton
+   leaves the global count as the previous parse left it). */
+%initial-action { yynerrs = 0; yy_publish_stacks(&yyss, &yyssp, &yyvsp); }
 
 /* Named tokens with their codes from token_codes.h (checked in the
    epilogue and by the parser tests). */

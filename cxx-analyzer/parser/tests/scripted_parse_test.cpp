@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "file_table.h"
+#include "option_words.h"
 #include "parser.h"
 #include "pool.h"
 #include "stats.h"
@@ -23,8 +24,11 @@
 #include "symtab.h"
 #include "token_codes.h"
 #include "token_queue.h"
+#include "input.h"
 
 using namespace tok;
+
+extern int yynerrs;  // the generated parser's count of syntax errors in this parse
 
 namespace {
 
@@ -90,6 +94,14 @@ int yylex() {
   if (probe) probe(index);
   int code = index < script.size() ? script[index] : 0;
   yy_fresh(&yylval);
+  // As the token source does: a C++ condition opens a block scope, and the
+  // switch and loop keywords pass the enclosing one on.
+  if ((LanguageFlags & LF_ANY_CPP) && (code == IF || code == SWITCH || code == WHILE || code == FOR))
+    st_add_scope("#{}");
+  if (code == SWITCH || code == WHILE || code == FOR || code == DO) {
+    yylval.tok.prev_code = static_cast<int16_t>(breakable_code);
+    breakable_code = code;
+  }
   SourcePos pos{script_file, static_cast<int32_t>(index + 1), 0};
   yylval.tok.code = code;
   yylval.tok.pos = pos;
@@ -119,9 +131,15 @@ class ScriptedParse : public ::testing::Test {
     glbStatistics = AnalysisStatistics{};
     sem_parse_init();
     probe = nullptr;
+    // The actions that read input themselves (assembly, attributes) meet an
+    // empty scanner here; nothing they peeked stays queued.
+    NextTokenCount = -1;
+    LookAheadCount = -1;
+    lx_linemode = 0;
   }
   void TearDown() override {
     probe = nullptr;
+    LanguageFlags = 0;
     std::fclose(glbTraceFile);
     std::fclose(glbMsgFile);
     glbTraceFile = saved_trace_;
@@ -161,10 +179,20 @@ std::vector<int> in_function(std::vector<int> body) {
   return codes;
 }
 
+TEST_F(ScriptedParse, EachParseCountsItsOwnErrors) {
+  parse({TKN_INT, INT_CONSTANT, ';'});
+  EXPECT_EQ(yynerrs, 1);
+  parse({TKN_INT, IDENTIFIER, ';'});
+  EXPECT_EQ(yynerrs, 0);
+}
+
 TEST_F(ScriptedParse, WellFormedDeclarationsAreAccepted) {
   EXPECT_EQ(parse({TKN_INT, IDENTIFIER, ';'}), 0);
+  EXPECT_EQ(yynerrs, 0);
   EXPECT_EQ(parse(in_function({RETURN, INT_CONSTANT, ';'})), 0);
+  EXPECT_EQ(yynerrs, 0);
   EXPECT_EQ(parse({}), 0);
+  EXPECT_EQ(yynerrs, 0);
   EXPECT_EQ(messages(), "");
 }
 
@@ -202,6 +230,7 @@ TEST_F(ScriptedParse, ReduceReduceConflictsGoToTheFirstRule) {
   for (const ConflictCase& c : cases) {
     EXPECT_EQ(stack_at(c.codes, c.request), c.stack) << c.what;
     EXPECT_EQ(parse(c.codes), 0) << c.what;
+    EXPECT_EQ(yynerrs, 0) << c.what;
   }
   EXPECT_EQ(messages(), "");
 }
@@ -242,6 +271,65 @@ TEST_F(ScriptedParse, TokenReadingRulesReduceWithoutALookahead) {
     });
     EXPECT_FALSE(on_top) << c.what << ": " << stack;
   }
+}
+
+// Every scope that the token source or a rule opens is left again by the
+// rule that ends the construct: after each input the global scope is
+// current, no parameter list or template head is open, and the switch and
+// loop keyword is back at ';'.
+TEST_F(ScriptedParse, ScopesOpenedAreLeftAgain) {
+  const std::vector<int> bodies[] = {
+      {IF, '(', IDENTIFIER, ')', '{', '}', ELSE, IF, '(', IDENTIFIER, ')', ';', ELSE, '{', ';', '}'},
+      {WHILE, '(', IDENTIFIER, ')', '{', BREAK, ';', '}'},
+      {DO, '{', CONTINUE, ';', '}', WHILE, '(', IDENTIFIER, ')', ';'},
+      {FOR, '(', ';', ';', ')', '{', '}'},
+      {FOR, '(', TKN_INT, IDENTIFIER, '=', INT_CONSTANT, ';', IDENTIFIER, ';', INC_OP, IDENTIFIER, ')', ';'},
+      {SWITCH, '(', IDENTIFIER, ')', '{', CASE, INT_CONSTANT, ':', BREAK, ';', DEFAULT, ':', ';', '}'},
+      {'{', '{', TKN_INT, IDENTIFIER, ';', '}', '}'},
+      {'(', TKN_INT, '(', '*', ')', '(', TKN_CHAR, ')', ')', IDENTIFIER, ';'},
+      {TKN_INT, '(', '*', IDENTIFIER, ')', '(', TKN_INT, IDENTIFIER, ',', TKN_CHAR, '*', ')', ';'},
+  };
+  for (uint32_t dialect : {0u, static_cast<uint32_t>(LF_CPP)}) {
+    LanguageFlags = dialect;
+    for (const std::vector<int>& body : bodies) {
+      std::vector<int> codes = {TKN_INT, IDENTIFIER, '(', TKN_INT, IDENTIFIER, ')', '{'};
+      codes.insert(codes.end(), body.begin(), body.end());
+      codes.push_back('}');
+      EXPECT_EQ(parse(codes), 0);
+      EXPECT_EQ(yynerrs, 0) << "dialect " << dialect << ", token " << body[0];
+      EXPECT_EQ(st_current_scope(), st_global_scope()) << "dialect " << dialect << ", token " << body[0];
+      EXPECT_EQ(in_param_list, 0);
+      EXPECT_EQ(breakable_code, ';');
+    }
+  }
+  LanguageFlags = LF_CPP;
+  // template <class T> int f(T x); and a function template with a body.
+  EXPECT_EQ(parse({TEMPLATE, '<', TKN_CLASS, IDENTIFIER, '>', TKN_INT, IDENTIFIER, '(', TKN_INT, IDENTIFIER, ')',
+                   ';'}),
+            0);
+  EXPECT_EQ(yynerrs, 0);
+  EXPECT_EQ(st_current_scope(), st_global_scope());
+  EXPECT_EQ(parse({TEMPLATE, '<', TKN_CLASS, IDENTIFIER, '>', TKN_INT, IDENTIFIER, '(', ')', '{', RETURN,
+                   INT_CONSTANT, ';', '}'}),
+            0);
+  EXPECT_EQ(yynerrs, 0);
+  EXPECT_EQ(st_current_scope(), st_global_scope());
+  EXPECT_EQ(template_depth, 0);
+  EXPECT_EQ(sem_template_scope, nullptr);
+  EXPECT_EQ(messages(), "");
+}
+
+// Recovery at file level leaves no class or template context behind.
+TEST_F(ScriptedParse, FileLevelRecoveryClearsTheContext) {
+  LanguageFlags = LF_CPP;
+  parse({TEMPLATE, '<', TKN_CLASS, IDENTIFIER, '>', INT_CONSTANT, ';', TKN_INT, IDENTIFIER, ';'});
+  EXPECT_EQ(st_current_scope(), st_global_scope());
+  EXPECT_EQ(sem_scope_created, 0);
+  EXPECT_EQ(sem_template_scope, nullptr);
+  EXPECT_EQ(sem_cur_class, nullptr);
+  EXPECT_EQ(sem_cur_class_scope, nullptr);
+  EXPECT_EQ(sem_cur_access, 6);
+  EXPECT_EQ(in_base_clause, 0);
 }
 
 TEST_F(ScriptedParse, SymbolInStackByNameAndDepth) {
