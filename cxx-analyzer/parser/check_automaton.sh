@@ -3,6 +3,18 @@
 # have exactly 465 shift/reduce and 17 reduce/reduce conflicts and 797 rules.
 # A moved count means a changed production, which moves default reductions
 # and with them the moments at which the token layer is asked for a token.
+#
+# Where the conflicts come from: the shift/reduce ones are the dangling ELSE
+# and the many places where C and C++ read alike until a later token (a
+# declaration or an expression, a name or a template argument list, an
+# optional qualifier list); the parser shifts in each. The reduce/reduce
+# ones go to the rule given first: a declarator before ';' ends an
+# init-declarator (not a function head); a class key and name before a body
+# or base clause start a class head; a lone '...' before ')' is a K&R list; a
+# name before '<' '(' ')' '[' is an expression; a typename parameter's name
+# before '>' '=' ',' is a parameter name; a name before ']' ',' ':' is an
+# identifier of a capture or designator; 'this' before ']' is a capture.
+#
 # Usage: check_automaton.sh REPORT [GENERATED]   (GENERATED is removed on
 # failure, so that the next build runs the generator and this check again)
 report=$1

@@ -10,7 +10,9 @@ foreach(part ${parts})
     continue()
   endif()
   file(READ ${DIR}/${part} fragment)
-  string(APPEND text "${fragment}")
+  # The generator's messages and the generated code's line markers then name
+  # the fragment and its line, not the joined file.
+  string(APPEND text "#line 1 \"${DIR}/${part}\"\n${fragment}")
 endforeach()
 file(WRITE ${OUT}.tmp "${text}")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
