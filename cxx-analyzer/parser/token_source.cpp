@@ -5,6 +5,7 @@
 // condition, passes the enclosing switch or loop keyword to the statement
 // rules, and at the end of the main input lets the delayed member-function
 // bodies be read before it reports the end.
+#include <cstdint>
 #include <cstring>
 
 #include "filedef.h"
@@ -84,6 +85,33 @@ int rewrite(int code) {
   }
 }
 
+unsigned long hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
+
+// The token trace (trace bits 2 or 8): each token as the parser receives it,
+// with the token layer's state.
+void trace_token(const TokenRecord& t) {
+  const defn* d = t.def;
+  const int templ = d ? (d->flags & DF_TEMPLATE) != 0 : 0;
+  if (t.code == tok::SPECIAL_TOKEN) {
+    trace_line("TKN=%03d line=%d,def=%lx,lkup=%d,cpath=%lx,expansion=%lx", t.code, t.pos.line, hex(d),
+               lx_lookup_typename, hex(cpath), hex(t.expansion));
+  } else if (t.code > 0 && t.code < 256) {
+    trace_line("TKN=%03d '%c' line=%d,def=%lx,lkup=%d,class=%lx,curscope=%lx,spcscope=%lx,cpath=%lx,expansion=%lx",
+               t.code, t.code, t.pos.line, hex(d), lx_lookup_typename, hex(t.class_def), hex(st_current_scope()),
+               hex(lx_scope), hex(cpath), hex(t.expansion));
+  } else if (t.code == tok::CLASS_NAME && d) {
+    trace_line("TKN=%03d \"%s\" (\"%s\") line=%d,def=%lx,lkup=%d,class=%lx,curscope=%lx,spcscope=%lx,cpath=%lx,"
+               "expansion=%lx,istempl=%d",
+               t.code, t.text, d->name ? d->name : "", t.pos.line, hex(d), lx_lookup_typename, hex(t.class_def),
+               hex(st_current_scope()), hex(lx_scope), hex(cpath), hex(t.expansion), templ);
+  } else {
+    trace_line("TKN=%03d \"%s\" line=%d,def=%lx,lkup=%d,class=%lx,curscope=%lx,spcscope=%lx,cpath=%lx,"
+               "expansion=%lx,istempl=%d",
+               t.code, t.text, t.pos.line, hex(d), lx_lookup_typename, hex(t.class_def), hex(st_current_scope()),
+               hex(lx_scope), hex(cpath), hex(t.expansion), templ);
+  }
+}
+
 }  // namespace
 
 int yylex() {
@@ -123,6 +151,7 @@ int yylex() {
   }
 
   if (code != 0) end_guard_after_endif(lx_token);
+  if (maint_bit(2) || maint_bit(8)) trace_token(lx_token);
   LookAheadCount = -1;
   lx_scope = nullptr;
   TokValue& v = yylval.tok;

@@ -3,6 +3,10 @@
 // of #pragma cmdflag met while a macro's arguments are collected.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "spawn_program.h"
@@ -32,6 +36,33 @@ TEST(TokenSource, CmdflagDefineOfAMacroInUseIsIgnored) {
       run_in("tests/fixtures/cmdflag", std::string(VELMOR_NOLK_BIN) + " -warn -pstats -o/dev/null main.c");
   EXPECT_EQ(parsed.find("syntax"), std::string::npos) << parsed;
   EXPECT_NE(parsed.find("0 errors, 1 warnings, 0 symbols skipped"), std::string::npos) << parsed;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The token trace of -maint8, its pointers masked: `extern "C"` reaches the
+// parser as EXTERNLANG, three adjacent literals as one STRING_LITERAL, the
+// label after goto as GOTOID.
+TEST(TokenSource, TokenTraceGolden) {
+  char dir_template[] = "/tmp/velmor-trace-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  std::ofstream(dir + "/main.c") << read_file("tests/fixtures/trace/main.c");
+  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -maint8 -o/dev/null main.c");
+  std::istringstream trace(read_file(dir + "/vlmrnolk.trc"));
+  std::string line, tokens;
+  const std::regex pointer("=[0-9a-f]{5,}");
+  while (std::getline(trace, line)) {
+    size_t at = line.find("TKN=");
+    if (at != std::string::npos) tokens += std::regex_replace(line.substr(at), pointer, "=<ptr>") + "\n";
+  }
+  EXPECT_EQ(tokens, read_file("tests/fixtures/trace/main.trace"));
+  run_in("/tmp", "rm -rf " + dir);
 }
 
 }  // namespace
