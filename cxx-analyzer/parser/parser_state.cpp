@@ -64,17 +64,22 @@ void clear_class_context() {
 
 typedecl* new_type(DefKind kind) { return st_add_typedecl(kind); }
 
+// The words of one external definition: none is open after it.
+void clear_definition_words() {
+  prev_function = nullptr;
+  cur_function = nullptr;
+  in_param_list = 0;
+  template_depth = 0;
+  exp_op_count = 0;
+  exp_call_count = 0;
+}
+
 }  // namespace
 
 void sem_parse_init() {
-  cur_function = nullptr;
-  prev_function = nullptr;
-  in_param_list = 0;
-  template_depth = 0;
+  clear_definition_words();
   in_base_clause = 0;
   member_access = 0;
-  exp_op_count = 0;
-  exp_call_count = 0;
   noreturn_call = 0;
   clear_class_context();
   std::memset(static_cast<void*>(&yy_error_record), 0, sizeof yy_error_record);
@@ -149,12 +154,7 @@ void yy_file_level_recovery() {
 }
 
 void yy_end_external_definition() {
-  prev_function = nullptr;
-  cur_function = nullptr;
-  in_param_list = 0;
-  template_depth = 0;
-  exp_op_count = 0;
-  exp_call_count = 0;
+  clear_definition_words();
   fct_linecount = -1;
 }
 

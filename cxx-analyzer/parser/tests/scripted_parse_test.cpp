@@ -22,6 +22,7 @@
 #include "stats.h"
 #include "streams.h"
 #include "symtab.h"
+#include "symtab_fixture.h"
 #include "token_codes.h"
 #include "token_queue.h"
 #include "input.h"
@@ -37,15 +38,6 @@ size_t next_token = 0;
 std::function<void(size_t)> probe;
 filedef* script_file = nullptr;
 
-std::string read_stream(FILE* f) {
-  std::fflush(f);
-  std::string text;
-  std::rewind(f);
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  return text;
-}
 
 // Every symbol name of the grammar: the tokens by code, the nonterminals from
 // the joined grammar file, and the mid-rule symbols.

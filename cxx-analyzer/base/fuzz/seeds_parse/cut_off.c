@@ -1,3 +1,0 @@
-int f(void)
-{
-    return 0;
