@@ -178,6 +178,17 @@ TEST_F(ScriptedParse, EachParseCountsItsOwnErrors) {
   EXPECT_EQ(yynerrs, 0);
 }
 
+// Codes above the last named token are the undefined symbol; a code of 0
+// or below is the end of input.
+TEST_F(ScriptedParse, CodesOutsideTheGrammar) {
+  for (int code : {int{UNDEFINED}, LAST_NAMED + 1, 500, 4000}) {
+    parse({TKN_INT, IDENTIFIER, code, ';'});
+    EXPECT_EQ(yynerrs, 1) << code;
+  }
+  EXPECT_EQ(parse({TKN_INT, IDENTIFIER, ';', -5, TKN_INT}), 0);
+  EXPECT_EQ(yynerrs, 0);
+}
+
 TEST_F(ScriptedParse, WellFormedDeclarationsAreAccepted) {
   EXPECT_EQ(parse({TKN_INT, IDENTIFIER, ';'}), 0);
   EXPECT_EQ(yynerrs, 0);
