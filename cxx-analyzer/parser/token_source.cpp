@@ -34,13 +34,43 @@ void delete_next() {
   lx_DeleteToken();
 }
 
+// `final` and `override` are keywords only where a virt-specifier or a
+// class-head word can stand; elsewhere they are names.
+int final_or_override(int code) {
+  int next = next_code();
+  if (maint_bit(2) || maint_bit(8))
+    trace_line("decide on FINAL/OVERRIDE previous=%d next=%d parse stack=%d,%d", lx_previous, next,
+               SymbolInStack(nullptr, 0, 0), SymbolInStack(nullptr, 1, 0));
+  if ((lx_previous == ')' && !SymbolInStack("type_name", 1, 1)) || next == '{' ||
+      (token_has_property(next, 26) && !token_has_property(lx_previous, 29)))
+    return code;
+  // A name now: the keyword's own record is no definition of it.
+  lx_token.def = nullptr;
+  return tok::IDENTIFIER;
+}
+
 // What the current token becomes; 0 when it is dropped.
 int rewrite(int code) {
   switch (code) {
     case tok::STRING_LITERAL:
-      // Adjacent string literals are one literal.
-      while (next_code() == tok::STRING_LITERAL) delete_next();
+      // Adjacent string literals are one literal; a '#' after one is
+      // dropped with the token after it.
+      for (;;) {
+        int next = next_code();
+        if (next == tok::STRING_LITERAL) {
+          delete_next();
+        } else if (next == '#') {
+          delete_next();
+          if (next_code() != 0) delete_next();
+        } else {
+          break;
+        }
+      }
       return code;
+    case '#':
+      // '#' and the token after it stand for a string.
+      preprocess(1, lx_scope);
+      return tok::STRING_LITERAL;
     case tok::TKN_EXTERN:
       return next_code() == tok::STRING_LITERAL ? tok::EXTERNLANG : code;
     case tok::AUTO:
@@ -77,6 +107,11 @@ int rewrite(int code) {
       return 0;
     case tok::IDENTIFIER:
       return lx_previous == tok::GOTO ? tok::GOTOID : code;
+    case tok::GOTO:
+      return lx_previous == tok::TKN_INT ? 0 : code;
+    case tok::FINAL:
+    case tok::OVERRIDE:
+      return final_or_override(code);
     case tok::ERROR_TOKEN:
       // The parser would enter error recovery silently on its error token.
       return tok::UNDEFINED;

@@ -47,22 +47,36 @@ std::string read_file(const std::string& path) {
 
 // The token trace of -maint8, its pointers masked: `extern "C"` reaches the
 // parser as EXTERNLANG, three adjacent literals as one STRING_LITERAL, the
-// label after goto as GOTOID.
-TEST(TokenSource, TokenTraceGolden) {
-  char dir_template[] = "/tmp/velmor-trace-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  std::string dir = dir_template;
-  std::ofstream(dir + "/main.c") << read_file("tests/fixtures/trace/main.c");
-  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -maint8 -o/dev/null main.c");
-  std::istringstream trace(read_file(dir + "/vlmrnolk.trc"));
-  std::string line, tokens;
+// label after goto as GOTOID; in a -c11 file `override` and `final` after a
+// member declarator's ')' as OVERRIDE and FINAL, and as IDENTIFIER where
+// they name variables.
+TEST(TokenSource, TokenTraceGoldens) {
+  struct Case {
+    const char* source;
+    const char* options;
+    const char* golden;
+  };
+  const Case cases[] = {
+      {"main.c", "", "main.trace"},
+      {"override.cpp", "-c11", "override.trace"},
+  };
   const std::regex pointer("=[0-9a-f]{5,}");
-  while (std::getline(trace, line)) {
-    size_t at = line.find("TKN=");
-    if (at != std::string::npos) tokens += std::regex_replace(line.substr(at), pointer, "=<ptr>") + "\n";
+  for (const Case& c : cases) {
+    char dir_template[] = "/tmp/velmor-trace-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    std::string dir = dir_template;
+    const std::string fixtures = "tests/fixtures/trace/";
+    std::ofstream(dir + "/" + c.source) << read_file(fixtures + c.source);
+    run_in(dir, std::string(VELMOR_NOLK_BIN) + " " + c.options + " -maint8 -o/dev/null " + c.source);
+    std::istringstream trace(read_file(dir + "/vlmrnolk.trc"));
+    std::string line, tokens;
+    while (std::getline(trace, line)) {
+      size_t at = line.find("TKN=");
+      if (at != std::string::npos) tokens += std::regex_replace(line.substr(at), pointer, "=<ptr>") + "\n";
+    }
+    EXPECT_EQ(tokens, read_file(fixtures + c.golden)) << c.source;
+    run_in("/tmp", "rm -rf " + dir);
   }
-  EXPECT_EQ(tokens, read_file("tests/fixtures/trace/main.trace"));
-  run_in("/tmp", "rm -rf " + dir);
 }
 
 }  // namespace
