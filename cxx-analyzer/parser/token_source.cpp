@@ -49,6 +49,24 @@ int final_or_override(int code) {
   return tok::IDENTIFIER;
 }
 
+// x.template name<...> and x->template A::name<...>: the keyword and the
+// qualifiers are dropped, the argument list swallowed, and the name reaches
+// the parser as an identifier.
+int member_template_name() {
+  for (;;) {
+    int code = preprocess(1, lx_scope);
+    if (!token_has_property(code, 8)) return code;
+    int next = next_code();
+    if (next == '<') {
+      ScanTemplateArgs(8, 1, nullptr);
+      lx_token.code = tok::IDENTIFIER;
+      return tok::IDENTIFIER;
+    }
+    if (next != tok::SCOPE_OP) return code;
+    delete_next();
+  }
+}
+
 // What the current token becomes; 0 when it is dropped.
 int rewrite(int code) {
   switch (code) {
@@ -109,6 +127,23 @@ int rewrite(int code) {
       return lx_previous == tok::GOTO ? tok::GOTOID : code;
     case tok::GOTO:
       return lx_previous == tok::TKN_INT ? 0 : code;
+    case tok::ENUM:
+      lx_lookup_typename = 0;
+      return code;
+    case tok::TKN_SHORT:
+    case tok::TKN_INT:
+    case tok::TKN_LONG:
+    case tok::TKN_FLOAT:
+    case tok::TKN_DOUBLE:
+      if (lx_lookup_typename == -1 || lx_lookup_typename == 6) lx_lookup_typename = 1;
+      return code;
+    case tok::TKN_COSTATE:
+      // A costate's name and its always_on word go with the keyword.
+      for (int k = 0; k < 2 && next_code() == tok::IDENTIFIER; ++k) delete_next();
+      return code;
+    case tok::TEMPLATE:
+      if (lx_previous == '.' || lx_previous == tok::PTR_OP) return member_template_name();
+      return code;
     case tok::FINAL:
     case tok::OVERRIDE:
       return final_or_override(code);

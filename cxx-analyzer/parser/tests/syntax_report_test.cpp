@@ -140,6 +140,8 @@ TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -gnu asm.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -msc exists.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -neu tasks.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  EXPECT_EQ(run_nolk(kWellFormed, "-warn -cdyn costate.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  EXPECT_EQ(run_nolk(kWellFormed, "-warn member_template.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   std::string tree = run_in("../../examples/tree", std::string(VELMOR_NOLK_BIN) +
                                                        " -warn -pstats -o/dev/null $(find . -name '*.c')");
   EXPECT_EQ(tree.find("syntax"), std::string::npos) << tree;
