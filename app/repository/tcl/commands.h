@@ -127,6 +127,10 @@ VTI_OBJ_CMD(vtiExtTransitiveCmd);
 VTI_OBJ_CMD(vtiExtTransitiveExistCountCmd);
 VTI_OBJ_CMD(vtiOverridesCmd);
 
+// Source-text tagging (tagging.cpp, tagging_widget.cpp)
+VTI_OBJ_CMD(editProcProgElemsCmd);
+VTI_OBJ_CMD(editProcCommentsCmd);
+
 // Database lifecycle and utilities (lifecycle_cmds.cpp, file_cmds.cpp,
 // tcov.cpp, xml.cpp, text_cmds.cpp)
 VTI_STR_CMD(vtiAddDataCmd);

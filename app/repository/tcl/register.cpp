@@ -121,6 +121,8 @@ const CommandRow kCommands[] = {
     obj("vtiAttrScope", vtiAttrScopeCmd),
     obj("objtype", objtypeCmd),
     obj("vtiParseXML", vtiParseXMLCmd),
+    obj("editProcProgElems", editProcProgElemsCmd),
+    obj("editProcComments", editProcCommentsCmd),
     obj("vtiOverrides", vtiOverridesCmd),
 };
 
