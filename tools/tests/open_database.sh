@@ -7,17 +7,8 @@
 #   sh open_database.sh NOLK VELMOR SCRIPT TREE EXPECTED MODE
 set -eu
 nolk=$1 velmor=$2 script=$3 tree=$4 expected=$5 mode=$6
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-case $mode in
-  genvdb) mkdir "$scratch/db"; target=-genvdb"$scratch/db"; database="$scratch/db" ;;
-  single) target=-o"$scratch/out.vdb"; database="$scratch/out.vdb" ;;
-  *) echo "unknown mode $mode"; exit 2 ;;
-esac
-cd "$tree"
-# shellcheck disable=SC2046
-"$nolk" "$target" $(find . -name '*.c' | LC_ALL=C sort) >"$scratch/nolk.out" 2>&1 || {
-  cat "$scratch/nolk.out"; echo "velmor-nolk failed"; exit 1; }
+. "$(dirname "$0")/analyze_tree.sh"
+analyze_tree "$nolk" "$tree" "$mode"
 status=0
 timeout 300 xvfb-run -a "$velmor" "$script" "$database" -log "$scratch/log" >"$scratch/open.out" 2>&1 || status=$?
 sed 's/ Directory [0-9]*,/ Directory N,/' "$scratch/open.out" >"$scratch/got"
