@@ -151,6 +151,7 @@ int vtiRegisterCommandSteps(Tcl_Interp* interp, VtiRegisterStep display, VtiRegi
   static bool created = false;
   if (!created) {
     created = true;
+    shared_set_out_of_memory(sharedOutOfMemory);
     vdsInitSchema(false);
     vdsLoaderInit();
   }
@@ -168,7 +169,6 @@ int vtiRegisterCommandSteps(Tcl_Interp* interp, VtiRegisterStep display, VtiRegi
 
 extern "C" int Velmorrepo_Init(Tcl_Interp* interp) {
   if (!Tcl_InitStubs(interp, "8.6", 0)) return TCL_ERROR;
-  shared_set_out_of_memory(sharedOutOfMemory);
   vtiRegisterCommandSteps(interp, nullptr, nullptr);
   if (const char* log = Tcl_GetVar2(interp, "velmorLogFile", nullptr, TCL_GLOBAL_ONLY)) vtiLogFileName = log;
   Tcl_TraceVar2(interp, "velmorLogFile", nullptr, TCL_GLOBAL_ONLY | TCL_TRACE_WRITES | TCL_TRACE_UNSETS,
