@@ -2,6 +2,8 @@
 // analyzers write, names what the application's code looks up, and stays
 // within the type tables' limits.
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "loader_fixture.h"
@@ -13,6 +15,18 @@ int countLines(const char* path) {
   int n = 0;
   for (std::string line; std::getline(in, line);) ++n;
   return n;
+}
+
+// The names that the schema file's lines of this kind ("T", "R") declare.
+std::vector<std::string> declaredNames(const char* kind) {
+  std::ifstream in(kSchemaPath);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first, name;
+    if (words >> first >> name && first == kind) names.push_back(name);
+  }
+  return names;
 }
 
 int countInstances(EntityRecord* metaType) {
@@ -114,6 +128,44 @@ TEST_F(LoaderTest, SchemaLettersMapToTheIntendedTypes) {
   const RelshipInfoRow* hasType = vdsRelshipRow(vdsHasTypeRelship);
   ASSERT_NE(hasType, nullptr);
   EXPECT_EQ(namesOf(hasType->range), std::vector<std::string>{"DataType"});
+}
+
+// The graph display draws every type that entities can have by its IconIndex
+// (shape 1 to 3 in bits 8 and up, colour 0 to 10 in bits 0-7, never the
+// highlight colour 3) and every relationship type by its LineType.
+TEST_F(LoaderTest, SchemaGivesTheDisplayItsIconsAndLineTypes) {
+  loadSchema();
+  const std::set<std::string> abstract = {"VarFunc", "DataType"};  // never the type of an entity
+  std::vector<std::string> types = declaredNames("T");
+  ASSERT_GT(types.size(), 30u);
+  for (const std::string& name : types) {
+    if (abstract.count(name)) continue;
+    SCOPED_TRACE(name);
+    EntityRecord* type = entityType(name.c_str());
+    ASSERT_NE(type, nullptr);
+    AttrValue v = vdsGetAttr(type, vdsSchema.IconIndex);
+    ASSERT_TRUE(avIsInt(v));
+    int64_t icon = avToInt(v);
+    EXPECT_GE(icon >> 8, 1);
+    EXPECT_LE(icon >> 8, 3);
+    EXPECT_LE(icon & 255, 10);
+    EXPECT_NE(icon & 255, 3);
+  }
+  std::vector<std::string> relships = declaredNames("R");
+  ASSERT_GT(relships.size(), 10u);
+  std::map<std::string, int64_t> colours;
+  for (const std::string& name : relships) {
+    SCOPED_TRACE(name);
+    EntityRecord* R = relship(name.c_str());
+    ASSERT_NE(R, nullptr);
+    AttrValue v = vdsGetAttr(R, vdsSchema.LineType);
+    ASSERT_TRUE(avIsInt(v));
+    int64_t lineType = avToInt(v);
+    EXPECT_GE(lineType, 0);
+    EXPECT_LE(lineType, 10);
+    colours[name] = lineType;
+  }
+  EXPECT_NE(colours["Includes"], colours["Calls"]);
 }
 
 TEST_F(LoaderTest, SchemaStaysWithinTheTypeTableLimits) {
