@@ -3,7 +3,6 @@
 // within the type tables' limits.
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "loader_fixture.h"
@@ -135,36 +134,31 @@ TEST_F(LoaderTest, SchemaLettersMapToTheIntendedTypes) {
 // highlight colour 3) and every relationship type by its LineType.
 TEST_F(LoaderTest, SchemaGivesTheDisplayItsIconsAndLineTypes) {
   loadSchema();
-  const std::set<std::string> abstract = {"VarFunc", "DataType"};  // never the type of an entity
-  std::vector<std::string> types = declaredNames("T");
+  // Each named record's integer value of attr; a missing record or value fails.
+  auto values = [](const std::vector<std::string>& names, EntityRecord* (*find)(const char*), EntityRecord* attr) {
+    std::map<std::string, int64_t> found;
+    for (const std::string& name : names) {
+      EntityRecord* r = find(name.c_str());
+      AttrValue v = r ? vdsGetAttr(r, attr) : 0;
+      if (avIsInt(v))
+        found[name] = avToInt(v);
+      else
+        ADD_FAILURE() << name << " has no " << attr->name;
+    }
+    return found;
+  };
+  std::vector<std::string> types;
+  for (const std::string& name : declaredNames("T"))
+    if (name != "VarFunc" && name != "DataType") types.push_back(name);  // abstract: never an entity's type
   ASSERT_GT(types.size(), 30u);
-  for (const std::string& name : types) {
-    if (abstract.count(name)) continue;
-    SCOPED_TRACE(name);
-    EntityRecord* type = entityType(name.c_str());
-    ASSERT_NE(type, nullptr);
-    AttrValue v = vdsGetAttr(type, vdsSchema.IconIndex);
-    ASSERT_TRUE(avIsInt(v));
-    int64_t icon = avToInt(v);
-    EXPECT_GE(icon >> 8, 1);
-    EXPECT_LE(icon >> 8, 3);
-    EXPECT_LE(icon & 255, 10);
-    EXPECT_NE(icon & 255, 3);
+  for (auto& [name, icon] : values(types, entityType, vdsSchema.IconIndex)) {
+    EXPECT_TRUE((icon >> 8) >= 1 && (icon >> 8) <= 3) << name << " " << icon;
+    EXPECT_TRUE((icon & 255) <= 10 && (icon & 255) != 3) << name << " " << icon;
   }
   std::vector<std::string> relships = declaredNames("R");
   ASSERT_GT(relships.size(), 10u);
-  std::map<std::string, int64_t> colours;
-  for (const std::string& name : relships) {
-    SCOPED_TRACE(name);
-    EntityRecord* R = relship(name.c_str());
-    ASSERT_NE(R, nullptr);
-    AttrValue v = vdsGetAttr(R, vdsSchema.LineType);
-    ASSERT_TRUE(avIsInt(v));
-    int64_t lineType = avToInt(v);
-    EXPECT_GE(lineType, 0);
-    EXPECT_LE(lineType, 10);
-    colours[name] = lineType;
-  }
+  std::map<std::string, int64_t> colours = values(relships, relship, vdsSchema.LineType);
+  for (auto& [name, colour] : colours) EXPECT_TRUE(colour >= 0 && colour <= 10) << name << " " << colour;
   EXPECT_NE(colours["Includes"], colours["Calls"]);
 }
 
