@@ -147,6 +147,30 @@ enum ColourRamp : int32_t {
   kRed = 0, kOrange, kGreen, kYellow, kCyan, kPurple, kBlue, kRedOrange, kOrchid, kSkyBlue, kAquamarine
 };
 
+// ---- view and frame ----
+
+// The camera: translation and whole-degree rotations (kept in -359..0), and
+// the layout parameters that map grid points to world points.
+struct ViewState {
+  int32_t translate[3];  // x, y, z
+  int32_t rotate[3];     // about x, y, z
+  int32_t levelSpacing;
+  int32_t levelOrigin;
+  int32_t columnScale;
+  int32_t gridCentre;
+  int32_t depthQuantum;
+  int32_t orientation;  // 0: levels along x; otherwise along y
+};
+
+// The frame: W x H palette indexes, row by row, and its centre.
+struct FrameBuffer {
+  int32_t width;
+  int32_t height;
+  int32_t centreX;
+  int32_t centreY;
+  uint8_t* pixels;
+};
+
 // ---- process-wide state (globals.cpp) ----
 
 struct DisplayState {
@@ -174,6 +198,14 @@ struct DisplayState {
   uint32_t pixelTable[kPixelRows][kShades];
   uint32_t palette[kPaletteSize];
   uint32_t backgroundPixel[kBackgroundColours];
+
+  // View and frame.
+  ViewState view;
+  LayoutWord lastLayoutWord;
+  float matrix[16];  // the current matrix, row-major, used with row vectors
+  float cosTable[360];
+  float sinTable[360];
+  FrameBuffer frame;
 };
 extern DisplayState gds;
 

@@ -2,6 +2,20 @@
 #include "colour_alloc.h"
 #include "display.h"
 
-DisplayState gds = {};
+namespace {
+
+// The view before any set-up: the camera 100 units in front of the origin.
+DisplayState initialState() {
+  DisplayState s = {};
+  s.view.translate[2] = -100;
+  s.view.columnScale = 1;
+  s.view.gridCentre = 512;
+  s.view.depthQuantum = 128;
+  return s;
+}
+
+}  // namespace
+
+DisplayState gds = initialState();
 PlaceGridFn gdsPlaceGridRoutine = gdsPlaceGrid;
 ColourAllocFn gdsColourAllocator = gdsAllocExactColour;
