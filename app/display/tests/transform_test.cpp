@@ -257,15 +257,10 @@ TEST_F(Transform, BackFacesOfACubeSeenFromTheFront) {
   DisplayRecord r = nodeAt(0, 0, 0);
   gdsTransformScene(1, &r);
   const ShapeMesh& cube = gds.instances[kCube][0];
-  // Face 0 lies at z = -15, facing the eye; face 2 at z = +15 faces away.
-  EXPECT_EQ(gdsFaceHidden(&cube.faces[0]), 0);
-  EXPECT_EQ(gdsFaceHidden(&cube.faces[2]), 1);
-  // Seen straight on, the four side faces are edge-on or turned away except
-  // those the perspective eye below and left of them still sees.
-  int shown = 0;
-  for (int f = 0; f < 6; ++f) shown += !gdsFaceHidden(&cube.faces[f]);
-  EXPECT_GE(shown, 1);
-  EXPECT_LE(shown, 3);
+  // Face 0 lies at z = -15, facing the eye; every other face lies in a
+  // plane the eye is behind (the eye is inside the slab |x|, |y| < 15).
+  const int hidden[6] = {0, 1, 1, 1, 1, 1};
+  for (int f = 0; f < 6; ++f) EXPECT_EQ(gdsFaceHidden(&cube.faces[f]), hidden[f]) << f;
 }
 
 TEST_F(Transform, ViewSetUpFromTheLayoutWord) {
