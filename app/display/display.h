@@ -171,6 +171,26 @@ struct FrameBuffer {
   uint8_t* pixels;
 };
 
+// ---- labels ----
+
+constexpr int kFontSizes = 5;
+constexpr int kGlyphCellBytes = 150;  // the largest cell, 10 x 15
+constexpr int kMaxLabelChars = 200;
+constexpr int kFirstGlyph = 33;
+constexpr int kLastGlyph = 126;
+
+struct FontSize {
+  int32_t width, height;
+};
+extern const FontSize gdsFontSizes[kFontSizes];
+
+// A rendered label: width x height bytes, 1 for ink.
+struct TextBitmap {
+  int32_t width;
+  int32_t height;
+  uint8_t bits[kMaxLabelChars * kGlyphCellBytes];
+};
+
 // ---- process-wide state (globals.cpp) ----
 
 struct DisplayState {
@@ -199,13 +219,26 @@ struct DisplayState {
   uint32_t palette[kPaletteSize];
   uint32_t backgroundPixel[kBackgroundColours];
 
+  // Drawing settings the gds commands change.
+  int32_t fontBase;         // size index of near labels; 1 at start
+  int32_t lineWidth;        // 1 at start
+  int32_t backgroundIndex;  // 0, 1 or 2
+  uint32_t background;      // what the frame is cleared with and label boxes show
+  uint32_t labelPixel;      // label ink
+
   // View and frame.
   ViewState view;
   LayoutWord lastLayoutWord;
+  int32_t lastOrientation;
+  bool sceneDrawn;
   float matrix[16];  // the current matrix, row-major, used with row vectors
   float cosTable[360];
   float sinTable[360];
   FrameBuffer frame;
+
+  // Labels: the glyph cells of the five sizes, and the bitmap of one label.
+  uint8_t glyphs[kFontSizes][256][kGlyphCellBytes];
+  TextBitmap text;
 };
 extern DisplayState gds;
 

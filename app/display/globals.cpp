@@ -11,6 +11,9 @@ DisplayState initialState() {
   s.view.columnScale = 1;
   s.view.gridCentre = 512;
   s.view.depthQuantum = 128;
+  s.fontBase = 1;
+  s.lineWidth = 1;
+  s.background = kFirstBackgroundPixel;
   return s;
 }
 
