@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -138,8 +139,11 @@ TEST_F(Probe, RefusesWhatItCannotUse) {
     int status;
     std::string err;
   };
+  const std::string out = scratch + "/x.pgm";
   const std::string usage =
-      "usage: gds-probe layout [-start NAMES] [-reverse] -types TYPES -relships RELSHIPS SCHEMA FILE...\n";
+      "usage: gds-probe layout [-start NAMES] [-reverse] -types TYPES -relships RELSHIPS SCHEMA FILE...\n"
+      "       gds-probe render [-start NAMES] [-reverse] -types TYPES -relships RELSHIPS [-size W,H] [-orient N]\n"
+      "                        [-labels] [-profile] [-linewidth N] [-fontbase N] -out IMAGE SCHEMA FILE...\n";
   const Case cases[] = {
       {{}, 2, usage},
       {{"render"}, 2, usage},
@@ -154,6 +158,14 @@ TEST_F(Probe, RefusesWhatItCannotUse) {
        "gds-probe: no relationship type named Nothing\n"},
       {{"layout", "-start", "nobody", "-types", "Header", "-relships", "", schema, schema}, 1,
        "gds-probe: no entity named nobody\n"},
+      {{"layout", "-out", out, "-types", "Header", "-relships", "", schema, schema}, 2, usage},
+      {{"render", "-types", "Header", "-relships", "", schema, schema}, 2, usage},
+      {{"render", "-size", "510,520", "-out", out, "-types", "Header", "-relships", "", schema, schema}, 1,
+       "gds-probe: -size wants W,H, both positive multiples of 20: 510,520\n"},
+      {{"render", "-linewidth", "2x", "-out", out, "-types", "Header", "-relships", "", schema, schema}, 1,
+       "gds-probe: -linewidth wants an integer: 2x\n"},
+      {{"render", "-out", "/nonexistent/x.pgm", "-types", "Header", "-relships", "", schema, schema}, 1,
+       "gds-probe: error writing /nonexistent/x.pgm\n"},
   };
   for (const Case& c : cases) {
     ProgramRun r = probe(c.words);
@@ -162,6 +174,71 @@ TEST_F(Probe, RefusesWhatItCannotUse) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
+}
+
+// The frame's pixels after the PGM header.
+std::string pgmPixels(const std::string& file, int width, int height) {
+  std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  if (file.compare(0, header.size(), header) != 0 || file.size() != header.size() + size_t(width) * height) return "";
+  return file.substr(header.size());
+}
+
+TEST_F(Probe, RendersTheIncludeChain) {
+  std::vector<std::string> files = analyse();
+  ASSERT_EQ(files.size(), 3u);
+  auto render = [&](std::vector<std::string> options, const std::string& out) {
+    std::vector<std::string> words = {"render", "-types", "CSource,Header", "-out", scratch + "/" + out};
+    words.insert(words.end(), options.begin(), options.end());
+    words.push_back(schema);
+    words.insert(words.end(), files.begin(), files.end());
+    return probe(words);
+  };
+
+  // One file alone: the background with a small cube in the middle, in the
+  // shades of CSource's colour (Green, pixels 16 to 23).
+  ProgramRun one = render({"-relships", "", "-start", "a.c", "-types", "CSource"}, "one.pgm");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, "records 1\n");
+  std::string pixels = pgmPixels(readAll(scratch + "/one.pgm"), 520, 520);
+  ASSERT_FALSE(pixels.empty());
+  int inked = 0;
+  for (int y = 0; y < 520; ++y)
+    for (int x = 0; x < 520; ++x) {
+      uint8_t v = uint8_t(pixels[size_t(y) * 520 + x]);
+      if (v == 88) continue;
+      ++inked;
+      EXPECT_TRUE(v >= 16 && v < 24) << x << "," << y << ": " << int(v);
+      EXPECT_LT(std::abs(x - 260) + std::abs(y - 260), 30) << x << "," << y;
+    }
+  EXPECT_GT(inked, 20);
+  ProgramRun again = render({"-relships", "", "-start", "a.c", "-types", "CSource"}, "again.pgm");
+  EXPECT_EQ(readAll(scratch + "/again.pgm"), readAll(scratch + "/one.pgm"));
+
+  // The chain: three solids and two edges in Includes' colour (SkyBlue, 72 to 79).
+  ProgramRun chain = render({"-relships", "Includes"}, "chain.pgm");
+  ASSERT_EQ(chain.status, 0) << chain.err;
+  EXPECT_EQ(chain.out, "records 5\n");
+  pixels = pgmPixels(readAll(scratch + "/chain.pgm"), 520, 520);
+  std::set<int> values;
+  for (char c : pixels) values.insert(uint8_t(c));
+  EXPECT_TRUE(values.count(88));
+  EXPECT_TRUE(values.count(16) || values.count(17) || values.count(18) || values.count(19));
+  int sky = 0;
+  for (int v : values) sky += v >= 72 && v < 80;
+  EXPECT_GT(sky, 0);
+  for (int v : values) EXPECT_TRUE(v == 88 || (v >= 16 && v < 24) || (v >= 72 && v < 80)) << v;
+
+  // A large frame with the widest lines and the largest labels still ends well.
+  ProgramRun large = render({"-relships", "Includes", "-size", "2000,2000", "-linewidth", "500", "-fontbase", "9",
+                             "-labels", "-orient", "1"},
+                            "large.pgm");
+  EXPECT_EQ(large.status, 0) << large.err;
+  EXPECT_FALSE(pgmPixels(readAll(scratch + "/large.pgm"), 2000, 2000).empty());
+  // And a PPM for a person to look at.
+  ProgramRun ppm = render({"-relships", "Includes", "-labels"}, "chain.ppm");
+  EXPECT_EQ(ppm.status, 0) << ppm.err;
+  EXPECT_EQ(readAll(scratch + "/chain.ppm").substr(0, 15), "P6\n520 520\n255\n");
+  EXPECT_EQ(readAll(scratch + "/chain.ppm").size(), 15u + 520 * 520 * 3);
 }
 
 }  // namespace
