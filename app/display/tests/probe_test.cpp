@@ -69,12 +69,12 @@ class Probe : public ::testing::Test {
     return r;
   }
 
-  // Analyses the fixture; the database files in loading-list order, each once.
-  std::vector<std::string> analyse() {
-    std::string db = scratch + "/db";
+  // Analyses a fixture's source; the database files in loading-list order, each once.
+  std::vector<std::string> analyse(const std::string& fixture = "include_chain", const std::string& file = "a.c") {
+    std::string db = scratch + "/db-" + fixture;
     EXPECT_EQ(mkdir(db.c_str(), 0700), 0);
-    ProgramRun nolk = run(buildDir() + "/cxx-analyzer/base/velmor-nolk", {"-genvdb" + db, "a.c"},
-                   source + "/tests/fixtures/include_chain");
+    ProgramRun nolk = run(buildDir() + "/cxx-analyzer/base/velmor-nolk", {"-genvdb" + db, file},
+                          source + "/tests/fixtures/" + fixture);
     EXPECT_EQ(nolk.status, 0) << nolk.out << nolk.err;
     std::vector<std::string> files;
     std::set<std::string> seen;
@@ -186,17 +186,23 @@ std::string pgmPixels(const std::string& file, int width, int height) {
 TEST_F(Probe, RendersTheIncludeChain) {
   std::vector<std::string> files = analyse();
   ASSERT_EQ(files.size(), 3u);
-  auto render = [&](std::vector<std::string> options, const std::string& out) {
+  std::vector<std::string> single = analyse("single_file", "main.c");
+  ASSERT_EQ(single.size(), 1u);
+  auto renderFiles = [&](const std::vector<std::string>& dbFiles, std::vector<std::string> options,
+                         const std::string& out) {
     std::vector<std::string> words = {"render", "-types", "CSource,Header", "-out", scratch + "/" + out};
     words.insert(words.end(), options.begin(), options.end());
     words.push_back(schema);
-    words.insert(words.end(), files.begin(), files.end());
+    words.insert(words.end(), dbFiles.begin(), dbFiles.end());
     return probe(words);
+  };
+  auto render = [&](std::vector<std::string> options, const std::string& out) {
+    return renderFiles(files, options, out);
   };
 
   // One file alone: the background with a small cube in the middle, in the
   // shades of CSource's colour (Green, pixels 16 to 23).
-  ProgramRun one = render({"-relships", "", "-start", "a.c", "-types", "CSource"}, "one.pgm");
+  ProgramRun one = renderFiles(single, {"-relships", "Includes"}, "one.pgm");
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out, "records 1\n");
   std::string pixels = pgmPixels(readAll(scratch + "/one.pgm"), 520, 520);
@@ -211,7 +217,7 @@ TEST_F(Probe, RendersTheIncludeChain) {
       EXPECT_LT(std::abs(x - 260) + std::abs(y - 260), 30) << x << "," << y;
     }
   EXPECT_GT(inked, 20);
-  ProgramRun again = render({"-relships", "", "-start", "a.c", "-types", "CSource"}, "again.pgm");
+  ProgramRun again = renderFiles(single, {"-relships", "Includes"}, "again.pgm");
   EXPECT_EQ(readAll(scratch + "/again.pgm"), readAll(scratch + "/one.pgm"));
 
   // The chain: three solids and two edges in Includes' colour (SkyBlue, 72 to 79).
