@@ -27,10 +27,10 @@ int iconKind(int32_t icon) {
 }
 
 int32_t levelAxis(int32_t level) {
-  return gdsClampToInt32(int64_t(level - gds.view.levelOrigin) * gds.view.levelSpacing);
+  return gdsClampToInt32((int64_t(level) - gds.view.levelOrigin) * gds.view.levelSpacing);
 }
 int32_t gridAxis(int32_t g) {
-  return gdsClampToInt32(int64_t(g - gds.view.gridCentre) * gds.view.columnScale);
+  return gdsClampToInt32((int64_t(g) - gds.view.gridCentre) * gds.view.columnScale);
 }
 
 // World x and y of a grid point before any offset.
