@@ -179,6 +179,10 @@ constexpr int kMaxLabelChars = 200;
 constexpr int kFirstGlyph = 33;
 constexpr int kLastGlyph = 126;
 
+// The glyph cells of every size and code, 1 for ink; a cell holds its
+// rows with the cell width as row length. Codes 33 to 126 are filled.
+using GlyphStore = uint8_t[kFontSizes][256][kGlyphCellBytes];
+
 struct FontSize {
   int32_t width, height;
 };
@@ -237,7 +241,7 @@ struct DisplayState {
   FrameBuffer frame;
 
   // Labels: the glyph cells of the five sizes, and the bitmap of one label.
-  uint8_t glyphs[kFontSizes][256][kGlyphCellBytes];
+  GlyphStore glyphs;
   TextBitmap text;
 };
 extern DisplayState gds;

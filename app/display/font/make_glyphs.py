@@ -122,13 +122,15 @@ def main():
     for size, (width, height, name) in enumerate(SIZES):
         glyph = load_pcf(os.path.join(folder, name))
         two = width > 8
-        kind = "uint16_t" if two else "uint8_t"
         out.write("// %d x %d, from %s; a row is %s.\n" % (width, height, name,
                   "two bytes, the first holding columns 0 to 7" if two else "one byte"))
-        out.write("const %s kSize%d[94][%d] = {\n" % (kind, size, height))
+        out.write("const uint8_t kSize%d[94][%d]%s = {\n" % (size, height, "[2]" if two else ""))
         for code in range(33, 127):
             rows = FIXED.get((size, code)) or cell_rows(glyph, code, width, height)
-            text = ", ".join(("0x%04x" if two else "0x%02x") % v for v in rows)
+            if two:
+                text = ", ".join("{0x%02x, 0x%02x}" % (v & 0xFF, v >> 8) for v in rows)
+            else:
+                text = ", ".join("0x%02x" % v for v in rows)
             out.write("    {%s},  // %s\n" % (text, chr(code) if chr(code) != "\\" else "backslash"))
         out.write("};\n\n")
     out.write("}  // namespace\n\n"
@@ -137,7 +139,11 @@ def main():
               "  int i = code - 33;\n"
               "  switch (size) {\n")
     for size, (width, height, _name) in enumerate(SIZES):
-        out.write("    case %d: return row < %d ? kSize%d[i][row] : 0;\n" % (size, height, size))
+        if width > 8:
+            out.write("    case %d: return row < %d ? uint16_t(kSize%d[i][row][0] | kSize%d[i][row][1] << 8) : 0;\n"
+                      % (size, height, size, size))
+        else:
+            out.write("    case %d: return row < %d ? kSize%d[i][row] : 0;\n" % (size, height, size))
     out.write("    default: return 0;\n  }\n}\n")
 
 
