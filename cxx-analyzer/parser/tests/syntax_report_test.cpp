@@ -135,6 +135,21 @@ TEST(SyntaxReport, TemplateArgumentListsAreAbandonedPastTheLimits) {
   run_in("/tmp", "rm -rf " + dir);
 }
 
+// A long run of leading '::' is one loop of the token source, not one nested
+// call per token.
+TEST(SyntaxReport, ALongRunOfGlobalScopeOperators) {
+  char dir_template[] = "/tmp/velmor-scope-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  std::string run;
+  for (int k = 0; k < 200000; ++k) run += ":: ";
+  std::ofstream(dir + "/scopes.cpp") << "int y;\nint x = " << run << "y;\n";
+  int status = -1;
+  EXPECT_EQ(run_nolk(dir, "-warn scopes.cpp", &status), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  EXPECT_EQ(status, 0);
+  run_in("/tmp", "rm -rf " + dir);
+}
+
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
   EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c plain.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -gnu asm.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
