@@ -11,6 +11,9 @@ namespace {
 
 int function_open() { return in_param_list != 0 || cur_function != nullptr; }
 defn* current_function() { return cur_function; }
+// A replayed body or a function-start marker begins: the parser's current
+// token value names the function.
+void function_start(defn* function) { yylval.tok.def = function; }
 
 struct JoinParser {
   JoinParser() {
@@ -19,6 +22,7 @@ struct JoinParser {
     nolk_seams.report_syntax_error = yyerror;
     lx_hooks.function_open = function_open;
     lx_scanner_hooks.current_function = current_function;
+    lx_scanner_hooks.function_start = function_start;
   }
 } join_parser;
 
