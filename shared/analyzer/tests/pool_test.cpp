@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pool.h"
+#include "shared_heap.h"
 #include "streams.h"
 
 namespace {
@@ -158,6 +159,7 @@ TEST(PoolDeathTest, ImpossibleRequestsAbortWithTheOutOfMemoryLine) {
     EXPECT_EXIT(
         {
           glbMsgFile = stderr;
+          shared_set_out_of_memory(out_of_memory);
           pool_alloc(c.size);
         },
         ::testing::KilledBySignal(SIGABRT), c.line);
@@ -171,6 +173,7 @@ TEST(PoolDeathTest, HeapFailureAbortsWithTheOutOfMemoryLine) {
   EXPECT_EXIT(
       {
         glbMsgFile = stderr;
+        shared_set_out_of_memory(out_of_memory);
         xmalloc(static_cast<size_t>(1) << 62);
       },
       ::testing::KilledBySignal(SIGABRT),
