@@ -1,5 +1,6 @@
-// The compilation pool and the heap wrappers: chunk boundaries, zeroed
-// blocks, the largest request and the out-of-memory end.
+// The C/C++ analyzer's compilation pool and the heap wrappers: chunk
+// boundaries, zeroed blocks, the largest request and the out-of-memory end.
+// (The Java analyzer's figures: pool_java_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 #include "shared_heap.h"
 #include "streams.h"
 
+#if defined(VELMOR_VARIANT_NOLK)
 namespace {
 
 class PoolTest : public ::testing::Test {
@@ -181,3 +183,4 @@ TEST(PoolDeathTest, HeapFailureAbortsWithTheOutOfMemoryLine) {
 }
 
 }  // namespace
+#endif
