@@ -2,15 +2,17 @@
 # The example job of `make demo`: the directory-data records of the bundled
 # example tree, as the directory-data collector writes them; then the C/C++
 # analyzer over the tree's sources, with its run statistics, writing a
-# database directory; then that database loaded into the repository.
+# database directory; then the Java analyzer over the Java example's command
+# file; then the C/C++ database loaded into the repository.
 #   sh tools/demo.sh BUILD_DIR
 set -eu
 build=${1:?usage: sh tools/demo.sh BUILD_DIR}
 cd "$(dirname "$0")/.."
 tool="$build/tools/velmor-dirdata"
 nolk="$build/cxx-analyzer/base/velmor-nolk"
+java="$build/java/base/velmor-java"
 package="$build/app/repository/tcl/libvelmorrepo.so"
-for program in "$tool" "$nolk" "$package"; do
+for program in "$tool" "$nolk" "$java" "$package"; do
   if [ ! -f "$program" ]; then
     echo "demo: $program is missing; build first (make demo does)" >&2
     exit 1
@@ -34,6 +36,12 @@ echo
 echo "Its loading list (one line per compilation: the databases to load, in order):"
 echo
 cat "$scratch/loading.log"
+echo
+echo "velmor-java -pversion -pcmmd -cmmd cmds.txt in examples/java (one invocation per line;"
+echo "it reads its command line and command file, no source yet):"
+echo
+java_abs="$(cd "$(dirname "$java")" && pwd)/velmor-java"
+(cd examples/java && "$java_abs" -pversion -pcmmd -cmmd cmds.txt)
 echo
 echo "The database loaded into the repository with the shipped schema:"
 echo
