@@ -117,10 +117,9 @@ void analyze_invocation(int argc, char** argv) {
   reset_options();
   WorkList list = classify(argc, argv);
   for (int i = 0; i < list.count; i++) start_file(list.files[i]);
-  if (list.count > 0) {
-    gen_finalfiles();
-    st_final();
-  }
+  // An invocation without file words comes here straight from its words.
+  gen_finalfiles();
+  st_final();
   for (int i = 0; i < list.count; i++) xfree(list.files[i].name);
   xfree(list.files);
   if (tr(TR_MEMORY | TR_GENERAL)) {
