@@ -21,13 +21,7 @@ demo: deps build-release
 	@sh tools/demo.sh $(BUILD)/release
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
-	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
-	fi
+	@sh tools/install_deps.sh $(PACKAGES)
 
 # Configure every time (cheap): a subsystem folder that gained its first
 # CMakeLists.txt joins the build without a clean.

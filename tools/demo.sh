@@ -26,16 +26,25 @@ echo
 # statistics (-pstats) go to the terminal.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+# The analyzer is told what the compiler knows, as a user would tell it: the
+# system include directories that gcc searches (-S), and gcc's predefined
+# macros with the answers to its built-in #if questions as forced includes
+# (-inc), so that the C library's headers read as they do under gcc.
+system_flags=$(sh tools/gcc_flags.sh "$scratch")
+database="$scratch/db"
+mkdir "$database"
+
 echo
-echo "velmor-nolk -pstats -genvdb over examples/tree:"
-echo "(no -I names the C library's headers, so they are reported as not found)"
+echo "velmor-nolk -pstats $system_flags -genvdb DATABASE over examples/tree:"
 echo
-# shellcheck disable=SC2046
-"$nolk" -pstats -genvdb"$scratch" $(find examples/tree -name '*.c' | LC_ALL=C sort)
+# shellcheck disable=SC2046,SC2086
+"$nolk" -pstats $system_flags -genvdb"$database" $(find examples/tree -name '*.c' | LC_ALL=C sort)
 echo
-echo "Its loading list (one line per compilation: the databases to load, in order):"
+echo "Its loading list: one line per compilation, naming the databases to load"
+echo "in order, the compilation's own last (its headers' databases before it):"
 echo
-cat "$scratch/loading.log"
+awk '{ printf "    %d databases, the last %s\n", NF, $NF }' "$database/loading.log"
 echo
 echo "velmor-java -pversion -pcmmd -cmmd cmds.txt in examples/java (one invocation per line;"
 echo "it reads its command line and command file, no source yet):"
@@ -45,4 +54,4 @@ java_abs="$(cd "$(dirname "$java")" && pwd)/velmor-java"
 echo
 echo "The database loaded into the repository with the shipped schema:"
 echo
-tclsh8.6 tools/vdb_load_check.tcl "$package" app/repository/schema/velmor.schema "$scratch"
+tclsh8.6 tools/vdb_load_check.tcl "$package" app/repository/schema/velmor.schema "$database"

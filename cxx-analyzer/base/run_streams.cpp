@@ -187,7 +187,7 @@ int close_output_stream() {
 }
 
 void run_exit(int status) {
-  int ok = close_output_stream();
+  int ok = close_output_stream() && !run_database_unwritten();
   if (trace_file) {
     glbTraceFile = stdout;
     ok &= close_checked(trace_file, trace_file_path, false);

@@ -33,6 +33,14 @@ void run_maint_option(const char* digits);
 // could not be written completely. Returns 1 when everything was written.
 int close_output_stream();
 
+// A database file could not be opened for writing. The writer reports it and
+// the run goes on with its other sources, but it ends with status 1: a run
+// that wrote no database must not look like a success.
+// (Kept apart from the streams, in run_status.cpp, so that the writer's own
+// tests link it without the whole driver.)
+void run_note_unwritten_database();
+bool run_database_unwritten();
+
 // Flushes and closes every stream of the run and ends the process with
 // `status`, or with 1 when something could not be written.
 [[noreturn]] void run_exit(int status);

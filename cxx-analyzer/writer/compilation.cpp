@@ -16,6 +16,7 @@
 #include "file_table.h"
 #include "option_words.h"
 #include "paths.h"
+#include "run_streams.h"
 #include "streams.h"
 #include "vdb_records.h"
 #include "writer.h"
@@ -118,10 +119,16 @@ void gen_final(filedef* file) {
   if (gen.sepfile) {
     FILE* list = gen.loading_name.empty() ? nullptr : std::fopen(gen.loading_name.c_str(), "a");
     close_streams();
+    // A source that was never written has no database to name.
+    bool names_a_database = file && file->dbname;
     if (list) {
-      // A source that was never written has no database to name.
-      if (file && file->dbname) write_loading_line(list, file);
+      if (names_a_database) write_loading_line(list, file);
       close_checked(list, gen.loading_name);
+    } else if (names_a_database && !gen.loading_name.empty()) {
+      // Without its loading line the database is never loaded: as much a
+      // failed run as a database that could not be written.
+      msg_syntax("error", "could not open file for writing", gen.loading_name.c_str());
+      run_note_unwritten_database();
     }
   } else if (gen.vdb && !gen.secclosed) {
     // Also a section that delayed bodies reopened after the file's end.

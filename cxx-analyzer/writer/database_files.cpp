@@ -7,7 +7,9 @@
 // once the run is complete. A run that ends early (a fatal error) removes its
 // temporaries, so that a database directory never holds a half-written file
 // under a database name. Every close is checked: a database that could not be
-// written completely ends the run with "error writing %s" and exit status 1.
+// written completely ends the run with "error writing %s" and exit status 1;
+// one that cannot be opened is reported, the run goes on with its other
+// sources and still ends with status 1.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <map>
 
 #include "diag.h"
+#include "run_streams.h"
 #include "streams.h"
 #include "vdb_records.h"
 #include "writer_state.h"
@@ -110,6 +113,7 @@ FILE* openvdbfile(const std::string& name, const char* mode) {
   gen.opened_in_compilation = true;
   if (!stream) {
     msg_syntax("error", "could not open file for writing", name.c_str());
+    run_note_unwritten_database();
     return nullptr;
   }
   open_streams[stream] = name;

@@ -58,10 +58,20 @@ TEST_F(FileStatusTest, Kinds) {
 
 TEST_F(FileStatusTest, Age) {
   tree.touch("f.c", "1 hour ago");
+  struct stat st;
+  ASSERT_EQ(stat(tree.path("f.c").c_str(), &st), 0);
+  // The age is measured against the clock the program reads (time()), which
+  // can lag the precise clock touch took its time from by part of a second:
+  // bracket it by readings of that same clock instead of expecting 3600.
+  int64_t before = static_cast<int64_t>(std::time(nullptr)) - st.st_mtime;
   int64_t age = file_age(tree.path("f.c").c_str());
-  // An hour, give or take the seconds the test itself takes.
-  EXPECT_GE(age, 3600);
-  EXPECT_LT(age, 3600 + 600);
+  int64_t after = static_cast<int64_t>(std::time(nullptr)) - st.st_mtime;
+  EXPECT_GE(age, before);
+  EXPECT_LE(age, after);
+  // And the file time itself is an hour old, give or take the coarse clock's
+  // lag and the seconds the test takes.
+  EXPECT_GE(before, 3600 - 1);
+  EXPECT_LT(after, 3600 + 600);
   EXPECT_EQ(file_age(tree.path("missing").c_str()), -1);
 }
 

@@ -108,7 +108,7 @@ TEST_P(GoldenTest, PrintsItsGoldenOutput) {
   NolkScratch scratch;
   NolkRun run = run_nolk(scratch, c.args);
   EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.out, golden(c.name, run.out));
+  EXPECT_EQ(mask_run_times(run.out), mask_run_times(golden(c.name, run.out)));
   EXPECT_EQ(run.err, "");
 }
 

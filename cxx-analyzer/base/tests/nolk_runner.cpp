@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,12 @@ NolkRun run_nolk(const NolkScratch& scratch, const std::vector<std::string>& arg
   unlink(out_path.c_str());
   unlink((out_path + ".err").c_str());
   return run;
+}
+
+std::string mask_run_times(const std::string& text) {
+  static const std::regex times(
+      "    [0-9]+ seconds total time, [0-9]+ seconds max time for [^\n]*, [0-9]+ K lines per second\n");
+  return std::regex_replace(text, times, "    # seconds total time, # seconds max time for #, # K lines per second\n");
 }
 
 std::string golden(const std::string& name, const std::string& actual) {

@@ -58,4 +58,9 @@ int wait_nolk(pid_t pid);
 // `actual` first.
 std::string golden(const std::string& name, const std::string& actual);
 
+// `text` with the measured numbers of the statistics' time line (seconds,
+// the slowest file, the rate) written as "#": a loaded machine can take a
+// second over a small file, so those numbers are never compared.
+std::string mask_run_times(const std::string& text);
+
 std::string read_file(const std::string& path);

@@ -314,11 +314,12 @@ TEST(NolkDatabaseRuns, OutputFileThatCannotBeWritten) {
 
 // A database directory that does not exist: each database that cannot be
 // opened is reported and its records are dropped; the headers keep their
-// ".vdh" names, nothing named "null" appears, and the run goes on.
+// ".vdh" names, nothing named "null" appears, and the run goes on, to end
+// with status 1 since it wrote nothing.
 TEST(NolkDatabaseRuns, DatabaseDirectoryMissing) {
   RunScratch scratch("three_files");
   RunResult run = run_velmor_nolk(scratch, {"-genvdb../nowhere", "a.c"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("error - could not open file for writing ../nowhere/a.vdb"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("error - could not open file for writing ../nowhere/"), std::string::npos);
   EXPECT_TRUE(std::regex_search(run.out, std::regex("could not open file for writing \\.\\./nowhere/@+src@h1\\.h\\.vdh")))
@@ -326,6 +327,39 @@ TEST(NolkDatabaseRuns, DatabaseDirectoryMissing) {
   EXPECT_EQ(run.out.find("nowhere/h1.vdb"), std::string::npos) << run.out;
   EXPECT_FALSE(scratch.exists("src/null"));
   EXPECT_FALSE(scratch.exists("nowhere"));
+}
+
+// Which failures end a run with status 1: a database that could not be
+// written (after every source has had its turn, each error counted) or a
+// loading list that could not be; errors in the sources themselves do not.
+TEST(NolkDatabaseRuns, ExitStatusOfRunsWithUnwritableTargetsOrSourceErrors) {
+  struct Case {
+    const char* name;
+    const char* target;          // the -genvdb directory, relative to src
+    bool block_loading_list;     // a directory stands at "loading.log"
+    int status;
+    int errors;
+  };
+  const Case cases[] = {
+      {"unwritable directory", "/proc/velmor-nowhere", false, 1, 8},
+      {"loading list blocked", "../db", true, 1, 5},
+      {"source errors only", "../db", false, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunScratch scratch("three_files");
+    scratch.make_dir("db");
+    if (c.block_loading_list) scratch.make_dir("db/loading.log");
+    // Each source names a header that is not there: one source error each.
+    scratch.write("src/b.c", "#include \"missing.h\"\nint b;\n");
+    scratch.write("src/c.c", "#include \"gone.h\"\nint c;\n");
+    std::string target = std::string("-genvdb") + c.target;
+    RunResult run = run_velmor_nolk(scratch, {"-pstats", target, "b.c", "a.c", "c.c"});
+    EXPECT_EQ(run.status, c.status) << run.out;
+    for (const char* source : {"b.c", "a.c", "c.c"})
+      EXPECT_NE(run.out.find(std::string("Analyzing ") + source + "..."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("    " + std::to_string(c.errors) + " errors, "), std::string::npos) << run.out;
+  }
 }
 
 // A database that cannot be written completely (the file-size limit stands
