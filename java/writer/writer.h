@@ -31,16 +31,40 @@ int gen_IsFileDone(const filedef* file);
 // ---- flow and metrics files ----
 void gen_flowdir(const char* dir);
 void gen_qcfdir(const char* dir);
+void gen_addref(uint8_t kind, defn* def, filedef* file, int line, int column);
+void gen_addinitexpr(expdesc* e);
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def);
 void qcm_resetops();
 
-// ---- definition records ----
-defn* gen_macrodef(defn* macro, int line);
+// ---- definition and class records ----
+// `context` is the open definition at the call (or null), `parent_path` the
+// written path of the enclosing class or package.
+void gen_def(defn* def, defn* context, const char* parent_path);
+// `aggr_kind`: 68 class, 69 interface.
+void gen_classdef(defn* klass, int aggr_kind);
+void gen_endaggr(defn* klass, SourcePos end);
 void gen_block(defn* def);
 void gen_endblock();
+void gen_endfunc(defn* function, int end_line, int code_lines);
+void gen_params(defn* function);
+void gen_localvar(defn* variable, SourcePos pos, const char* type_text);
+void gen_varinit(defn* variable, filedef* file, int line);
+void gen_field(defn* field, const char* class_path, SourcePos pos);
+void gen_classfile_func(defn* method, const char* parent_path);
+defn* gen_macrodef(defn* macro, int line);
 
-// ---- reference records ----
+// ---- type, reference, call and import records ----
+void gen_typeref(defn* def, SourcePos pos);
+void gen_hasref(symrec* type, defn* def, SourcePos pos);
+void gen_classref(defn* def, SourcePos pos, int mode);
+void gen_import(defn* def, SourcePos pos);
+// `open_def` is the open definition at the call; `form` the call's form flag.
+void gen_call(defn* callee, defn* open_def, int form, SourcePos pos);
 void gen_macroref(defn* macro, SourcePos pos, int with_context);
 void gen_undefmacroref(const char* name, SourcePos pos);
+void gen_declref(defn* def, defn* other, SourcePos pos);
+void gen_exprsetsreads(expdesc* e);
+void gen_readref(expdesc* e, defn* open_def);
+void gen_setref(expdesc* e);
 
 }  // namespace jv
