@@ -93,7 +93,7 @@ void report_pending() {
       std::fprintf(glbMsgFile, "%s%s, %d: syntax error at %s - input ignored up to line %d\n", marker,
                    e.start_name, e.start.line, e.token.text, e.end.line);
     std::fflush(glbMsgFile);
-    glbStatistics.errors++;
+    glbMessageCounts.errors++;
     return;
   }
   if (glbMsgLevel > 1) {
@@ -101,7 +101,7 @@ void report_pending() {
                  e.start.line, e.token.text);
     std::fflush(glbMsgFile);
   }
-  glbStatistics.warnings++;
+  glbMessageCounts.warnings++;
 }
 
 }  // namespace
@@ -129,5 +129,5 @@ void yy_skipped_token() {
   SyntaxErrorRecord& e = yy_error_record;
   e.end = lx_pos;
   qcm_info1("Skipped", e.start, e.end, nullptr);
-  glbStatistics.symbols_skipped++;
+  glbMessageCounts.symbols_skipped++;
 }

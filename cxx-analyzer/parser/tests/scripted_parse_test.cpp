@@ -120,7 +120,7 @@ class ScriptedParse : public ::testing::Test {
     pool_release();
     st_init();
     script_file = st_add_file("t.c");
-    glbStatistics = AnalysisStatistics{};
+    glbMessageCounts = MessageCounts{};
     sem_parse_init();
     probe = nullptr;
     // The actions that read input themselves (assembly, attributes) meet an
@@ -394,13 +394,13 @@ TEST_F(ScriptedParse, AnErrorIsReportedWhenTheNextOneIsFound) {
   });
   EXPECT_EQ(before_second, "") << "the first error waits for the next";
   EXPECT_EQ(messages(), "t.c, 3: syntax error at integer-literal - input ignored up to line 4\n");
-  EXPECT_EQ(glbStatistics.errors, 1);
+  EXPECT_EQ(glbMessageCounts.errors, 1);
   yyerror("syntax error");  // the driver's flush after the last parse
   EXPECT_EQ(messages(),
             "t.c, 3: syntax error at integer-literal - input ignored up to line 4\n"
             "t.c, 10: syntax error at integer-literal - input ignored up to line 12\n");
-  EXPECT_EQ(glbStatistics.errors, 2);
-  EXPECT_EQ(glbStatistics.symbols_skipped, 2);
+  EXPECT_EQ(glbMessageCounts.errors, 2);
+  EXPECT_EQ(glbMessageCounts.symbols_skipped, 2);
 }
 
 TEST_F(ScriptedParse, ASecondErrorWithinThreeTokensIsNotReported) {
@@ -418,7 +418,7 @@ TEST_F(ScriptedParse, EndOfInputInsideABodyIsAnError) {
   parse({TKN_INT, IDENTIFIER, '(', ')', '{', RETURN, INT_CONSTANT, ';'});
   yyerror("syntax error");
   EXPECT_NE(messages().find("t.c, 9: error - syntax error at end-of-file"), std::string::npos) << messages();
-  EXPECT_EQ(glbStatistics.errors, 1);
+  EXPECT_EQ(glbMessageCounts.errors, 1);
 }
 
 TEST_F(ScriptedParse, EmptyRulesStartFromAZeroedValue) {
