@@ -149,6 +149,10 @@ VTI_OBJ_CMD(vtiParseXMLCmd);
 VTI_OBJ_CMD(StringMaxLineLenCmd);
 VTI_STR_CMD(devalCmd);
 
+// Project files (project_cmds.cpp)
+VTI_STR_CMD(vtiSaveProjectCmd);
+VTI_STR_CMD(vtiRestoreProjectCmd);
+
 // The list store (vlist_cmds.cpp)
 VTI_OBJ_CMD(vlResetCmd);
 VTI_OBJ_CMD(vlFreeCmd);
