@@ -545,50 +545,37 @@ uint32_t vlInsertSorted(int32_t value, VlListHeader* list, uint32_t cursor) {
       close(i + 2, 2);
     }
   };
+  // A single x is the segment x..x in one word; a range a..b takes two.
   int64_t v = value;
   uint32_t i = cursor;
   while (i < n) {
-    if (e[i] < 0) {
-      int64_t a = -int64_t(e[i]), b = -int64_t(e[i + 1]);
-      if (v >= a && v <= b) return i;
-      if (v == a - 1) {
-        e[i] = -value;
-        return i;
-      }
-      if (v < a - 1) {
-        open(i);
-        e[i] = value;
-        return i;
-      }
-      if (v == b + 1) {
-        e[i + 1] = -value;
-        joinNext(i, v);
-        return i;
-      }
-      i += 2;
-    } else {
-      int64_t x = e[i];
-      if (v == x) return i;
-      if (v == x - 1) {
-        open(i + 1);
-        e[i] = -value;
-        e[i + 1] = -int32_t(x);
-        return i;
-      }
-      if (v < x - 1) {
-        open(i);
-        e[i] = value;
-        return i;
-      }
-      if (v == x + 1) {
-        open(i + 1);
-        e[i] = -int32_t(x);
-        e[i + 1] = -value;
-        joinNext(i, v);
-        return i;
-      }
-      i += 1;
+    bool range = e[i] < 0;
+    int64_t lo = range ? -int64_t(e[i]) : e[i];
+    int64_t hi = range ? -int64_t(e[i + 1]) : lo;
+    if (v >= lo && v <= hi) return i;
+    if (v < lo - 1) {
+      open(i);
+      e[i] = value;
+      return i;
     }
+    if (v == lo - 1) {
+      if (!range) {
+        open(i + 1);
+        e[i + 1] = -int32_t(hi);
+      }
+      e[i] = -value;
+      return i;
+    }
+    if (v == hi + 1) {
+      if (!range) {
+        open(i + 1);
+        e[i] = -int32_t(lo);
+      }
+      e[i + 1] = -value;
+      joinNext(i, v);
+      return i;
+    }
+    i += range ? 2 : 1;
   }
   e[n++] = value;
   return n - 1;
