@@ -343,6 +343,11 @@ int vlStoreReset(const char* directory, uint32_t megabytes) {
     uint32_t count = megabytes < 32 ? 8 : megabytes / 4;
     store.frames = static_cast<VlPage*>(std::malloc(size_t(count) * sizeof(VlPage)));
     if (!store.frames) return 0;
+    // Touched once here, one write per memory page, so that no list operation
+    // later pays for the first touch of a frame's memory (a plain memset of
+    // zeros after malloc may become a calloc that touches nothing).
+    auto* bytes = reinterpret_cast<volatile unsigned char*>(store.frames);
+    for (size_t at = 0; at < size_t(count) * sizeof(VlPage); at += 4096) bytes[at] = 0;
     store.frameCount = count;
     std::fill(std::begin(store.fds), std::end(store.fds), -1);
     std::atexit(removeAtExit);
@@ -391,9 +396,10 @@ VlListHeader* vlDeref(VlHandle h, bool dirty) {
     if (p < store.pagesInUse) {
       transferPage(p, f->data, false);
     } else {
-      // A page never touched before: it exists only in its frame until written.
+      // A page never touched before: it exists only in its frame until
+      // written. Its bytes are whatever the frame held; only what the carving
+      // writes is ever read.
       store.pagesInUse = p + 1;
-      std::memset(f->data, 0, kVlPageBytes);
       f->dirty = 1;
     }
     f->vpage = p;
@@ -614,12 +620,34 @@ VlHandle vlInsertInPlace(int32_t value, VlHandle h) {
     return listFromScratch(1);
   }
   VlListHeader* list = vlDeref(h, true);
-  if (list->NumElements < list->AllocElements) {
-    vlInsertSorted(value, list, lastSegmentStart(list, value));
+  uint32_t n = list->NumElements;
+  uint32_t capacity = list->AllocElements;
+  // Appending a value above the last one plus one, the common case, adds one
+  // word at the end.
+  int32_t last = n ? list->elements[n - 1] : 0;
+  bool plainAppend = int64_t(value) > (last < 0 ? -int64_t(last) : int64_t(last)) + 1;
+  if (n < capacity) {
+    if (plainAppend) {
+      list->elements[n] = value;
+      list->NumElements = n + 1;
+    } else {
+      vlInsertSorted(value, list, lastSegmentStart(list, value));
+    }
     return h;
   }
+  if (plainAppend && n < kVlMaxElements) {
+    // Twice the room, so that a list built by appends is copied amortised once.
+    VlHandle moved = vlAlloc(std::max(n + 1, std::min(2 * capacity, kVlMaxElements)), n + 1);
+    if (store.status != VlStatus::Ok) return 0;
+    VlListHeader* to = vlDeref(moved, true);
+    VlListHeader* from = vlDeref(h, true);  // still in its frame: it was used just before
+    std::memcpy(to->elements, from->elements, size_t(n) * sizeof(int32_t));
+    to->elements[n] = value;
+    store.live.erase(h);
+    freeList(h);
+    return moved;
+  }
   // Full: find out how many words the result needs before anything moves.
-  uint32_t capacity = list->AllocElements;
   insertIntoScratchCopy(value, h);
   const std::vector<int32_t>& result = store.scratch;
   if (result.size() <= capacity) {
@@ -632,7 +660,6 @@ VlHandle vlInsertInPlace(int32_t value, VlHandle h) {
     store.status = VlStatus::TooLarge;
     return 0;
   }
-  // Twice the room, so that a list built by appends is copied amortised once.
   VlHandle moved = listFromScratch(std::min<uint64_t>(uint64_t(capacity) * 2, kVlMaxElements));
   if (store.status != VlStatus::Ok) return 0;
   store.live.erase(h);
@@ -655,7 +682,7 @@ VlHandle vlMerge(VlHandle a, VlHandle b) {
   SegmentReader rb = readerOf(b);
   uint64_t capacity = uint64_t(ra.count) + rb.count;
   SegmentWriter w(store.scratch);
-  Segment sa, sb;
+  Segment sa{0, 0}, sb{0, 0};
   bool ha = ra.next(sa), hb = rb.next(sb);
   while (ha || hb) {
     if (hb && (!ha || sb.lo < sa.lo)) {
@@ -694,7 +721,7 @@ VlHandle vlIntersectOf(VlHandle a, VlHandle b) {
   SegmentReader rb = readerOf(b);
   uint64_t capacity = uint64_t(ra.count) + rb.count;
   SegmentWriter w(store.scratch);
-  Segment sa, sb;
+  Segment sa{0, 0}, sb{0, 0};
   bool ha = ra.next(sa), hb = rb.next(sb);
   while (ha && hb) {
     int64_t lo = std::max(sa.lo, sb.lo), hi = std::min(sa.hi, sb.hi);
@@ -716,7 +743,7 @@ VlHandle vlSubtractOf(VlHandle a, VlHandle b) {
   SegmentReader rb = readerOf(b);
   uint64_t capacity = uint64_t(ra.count) + 2 * uint64_t(rb.count);
   SegmentWriter w(store.scratch);
-  Segment sa, sb;
+  Segment sa{0, 0}, sb{0, 0};
   bool hb = rb.next(sb);
   for (bool ha = ra.next(sa); ha; ha = ra.next(sa)) {
     int64_t from = sa.lo;
