@@ -22,11 +22,12 @@
 // counted as the type tables will count them.
 //
 // Nested lists (relationship attributes, list values) are queued rather than
-// followed recursively, so a deep structure cannot exhaust the stack.
+// followed recursively, so a deep structure cannot exhaust the stack. Each
+// list word and record slot carries two bits per kind of walk, so every cell
+// and record is walked once however many lists share it.
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "elist.h"
@@ -45,6 +46,7 @@ enum class Heap { List, String, Entity };
 struct Span {
   uintptr_t start, end, usedFrom;
   Heap heap;
+  size_t markBase;  // first of its marks: one per word (list) or record slot (entity)
 };
 
 // How the cells of a chain are read.
@@ -66,8 +68,11 @@ class Checker {
  private:
   std::vector<Span> spans_;
   std::vector<EntityRecord*> records_;
-  std::unordered_map<uintptr_t, uint32_t> seenCells_;  // cell | mode -> walk number
-  uint32_t walk_ = 0;
+  // Two bits per walk kind: 0 not met, 1 on the chain being walked, 2 done.
+  // List words carry one pair per kind of cell; record slots one pair per
+  // record chain (hash, alias).
+  std::vector<uint8_t> marks_;
+  std::vector<uint8_t*> path_;
   std::vector<Pending> pending_;
   std::string problem_;
   EntityRecord* entityTypeMeta_ = nullptr;
@@ -79,6 +84,14 @@ class Checker {
     return false;
   }
   void addSpans(const HeapDescriptor& h, Heap heap);
+  uint8_t* markOf(const Span* s, uintptr_t w) {
+    return &marks_[s->markBase + (s->heap == Heap::List ? (w - s->start) / kWord : (s->end - w) / kRecordBytes)];
+  }
+  // Walks one chain: `next` gives the following element or 0; `check` checks
+  // an element. An element met on this walk is a cycle; one done on an
+  // earlier walk ends it.
+  template <typename Next, typename Check>
+  bool walkChain(uintptr_t first, int shift, Next next, Check check);
   const Span* spanOf(uintptr_t w) const;
   bool isRecord(uintptr_t w) const;
   bool recordWord(uintptr_t w, const char* what) { return isRecord(w) || fail(std::string("bad record in ") + what); }
@@ -102,7 +115,7 @@ void Checker::addSpans(const HeapDescriptor& h, Heap heap) {
   for (uint64_t* b = h.firstBlock; b; b = HeapBlockNext(b)) {
     auto start = reinterpret_cast<uintptr_t>(b);
     uint64_t used = b == h.currentBlock ? std::max<uint64_t>(h.wordsLeft, 1) : 1;
-    spans_.push_back({start, start + h.blockSize, start + used * kWord, heap});
+    spans_.push_back({start, start + h.blockSize, start + used * kWord, heap, 0});
   }
 }
 
@@ -149,37 +162,55 @@ bool Checker::listHeader(uintptr_t w, Cells cells) {
   return true;
 }
 
-// One chain of cells. A cell met in an earlier walk ends the walk (its rest
-// was walked then); a cell met twice in this walk is a cycle.
+template <typename Next, typename Check>
+bool Checker::walkChain(uintptr_t first, int shift, Next next, Check check) {
+  path_.clear();
+  bool ok = true;
+  for (uintptr_t w = first; w; w = next(w)) {
+    if (!check(w)) {
+      ok = false;
+      break;
+    }
+    uint8_t* mark = markOf(spanOf(w), w);
+    int state = (*mark >> shift) & 3;
+    if (state == 2) break;
+    if (state == 1) {
+      ok = fail("cyclic chain");
+      break;
+    }
+    *mark = uint8_t(*mark | (1 << shift));
+    path_.push_back(mark);
+  }
+  for (uint8_t* mark : path_) *mark = uint8_t((*mark & ~(3 << shift)) | (2 << shift));
+  return ok;
+}
+
+// One chain of cells.
 bool Checker::chain(uintptr_t first, Cells cells) {
-  ++walk_;
   uint64_t words = cells == Cells::Plain ? 2 : 3;
-  for (uintptr_t c = first; c; c = reinterpret_cast<uintptr_t>(reinterpret_cast<const ElistNode*>(c)->next)) {
+  int shift = 2 * (int(cells) - 1);
+  auto next = [](uintptr_t c) { return reinterpret_cast<uintptr_t>(reinterpret_cast<const ElistNode*>(c)->next); };
+  auto check = [&](uintptr_t c) {
     if (!isCell(c, words)) return fail("bad list cell");
-    uint32_t& seen = seenCells_[c | uintptr_t(cells)];
-    if (seen == walk_) return fail("cyclic list");
-    if (seen != 0) return true;
-    seen = walk_;
     const auto* cell = reinterpret_cast<const PairNode*>(c);
     auto target = reinterpret_cast<uintptr_t>(cell->entity);
     switch (cells) {
       case Cells::Plain:
-        if (!recordWord(target, "a list cell")) return false;
-        break;
+        return recordWord(target, "a list cell");
       case Cells::Relship:
         if (!recordWord(target, "a relationship cell")) return false;
         if (cell->value != 0) {
           if (!isCell(cell->value, 3)) return fail("bad relationship attribute list");
           pending_.push_back({cell->value, Cells::Attribute});
         }
-        break;
+        return true;
       case Cells::Attribute:
-        if (target == 0 || !recordWord(target, "an attribute cell")) return fail("bad attribute cell");
-        if (!value(cell->value, cell->entity)) return false;
-        break;
+        if (target == 0 || !isRecord(target)) return fail("bad attribute cell");
+        return value(cell->value, cell->entity);
     }
-  }
-  return true;
+    return false;
+  };
+  return walkChain(first, shift, next, check);
 }
 
 // A value under an attribute or relationship type.
@@ -210,25 +241,21 @@ bool Checker::anyValue(uintptr_t w) {
 }
 
 // The chains through one record field (hash chains, alias chains): no record
-// on its own chain.
+// on its own chain. An alias chain ends at a record whose word 7 is a list.
 bool Checker::noCycles(size_t field, const char* what) {
-  std::unordered_map<const EntityRecord*, uint8_t> state;  // 1 on the current path, 2 done
-  std::vector<const EntityRecord*> path;
+  bool aliases = field == offsetof(EntityRecord, aliases);
+  int shift = aliases ? 2 : 0;
+  auto next = [&](uintptr_t w) -> uintptr_t {
+    uintptr_t n;
+    std::memcpy(&n, reinterpret_cast<const char*>(w) + field, sizeof n);
+    if (n && aliases && holdsInstances(reinterpret_cast<const EntityRecord*>(n))) return 0;
+    return n;
+  };
+  auto check = [](uintptr_t) { return true; };  // every word was checked as a record already
   for (const EntityRecord* start : records_) {
-    if (field == offsetof(EntityRecord, aliases) && holdsInstances(start)) continue;
-    path.clear();
-    for (const EntityRecord* r = start; r;) {
-      uint8_t& s = state[r];
-      if (s == 2) break;
-      if (s == 1) return fail(std::string("cyclic ") + what);
-      s = 1;
-      path.push_back(r);
-      uintptr_t next;
-      std::memcpy(&next, reinterpret_cast<const char*>(r) + field, sizeof next);
-      r = reinterpret_cast<const EntityRecord*>(next);
-      if (r && field == offsetof(EntityRecord, aliases) && holdsInstances(r)) break;
-    }
-    for (const EntityRecord* r : path) state[r] = 2;
+    if (aliases && holdsInstances(start)) continue;
+    if (!walkChain(reinterpret_cast<uintptr_t>(start), shift, next, check))
+      return fail(std::string("cyclic ") + what);
   }
   return true;
 }
@@ -289,6 +316,13 @@ std::string Checker::run() {
   addSpans(vdsStringHeap, Heap::String);
   addSpans(vdsEntityHeap, Heap::Entity);
   std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+  size_t markCount = 0;
+  for (Span& s : spans_) {
+    s.markBase = markCount;
+    if (s.heap == Heap::List) markCount += (s.end - s.start) / kWord;
+    if (s.heap == Heap::Entity) markCount += (s.end - s.start) / kRecordBytes + 1;
+  }
+  marks_.assign(markCount, 0);
   for (const Span& s : spans_) {
     if (s.heap != Heap::Entity) continue;
     for (uintptr_t r = s.end - kRecordBytes; r >= s.usedFrom && r >= s.start + kWord; r -= kRecordBytes)
