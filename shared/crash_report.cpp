@@ -195,6 +195,8 @@ constexpr int max_frames = 10;
 constexpr size_t frame_listing_limit = 944;
 
 char report[1024];
+// The path of the last crash file written, empty before.
+char dump_path[1200];
 
 }  // namespace
 
@@ -265,6 +267,8 @@ const char* write_crash_dump(const CrashInfo& crash, const char* file_name, int 
     write_all(fd, "memory map:\n", 12);
     copy_memory_map(fd);
     close(fd);
+    Text kept(dump_path, sizeof dump_path);
+    kept.add(path);
 
     text.add("Please submit ");
     text.add(path);
@@ -290,4 +294,9 @@ const char* write_crash_dump(const CrashInfo& crash, const char* file_name, int 
     text.add("\n");
   }
   return report;
+}
+
+int open_crash_companion(const char* suffix, char* path, size_t path_size) {
+  if (dump_path[0] == '\0') return -1;
+  return open_in(dump_path, suffix, path, path_size);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 
 // What a crash hands over: the signal and, when known, its details and the
 // interrupted context (a ucontext_t).
@@ -24,6 +25,12 @@ struct CrashInfo {
 // Velmor\n" when a file was written, then up to ten lines "\tFrame N:ADDR\n"
 // of the crashed stack.
 const char* write_crash_dump(const CrashInfo& crash, const char* file_name, int full);
+
+// Creates a file beside the last crash file written: its path followed by
+// `suffix`, made the same way (exclusive, no symbolic link followed, mode
+// 0600, the process id appended when the name exists). Returns the open
+// descriptor with its name in `path`, or -1 (also when no crash file exists).
+int open_crash_companion(const char* suffix, char* path, size_t path_size);
 
 // Loads what the backtrace needs ahead of time, so that a crash does not
 // allocate. The crash layer calls it when it is installed.

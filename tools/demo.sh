@@ -2,15 +2,15 @@
 # The example job of `make demo`: the directory-data records of the bundled
 # example tree, as the directory-data collector writes them; then the C/C++
 # analyzer over the tree's sources, with its run statistics, writing a
-# database directory; then that database loaded into the repository.
+# database directory; then that database opened in the application.
 #   sh tools/demo.sh BUILD_DIR
 set -eu
 build=${1:?usage: sh tools/demo.sh BUILD_DIR}
 cd "$(dirname "$0")/.."
 tool="$build/tools/velmor-dirdata"
 nolk="$build/cxx-analyzer/base/velmor-nolk"
-package="$build/app/repository/tcl/libvelmorrepo.so"
-for program in "$tool" "$nolk" "$package"; do
+velmor="$build/bin/velmor"
+for program in "$tool" "$nolk" "$velmor"; do
   if [ ! -f "$program" ]; then
     echo "demo: $program is missing; build first (make demo does)" >&2
     exit 1
@@ -44,6 +44,6 @@ echo "in order, the compilation's own last (its headers' databases before it):"
 echo
 awk '{ printf "    %d databases, the last %s\n", NF, $NF }' "$database/loading.log"
 echo
-echo "The database loaded into the repository with the shipped schema:"
+echo "The database opened in the application (tools/open_database.sh):"
 echo
-tclsh8.6 tools/vdb_load_check.tcl "$package" app/repository/schema/velmor.schema "$database"
+sh tools/open_database.sh "$database"

@@ -11,9 +11,8 @@
 # Prints the counts of files, directories and include links loaded, then every
 # log line that reports a failure; exits 1 when there was one.
 #
-# The first line of a -o stream names the stream's own file as its section;
-# the application makes that entity when a project opens the database, so a
-# bare load cannot find it. That one line is not counted as a failure.
+# The loader's complaint about the first line of a -o stream is not counted
+# as a failure (see vdb_files.tcl).
 
 proc usage {} {
     puts stderr "usage: tclsh vdb_load_check.tcl PACKAGE SCHEMA DATABASE..."
@@ -36,43 +35,17 @@ proc logLines {} {
     return [split [string trimright $text \n] \n]
 }
 
-# The database files of a directory in loading-list order, each once: a
-# header's database is listed by every compilation that includes it.
-proc listedFiles {dir} {
-    set list [file join $dir loading.log]
-    if {![file isfile $list]} {
-        puts stderr "vdb_load_check: $dir has no loading list \"loading.log\""
-        exit 2
-    }
-    set f [open $list r]
-    set files {}
-    set seen [dict create]
-    while {[gets $f line] >= 0} {
-        if {[catch {llength $line}]} {
-            puts stderr "vdb_load_check: $list: not a list of file names: $line"
-            exit 2
-        }
-        foreach name $line {
-            if {![dict exists $seen $name]} {
-                dict set seen $name 1
-                lappend files [file join $dir $name]
-            }
-        }
-    }
-    close $f
-    return $files
-}
+source [file join [file dirname [info script]] vdb_files.tcl]
 
 vtiTerminate
 vtiAddData [file normalize $schema]
 set loaded 0
 foreach db $databases {
-    set files [expr {[file isdirectory $db] ? [listedFiles $db] : [list $db]}]
+    if {[catch {vdbDatabaseFiles $db} files]} {
+        puts stderr "vdb_load_check: $files"
+        exit 2
+    }
     foreach file $files {
-        if {![file isfile $file]} {
-            puts stderr "vdb_load_check: no database file $file"
-            exit 2
-        }
         vtiAddData [file normalize $file]
         incr loaded
     }
@@ -102,8 +75,7 @@ set current ""
 foreach line [logLines] {
     if {[string match {--- Loading VDB file *} $line]} {
         set current [string range $line 21 end-4]
-    } elseif {[regexp {^Error in line 1: Section entity not found: <(.*)$} $line -> named]
-              && [file tail $named] eq [file tail $current]} {
+    } elseif {[vdbIsStreamSectionLine $line $current]} {
         continue
     } elseif {[regexp {Error|Cannot|not found|NUL} $line]} {
         lappend errors "[file tail $current]: $line"

@@ -1,10 +1,8 @@
-// Log file lines and fatal exits (see fatal.h).
+// Log file lines (see fatal.h); the fatal boxes live in the platform layer.
 #include "fatal.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "globals.h"
 
@@ -17,34 +15,4 @@ void vtiLogAppend(const char* format, ...) {
   std::vfprintf(f, format, ap);
   va_end(ap);
   std::fclose(f);
-}
-
-namespace {
-
-void writeBoth(const char* text) {
-  bool needsBreak = text[0] == '\0' || text[std::strlen(text) - 1] != '\n';
-  std::fputs(text, stderr);
-  if (needsBreak) std::fputc('\n', stderr);
-  std::fflush(stderr);
-  vtiLogAppend("%s%s", text, needsBreak ? "\n" : "");
-}
-
-}  // namespace
-
-void vtiFatalBox(const char* caption, const char* text) {
-  char line[1024];
-  std::snprintf(line, sizeof line, "%s: %s", caption, text);
-  writeBoth(line);
-  std::exit(1);
-}
-
-void vtiFatalText(const char* text) {
-  writeBoth(text);
-  std::exit(1);
-}
-
-void vdsMemoryOverflow(const char* operation, size_t bytes) {
-  char text[160];
-  std::snprintf(text, sizeof text, "Memory overflow (%s) allocating %zu bytes", operation, bytes);
-  vtiFatalBox(kFatalCaption, text);
 }

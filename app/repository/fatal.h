@@ -9,12 +9,14 @@
 
 #include <cstddef>
 
+#include "platform.h"
+
 constexpr const char* kFatalCaption = "Velmor: Fatal Error";
 
 void vtiLogAppend(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The message box of a fatal error: caption and text to standard error and the
-// log, then exit 1.
+// The message box of a fatal error (platform layer): caption and text to
+// standard error and the log, then exit 1.
 [[noreturn]] void vtiFatalBox(const char* caption, const char* text);
 // A fatal text without a box: to standard error and the log, then exit 1.
 [[noreturn]] void vtiFatalText(const char* text);

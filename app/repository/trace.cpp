@@ -16,6 +16,7 @@
 #include <ctime>
 #include <string>
 
+void (*vtiDeliberateFault)() = nullptr;
 uint32_t trcFlags = 0;
 uint32_t vtiOptionFlags = 0;
 const char *trcSharedDir = "/tmp";

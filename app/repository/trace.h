@@ -28,6 +28,11 @@ extern uint32_t vtiOptionFlags;
 // unless changed, which tests do so that they never touch the real one).
 extern const char *trcSharedDir;
 
+// The deliberate fault that the trace command's word "Error" raises, to test
+// the crash handler. A program sets it once its crash handler stands; it
+// stays null in the Tcl package, where the word does nothing.
+extern void (*vtiDeliberateFault)();
+
 void trcControl(uint32_t flags);
 void trcWrite(const char *text);
 void trcClose();

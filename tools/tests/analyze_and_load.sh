@@ -8,18 +8,8 @@
 # MODE is "genvdb" (a database directory) or "single" (one -o stream).
 set -eu
 nolk=$1 tclsh=$2 package=$3 schema=$4 checker=$5 tree=$6 expected=$7 mode=$8
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-case $mode in
-  genvdb) mkdir "$scratch/db"; target=-genvdb"$scratch/db"; database="$scratch/db" ;;
-  single) target=-o"$scratch/out.vdb"; database="$scratch/out.vdb" ;;
-  *) echo "unknown mode $mode"; exit 2 ;;
-esac
-cd "$tree"
-# The trees' sources may use the C library; its headers are not analysed here.
-# shellcheck disable=SC2046
-"$nolk" "$target" $(find . -name '*.c' | LC_ALL=C sort) >"$scratch/nolk.out" 2>&1 || {
-  cat "$scratch/nolk.out"; echo "velmor-nolk failed"; exit 1; }
+. "$(dirname "$0")/analyze_tree.sh"
+analyze_tree "$nolk" "$tree" "$mode"
 status=0
 "$tclsh" "$checker" "$package" "$schema" "$database" >"$scratch/load.out" 2>&1 || status=$?
 sed 's/directories: [0-9]*/directories: N/' "$scratch/load.out" >"$scratch/got"

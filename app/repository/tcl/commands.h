@@ -34,6 +34,10 @@ int vtiSetEmpty(Tcl_Interp* interp);
 // The C library's text-to-integer conversion (leading blanks, an optional
 // sign, digits; 0 without digits), wrapping to 32 bits instead of overflowing.
 int32_t vtiTextToInt(const char* text);
+// The bit of the option word that "-flag" followed by `text` names: the
+// number by vtiTextToInt, taken mod 32 and never negative (-flag33 is bit 1,
+// -flag-1 bit 31). The trace command and the program's start-up words share it.
+uint32_t vtiOptionBit(const char* text);
 
 // A reference held on an object for the life of a scope (a loop's body).
 struct VtiObjRef {
@@ -131,6 +135,10 @@ VTI_OBJ_CMD(vtiTransitiveCountCmd);
 VTI_OBJ_CMD(vtiExtTransitiveCmd);
 VTI_OBJ_CMD(vtiExtTransitiveExistCountCmd);
 VTI_OBJ_CMD(vtiOverridesCmd);
+
+// Source-text tagging (tagging.cpp, tagging_widget.cpp)
+VTI_OBJ_CMD(editProcProgElemsCmd);
+VTI_OBJ_CMD(editProcCommentsCmd);
 
 // Database lifecycle and utilities (lifecycle_cmds.cpp, file_cmds.cpp,
 // tcov.cpp, xml.cpp, text_cmds.cpp)

@@ -139,15 +139,15 @@ VTI_OBJ_CMD(vtiGetNumAllocsCmd) {
 VTI_STR_CMD(vtiTraceCmd) {
   if (argc != 2) return vtiWrongParams(interp, "vtiTrace");
   const char* word = argv[1];
-  // Words naming an error are the crash handler's test; the deliberate fault
-  // for the exact word "Error" belongs with the crash handler of the program,
-  // which this package does not install. Here they do nothing.
+  // Words naming an error are the crash handler's test: the exact word
+  // "Error" raises the deliberate fault where a program installed one; other
+  // such words, and the word in the package, do nothing.
+  if (std::strcmp(word, "Error") == 0 && vtiDeliberateFault) vtiDeliberateFault();
   if (std::strstr(word, "Error") || std::strstr(word, "error")) return vtiSetEmpty(interp);
   bool set = std::strncmp(word, "-flag", 5) == 0;
   bool flip = std::strncmp(word, "-unflag", 7) == 0;
   if (set || flip) {
-    int32_t n = vtiTextToInt(word + (set ? 5 : 7));
-    uint32_t bit = uint32_t(1) << (((n % 32) + 32) % 32);
+    uint32_t bit = vtiOptionBit(word + (set ? 5 : 7));
     vtiOptionFlags = set ? vtiOptionFlags | bit : vtiOptionFlags ^ bit;
     return vtiSetInt(interp, int32_t(vtiOptionFlags));
   }

@@ -1,9 +1,11 @@
 // Registration of the repository's commands, and the package entry.
 //
-// The commands are registered in one fixed order. The list leaves gaps where
-// the commands of other parts of the application join it (project files,
-// source-text tagging, the list store), each at its place. String commands
-// receive their words as plain texts; all others are object commands.
+// The commands are registered in one fixed order, by `velmor` and by the
+// package alike: the schema, the display's and the dialogs' commands (the
+// program only), the table below, then `profile`. The table leaves gaps where
+// the commands of other parts of the application join it (project files, the
+// list store), each at its place. String commands receive their words as
+// plain texts; all others are object commands.
 //
 // The repository is process-wide: the first registration creates the built-in
 // schema and sets up the loader; a second interpreter that loads the package
@@ -121,6 +123,8 @@ const CommandRow kCommands[] = {
     obj("vtiAttrScope", vtiAttrScopeCmd),
     obj("objtype", objtypeCmd),
     obj("vtiParseXML", vtiParseXMLCmd),
+    obj("editProcProgElems", editProcProgElemsCmd),
+    obj("editProcComments", editProcCommentsCmd),
     obj("vtiOverrides", vtiOverridesCmd),
     obj("vlReset", vlResetCmd),
     obj("vlFree", vlFreeCmd),
@@ -163,26 +167,32 @@ char* logFileTrace(ClientData, Tcl_Interp* interp, const char*, const char*, int
 
 }  // namespace
 
-int vtiRegisterCommands(Tcl_Interp* interp) {
+int vtiRegisterCommandSteps(Tcl_Interp* interp, VtiRegisterStep display, VtiRegisterStep dialogs) {
+  // The program calls in without the package's entry: the command files
+  // reach Tcl through the stubs table, which must be set first.
+  if (!Tcl_InitStubs(interp, "8.6", 0)) return 1;
   static bool created = false;
   if (!created) {
     created = true;
+    shared_set_out_of_memory(sharedOutOfMemory);
     vdsInitSchema(false);
     vdsLoaderInit();
   }
+  if (display) display(interp);
+  if (dialogs) dialogs(interp);
   for (const CommandRow& row : kCommands) {
     if (row.obj.name)
       Tcl_CreateObjCommand(interp, row.obj.name, row.obj.proc, row.obj.data, nullptr);
     else
       Tcl_CreateCommand(interp, row.str.name, row.str.proc, nullptr, nullptr);
   }
+  vtiRegisterProfile(interp);
   return 0;
 }
 
 extern "C" int Velmorrepo_Init(Tcl_Interp* interp) {
   if (!Tcl_InitStubs(interp, "8.6", 0)) return TCL_ERROR;
-  shared_set_out_of_memory(sharedOutOfMemory);
-  vtiRegisterCommands(interp);
+  vtiRegisterCommandSteps(interp, nullptr, nullptr);
   if (const char* log = Tcl_GetVar2(interp, "velmorLogFile", nullptr, TCL_GLOBAL_ONLY)) vtiLogFileName = log;
   Tcl_TraceVar2(interp, "velmorLogFile", nullptr, TCL_GLOBAL_ONLY | TCL_TRACE_WRITES | TCL_TRACE_UNSETS,
                 logFileTrace, nullptr);

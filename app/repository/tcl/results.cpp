@@ -73,3 +73,8 @@ int32_t vtiTextToInt(const char* text) {
   for (; *p >= '0' && *p <= '9'; ++p) n = n * 10u + uint32_t(*p - '0');
   return int32_t(negative ? 0u - n : n);
 }
+
+uint32_t vtiOptionBit(const char* text) {
+  int32_t n = vtiTextToInt(text);
+  return uint32_t(1) << (((n % 32) + 32) % 32);
+}

@@ -83,10 +83,16 @@ inline void vtiRaiseHeapEpoch() { ++vtiHeapEpoch; }
 // True while vtiAddData runs (its progress command may call back into Tcl).
 extern bool vtiLoading;
 
-// Creates the built-in schema, sets up the loader and registers the
-// repository's commands in `interp`; the database is created only by the first
-// call in the process. Returns 0.
-int vtiRegisterCommands(Tcl_Interp* interp);
+// The registration in its order: creates the built-in schema and sets up the
+// loader (only the first call in the process creates the database), calls
+// `display` and `dialogs` when given (the program's own commands), registers
+// the repository's command table and `profile`. Returns 0, or 1 when the
+// interpreter is no Tcl 8.6.
+using VtiRegisterStep = void (*)(Tcl_Interp* interp);
+int vtiRegisterCommandSteps(Tcl_Interp* interp, VtiRegisterStep display, VtiRegisterStep dialogs);
+
+// TclX's `profile` command (profile.cpp).
+void vtiRegisterProfile(Tcl_Interp* interp);
 
 // The package entry for `load` (libvelmorrepo.so); also called by hosts that
 // link the package in. The log path follows the global `velmorLogFile`.

@@ -2,6 +2,7 @@
 // analyzers write, names what the application's code looks up, and stays
 // within the type tables' limits.
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "loader_fixture.h"
@@ -13,6 +14,18 @@ int countLines(const char* path) {
   int n = 0;
   for (std::string line; std::getline(in, line);) ++n;
   return n;
+}
+
+// The names that the schema file's lines of this kind ("T", "R") declare.
+std::vector<std::string> declaredNames(const char* kind) {
+  std::ifstream in(kSchemaPath);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first, name;
+    if (words >> first >> name && first == kind) names.push_back(name);
+  }
+  return names;
 }
 
 int countInstances(EntityRecord* metaType) {
@@ -114,6 +127,39 @@ TEST_F(LoaderTest, SchemaLettersMapToTheIntendedTypes) {
   const RelshipInfoRow* hasType = vdsRelshipRow(vdsHasTypeRelship);
   ASSERT_NE(hasType, nullptr);
   EXPECT_EQ(namesOf(hasType->range), std::vector<std::string>{"DataType"});
+}
+
+// The graph display draws every type that entities can have by its IconIndex
+// (shape 1 to 3 in bits 8 and up, colour 0 to 10 in bits 0-7, never the
+// highlight colour 3) and every relationship type by its LineType.
+TEST_F(LoaderTest, SchemaGivesTheDisplayItsIconsAndLineTypes) {
+  loadSchema();
+  // Each named record's integer value of attr; a missing record or value fails.
+  auto values = [](const std::vector<std::string>& names, EntityRecord* (*find)(const char*), EntityRecord* attr) {
+    std::map<std::string, int64_t> found;
+    for (const std::string& name : names) {
+      EntityRecord* r = find(name.c_str());
+      AttrValue v = r ? vdsGetAttr(r, attr) : 0;
+      if (avIsInt(v))
+        found[name] = avToInt(v);
+      else
+        ADD_FAILURE() << name << " has no " << attr->name;
+    }
+    return found;
+  };
+  std::vector<std::string> types;
+  for (const std::string& name : declaredNames("T"))
+    if (name != "VarFunc" && name != "DataType") types.push_back(name);  // abstract: never an entity's type
+  ASSERT_GT(types.size(), 30u);
+  for (auto& [name, icon] : values(types, entityType, vdsSchema.IconIndex)) {
+    EXPECT_TRUE((icon >> 8) >= 1 && (icon >> 8) <= 3) << name << " " << icon;
+    EXPECT_TRUE((icon & 255) <= 10 && (icon & 255) != 3) << name << " " << icon;
+  }
+  std::vector<std::string> relships = declaredNames("R");
+  ASSERT_GT(relships.size(), 10u);
+  std::map<std::string, int64_t> colours = values(relships, relship, vdsSchema.LineType);
+  for (auto& [name, colour] : colours) EXPECT_TRUE(colour >= 0 && colour <= 10) << name << " " << colour;
+  EXPECT_NE(colours["Includes"], colours["Calls"]);
 }
 
 TEST_F(LoaderTest, SchemaStaysWithinTheTypeTableLimits) {

@@ -1,0 +1,92 @@
+# Opens an analyzer database in the application: the user's path from a
+# database that velmor-nolk wrote to the repository that the user interface
+# works on.
+#
+#   velmor tools/open_database.tcl DATABASE -log LOGFILE
+#
+# DATABASE is a database directory (velmor-nolk -genvdb), loaded in the order
+# of its loading list, or one -o stream. The script starts a new database the
+# way the user interface does (vtpNewDatabase), loads every database file,
+# settles the relationships left open and prints a summary: the files loaded,
+# the entities by type, the include and call links, and the log lines that
+# report an error, each of which is listed after the summary. Exits 0, or 1
+# when the database cannot be read.
+
+source [file join [file dirname [info script]] vdb_files.tcl]
+
+proc fail {message} {
+    puts stderr "open_database: $message"
+    exit 1
+}
+
+# The log file's path from the start-up words ("-logFILE" or "-log FILE").
+proc logPathOf {words} {
+    set i [lsearch -glob $words -log*]
+    if {$i < 0} { return "" }
+    set word [lindex $words $i]
+    if {$word ne "-log"} { return [string range $word 4 end] }
+    return [lindex $words [expr {$i + 1}]]
+}
+
+proc logLines {path} {
+    if {$path eq "" || [catch {open $path r} f]} { return {} }
+    set text [read $f]
+    close $f
+    return [split [string trimright $text \n] \n]
+}
+
+# Instances of each entity type that has any, in name order: {name count ...}.
+proc entityCounts {} {
+    set names {}
+    forelist t [vtiGet * E] { lappend names [vtiName $t] }
+    set counts {}
+    foreach name [lsort $names] {
+        set n [vtiCount [vtiGet * [vtiGet $name E]]]
+        if {$n > 0} { lappend counts $name $n }
+    }
+    return $counts
+}
+
+# The links of one relationship type over every entity.
+proc linkCount {counts relship} {
+    if {[catch {vtiGet $relship R} rtype] || [vtiEmpty $rtype]} { return 0 }
+    set links 0
+    foreach {name n} $counts {
+        forelist e [vtiGet * [vtiGet $name E]] { incr links [vtiCount [vtiRelships $e $rtype]] }
+    }
+    return $links
+}
+
+set database [lindex $argv 0]
+if {$database eq "" || [string match -* $database]} {
+    fail "usage: velmor tools/open_database.tcl DATABASE -log LOGFILE"
+}
+if {[catch {vdbDatabaseFiles $database} files]} { fail $files }
+
+vtpNewDatabase
+foreach file $files { vtiAddData [file normalize $file] }
+vtiResolveRelships
+
+set counts [entityCounts]
+set entities {}
+foreach {name n} $counts { lappend entities " $name $n" }
+
+# Error lines of the log, each with the database file it came from (the
+# loader logs a "--- Loading VDB file" line before each file's own lines).
+set errors {}
+set current ""
+foreach line [logLines [logPathOf $argv]] {
+    if {[string match {--- Loading VDB file *} $line]} {
+        set current [string range $line 21 end-4]
+    } elseif {[string match Error* $line] && ![vdbIsStreamSectionLine $line $current]} {
+        lappend errors "[file tail $current]: $line"
+    }
+}
+
+puts "database files loaded: [llength $files]"
+puts "entities:[join $entities ,]"
+puts "include links: [linkCount $counts Includes]"
+puts "call links: [linkCount $counts Calls]"
+puts "log lines beginning with Error: [llength $errors]"
+foreach line [lrange $errors 0 19] { puts "  $line" }
+exit 0

@@ -1,0 +1,47 @@
+# The database files of an analyzer database, in the order to load them.
+# Sourced by the scripts that load databases (vdb_load_check.tcl,
+# open_database.tcl).
+#
+# A database is a directory that `velmor-nolk -genvdb` wrote, whose files are
+# loaded compilation by compilation in the order of its loading list, each
+# file once (a header's database is listed by every compilation that includes
+# it), or one database file (a -o stream). Raises an error naming what is
+# wrong when the database cannot be read.
+
+proc vdbDatabaseFiles {db} {
+    if {![file isdirectory $db]} {
+        if {![file isfile $db]} { error "no database file $db" }
+        return [list $db]
+    }
+    set list [file join $db loading.log]
+    if {![file isfile $list]} { error "$db has no loading list \"loading.log\"" }
+    set f [open $list r]
+    set files {}
+    set seen [dict create]
+    while {[gets $f line] >= 0} {
+        if {[catch {llength $line}]} {
+            close $f
+            error "$list: not a list of file names: $line"
+        }
+        foreach name $line {
+            if {![dict exists $seen $name]} {
+                dict set seen $name 1
+                lappend files [file join $db $name]
+            }
+        }
+    }
+    close $f
+    foreach file $files {
+        if {![file isfile $file]} { error "no database file $file" }
+    }
+    return $files
+}
+
+# True for the loader's complaint about the first line of a -o stream: that
+# line names the stream's own file as its section, an entity the application
+# makes when a project opens the database, so a bare load cannot find it.
+# `current` is the database file being loaded.
+proc vdbIsStreamSectionLine {line current} {
+    return [expr {[regexp {^Error in line 1: Section entity not found: <(.*)$} $line -> named]
+                  && [file tail $named] eq [file tail $current]}]
+}
