@@ -31,6 +31,7 @@
 
 #include "fatal.h"
 #include "heaps.h"
+#include "platform.h"
 
 namespace {
 
@@ -65,29 +66,12 @@ struct VlStore {
 
 VlStore store;
 
-VlChoice defaultSeriousError(const char* caption, const char* text) {
-  std::fprintf(stderr, "%s: %s\n", caption, text);
-  std::fflush(stderr);
-  vtiLogAppend("%s: %s\n", caption, text);
-  return VlChoice::Abort;
-}
-
-void defaultFatalError(const char* caption, const char* text) { vtiFatalBox(caption, text); }
-
-void defaultAbortRun(const char*) { std::exit(1); }
-
 long defaultRead(int fd, void* buffer, size_t bytes) { return long(::read(fd, buffer, bytes)); }
 long defaultWrite(int fd, const void* buffer, size_t bytes) { return long(::write(fd, buffer, bytes)); }
 
-// A serious error: Abort ends the run; the answer is Retry or Ignore.
-VlChoice serious(const char* text) {
-  VlChoice choice = vlPlatform.seriousError(kVlSeriousCaption, text);
-  if (choice == VlChoice::Abort) {
-    vlPlatform.abortRun(text);
-    std::exit(1);
-  }
-  return choice;
-}
+// A serious error through the platform's box; Abort does not come back, so
+// the answer is Retry or Ignore.
+SeriousChoice serious(const char* text) { return vtiSeriousErrorBox(text); }
 
 std::string pagingFileName(const std::string& directory, uint32_t file) {
   char name[32];
@@ -120,8 +104,7 @@ int openPagingFile(uint32_t file) {
   if (fd < 0) {
     char text[4200];
     std::snprintf(text, sizeof text, "Cannot create analysis file %s", name.c_str());
-    vlPlatform.fatalError(kFatalCaption, text);
-    std::exit(1);
+    vtiFatalBox(kFatalCaption, text);
   }
   return store.fds[file] = fd;
 }
@@ -155,7 +138,7 @@ void transferPage(uint32_t vpage, unsigned char* data, bool writing) {
       std::snprintf(text, sizeof text, "Analysis file %s failure (vpage=%u, len=%u)", writing ? "write" : "read", vpage,
                     moved);
     }
-    if (serious(text) == VlChoice::Retry) continue;
+    if (serious(text) == SeriousChoice::Retry) continue;
     if (!writing) std::memset(data, 0, kVlPageBytes);
     return;
   }
@@ -317,7 +300,6 @@ bool validValue(int64_t v) { return v >= 1 && v <= kVlMaxValue; }
 
 }  // namespace
 
-VlPlatformHooks vlPlatform = {defaultSeriousError, defaultFatalError, defaultAbortRun};
 VlIoHooks vlIo = {defaultRead, defaultWrite};
 
 uint32_t VlAllocElements(uint32_t n) { return 4 * ((n + 1) / 4) + 2; }

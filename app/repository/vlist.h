@@ -48,19 +48,9 @@ uint32_t VlSizeClass(uint32_t capacity);
 enum class VlStatus { Ok, NotReset, TooLarge, StoreFull };
 VlStatus vlLastStatus();
 
-// ---- the seam to the platform's message boxes ----
-// The store reports serious errors (Abort, Retry, Ignore) and its one fatal
-// error through these hooks. By default a serious error writes caption ": "
-// text to standard error and the log and answers Abort; Abort then ends the
-// run with status 1. The application points them at its own boxes.
-enum class VlChoice { Abort, Retry, Ignore };
-struct VlPlatformHooks {
-  VlChoice (*seriousError)(const char* caption, const char* text);
-  void (*fatalError)(const char* caption, const char* text);  // must not return
-  void (*abortRun)(const char* text);                         // after Abort; must not return
-};
-extern VlPlatformHooks vlPlatform;
-constexpr const char* kVlSeriousCaption = "Velmor: Serious Error";
+// Serious errors (Abort, Retry, Ignore) go to the platform layer's box
+// (vtiSeriousErrorBox: Abort takes the fatal-error path), and the one fatal
+// error, "Cannot create analysis file %s", to its fatal box.
 
 // ---- the page transfers, replaceable by tests to make them fail ----
 struct VlIoHooks {

@@ -3,17 +3,22 @@
 // serious errors through the platform hooks, and a seeded random run against
 // std::set.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "heaps.h"
+#include "platform.h"
 #include "vlist.h"
 
 namespace {
@@ -44,7 +49,7 @@ VlHandle listOf(std::initializer_list<int32_t> values) {
 struct Recorder {
   static int reads, writes, failReads;
   static std::vector<std::string> errors;
-  static VlChoice answer;
+  static SeriousChoice answer;
   static long read(int fd, void* buffer, size_t bytes) {
     ++reads;
     if (failReads > 0) {
@@ -58,32 +63,31 @@ struct Recorder {
     ++writes;
     return long(::write(fd, buffer, bytes));
   }
-  static VlChoice serious(const char*, const char* text) {
+  static SeriousChoice serious(const char* text) {
     errors.push_back(text);
     return answer;
   }
 };
 int Recorder::reads, Recorder::writes, Recorder::failReads;
 std::vector<std::string> Recorder::errors;
-VlChoice Recorder::answer;
+SeriousChoice Recorder::answer;
 
 class VlStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = vlPlatform;
     savedIo = vlIo;
     Recorder::reads = Recorder::writes = Recorder::failReads = 0;
     Recorder::errors.clear();
-    Recorder::answer = VlChoice::Ignore;
+    Recorder::answer = SeriousChoice::Ignore;
     vlIo = {Recorder::read, Recorder::write};
     ASSERT_EQ(vlStoreReset("/tmp", 16), 1);
   }
   void TearDown() override {
-    vlPlatform = saved;
+    vtiSetSeriousChooser(nullptr);
     vlIo = savedIo;
   }
-  void recordErrors() { vlPlatform.seriousError = Recorder::serious; }
-  VlPlatformHooks saved;
+  // The platform's serious-error box answers through the recorder.
+  void recordErrors() { vtiSetSeriousChooser(Recorder::serious); }
   VlIoHooks savedIo;
 };
 
@@ -356,22 +360,53 @@ TEST_F(VlStore, AFailedReadIsRetriedOrReadsAsZeros) {
   recordErrors();
   std::vector<VlHandle> lists = pageLists(9);  // pages 0 and 1 on disk
   Recorder::failReads = 1;
-  Recorder::answer = VlChoice::Retry;
+  Recorder::answer = SeriousChoice::Retry;
   EXPECT_EQ(vlDeref(lists[0], false)->elements[0], 1);
   ASSERT_EQ(Recorder::errors.size(), 1u);
   EXPECT_EQ(Recorder::errors[0], "Analysis file read failure (vpage=1, len=0)");
   Recorder::failReads = 1;
-  Recorder::answer = VlChoice::Ignore;
+  Recorder::answer = SeriousChoice::Ignore;
   EXPECT_EQ(vlDeref(lists[1], false)->NumElements, 0u);
   EXPECT_EQ(vlCount(lists[1]), 0u);
   EXPECT_EQ(Recorder::errors.size(), 2u);
 }
 
-TEST_F(VlStore, AbortOnAFailedReadEndsTheRun) {
+// Abort takes the platform's fatal-error path: the box's line, the crash
+// files and exit 1. The child's standard error says where the files went.
+TEST_F(VlStore, AbortOnAFailedReadEndsTheRunWithTheCrashFiles) {
   std::vector<VlHandle> lists = pageLists(9);
   Recorder::failReads = 1;
-  EXPECT_EXIT(vlDeref(lists[0], false), ::testing::ExitedWithCode(1),
-              "Velmor: Serious Error: Analysis file read failure \\(vpage=1, len=0\\)");
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!std::freopen("/dev/null", "r", stdin)) _exit(3);
+    ::dup2(pipeFds[1], STDERR_FILENO);
+    ::close(pipeFds[0]);
+    vlDeref(lists[0], false);
+    _exit(2);
+  }
+  ::close(pipeFds[1]);
+  std::string err;
+  char buffer[512];
+  ssize_t got;
+  while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) err.append(buffer, size_t(got));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(err.find("Velmor: Serious Error: Analysis file read failure (vpage=1, len=0)\n"), std::string::npos)
+      << err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(err, m, std::regex("Fatal Error 0: Please submit (\\S+) to Velmor\n"))) << err;
+  std::string path = m[1];
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(::stat((path + ".txt").c_str(), &st), 0);
+  std::remove(path.c_str());
+  std::remove((path + ".txt").c_str());
 }
 
 // Random sets: sparse values with dense runs, so that ranges form and split.
