@@ -649,7 +649,24 @@ VlHandle vlInsertInPlace(int32_t value, VlHandle h) {
   return moved;
 }
 
-VlHandle vlAppendInPlace(VlHandle h, int32_t value) { return vlInsertInPlace(value, h); }
+VlHandle vlAppendInPlace(VlHandle h, int32_t value) {
+  // The common case first: the list's page is the one in front, the list has
+  // room and the value lies above its last value plus one.
+  VlPage* f = h ? store.pageTable[h >> 16] : nullptr;
+  if (f && f == store.mru) {
+    VlListHeader* list = headerAt(f, h);
+    uint32_t n = list->NumElements;
+    int32_t last = n ? list->elements[n - 1] : 0;
+    if (n < list->AllocElements && int64_t(value) > (last < 0 ? -int64_t(last) : int64_t(last)) + 1) {
+      list->elements[n] = value;
+      list->NumElements = n + 1;
+      f->dirty = 1;
+      store.status = VlStatus::Ok;
+      return h;
+    }
+  }
+  return vlInsertInPlace(value, h);
+}
 
 VlHandle vlAddInPlace(int32_t value, VlHandle h) {
   if (h != 0 && vlHas(value, h)) return h;
