@@ -673,32 +673,26 @@ VlHandle vlAddInPlace(int32_t value, VlHandle h) {
   return vlInsertInPlace(value, h);
 }
 
-VlHandle vlMerge(VlHandle a, VlHandle b) {
-  begin();
-  if (a == 0) return vlCopyList(b);
-  if (b == 0) return vlCopyList(a);
-  SegmentReader ra = readerOf(a);
-  SegmentReader rb = readerOf(b);
-  uint64_t capacity = uint64_t(ra.count) + rb.count;
-  SegmentWriter w(store.scratch);
-  Segment sa{0, 0}, sb{0, 0};
-  bool ha = ra.next(sa), hb = rb.next(sb);
-  while (ha || hb) {
-    if (hb && (!ha || sb.lo < sa.lo)) {
-      w.add(sb.lo, sb.hi);
-      hb = rb.next(sb);
-    } else {
-      w.add(sa.lo, sa.hi);
-      ha = ra.next(sa);
-    }
-  }
-  w.flush();
-  return listFromScratch(capacity);
-}
-
-VlHandle vlUnionOf(VlHandle a, VlHandle b) { return vlMerge(a, b); }
-
 namespace {
+
+// One pass of a set operation: both operands segment by segment (a and b hold
+// the current segments while ha and hb say there is one), and the writer of
+// the result. Both headers stay valid: bringing in b's page never takes the
+// frame of a, which was used just before.
+struct SetPass {
+  SegmentReader ra, rb;
+  SegmentWriter w{store.scratch};
+  Segment a{0, 0}, b{0, 0};
+  bool ha, hb;
+  SetPass(VlHandle x, VlHandle y) : ra(readerOf(x)), rb(readerOf(y)) {
+    ha = ra.next(a);
+    hb = rb.next(b);
+  }
+  void nextA() { ha = ra.next(a); }
+  void nextB() { hb = rb.next(b); }
+  // count(a) + count(b) in element words: the capacity the operations ask for.
+  uint64_t words() const { return uint64_t(ra.count) + rb.count; }
+};
 
 // The result of a set operation that may be empty: an empty result gives its
 // list straight back and answers 0.
@@ -713,50 +707,61 @@ VlHandle listOrNull(uint64_t capacity) {
 
 }  // namespace
 
+VlHandle vlMerge(VlHandle a, VlHandle b) {
+  begin();
+  if (a == 0) return vlCopyList(b);
+  if (b == 0) return vlCopyList(a);
+  SetPass p(a, b);
+  while (p.ha || p.hb) {
+    if (p.hb && (!p.ha || p.b.lo < p.a.lo)) {
+      p.w.add(p.b.lo, p.b.hi);
+      p.nextB();
+    } else {
+      p.w.add(p.a.lo, p.a.hi);
+      p.nextA();
+    }
+  }
+  p.w.flush();
+  return listFromScratch(p.words());
+}
+
+VlHandle vlUnionOf(VlHandle a, VlHandle b) { return vlMerge(a, b); }
+
 VlHandle vlIntersectOf(VlHandle a, VlHandle b) {
   begin();
   if (a == 0 || b == 0) return 0;
-  SegmentReader ra = readerOf(a);
-  SegmentReader rb = readerOf(b);
-  uint64_t capacity = uint64_t(ra.count) + rb.count;
-  SegmentWriter w(store.scratch);
-  Segment sa{0, 0}, sb{0, 0};
-  bool ha = ra.next(sa), hb = rb.next(sb);
-  while (ha && hb) {
-    int64_t lo = std::max(sa.lo, sb.lo), hi = std::min(sa.hi, sb.hi);
-    if (lo <= hi) w.add(lo, hi);
-    if (sa.hi < sb.hi)
-      ha = ra.next(sa);
+  SetPass p(a, b);
+  while (p.ha && p.hb) {
+    int64_t lo = std::max(p.a.lo, p.b.lo), hi = std::min(p.a.hi, p.b.hi);
+    if (lo <= hi) p.w.add(lo, hi);
+    if (p.a.hi < p.b.hi)
+      p.nextA();
     else
-      hb = rb.next(sb);
+      p.nextB();
   }
-  w.flush();
-  return listOrNull(capacity);
+  p.w.flush();
+  return listOrNull(p.words());
 }
 
+// The extra count(b) words are room for the ranges of a that b splits.
 VlHandle vlSubtractOf(VlHandle a, VlHandle b) {
   begin();
   if (a == 0) return 0;
   if (b == 0) return vlCopyList(a);
-  SegmentReader ra = readerOf(a);
-  SegmentReader rb = readerOf(b);
-  uint64_t capacity = uint64_t(ra.count) + 2 * uint64_t(rb.count);
-  SegmentWriter w(store.scratch);
-  Segment sa{0, 0}, sb{0, 0};
-  bool hb = rb.next(sb);
-  for (bool ha = ra.next(sa); ha; ha = ra.next(sa)) {
-    int64_t from = sa.lo;
-    while (hb && sb.hi < from) hb = rb.next(sb);
-    while (hb && sb.lo <= sa.hi) {
-      if (sb.lo > from) w.add(from, sb.lo - 1);
-      from = std::max(from, sb.hi + 1);
-      if (sb.hi > sa.hi) break;
-      hb = rb.next(sb);
+  SetPass p(a, b);
+  for (; p.ha; p.nextA()) {
+    int64_t from = p.a.lo;
+    while (p.hb && p.b.hi < from) p.nextB();
+    while (p.hb && p.b.lo <= p.a.hi) {
+      if (p.b.lo > from) p.w.add(from, p.b.lo - 1);
+      from = std::max(from, p.b.hi + 1);
+      if (p.b.hi > p.a.hi) break;
+      p.nextB();
     }
-    if (from <= sa.hi) w.add(from, sa.hi);
+    if (from <= p.a.hi) p.w.add(from, p.a.hi);
   }
-  w.flush();
-  return listOrNull(capacity);
+  p.w.flush();
+  return listOrNull(p.words() + p.rb.count);
 }
 
 int32_t* vlExpand(VlHandle h) {
