@@ -18,7 +18,8 @@
 // Values are read by what their attribute says: relationship lists under a
 // relationship type, and under an attribute by its AttributeType (floats may
 // be any word below 2^32, which lies far below every block). Words A and B
-// and the full name are read by the heap they point into. The types are
+// are read by the heap they point into, their lists' cells as the
+// relationship type with code 9 or 10 says; the full name is a string. The types are
 // counted as the type tables will count them.
 //
 // Nested lists (relationship attributes, list values) are queued rather than
@@ -100,13 +101,16 @@ class Checker {
   bool listHeader(uintptr_t w, Cells cells);
   bool chain(uintptr_t first, Cells cells);
   bool value(uintptr_t w, EntityRecord* key);
-  bool anyValue(uintptr_t w);
+  bool anyValue(uintptr_t w, Cells listCells = Cells::Plain);
   bool noCycles(size_t field, const char* what);
   bool holdsInstances(const EntityRecord* r) const {
     return r->type && (r->type == r || r->type == entityTypeMeta_);
   }
   Cells relshipCells(const EntityRecord* R) const { return R && R->wordB ? Cells::Relship : Cells::Plain; }
   bool checkRecord(EntityRecord* r);
+  bool checkWordsAB(EntityRecord* r);
+  Cells wordACells_ = Cells::Plain;
+  Cells wordBCells_ = Cells::Plain;
   bool findMetaRecords();
   bool countTypes();
 };
@@ -225,7 +229,7 @@ bool Checker::value(uintptr_t w, EntityRecord* key) {
 }
 
 // A word that is a tagged integer, a float, or a pointer read by its heap.
-bool Checker::anyValue(uintptr_t w) {
+bool Checker::anyValue(uintptr_t w, Cells listCells) {
   if (w == 0 || (w & 1) || w < (uint64_t(1) << 32)) return true;
   const Span* s = spanOf(w);
   if (!s) return fail("value points outside every block");
@@ -235,7 +239,7 @@ bool Checker::anyValue(uintptr_t w) {
     case Heap::String:
       return isString(w) || fail("string without an end");
     case Heap::List:
-      return listHeader(w, Cells::Plain);
+      return listHeader(w, listCells);
   }
   return false;
 }
@@ -266,9 +270,14 @@ bool Checker::checkRecord(EntityRecord* r) {
       !recordWord(reinterpret_cast<uintptr_t>(r->section), "a section word"))
     return false;
   if (!isString(reinterpret_cast<uintptr_t>(r->name))) return fail("name without a string");
-  if (!anyValue(r->wordA) || !anyValue(r->wordB)) return false;
   if (!(r->fullName == 0 || (r->fullName & 1) || isString(r->fullName))) return fail("full name without a string");
   return true;
+}
+
+// Words A and B: a relationship type whose code puts its lists there (9 or
+// 10) decides how their cells are read.
+bool Checker::checkWordsAB(EntityRecord* r) {
+  return anyValue(r->wordA, wordACells_) && anyValue(r->wordB, wordBCells_);
 }
 
 // The meta-types are found by name when the schema is found again: each name
@@ -287,9 +296,12 @@ bool Checker::findMetaRecords() {
       *m.record = r;
     }
   }
-  for (EntityRecord* r : records_)
-    if (relshipTypeMeta_ && r->type == relshipTypeMeta_ && r->name && std::strcmp(r->name, "Contains") == 0)
-      contains_ = r;
+  for (EntityRecord* r : records_) {
+    if (!relshipTypeMeta_ || r->type != relshipTypeMeta_) continue;
+    if (r->name && std::strcmp(r->name, "Contains") == 0) contains_ = r;
+    if (entCodeBits(r) == 9 && isRecord(r->wordB)) wordACells_ = relshipCells(r);
+    if (entCodeBits(r) == 10 && isRecord(r->wordB)) wordBCells_ = relshipCells(r);
+  }
   return true;
 }
 
@@ -334,6 +346,8 @@ std::string Checker::run() {
   for (EntityRecord* bucket : NameHash)
     if (!recordWord(reinterpret_cast<uintptr_t>(bucket), "a bucket head")) return problem_;
   if (!findMetaRecords()) return problem_;
+  for (EntityRecord* r : records_)
+    if (!checkWordsAB(r)) return problem_;
   if (!noCycles(offsetof(EntityRecord, hashNext), "hash chain")) return problem_;
   for (EntityRecord* r : records_) {
     auto word7 = reinterpret_cast<uintptr_t>(r->aliases);
