@@ -24,25 +24,25 @@ namespace {
 
 SharedOutOfMemory out_of_memory_handler = nullptr;
 
-[[noreturn]] void fail(std::size_t size) {
+}  // namespace
+
+void shared_out_of_memory(std::size_t size) {
   if (out_of_memory_handler) out_of_memory_handler(size);
   // A handler that returns has nothing sensible to hand back either.
   default_out_of_memory(size);
 }
 
-}  // namespace
-
 void shared_set_out_of_memory(SharedOutOfMemory handler) { out_of_memory_handler = handler; }
 
 void* sh_alloc(std::size_t size) {
   void* block = std::calloc(1, size ? size : 1);
-  if (!block) fail(size);
+  if (!block) shared_out_of_memory(size);
   return block;
 }
 
 void* sh_realloc(void* block, std::size_t size) {
   void* moved = std::realloc(block, size ? size : 1);
-  if (!moved) fail(size);
+  if (!moved) shared_out_of_memory(size);
   return moved;
 }
 

@@ -15,6 +15,9 @@ using SharedOutOfMemory = void (*)(std::size_t size);
 // Installs the program's handler; it must not return. Null restores the default.
 void shared_set_out_of_memory(SharedOutOfMemory handler);
 
+// Ends the program through the installed handler (or the variant's default).
+[[noreturn]] void shared_out_of_memory(std::size_t size);
+
 // Zeroed block of `size` bytes.
 void* sh_alloc(std::size_t size);
 // Resized block (a null block is allocated afresh); the added part is not cleared.

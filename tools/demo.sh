@@ -2,15 +2,17 @@
 # The example job of `make demo`: the directory-data records of the bundled
 # example tree, as the directory-data collector writes them; then the C/C++
 # analyzer over the tree's sources, with its run statistics, writing a
-# database directory; then that database opened in the application.
+# database directory; then the Java analyzer over the Java example's command
+# file; then the C/C++ database opened in the application.
 #   sh tools/demo.sh BUILD_DIR
 set -eu
 build=${1:?usage: sh tools/demo.sh BUILD_DIR}
 cd "$(dirname "$0")/.."
 tool="$build/tools/velmor-dirdata"
 nolk="$build/cxx-analyzer/base/velmor-nolk"
+java="$build/java/base/velmor-java"
 velmor="$build/bin/velmor"
-for program in "$tool" "$nolk" "$velmor"; do
+for program in "$tool" "$nolk" "$java" "$velmor"; do
   if [ ! -f "$program" ]; then
     echo "demo: $program is missing; build first (make demo does)" >&2
     exit 1
@@ -43,6 +45,12 @@ echo "Its loading list: one line per compilation, naming the databases to load"
 echo "in order, the compilation's own last (its headers' databases before it):"
 echo
 awk '{ printf "    %d databases, the last %s\n", NF, $NF }' "$database/loading.log"
+echo
+echo "velmor-java -pversion -pcmmd -cmmd cmds.txt in examples/java (one invocation per line;"
+echo "it reads its command line and command file, no source yet):"
+echo
+java_abs="$(cd "$(dirname "$java")" && pwd)/velmor-java"
+(cd examples/java && "$java_abs" -pversion -pcmmd -cmmd cmds.txt)
 echo
 echo "The database opened in the application (tools/open_database.sh):"
 echo

@@ -35,7 +35,6 @@ const char* const kNolkVersion = "Velmor NOLK Win Oct  4 2016";
 const char* const kNolkBuildDate = "Oct  4 2016";
 
 char StartDir[kStartDirSize];
-char* CommandFile = nullptr;
 filedef* CompilationFile = nullptr;
 IncFileNode* ForcedIncludes = nullptr;
 
@@ -307,11 +306,6 @@ void analyze_invocation(char** argv, int argc) {
     if (is_option_arg(argv[i]) != 0) continue;
     analyze_source(argv, argc, i, dialect);
   }
-}
-
-int command_file_gone() {
-  if (!CommandFile) return 0;
-  return access(CommandFile, F_OK) != 0 ? 1 : 0;
 }
 
 void write_vdb_header(FILE* stream) {

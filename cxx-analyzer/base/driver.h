@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "command_file.h"
+
 struct filedef;
 
 // The version text and the build date that every banner and header line shows.
@@ -23,9 +25,6 @@ extern const char* const kNolkBuildDate;  // "Oct  4 2016"
 // The directory the run started in; -cwd overwrites it. The include code reads it.
 constexpr int kStartDirSize = 1024;
 extern char StartDir[kStartDirSize];
-
-// The absolute path of the command file, null when none was given.
-extern char* CommandFile;
 
 // The file record of the current compilation's source file (null when opening
 // it failed); the database writer reads it.
@@ -48,9 +47,6 @@ void forced_include_add(const char* name);
 // analyzes every source file among them. Returns normally, or ends the
 // process when the command file has been deleted.
 void analyze_invocation(char** argv, int argc);
-
-// 1 when a command file was given and no file of that name exists any more.
-int command_file_gone();
 
 // Writes the database header line ("# VDB File ...") to `stream`.
 void write_vdb_header(FILE* stream);

@@ -6,61 +6,28 @@
 #include <cstring>
 
 #include "diag.h"
+#include "file_chains.h"
 #include "file_status.h"
-#include "shared_heap.h"
 #include "streams.h"
 #include "unique_aggr.h"
 
 namespace {
-filedef* file_chains[kFileTableSlots];
-
-// The chain's first record not below `name`, and the link that points to it.
-filedef** chain_position(const char* name, uint32_t slot) {
-  filedef** link = &file_chains[slot];
-  while (*link && std::strcmp((*link)->name, name) < 0) link = &(*link)->next;
-  return link;
-}
+FileChains<filedef, kFileTableSlots> file_chains;
 }  // namespace
-
-uint32_t st_hash_index(const char* name, uint32_t slots) {
-  uint32_t h = 5381;
-  for (const char* p = name; *p; p++) h = h * 33 + static_cast<uint32_t>(static_cast<signed char>(*p));
-  int64_t value = static_cast<int32_t>(h);
-  uint64_t magnitude = value < 0 ? static_cast<uint64_t>(-value) : static_cast<uint64_t>(value);
-  return static_cast<uint32_t>(magnitude % slots);
-}
 
 uint32_t st_file_hash(const char* name) { return st_hash_index(name, kFileTableSlots); }
 
 filedef* st_add_file(const char* name) {
-  uint32_t slot = st_file_hash(name);
-  filedef** link = chain_position(name, slot);
-  const bool tracing = maint_any((1u << 0) | (1u << 2));
-  if (*link && std::strcmp((*link)->name, name) == 0) {
-    if (tracing)
-      trace_line("st_add_file existing %s with hashcode %u -> %lx", name, slot,
-                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(*link)));
-    return *link;
-  }
-  filedef* file = static_cast<filedef*>(sh_alloc(sizeof(filedef)));
-  file->name = sh_strdup(name);
-  file->next = *link;
-  *link = file;
-  if (tracing)
-    trace_line("st_add_file new %s with hashcode %u -> %lx", name, slot,
-               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(file)));
-  return file;
+  auto added = file_chains.add(name);
+  if (maint_any((1u << 0) | (1u << 2)))
+    trace_line("st_add_file %s %s with hashcode %u -> %lx", added.created ? "new" : "existing", name, added.slot,
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(added.record)));
+  return added.record;
 }
 
-filedef* st_find_file(const char* name) {
-  filedef* file = *chain_position(name, st_file_hash(name));
-  return file && std::strcmp(file->name, name) == 0 ? file : nullptr;
-}
+filedef* st_find_file(const char* name) { return file_chains.find(name); }
 
-void st_walk_files(void (*callback)(filedef* file)) {
-  for (filedef* chain : file_chains)
-    for (filedef* file = chain; file; file = file->next) callback(file);
-}
+void st_walk_files(void (*callback)(filedef* file)) { file_chains.walk(callback); }
 
 FileStatusSlot st_file_status_slot(const char* path) {
   filedef* file = st_add_file(path);
@@ -68,12 +35,12 @@ FileStatusSlot st_file_status_slot(const char* path) {
 }
 
 void st_init_files() {
-  std::memset(file_chains, 0, sizeof file_chains);
+  file_chains.clear();
   unique_aggr_init();
 }
 
 void st_print_combo_files(FILE* stream) {
-  for (filedef* chain : file_chains)
-    for (filedef* file = chain; file; file = file->next)
-      if (file->combo == kComboWritten) std::fprintf(stream, " {%s}", file->name);
+  file_chains.walk([stream](filedef* file) {
+    if (file->combo == kComboWritten) std::fprintf(stream, " {%s}", file->name);
+  });
 }

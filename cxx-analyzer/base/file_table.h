@@ -6,15 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "file_chains.h"  // st_hash_index, the analyzers' common name hash
 #include "filedef.h"
 
 inline constexpr uint32_t kFileTableSlots = 20011;
 
-// djb2 over the name's bytes taken as signed characters (h := h * 33 + c in
-// 32-bit arithmetic from 5381), reduced to 0..slots-1 by the magnitude of h
-// read as a signed 32-bit number. The magnitude is taken in 64 bits, so that
-// h = -2^31 gives 2^31 rather than a negative index.
-uint32_t st_hash_index(const char* name, uint32_t slots);
 
 // The file table's chain of a name: 0..20,010.
 uint32_t st_file_hash(const char* name);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "diag.h"
+#include "token.h"
 #include "file_track.h"
 #include "lexer_hooks.h"
 #include "pool.h"

@@ -24,6 +24,7 @@
 #include "streams.h"
 #include "symtab.h"
 #include "text.h"
+#include "split_args.h"
 
 int opt_first_pass = 1;
 int opt_restricted = 0;

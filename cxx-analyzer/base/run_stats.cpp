@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "diag.h"
 #include "option_words.h"
 #include "stats.h"
 #include "streams.h"
@@ -47,7 +48,7 @@ void print_run_statistics() {
                "    %d errors, %d warnings, %d symbols skipped\n"
                "    %d seconds total time, %d seconds max time for %s, %" PRId64
                " K lines per second\n",
-               s.errors, s.warnings, s.symbols_skipped, s.total_seconds, s.max_seconds,
+               glbMessageCounts.errors, glbMessageCounts.warnings, glbMessageCounts.symbols_skipped, s.total_seconds, s.max_seconds,
                name_or_dash(s.max_seconds_file), rate);
   std::fflush(out);
 }

@@ -1,6 +1,9 @@
 // The run statistics of the analyzer: process-wide counters, never reset,
 // printed as "Analysis Statistics" at the end of the run.
 //
+// The message counters (errors, warnings, information messages, skipped
+// symbols) are the shared diagnostics' glbMessageCounts.
+//
 // Counts that grow with the size of the analyzed tree (includes, lines, file
 // searches, symbols) are 64-bit; the rest stay 32-bit.
 #pragma once
@@ -17,10 +20,6 @@ struct AnalysisStatistics {
   const char* max_symbols_file;     // that compilation's file; null prints as "-"
   int32_t max_hash_length;          // longest hash chain of global definitions
   const char* max_hash_file;
-  int32_t errors;
-  int32_t warnings;
-  int32_t informations;             // counted, never printed
-  int32_t symbols_skipped;
   int32_t total_seconds;
   int32_t max_seconds;              // longest single compilation
   const char* max_seconds_file;

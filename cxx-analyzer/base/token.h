@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "diag.h"
+
 struct filedef;
 struct defn;
 struct scope;
@@ -50,3 +52,9 @@ extern TokenRecord LookaheadQueue[kLookaheadSize];
 extern int32_t NextTokenCount;
 // Index of the entry the last peek returned; -1 when none.
 extern int32_t LookAheadCount;
+
+// The name of a file record; "" for none.
+const char* lx_file_name(const filedef* file);
+
+// An error message at a given place rather than at the current token.
+void msg_error_at(const char* format, MsgArg arg, filedef* file, int line, int column);

@@ -21,6 +21,7 @@
 #include "run_streams.h"
 #include "shared_heap.h"
 #include "shared_trace.h"
+#include "split_args.h"
 #include "streams.h"
 #include "writer.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     analyze_invocation(argv, argc);
   } else {
     opt_fixed_argc = argc;
-    if (read_command_file(command_file, argc, argv)) run_invocations();
+    if (read_command_file(command_file, argc, argv, split_args)) run_invocations();
   }
 
   if (maint_bit(0) || maint_bit(2)) trace_line("------------- Cleaning up --------------\n");

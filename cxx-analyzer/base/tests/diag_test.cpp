@@ -38,6 +38,7 @@ class DiagTest : public ::testing::Test {
     glbMsgMarker = false;
     MaintMask = 0;
     glbStatistics = AnalysisStatistics{};
+    glbMessageCounts = MessageCounts{};
     std::memset(&lx_token, 0, sizeof lx_token);
     lx_pos.file = x_c;
     lx_pos.line = 12;
@@ -93,14 +94,15 @@ TEST_F(DiagTest, LevelsMarkerAndCounters) {
     glbMsgLevel = c.level;
     glbMsgMarker = c.marker;
     glbStatistics = AnalysisStatistics{};
+    glbMessageCounts = MessageCounts{};
     msg_error("undefined symbol %s", "foo");
     msg_warning("value %d unused", 7);
     msg_information("ignoring command line argument %s", "x.obj");
     EXPECT_EQ(messages(), c.lines);
     // Counted whether shown or not.
-    EXPECT_EQ(glbStatistics.errors, 1);
-    EXPECT_EQ(glbStatistics.warnings, 1);
-    EXPECT_EQ(glbStatistics.informations, 1);
+    EXPECT_EQ(glbMessageCounts.errors, 1);
+    EXPECT_EQ(glbMessageCounts.warnings, 1);
+    EXPECT_EQ(glbMessageCounts.informations, 1);
   }
 }
 
@@ -118,8 +120,8 @@ TEST_F(DiagTest, PositionsAndNotifications) {
             "notification - processing 100%\n"
             "velmor: error - no position\n"
             "velmor: notification - done\n");
-  EXPECT_EQ(glbStatistics.errors, 3);
-  EXPECT_EQ(glbStatistics.warnings + glbStatistics.informations, 0);
+  EXPECT_EQ(glbMessageCounts.errors, 3);
+  EXPECT_EQ(glbMessageCounts.warnings + glbMessageCounts.informations, 0);
 }
 
 TEST_F(DiagTest, ArgumentIsFormattedByItsOwnSort) {
@@ -183,13 +185,14 @@ TEST_F(DiagTest, SyntaxMessages) {
     SCOPED_TRACE(c.line);
     glbMsgLevel = c.level;
     glbStatistics = AnalysisStatistics{};
+    glbMessageCounts = MessageCounts{};
     lx_token.code = c.code;
     std::strcpy(lx_token.text, c.token_text);
     msg_syntax(c.severity, "syntax error", c.symbol);
     EXPECT_EQ(messages(), c.line);
     bool warning = std::strcmp(c.severity, "warning") == 0;
-    EXPECT_EQ(glbStatistics.warnings, warning ? 1 : 0);
-    EXPECT_EQ(glbStatistics.errors, warning ? 0 : 1);
+    EXPECT_EQ(glbMessageCounts.warnings, warning ? 1 : 0);
+    EXPECT_EQ(glbMessageCounts.errors, warning ? 0 : 1);
   }
 
   lx_token.code = 0;

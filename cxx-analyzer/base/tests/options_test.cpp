@@ -17,6 +17,7 @@
 #include "options.h"
 #include "pool.h"
 #include "run_stats.h"
+#include "split_args.h"
 #include "stats.h"
 #include "streams.h"
 #include "symtab.h"
@@ -271,6 +272,7 @@ TEST_F(OptionsTest, StatisticsComeInFourForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     glbStatistics = AnalysisStatistics{};
+    glbMessageCounts = MessageCounts{};
     glbStatistics.source_files = 2;
     glbStatistics.includes = 3456;
     glbStatistics.lines_processed = c.lines;
@@ -279,9 +281,9 @@ TEST_F(OptionsTest, StatisticsComeInFourForms) {
     glbStatistics.max_symbols = 1499;
     glbStatistics.max_symbols_file = "big.c";
     glbStatistics.max_hash_length = 7;
-    glbStatistics.errors = 4;
-    glbStatistics.warnings = 5;
-    glbStatistics.symbols_skipped = 6;
+    glbMessageCounts.errors = 4;
+    glbMessageCounts.warnings = 5;
+    glbMessageCounts.symbols_skipped = 6;
     glbStatistics.total_seconds = c.seconds;
     MaintMask = c.extended ? 1u << 28 : 0;
     opt_pstats = c.extended ? 0 : 1;

@@ -83,7 +83,7 @@ TEST_F(SymtabScopes, DefinitionMissingFromItsScopeStaysWhereItIs) {
   st_set_defin(d, st_global_scope());
   EXPECT_EQ(d->defin, a);
   EXPECT_EQ(b->firstdefn, d);
-  EXPECT_EQ(glbStatistics.warnings, 1);
+  EXPECT_EQ(glbMessageCounts.warnings, 1);
   EXPECT_NE(read_stream(glbMsgFile).find("internal error (st_set_defin)"), std::string::npos);
   glbMsgLevel = 1;
 }

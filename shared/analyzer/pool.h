@@ -1,5 +1,4 @@
-// Memory of the C/C++ analyzer: the compilation pool, the heap wrappers and
-// the pool lists.
+// Memory of the analyzers: the pool, the heap wrappers and the pool lists.
 //
 // Everything that belongs to one compilation (symbol-table records,
 // expression descriptors, token texts, lists) comes from the compilation
@@ -7,7 +6,16 @@
 // by block, released wholesale when the next source file starts. What
 // outlives a compilation (file records, invocation vectors, read buffers)
 // comes from the heap through the x* wrappers. Every allocation failure is
-// fatal: out_of_memory reports it and aborts, so no caller checks for null.
+// fatal: the program's out-of-memory stop (installed through
+// shared_set_out_of_memory) reports it and ends the run, so no caller checks
+// for null.
+//
+// The two analyzers share this code with different figures: the C/C++
+// analyzer's chunks are 4,000,000 bytes and a request too large for one gets
+// a heap block of its own; the Java analyzer keeps one pool for the whole
+// process in 400,000-byte chunks, and a request too large for a chunk ends
+// its run. Every allocation names a tag (0-15) whose byte tally the Java
+// analyzer's memory report prints; the C/C++ calls leave it at 0.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +24,22 @@
 
 // ---- compilation pool ----
 
+constexpr int kPoolTags = 16;
+// The tally that pool_memdup adds its copied length to.
+constexpr int kPoolCopyTag = 13;
+constexpr int kPoolStrdupTag = 14;
+constexpr int kPoolListTag = 15;
+
 // Zeroed pool memory of `size` bytes, rounded up to 8-byte units. A request
 // larger than a fresh chunk can serve (pool_max_request) gets a heap block of
-// its own, released with the chunks. A size of 0, or one the heap cannot
-// give, ends the process through out_of_memory.
-void* pool_alloc(size_t size);
+// its own in the C/C++ analyzer, released with the chunks, and ends the Java
+// analyzer's run. A size of 0, or one the heap cannot give, ends the process
+// through the out-of-memory stop.
+#if defined(VELMOR_VARIANT_JAVA)
+void* pool_alloc(size_t size, int tag);
+#else
+void* pool_alloc(size_t size, int tag = 0);
+#endif
 // Frees every chunk; the next pool_alloc starts a fresh chunk.
 void pool_release();
 // Whether the pool was released since `seen` was last brought up to date (it
@@ -29,28 +48,49 @@ void pool_release();
 bool pool_released_since(uint64_t& seen);
 // Bytes the pool holds from the heap now (chunks and large blocks).
 size_t pool_bytes();
+// The bytes that tag `tag` has taken (rounded sizes; tag 13 also counts what
+// pool_memdup copied). Cleared by pool_release.
+size_t pool_tally(int tag);
 // `size` bytes of pool memory whose first `length` bytes (at most `size`) are
 // copied from `source`.
-void* pool_memdup(const void* source, size_t length, size_t size);
+#if defined(VELMOR_VARIANT_JAVA)
+void* pool_memdup(const void* source, size_t length, size_t size, int tag);
+#else
+void* pool_memdup(const void* source, size_t length, size_t size, int tag = 0);
+#endif
 char* pool_strdup(const char* text);
 char* pool_strcat2(const char* a, const char* b);
 char* pool_strcat3(const char* a, const char* b, const char* c);
 char* pool_strcat4(const char* a, const char* b, const char* c, const char* d);
 
-// The largest request a chunk serves: a 4,000,000-byte chunk less its link
-// unit and its reserved top unit.
+// The largest request a chunk serves: a chunk less its link unit and its
+// reserved top unit.
+#if defined(VELMOR_VARIANT_JAVA)
+constexpr size_t pool_chunk_bytes = 400000;
+#else
 constexpr size_t pool_chunk_bytes = 4000000;
-constexpr size_t pool_max_request = 3999984;
+#endif
+constexpr size_t pool_max_request = pool_chunk_bytes - 16;
 
 // ---- heap ----
 
+// The heap wrappers keep a count of the bytes they hold for the Java
+// analyzer's memory report: the callers that state the old size to
+// xrealloc and the size to xfree keep it exact (the C/C++ analyzer states
+// none and never prints it).
 void* xmalloc(size_t size);                 // zeroed
 char* xstrdup(const char* text);
-void* xrealloc(void* block, size_t size);   // null block: fresh; growth not cleared
-void xfree(void* block);
+// Null block: fresh; growth not cleared.
+void* xrealloc(void* block, size_t size, size_t old_size = 0);
+void xfree(void* block, size_t size = 0);
+// Bytes allocated through the wrappers and not released.
+int64_t heap_bytes();
 
-// Writes the out-of-memory line to the message stream, closes it and aborts.
+#if defined(VELMOR_VARIANT_NOLK)
+// The C/C++ analyzer's out-of-memory stop: writes its line to the message
+// stream, closes it and aborts.
 [[noreturn]] void out_of_memory(size_t size);
+#endif
 
 // ---- pool lists ----
 
@@ -103,5 +143,15 @@ void lst_unlink_after(PoolList* header, PoolNode* previous);
 // first node: the first node is unlinked.
 void lst_unlink_after(PoolList* header, const PoolList* previous);
 
+// Whether some node holds `value` (same sort and same value).
+bool lst_member(ListValue value, const PoolList* header);
+// A new header on the same nodes (null for null).
+PoolList* lst_copy_header(const PoolList* header);
+// The texts of the list, each followed by "/", as one pool string (tag 0);
+// "" for a null list.
+char* lst_join_path(const PoolList* header);
+
 // Whether `value` occurs in the zero-terminated array `array`.
 bool int_in_list(intptr_t value, const intptr_t* array);
+// Whether `text` equals one of the texts of the null-terminated array `array`.
+bool str_in_list(const char* text, const char* const* array);

@@ -1,4 +1,4 @@
-// Diagnostics of the analyzer: message lines, their counters, the syntax
+// Diagnostics of the analyzers: message lines, their counters, the syntax
 // message and trace lines.
 //
 // Every message is one line on the message stream: an optional "velmor: "
@@ -9,14 +9,37 @@
 // argument, a number or a text chosen at the call site (MsgArg); callers that
 // have none pass 0. The argument is formatted by its own sort, so a number is
 // never read as a pointer whatever the format says.
+//
+// A message stands at the analyzer's current token: each program hands its
+// file name, line, code and text over through msg_set_token_source. The Java
+// analyzer has two message levels: 1 while its warnings are off, 2 under
+// -warn.
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 
-#include "token.h"
+// What a message reads of the program's current token. `file` is null when
+// the token has no file.
+struct MsgToken {
+  const char* file;
+  int32_t line;
+  int32_t code;
+  const char* text;
+};
+using MsgTokenSource = MsgToken (*)();
+// Installs the program's source of the current token; null: no file, line 0.
+void msg_set_token_source(MsgTokenSource source);
+MsgToken msg_current_token();
 
-struct filedef;
+// The message counters of the run, shown by both analyzers' statistics.
+struct MessageCounts {
+  int32_t errors;
+  int32_t warnings;
+  int32_t informations;     // counted, never printed
+  int32_t symbols_skipped;
+};
+extern MessageCounts glbMessageCounts;
 
 // The one argument of a message format.
 struct MsgArg {
@@ -30,12 +53,12 @@ struct MsgArg {
   MsgArg(const char* t) : kind(Kind::text), number(0), text(t) {}
 };
 
-// The common writer: the position prefix and severity word, then the format
-// with its argument, a line end, and a flush of the message stream.
-void msg_write(const char* severity, const SourcePos& pos, const char* format, MsgArg arg);
+// The common writer: the position prefix (for a non-null `file`) and severity
+// word, then the format with its argument, a line end, and a flush of the
+// message stream.
+void msg_write(const char* severity, const char* file, int line, const char* format, MsgArg arg);
 
 void msg_error(const char* format, MsgArg arg);
-void msg_error_at(const char* format, MsgArg arg, filedef* file, int line, int column);
 void msg_warning(const char* format, MsgArg arg);
 void msg_information(const char* format, MsgArg arg);
 // Always shown, never counted; `text` is printed as it is.
@@ -52,6 +75,3 @@ void msg_syntax(const char* severity, const char* message, const char* symbol);
 // Writes "TRACE:", the formatted text and a line end to the trace stream,
 // then flushes it. Callers test their trace bits first.
 void trace_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The name of a file record; "" for none.
-const char* lx_file_name(const filedef* file);

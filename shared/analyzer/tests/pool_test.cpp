@@ -1,11 +1,17 @@
-// The compilation pool and the heap wrappers: chunk boundaries, zeroed
-// blocks, the largest request and the out-of-memory end.
+// The pool and the heap wrappers: chunk boundaries, zeroed blocks, the
+// largest request and the out-of-memory end, with the figures of each
+// analyzer (4,000,000-byte chunks and large blocks for the C/C++ analyzer;
+// 400,000-byte chunks, tag tallies and a byte count for the Java analyzer).
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <cstdlib>
+#include <cstdio>
 
 #include "pool.h"
+#include "shared_heap.h"
 #include "streams.h"
 
 namespace {
@@ -22,6 +28,8 @@ bool all_zero(const void* block, size_t size) {
     if (bytes[i] != 0) return false;
   return true;
 }
+
+#if defined(VELMOR_VARIANT_NOLK)
 
 // Blocks are carved downwards: a block that fits into the current chunk lies
 // directly below the previous one; one that does not starts a new chunk.
@@ -158,6 +166,7 @@ TEST(PoolDeathTest, ImpossibleRequestsAbortWithTheOutOfMemoryLine) {
     EXPECT_EXIT(
         {
           glbMsgFile = stderr;
+          shared_set_out_of_memory(out_of_memory);
           pool_alloc(c.size);
         },
         ::testing::KilledBySignal(SIGABRT), c.line);
@@ -171,10 +180,120 @@ TEST(PoolDeathTest, HeapFailureAbortsWithTheOutOfMemoryLine) {
   EXPECT_EXIT(
       {
         glbMsgFile = stderr;
+        shared_set_out_of_memory(out_of_memory);
         xmalloc(static_cast<size_t>(1) << 62);
       },
       ::testing::KilledBySignal(SIGABRT),
       "Fatal error - Out of memory while allocating 4611686018427387904 bytes\n\n$");
 }
+
+#else
+
+TEST_F(PoolTest, JavaChunkFigures) {
+  EXPECT_EQ(pool_chunk_bytes, 400000u);
+  EXPECT_EQ(pool_max_request, 399984u);
+}
+
+// Whether the second block lies directly below the first (same chunk), and
+// how many chunks the pool holds afterwards.
+TEST_F(PoolTest, JavaBlocksAcrossChunkBoundaries) {
+  struct Case {
+    size_t first;
+    size_t second;
+    bool same_chunk;
+    size_t chunks;
+  };
+  const Case cases[] = {
+      {399984, 1, false, 2},       // the largest request fills a fresh chunk
+      {200000, 200000, false, 2},  // two halves do not fit: link and top unit are reserved
+      {200000, 199984, true, 1},   // exactly the rest
+      {200000, 199985, false, 2},
+      {1, 399976, true, 1},
+      {1, 399977, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first << " then " << c.second);
+    pool_release();
+    unsigned char* a = static_cast<unsigned char*>(pool_alloc(c.first, 3));
+    unsigned char* b = static_cast<unsigned char*>(pool_alloc(c.second, 3));
+    size_t rounded = (c.second + 7) / 8 * 8;
+    EXPECT_EQ(b + rounded == a, c.same_chunk);
+    EXPECT_EQ(pool_bytes(), c.chunks * pool_chunk_bytes);
+    ASSERT_TRUE(all_zero(a, c.first));
+    ASSERT_TRUE(all_zero(b, c.second));
+    std::memset(a, 0xAB, c.first);
+    std::memset(b, 0xCD, c.second);
+  }
+}
+
+// Two requests that do not fit the rest of a chunk each start a new chunk;
+// the rest of the old one stays unused.
+TEST_F(PoolTest, JavaRequestsThatDoNotFitStartNewChunks) {
+  pool_alloc(300000, 0);
+  pool_alloc(300000, 0);
+  EXPECT_EQ(pool_bytes(), 2 * pool_chunk_bytes);
+  pool_alloc(300000, 0);
+  EXPECT_EQ(pool_bytes(), 3 * pool_chunk_bytes);
+  pool_alloc(16, 0);  // fits the rest of the third
+  EXPECT_EQ(pool_bytes(), 3 * pool_chunk_bytes);
+}
+
+TEST_F(PoolTest, JavaTalliesCountRoundedSizes) {
+  unsigned char* one = static_cast<unsigned char*>(pool_alloc(1, 11));
+  EXPECT_TRUE(all_zero(one, 8));
+  pool_alloc(9, 11);
+  pool_alloc(24, 12);
+  EXPECT_EQ(pool_tally(11), 8u + 16u);
+  EXPECT_EQ(pool_tally(12), 24u);
+  EXPECT_EQ(pool_tally(0), 0u);
+
+  // pool_memdup: the rounded size to its own tag, the copied length to 13.
+  pool_memdup("abcdef", 6, 10, 7);
+  EXPECT_EQ(pool_tally(7), 16u);
+  EXPECT_EQ(pool_tally(kPoolCopyTag), 6u);
+  pool_strdup("abc");  // tag 14, and 3 more copied bytes
+  EXPECT_EQ(pool_tally(kPoolStrdupTag), 8u);
+  EXPECT_EQ(pool_tally(kPoolCopyTag), 9u);
+  pool_strcat2("a", "b");
+  EXPECT_EQ(pool_tally(0), 8u);
+  lst_append(nullptr, 1);  // header and node
+  EXPECT_EQ(pool_tally(kPoolListTag), sizeof(PoolNode) + sizeof(PoolList));  // both whole units
+
+  pool_release();
+  for (int tag = 0; tag < kPoolTags; tag++) EXPECT_EQ(pool_tally(tag), 0u) << tag;
+}
+
+[[noreturn]] void test_stop(size_t size) {
+  std::fprintf(stderr, "stop %zu\n", size);
+  std::exit(3);
+}
+
+// A request outside 1..399,984 bytes ends the run through the program's stop.
+TEST(PoolDeathTest, JavaRequestsNoChunkHoldsEndTheRun) {
+  for (size_t size : {size_t{0}, size_t{399985}, size_t{399999}, size_t{400000}}) {
+    EXPECT_EXIT(
+        {
+          shared_set_out_of_memory(test_stop);
+          pool_alloc(size, 0);
+        },
+        ::testing::ExitedWithCode(3), "stop " + std::to_string(size) + "\n");
+  }
+}
+
+// The heap wrappers count what they hold when callers state the sizes.
+TEST(HeapTest, JavaByteCount) {
+  int64_t before = heap_bytes();
+  void* block = xmalloc(100);
+  EXPECT_EQ(heap_bytes() - before, 100);
+  block = xrealloc(block, 250, 100);
+  EXPECT_EQ(heap_bytes() - before, 250);
+  xfree(block, 250);
+  EXPECT_EQ(heap_bytes(), before);
+  void* empty = xmalloc(0);
+  ASSERT_NE(empty, nullptr);
+  xfree(empty, 0);
+}
+
+#endif
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Starting a program under test in a child process: its working directory,
 // its standard streams sent to files, extra environment words and an
 // optional limit on the size of the files it may write. Shared by the tests
-// that run velmor-nolk and its test builds as black boxes.
+// that run the analyzers and their test builds as black boxes.
 #pragma once
 
 #include <fcntl.h>

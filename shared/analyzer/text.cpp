@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "variant.h"
+
 void str_lower(char* text) {
   for (; *text != '\0'; text++) *text = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
 }
@@ -32,11 +34,13 @@ char* path_normalize(char* text) {
   if (text == nullptr) return nullptr;
 
   // Paths written in C string style ("c:\\dir\\x.h") double their
-  // backslashes: keep one of each pair, and spell every separator as "/".
+  // backslashes: the C/C++ analyzer keeps one of each pair. Every separator
+  // is spelled "/".
+  constexpr bool collapse = kSharedVariant != SharedVariant::Java;
   char* out = text;
   for (const char* in = text; *in != '\0'; in++) {
     if (*in == '\\') {
-      if (in[1] == '\\') in++;
+      if (collapse && in[1] == '\\') in++;
       *out++ = '/';
     } else {
       *out++ = *in;
@@ -50,7 +54,9 @@ char* path_normalize(char* text) {
     if (length > 0 && text[length - 1] == '"') text[--length] = '\0';
   }
 
-  size_t length = std::strlen(text);
-  if (length > 0 && text[length - 1] == '/') text[length - 1] = '\0';
+  if constexpr (collapse) {
+    size_t length = std::strlen(text);
+    if (length > 0 && text[length - 1] == '/') text[length - 1] = '\0';
+  }
   return text;
 }

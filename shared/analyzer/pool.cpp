@@ -1,7 +1,7 @@
-// The compilation pool, the heap wrappers and the pool-list operations.
+// The pool, the heap wrappers and the pool-list operations.
 //
-// A chunk is 4,000,000 bytes, taken from the heap and cleared, seen as 500,000
-// units of 8 bytes. Unit 0 links to the chunk taken after it; the top unit is
+// A chunk (4,000,000 bytes in the C/C++ analyzer, 400,000 in the Java
+// analyzer) is taken from the heap and cleared, seen as units of 8 bytes. Unit 0 links to the chunk taken after it; the top unit is
 // never handed out. Blocks are carved downwards from the free mark, so an
 // allocation is one subtraction and every block is already zero. A request
 // that does not fit into the rest of the current chunk abandons that rest
@@ -13,7 +13,9 @@
 #include <cstring>
 #include <sys/mman.h>
 
+#include "shared_heap.h"
 #include "streams.h"
+#include "variant.h"
 
 namespace {
 
@@ -45,23 +47,31 @@ struct PoolState {
   size_t free_units = 0;
   LargeBlock* large = nullptr;
   size_t bytes = 0;  // held from the heap: chunks and large blocks
+  size_t tally[kPoolTags] = {};
 };
 
 PoolState pool;
 uint64_t generation = 0;  // releases so far
+int64_t heap_held = 0;    // bytes the heap wrappers hold
+
+[[noreturn]] void pool_out_of_memory(size_t size) { shared_out_of_memory(size); }
 
 // A chunk is placed on 2 MB boundaries and offered to the kernel for huge
 // pages. The macro expander writes tens of megabytes of fresh pool memory
 // in a large compilation; in 4 KB pages every first touch of a page was a
 // page fault, and the faults were a third of the run. Where the kernel
-// gives no huge pages the advice is ignored and nothing else changes.
+// gives no huge pages the advice is ignored and nothing else changes. The
+// Java analyzer's chunks are a fifth of such a page: placing each on its own
+// 2 MB span would multiply its memory, so they come from the heap as they are.
+constexpr bool huge_pages = kSharedVariant == SharedVariant::Nolk;
 constexpr size_t huge_page_bytes = size_t{2} << 20;
-constexpr size_t chunk_span = (pool_chunk_bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+constexpr size_t chunk_span =
+    huge_pages ? (pool_chunk_bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes : pool_chunk_bytes;
 
 void take_chunk(size_t size) {
-  void* memory = std::aligned_alloc(huge_page_bytes, chunk_span);
-  if (memory == nullptr) out_of_memory(size);
-  madvise(memory, chunk_span, MADV_HUGEPAGE);
+  void* memory = huge_pages ? std::aligned_alloc(huge_page_bytes, chunk_span) : std::malloc(chunk_span);
+  if (memory == nullptr) pool_out_of_memory(size);
+  if (huge_pages) madvise(memory, chunk_span, MADV_HUGEPAGE);
   std::memset(memory, 0, pool_chunk_bytes);
   PoolChunk* chunk = static_cast<PoolChunk*>(memory);
   if (pool.last != nullptr)
@@ -74,9 +84,9 @@ void take_chunk(size_t size) {
 }
 
 void* take_large_block(size_t size) {
-  if (size > SIZE_MAX - sizeof(LargeBlock)) out_of_memory(size);
+  if (size > SIZE_MAX - sizeof(LargeBlock)) pool_out_of_memory(size);
   auto* block = static_cast<LargeBlock*>(std::calloc(1, sizeof(LargeBlock) + size));
-  if (block == nullptr) out_of_memory(size);
+  if (block == nullptr) pool_out_of_memory(size);
   block->next = pool.large;
   pool.large = block;
   pool.bytes += sizeof(LargeBlock) + size;
@@ -85,12 +95,18 @@ void* take_large_block(size_t size) {
 
 }  // namespace
 
-void* pool_alloc(size_t size) {
-  if (size < 1) out_of_memory(size);
-  if (size > pool_max_request) return take_large_block(size);
+void* pool_alloc(size_t size, int tag) {
+  if (size < 1) pool_out_of_memory(size);
+  // The Java analyzer refuses what no chunk can hold: its pool serves the
+  // whole process, and a block larger than a chunk was never meant to be.
+  if (size > pool_max_request) {
+    if constexpr (kSharedVariant == SharedVariant::Java) pool_out_of_memory(size);
+    return take_large_block(size);
+  }
   size_t units = (size + unit_bytes - 1) / unit_bytes;
   if (pool.last == nullptr || pool.free_units < units + 1) take_chunk(size);
   pool.free_units -= units;
+  pool.tally[static_cast<unsigned>(tag) % kPoolTags] += units * unit_bytes;
   return reinterpret_cast<unsigned char*>(pool.last) + pool.free_units * unit_bytes;
 }
 
@@ -119,17 +135,20 @@ bool pool_released_since(uint64_t& seen) {
 
 size_t pool_bytes() { return pool.bytes; }
 
-void* pool_memdup(const void* source, size_t length, size_t size) {
-  void* block = pool_alloc(size);
+size_t pool_tally(int tag) { return tag >= 0 && tag < kPoolTags ? pool.tally[tag] : 0; }
+
+void* pool_memdup(const void* source, size_t length, size_t size, int tag) {
+  void* block = pool_alloc(size, tag);
   // Never copy more than the block holds.
   if (length > size) length = size;
   if (source != nullptr && length > 0) std::memcpy(block, source, length);
+  pool.tally[kPoolCopyTag] += length;
   return block;
 }
 
 char* pool_strdup(const char* text) {
   size_t length = std::strlen(text);
-  return static_cast<char*>(pool_memdup(text, length, length + 1));
+  return static_cast<char*>(pool_memdup(text, length, length + 1, kPoolStrdupTag));
 }
 
 namespace {
@@ -137,7 +156,7 @@ namespace {
 char* pool_concat(const char* const* parts, int count) {
   size_t total = 1;
   for (int i = 0; i < count; i++) total += std::strlen(parts[i]);
-  char* text = static_cast<char*>(pool_alloc(total));
+  char* text = static_cast<char*>(pool_alloc(total, 0));
   char* end = text;
   for (int i = 0; i < count; i++) {
     size_t length = std::strlen(parts[i]);
@@ -168,8 +187,9 @@ char* pool_strcat4(const char* a, const char* b, const char* c, const char* d) {
 
 void* xmalloc(size_t size) {
   // calloc may answer null for 0 bytes; a caller still gets a valid block.
-  void* block = std::calloc(1, size == 0 ? 1 : size);
-  if (block == nullptr) out_of_memory(size);
+  void* block = std::calloc(1, size == 0 ? 4 : size);
+  if (block == nullptr) shared_out_of_memory(size);
+  heap_held += static_cast<int64_t>(size);
   return block;
 }
 
@@ -180,15 +200,22 @@ char* xstrdup(const char* text) {
   return copy;
 }
 
-void* xrealloc(void* block, size_t size) {
+void* xrealloc(void* block, size_t size, size_t old_size) {
   // realloc with 0 bytes may free the block and answer null; keep one byte.
   void* resized = std::realloc(block, size == 0 ? 1 : size);
-  if (resized == nullptr) out_of_memory(size);
+  if (resized == nullptr) shared_out_of_memory(size);
+  heap_held += static_cast<int64_t>(size) - static_cast<int64_t>(old_size);
   return resized;
 }
 
-void xfree(void* block) { std::free(block); }
+void xfree(void* block, size_t size) {
+  std::free(block);
+  heap_held -= static_cast<int64_t>(size);
+}
 
+int64_t heap_bytes() { return heap_held; }
+
+#if defined(VELMOR_VARIANT_NOLK)
 void out_of_memory(size_t size) {
   // No "velmor: " marker: this line must reach the user however the
   // message switches stand, and the process ends through abort.
@@ -198,18 +225,19 @@ void out_of_memory(size_t size) {
   std::fclose(stream);
   std::abort();
 }
+#endif
 
 // ---- pool lists ----
 
 namespace {
 
 PoolNode* new_node(ListValue value) {
-  PoolNode* node = static_cast<PoolNode*>(pool_alloc(sizeof(PoolNode)));
+  PoolNode* node = static_cast<PoolNode*>(pool_alloc(sizeof(PoolNode), kPoolListTag));
   node->value = value;
   return node;
 }
 
-PoolList* new_header() { return static_cast<PoolList*>(pool_alloc(sizeof(PoolList))); }
+PoolList* new_header() { return static_cast<PoolList*>(pool_alloc(sizeof(PoolList), kPoolListTag)); }
 
 }  // namespace
 
@@ -286,5 +314,46 @@ bool int_in_list(intptr_t value, const intptr_t* array) {
   if (array == nullptr) return false;
   for (; *array != 0; array++)
     if (*array == value) return true;
+  return false;
+}
+
+bool lst_member(ListValue value, const PoolList* header) {
+  if (header == nullptr) return false;
+  for (const PoolNode* node = header->first; node != nullptr; node = node->next)
+    if (node->value.kind == value.kind && node->value.num == value.num) return true;
+  return false;
+}
+
+PoolList* lst_copy_header(const PoolList* header) {
+  if (header == nullptr) return nullptr;
+  PoolList* copy = new_header();
+  *copy = *header;
+  return copy;
+}
+
+char* lst_join_path(const PoolList* header) {
+  size_t total = 1;
+  if (header != nullptr)
+    for (const PoolNode* node = header->first; node != nullptr; node = node->next) {
+      const char* text = node->value.as<const char>();
+      total += (text != nullptr ? std::strlen(text) : 0) + 1;
+    }
+  char* path = static_cast<char*>(pool_alloc(total, 0));
+  char* end = path;
+  if (header != nullptr)
+    for (const PoolNode* node = header->first; node != nullptr; node = node->next) {
+      const char* text = node->value.as<const char>();
+      size_t length = text != nullptr ? std::strlen(text) : 0;
+      std::memcpy(end, text != nullptr ? text : "", length);
+      end += length;
+      *end++ = '/';
+    }
+  return path;  // the terminating NUL is already there: pool memory is zero
+}
+
+bool str_in_list(const char* text, const char* const* array) {
+  if (text == nullptr || array == nullptr) return false;
+  for (; *array != nullptr; array++)
+    if (std::strcmp(*array, text) == 0) return true;
   return false;
 }

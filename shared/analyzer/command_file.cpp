@@ -1,4 +1,4 @@
-// Reading the command file and splitting its lines into words.
+// Reading the command file into invocations.
 //
 // The line buffer starts at 10,000 bytes and grows by 10,000 whenever a read
 // stops before the line end, so a line of any length is one invocation. The
@@ -7,56 +7,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "diag.h"
-#include "driver.h"
-#include "options.h"
 #include "paths.h"
 #include "pool.h"
 #include "text.h"
+#include "variant.h"
 
 InvocationList glbInvocations = {0, 0, nullptr, nullptr};
+char* CommandFile = nullptr;
 
 namespace {
 
 constexpr size_t kLineChunk = 10000;
-constexpr int kWordsChunk = 10;
-
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// A growable array of heap words.
-struct WordArray {
-  char** words;
-  int count;
-  int capacity;
-};
-
-void add_word(WordArray& a, char* word) {
-  if (a.count == a.capacity) {
-    a.capacity += kWordsChunk;
-    a.words = static_cast<char**>(xrealloc(a.words, sizeof(char*) * static_cast<size_t>(a.capacity)));
-  }
-  a.words[a.count++] = word;
-}
-
-// A heap copy of the quoted word that starts after the quote at `*p`; `*p`
-// moves past the closing quote (or to the end of the line).
-char* read_quoted(const char** p) {
-  char quote = **p;
-  const char* s = *p + 1;
-  char* word = static_cast<char*>(xmalloc(std::strlen(s) + 1));
-  size_t n = 0;
-  while (*s && *s != quote) {
-    if (*s == '\\' && s[1] == quote) ++s;
-    word[n++] = *s++;
-  }
-  word[n] = '\0';
-  if (*s == quote) ++s;
-  *p = s;
-  return word;
-}
 
 void add_invocation(int count, char** vector) {
   InvocationList& l = glbInvocations;
@@ -72,9 +36,9 @@ void add_invocation(int count, char** vector) {
 }
 
 // The invocation of one line: the fixed arguments, then the line's words.
-void add_line(const char* line, int fixed_argc, char** fixed_argv) {
+void add_line(const char* line, int fixed_argc, char** fixed_argv, SplitArgsFunction split) {
   char** words = nullptr;
-  int nwords = split_args(line, &words);
+  int nwords = split(line, &words);
   int count = fixed_argc + nwords - 1;
   auto** vector = static_cast<char**>(xmalloc(sizeof(char*) * static_cast<size_t>(count + 1)));
   for (int i = 0; i < fixed_argc; ++i) vector[i] = fixed_argv[i];
@@ -107,49 +71,18 @@ int read_line(FILE* f, char** buffer, size_t* size) {
   return 1;
 }
 
+// The name without one pair of surrounding double quotes, as a heap copy;
+// a lone opening quote is dropped.
+char* unquoted_copy(const char* name) {
+  size_t n = std::strlen(name);
+  if (n == 0 || name[0] != '"') return xstrdup(name);
+  size_t inner = n >= 2 && name[n - 1] == '"' ? n - 2 : n - 1;
+  char* copy = static_cast<char*>(xmalloc(inner + 1));
+  std::memcpy(copy, name + 1, inner);
+  return copy;
+}
+
 }  // namespace
-
-int split_args(const char* line, char*** out_words) {
-  WordArray a{nullptr, 0, 0};
-  add_word(a, xstrdup("velmor-nolk"));
-  const char* p = line;
-  for (;;) {
-    while (is_space(*p)) ++p;
-    if (!*p) break;
-    if (*p == '"' || *p == '\'') {
-      add_word(a, read_quoted(&p));
-      continue;
-    }
-    const char* start = p;
-    while (*p && !is_space(*p)) ++p;
-    size_t n = static_cast<size_t>(p - start);
-    auto* word = static_cast<char*>(xmalloc(n + 1));
-    std::memcpy(word, start, n);
-    word[n] = '\0';
-    add_word(a, word);
-  }
-  *out_words = a.words;
-  return a.count;
-}
-
-void free_args(char** words, int count) {
-  for (int i = 0; i < count; ++i) xfree(words[i]);
-  xfree(words);
-}
-
-void strip_apostrophe_args(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    char* a = argv[i];
-    size_t n = std::strlen(a);
-    if (n == 0 || a[0] != '\'' || a[n - 1] != '\'') continue;
-    if (n == 1) {
-      a[0] = '\0';
-      continue;
-    }
-    std::memmove(a, a + 1, n - 2);
-    a[n - 2] = '\0';
-  }
-}
 
 char* take_command_file_arg(int* argc, char** argv) {
   for (int i = 1; i < *argc; ++i) {
@@ -172,28 +105,38 @@ char* take_command_file_arg(int* argc, char** argv) {
   return nullptr;
 }
 
-int read_command_file(const char* name, int fixed_argc, char** fixed_argv) {
-  const char* unquoted = unquote_arg(name);
-  char* normalized = path_normalize(xstrdup(unquoted ? unquoted : ""));
+int read_command_file(const char* name, int fixed_argc, char** fixed_argv, SplitArgsFunction split) {
+  constexpr bool java = kSharedVariant == SharedVariant::Java;
+  char* normalized = path_normalize(unquoted_copy(name));
   if (std::strlen(normalized) >= kPathBufSize) {
     msg_error("name too long: %s", normalized);
     return 0;
   }
   CommandFile = static_cast<char*>(xmalloc(kPathBufSize));
   std::memcpy(CommandFile, normalized, std::strlen(normalized) + 1);
-  MkAbsolute(CommandFile, nullptr, false, false);
+  // The Java analyzer names the file by its absolute form, so a name whose
+  // absolute form does not fit the buffer is too long there.
+  if (!MkAbsolute(CommandFile, nullptr, false, false) && java) {
+    msg_error("name too long: %s", normalized);
+    return 0;
+  }
   FILE* f = CommandFile[0] ? std::fopen(CommandFile, "r") : nullptr;
   if (!f) {
-    msg_error("could not open command line file '%s'\n", normalized);
+    msg_error("could not open command line file '%s'\n", java ? CommandFile : normalized);
     return 0;
   }
   size_t size = kLineChunk;
   auto* buffer = static_cast<char*>(xmalloc(size));
   while (read_line(f, &buffer, &size)) {
-    if (buffer[0] == '\0') continue;
-    add_line(buffer, fixed_argc, fixed_argv);
+    if (buffer[0] == '\0' && !java) continue;
+    add_line(buffer, fixed_argc, fixed_argv, split);
   }
   xfree(buffer);
   std::fclose(f);
   return 1;
+}
+
+int command_file_gone() {
+  if (!CommandFile) return 0;
+  return access(CommandFile, F_OK) != 0 ? 1 : 0;
 }

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "text.h"
+#include "variant.h"
 
 namespace {
 
+#if defined(VELMOR_VARIANT_NOLK)
 TEST(PathNormalizeTest, Table) {
   struct Case {
     const char* input;
@@ -35,8 +37,34 @@ TEST(PathNormalizeTest, Table) {
   EXPECT_EQ(path_normalize(nullptr), nullptr);
 }
 
+#else
+// The Java analyzer turns each backslash into one slash and keeps a trailing
+// slash; only the quotes go.
+TEST(PathNormalizeTest, Table) {
+  struct Case {
+    const char* input;
+    const char* normalized;
+  };
+  const Case cases[] = {
+      {R"("c:\\dir\\sub\\")", "c://dir//sub//"},  // quoted, doubled backslashes, trailing slash
+      {R"(dir\sub\x.h)", "dir/sub/x.h"},
+      {"/usr/include/", "/usr/include/"},
+      {R"("x.c)", "x.c"},                         // a leading quote only
+      {R"(x.c")", R"(x.c")"},                     // a trailing quote only: unchanged
+      {R"(")", ""},                               // a lone quote
+      {R"("")", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string buffer = c.input;
+    EXPECT_STREQ(path_normalize(buffer.data()), c.normalized) << "input " << c.input;
+  }
+  EXPECT_EQ(path_normalize(nullptr), nullptr);
+}
+#endif
+
 TEST(PathNormalizeTest, WorksInPlace) {
-  char buffer[] = "\"a\\\\b\"";
+  char buffer[] = "\"a\\b\"";
   char* result = path_normalize(buffer);
   EXPECT_EQ(result, buffer + 1);
   EXPECT_STREQ(result, "a/b");

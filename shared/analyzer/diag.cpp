@@ -15,18 +15,20 @@
 #include <cstring>
 #include <string>
 
-#include "filedef.h"
-#include "stats.h"
 #include "streams.h"
+#include "variant.h"
+
+MessageCounts glbMessageCounts;
 
 namespace {
+
+MsgToken no_token() { return MsgToken{nullptr, 0, 0, ""}; }
+MsgTokenSource token_source = no_token;
 
 const char* marker() { return glbMsgMarker ? "velmor: " : ""; }
 
 // The name of a position's file, or `none` when the position has no file.
-const char* file_name(const filedef* file, const char* none) {
-  return file != nullptr ? lx_file_name(file) : none;
-}
+const char* file_name(const char* file, const char* none) { return file != nullptr ? file : none; }
 
 bool is_flag(char c) { return c != '\0' && std::strchr("-+ #0'", c) != nullptr; }
 bool is_length(char c) { return c != '\0' && std::strchr("hlLqjzt", c) != nullptr; }
@@ -121,24 +123,31 @@ void write_formatted(FILE* out, const char* format, const MsgArg& arg) {
   }
 }
 
-void trace_message(const SourcePos& pos, const char* format, const MsgArg& arg) {
-  const char* file = file_name(pos.file, "./.");
+void trace_message(const char* file_text, int line, const char* format, const MsgArg& arg) {
+  const char* file = file_name(file_text, "./.");
   // The argument in hexadecimal, and as a text only when it is one.
   unsigned long long hex = arg.kind == MsgArg::Kind::text
                                ? static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(arg.text))
                                : static_cast<unsigned long long>(arg.number);
   const char* text = arg.kind == MsgArg::Kind::text && arg.text != nullptr ? arg.text : "";
-  trace_line("warning/error/no syntax: file=%s, line=%d, arg=%llx/%s, text=%s", file, pos.line, hex, text,
-             format);
+  if constexpr (kSharedVariant == SharedVariant::Java)
+    trace_line("error: file=%s, line=%d, arg=%llx, text=%s", file, line, hex, format);
+  else
+    trace_line("warning/error/no syntax: file=%s, line=%d, arg=%llx/%s, text=%s", file, line, hex, text,
+               format);
 }
 
 }  // namespace
 
-void msg_write(const char* severity, const SourcePos& pos, const char* format, MsgArg arg) {
-  if (maint_any(maint_general_bits)) trace_message(pos, format, arg);
+void msg_set_token_source(MsgTokenSource source) { token_source = source != nullptr ? source : no_token; }
+
+MsgToken msg_current_token() { return token_source(); }
+
+void msg_write(const char* severity, const char* file, int line, const char* format, MsgArg arg) {
+  if (maint_any(maint_general_bits)) trace_message(file, line, format, arg);
   FILE* out = glbMsgFile;
-  if (pos.file != nullptr)
-    std::fprintf(out, "%s%s, %d: %s", marker(), file_name(pos.file, ""), pos.line, severity);
+  if (file != nullptr)
+    std::fprintf(out, "%s%s, %d: %s", marker(), file, line, severity);
   else
     std::fprintf(out, "%s%s", marker(), severity);
   write_formatted(out, format, arg);
@@ -146,24 +155,26 @@ void msg_write(const char* severity, const SourcePos& pos, const char* format, M
   std::fflush(out);
 }
 
-void msg_error(const char* format, MsgArg arg) {
-  if (glbMsgLevel > 0) msg_write("error - ", lx_pos, format, arg);
-  glbStatistics.errors++;
+namespace {
+void write_at_token(const char* severity, const char* format, MsgArg arg) {
+  MsgToken token = msg_current_token();
+  msg_write(severity, token.file, token.line, format, arg);
 }
+}  // namespace
 
-void msg_error_at(const char* format, MsgArg arg, filedef* file, int line, int column) {
-  if (glbMsgLevel > 0) msg_write("error - ", SourcePos{file, line, column}, format, arg);
-  glbStatistics.errors++;
+void msg_error(const char* format, MsgArg arg) {
+  if (glbMsgLevel > 0) write_at_token("error - ", format, arg);
+  glbMessageCounts.errors++;
 }
 
 void msg_warning(const char* format, MsgArg arg) {
-  if (glbMsgLevel > 1) msg_write("warning - ", lx_pos, format, arg);
-  glbStatistics.warnings++;
+  if (glbMsgLevel > 1) write_at_token("warning - ", format, arg);
+  glbMessageCounts.warnings++;
 }
 
 void msg_information(const char* format, MsgArg arg) {
-  if (glbMsgLevel > 2) msg_write("information - ", lx_pos, format, arg);
-  glbStatistics.informations++;
+  if (glbMsgLevel > 2) write_at_token("information - ", format, arg);
+  glbMessageCounts.informations++;
 }
 
 void msg_notification(const char* text) {
@@ -172,7 +183,7 @@ void msg_notification(const char* text) {
 }
 
 void msg_fatal(const char* format, MsgArg arg) {
-  msg_write("fatal error -- ", lx_pos, format, arg);
+  write_at_token("fatal error -- ", format, arg);
   std::exit(1);
 }
 
@@ -180,35 +191,36 @@ void msg_syntax(const char* severity, const char* message, const char* symbol) {
   bool warning = std::strcmp(severity, "warning") == 0;
   bool shown = warning ? glbMsgLevel >= 2 : glbMsgLevel >= 1;
   if (shown) {
+    MsgToken token = msg_current_token();
     const char* separator = "";
     char single[2] = {0, 0};
     if (symbol != nullptr) {
       if (*symbol != '\0') separator = " ";
-    } else if (lx_token.code == 0) {
+    } else if (token.code == 0) {
       separator = " ";
       symbol = "at end-of-file";
-    } else if (lx_token.code > 0 && lx_token.code < 256) {
+    } else if (token.code > 0 && token.code < 256) {
       // A one-character token is its own code. (Code 256 is no character
       // and is named by its text like the other tokens.)
       separator = " near symbol ";
-      single[0] = static_cast<char>(lx_token.code);
+      single[0] = static_cast<char>(token.code);
       symbol = single;
-    } else if (lx_token.text[0] != '\0') {
+    } else if (token.text != nullptr && token.text[0] != '\0') {
       separator = " near symbol ";
-      symbol = lx_token.text;
+      symbol = token.text;
     } else {
       symbol = "";
     }
-    const char* file = file_name(lx_pos.file, "???");
+    const char* file = file_name(token.file, "???");
     if (maint_any(maint_general_bits))
-      trace_line("warning/error/syntax: %s, %d: %s near %s", file, lx_pos.line, message, symbol);
-    std::fprintf(glbMsgFile, "%s%s, %d: %s - %s%s%s\n", marker(), file, lx_pos.line, severity, message,
+      trace_line("warning/error/syntax: %s, %d: %s near %s", file, token.line, message, symbol);
+    std::fprintf(glbMsgFile, "%s%s, %d: %s - %s%s%s\n", marker(), file, token.line, severity, message,
                  separator, symbol);
   }
   if (warning)
-    glbStatistics.warnings++;
+    glbMessageCounts.warnings++;
   else
-    glbStatistics.errors++;
+    glbMessageCounts.errors++;
 }
 
 void trace_line(const char* format, ...) {
@@ -219,8 +231,4 @@ void trace_line(const char* format, ...) {
   va_end(args);
   std::fputc('\n', glbTraceFile);
   std::fflush(glbTraceFile);
-}
-
-const char* lx_file_name(const filedef* file) {
-  return file != nullptr && file->name != nullptr ? file->name : "";
 }

@@ -1,4 +1,5 @@
-// Pool lists: building, counting, inserting, concatenating and unlinking.
+// Pool lists: building, counting, inserting, concatenating, unlinking,
+// membership, shared headers and joined paths.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +28,7 @@ std::string numbers(const PoolList* list) {
 }
 
 PoolList* make(std::initializer_list<int> values) {
-  PoolList* list = static_cast<PoolList*>(pool_alloc(sizeof(PoolList)));
+  PoolList* list = static_cast<PoolList*>(pool_alloc(sizeof(PoolList), kPoolListTag));
   for (int v : values) lst_append(list, v);
   return list;
 }
@@ -140,6 +141,45 @@ TEST(IntInListTest, ZeroTerminatedArrays) {
   EXPECT_FALSE(int_in_list(7, values));  // behind the terminator
   EXPECT_FALSE(int_in_list(0, values));
   EXPECT_FALSE(int_in_list(5, nullptr));
+}
+
+
+TEST_F(ListTest, MemberAndCopiedHeader) {
+  PoolList* list = make({4, 5, 6});
+  EXPECT_TRUE(lst_member(5, list));
+  EXPECT_FALSE(lst_member(7, list));
+  EXPECT_FALSE(lst_member(5, nullptr));
+  int x = 0;
+  PoolList* pointers = lst_append(nullptr, &x);
+  EXPECT_TRUE(lst_member(&x, pointers));
+  EXPECT_FALSE(lst_member(0, pointers));  // a number never equals a pointer
+  EXPECT_EQ(lst_copy_header(nullptr), nullptr);
+  PoolList* copy = lst_copy_header(list);
+  EXPECT_NE(copy, list);
+  EXPECT_EQ(copy->first, list->first);  // the nodes are shared
+  EXPECT_EQ(copy->last, list->last);
+}
+
+TEST_F(ListTest, JoinPath) {
+  struct Case {
+    std::initializer_list<const char*> parts;
+    const char* path;
+  };
+  const Case cases[] = {{{"x"}, "x/"}, {{"a", "b", "c"}, "a/b/c/"}, {{""}, "/"}};
+  EXPECT_STREQ(lst_join_path(nullptr), "");
+  for (const Case& c : cases) {
+    PoolList* list = nullptr;
+    for (const char* part : c.parts) list = lst_append(list, part);
+    EXPECT_STREQ(lst_join_path(list), c.path);
+  }
+}
+
+TEST(StrInListTest, NullTerminatedArrays) {
+  const char* const words[] = {"java", "lang", nullptr};
+  EXPECT_TRUE(str_in_list("lang", words));
+  EXPECT_FALSE(str_in_list("Lang", words));
+  EXPECT_FALSE(str_in_list("", words));
+  EXPECT_FALSE(str_in_list("x", nullptr));
 }
 
 }  // namespace

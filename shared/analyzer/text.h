@@ -1,4 +1,4 @@
-// In-place text helpers of the analyzer: case mapping, byte replacement and
+// In-place text helpers of the analyzers: case mapping, byte replacement and
 // the two path helpers that spell a path the way the analyzer keeps it
 // (forward slashes, no quotes, no trailing slash).
 #pragma once
@@ -13,7 +13,9 @@ void str_replace_char(char* text, char from, char to);
 char* path_basename(char* path);
 const char* path_basename(const char* path);
 
-// Rewrites a path in place: a doubled backslash loses its second half, every
-// backslash becomes "/", surrounding double quotes go (the result then starts
-// one character further), and one trailing "/" is removed. Null stays null.
+// Rewrites a path in place: every backslash becomes "/" and surrounding
+// double quotes go (the result then starts one character further; a path
+// that only ends with a quote keeps it). The C/C++ analyzer also lets a
+// doubled backslash stand for one and removes one trailing "/"; the Java
+// analyzer keeps both as they are. Null stays null.
 char* path_normalize(char* text);

@@ -1,0 +1,6 @@
+package org.example.shapes;
+
+/** Something with an area. */
+public interface Shape {
+    double area();
+}

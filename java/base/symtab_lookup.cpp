@@ -1,0 +1,178 @@
+// Lookup in the Java symbol table (see symtab.h).
+//
+// A lookup walks the hash chain of the name once comparing strings, to find
+// the interned name N and the first record F that carries it; after that
+// only pointers are compared. From the start scope it walks the chain from F
+// testing each record of name N by the requested kind (eight rules, each
+// named in its trace line by a number), then optionally the base scopes of
+// the scope and its enclosing scopes. Every chain step counts: past
+// 10,000,000 steps the lookup gives up and finds nothing, which bounds a
+// lookup however long a chain or a scope graph grows.
+#include <cstring>
+
+#include "symtab.h"
+#include "trace_bits.h"
+
+namespace jv {
+
+namespace {
+
+struct Walk {
+  const char* name;
+  int kind;
+  int steps = 0;
+
+  // Counts one step; false once the limit is passed.
+  bool step() {
+    if (steps > ST_LOOKUP_STEPS) {
+      if (tr(TR_GENERAL)) trace_line("lookup(x):%s(%lx) exceeding limits", name, hx(name));
+      return false;
+    }
+    steps++;
+    return true;
+  }
+
+  void note() const {
+    if (steps > st_table.max_steps) st_table.max_steps = steps;
+  }
+
+  defn* found(int rule, const defn* r, const scope* sc) const {
+    note();
+    if (tr(TR_GENERAL))
+      trace_line("lookup(%d):%s,%s,scope=%lx,searched=%d -> %lx", rule, name, st_kind_name(r->kind), hx(sc), steps,
+                 hx(r));
+    return const_cast<defn*>(r);
+  }
+};
+
+// Whether a record of a base scope answers the requested kind.
+bool base_kind_fits(int kind, const defn* r) {
+  return kind == DK_UNDEF || kind == DK_KEYWORD || r->kind == kind || (kind == DK_TAG && r->kind == DK_TYPEDEF);
+}
+
+}  // namespace
+
+defn* lookup(const char* name, int kind, scope* start, int mode) {
+  st_table.searches++;
+  defn* first = nullptr;
+  for (defn* r = st_table.chains[st_hash(name)]; r != nullptr; r = r->next) {
+    if (r->name == nullptr) {
+      if (tr(TR_SYMTAB)) trace_line("lookup:%s,%s : bad entry", name, st_kind_name(kind));
+      continue;
+    }
+    if (std::strcmp(r->name, name) == 0) {
+      first = r;
+      break;
+    }
+  }
+  if (first == nullptr) return nullptr;
+  const char* n = first->name;
+  Walk w{name, kind};
+
+  for (scope* s = start; s != nullptr;) {
+    defn* candidate = nullptr;
+    for (defn* r = first; r != nullptr; r = r->next) {
+      if (r->name == n) {
+        switch (kind) {
+          case DK_FILE:
+            if (r->kind == DK_FILE) return w.found(4, r, s);
+            break;
+          case DK_MACRO:
+            if (r->kind == DK_MACRO && r->body != nullptr) return w.found(4, r, s);
+            break;
+          case DK_KEYWORD:
+            if (r->kind == DK_KEYWORD) return w.found(5, r, s);
+            if (r->kind == DK_MACRO && r->body != nullptr && !(r->flags & DF_EXPANDING)) return w.found(1, r, s);
+            if (r->defin == s && candidate == nullptr) candidate = r;
+            break;
+          case DK_STRUCTMEMB:
+            if (r->kind == DK_STRUCTMEMB) return w.found(8, r, s);
+            break;
+          case DK_TAG:
+            if ((r->kind == DK_TAG || r->kind == DK_TYPEDEF) && r->defin == s) return w.found(7, r, s);
+            break;
+          default:
+            if (r->defin == s) return w.found(2, r, s);
+            break;
+        }
+      }
+      if (!w.step()) {
+        w.note();
+        return nullptr;
+      }
+    }
+    if (candidate != nullptr) return w.found(6, candidate, s);
+
+    if ((mode & ST_BASES) && s->derivedfrom != nullptr) {
+      for (const PoolNode* b = s->derivedfrom->first; b != nullptr; b = b->next) {
+        scope* base = b->value.as<scope>();
+        if (base == nullptr) continue;
+        if (tr(TR_GENERAL)) trace_line("lookup:%s checking base scope %lx", name, hx(base));
+        for (defn* r = first; r != nullptr; r = r->next) {
+          if (r->name == n && r->defin == base && base_kind_fits(kind, r)) {
+            w.note();
+            if (tr(TR_GENERAL))
+              trace_line("lookup(3):%s,%s,scope=%lx,drvscope=%lx,searched=%d -> %lx", name, st_kind_name(r->kind),
+                         hx(s), hx(base), w.steps, hx(r));
+            return r;
+          }
+          if (!w.step()) {
+            w.note();
+            return nullptr;
+          }
+        }
+      }
+    }
+    if (!(mode & ST_ENCLOSING)) break;
+    if (tr(TR_GENERAL)) trace_line("lookup:%s(%lx) changing scope to %lx", name, hx(s), hx(s->parent));
+    s = s->parent;
+  }
+  w.note();
+  if (tr(TR_GENERAL))
+    trace_line("lookup:%s,%s,startscope=%lx,searched=%d : not found", name, st_kind_name(kind), hx(start), w.steps);
+  return nullptr;
+}
+
+defn* st_get_defn(const char* name, int kind) { return lookup(name, kind, st_table.current, ST_BASES | ST_ENCLOSING); }
+
+defn* st_get_defn_in_scope(const char* name, scope* sc, int kind, int with_bases) {
+  if (tr(TR_GENERAL)) trace_line("st_get_defn_in_scope %s scope=%lx", name, hx(sc));
+  return lookup(name, kind, sc, with_bases ? ST_BASES : 0);
+}
+
+defn* st_get_macro(const char* name) { return lookup(name, DK_MACRO, st_table.global, 0); }
+
+defn* st_get_next_defn(defn* d, int derived) {
+  if (d == nullptr) return nullptr;
+  const scope* sc = d->defin;
+  for (defn* r = d->next; r != nullptr; r = r->next) {
+    if (r->name != d->name) continue;
+    bool fits = r->defin == sc || derived == 2 ||
+                (derived != 0 && sc != nullptr && r->defin != nullptr && lst_member(r->defin, sc->derivedfrom));
+    if (fits) {
+      if (tr(TR_SYMTAB)) trace_line("st_get_next_defn:%s derived=%d -> %lx", d->name, derived, hx(r));
+      return r;
+    }
+  }
+  if (tr(TR_SYMTAB)) trace_line("st_get_next_defn:%s not found", d->name);
+  return nullptr;
+}
+
+int st_is_defn_in_scope(const defn* d, const scope* sc) {
+  int steps = 0;
+  for (const scope* s = sc; s != nullptr; s = s->parent) {
+    if (++steps > ST_LOOKUP_STEPS) {
+      if (tr(TR_GENERAL))
+        trace_line("st_is_defn_in_scope:%s(%lx) exceeding limits at scope %lx", d->name, hx(d), hx(s));
+      return 0;
+    }
+    if (s == d->defin || (d->defin != nullptr && lst_member(d->defin, s->derivedfrom))) {
+      if (tr(TR_GENERAL)) trace_line("st_is_defn_in_scope:%s(%lx) in scope %lx", d->name, hx(d), hx(s));
+      return 1;
+    }
+  }
+  if (tr(TR_GENERAL)) trace_line("st_is_defn_in_scope:%s(%lx) not in scope", d->name, hx(d));
+  return 0;
+}
+
+}  // namespace jv

@@ -1,0 +1,401 @@
+// The Java symbol table: hashing, the lookup rules, scopes with their base
+// and derived lists, the file table, positions, moving definitions,
+// reference and dereference, the dump and the statistics.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "capture.h"
+#include "memory.h"
+#include "run_state.h"
+#include "symtab.h"
+
+namespace {
+
+using namespace jv;
+
+class SymtabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_messages();
+    pool_release();
+    st_init_once();
+    st_init();
+    lx_token = TokenRecord{};
+  }
+  void TearDown() override { reset_messages(); }
+  StreamCapture out;
+};
+
+TEST(SymtabHashTest, Slots) {
+  EXPECT_EQ(st_hash("abc"), 49217);
+  EXPECT_EQ(st_file_hash("abc"), 19615);
+  // h reaches -2^31: its magnitude is taken without overflow.
+  EXPECT_EQ(st_hash("ewmjsta"), 75718);
+  EXPECT_EQ(st_file_hash("ewmjsta"), 3183);
+}
+
+TEST(SymtabKindTest, NamesAndExtents) {
+  EXPECT_STREQ(st_kind_name(0), "undef");
+  EXPECT_STREQ(st_kind_name(44), "byte");
+  EXPECT_STREQ(st_kind_name(70), "namespace");
+  EXPECT_STREQ(st_kind_name(5), "");
+  EXPECT_EQ(st_kind_extent(5), 0u);
+  EXPECT_EQ(st_kind_extent(DK_VARIABLE), sizeof(defn));
+  EXPECT_EQ(st_kind_extent(DK_ARRAY), sizeof(typedecl));
+  EXPECT_LT(st_kind_extent(DK_INT), st_kind_extent(DK_POINTER));
+  EXPECT_LT(st_kind_extent(DK_TYPEDEF), st_kind_extent(DK_FUNCTION));
+  EXPECT_LT(st_kind_extent(DK_UNDEF), st_kind_extent(DK_KEYWORD));
+  EXPECT_LT(st_kind_extent(DK_KEYWORD), st_kind_extent(DK_MACRO));
+  EXPECT_TRUE(st_has_typeof(DK_FUNCTYPE));
+  EXPECT_FALSE(st_has_typeof(DK_UNIONMEMB));
+  EXPECT_TRUE(st_has_defof(DK_CLASS));
+  EXPECT_FALSE(st_has_defof(DK_POINTER));
+}
+
+TEST_F(SymtabTest, Interning) {
+  char first[] = "Name";
+  char second[] = "Name";
+  defn* a = st_add_defn(DK_VARIABLE, first);
+  defn* b = st_add_defn(DK_FUNCTION, second);
+  EXPECT_EQ(a->name, first);
+  EXPECT_EQ(b->name, first);  // the string of the first record of that name
+  EXPECT_EQ(b->next, a);
+}
+
+// The edge cases of lookup, one row each.
+TEST_F(SymtabTest, LookupRules) {
+  scope* global = st_get_global_scope();
+  scope* outer = st_add_scope("Outer");
+  scope* inner = st_add_scope("Inner");
+  st_close_scope();
+  st_close_scope();
+
+  // kind 0: the newer of a class and a method of one name
+  defn* klass = st_add_defn_in_scope(DK_TAG, "Same", outer);
+  defn* method = st_add_defn_in_scope(DK_FUNCTION, "Same", outer);
+  // keyword: a keyword in any scope ...
+  defn* kw = st_add_keyword("while", WHILE, 0x6003);
+  defn* plain_while = st_add_defn_in_scope(DK_VARIABLE, "while", outer);
+  // ... else a macro not being expanded ...
+  defn* plain_m = st_add_defn_in_scope(DK_VARIABLE, "M", outer);
+  defn* macro = st_add_macro("M");
+  macro->body = reinterpret_cast<MacroBody*>(macro);  // any non-null body
+  defn* busy_plain = st_add_defn_in_scope(DK_VARIABLE, "Busy", outer);
+  defn* busy = st_add_macro("Busy");
+  busy->body = reinterpret_cast<MacroBody*>(busy);
+  busy->flags |= DF_EXPANDING;
+  // tag lookups accept a typedef; structmemb ignores scopes
+  defn* type_alias = st_add_defn_in_scope(DK_TYPEDEF, "T", outer);
+  defn* member = st_add_defn_in_scope(DK_STRUCTMEMB, "m", inner);
+  // bases
+  defn* base_member = st_add_defn_in_scope(DK_VARIABLE, "b", inner);
+  st_add_derivedfrom(outer, inner);
+  defn* top = st_add_defn_in_scope(DK_VARIABLE, "top", global);
+
+  struct Case {
+    const char* name;
+    int kind;
+    scope* start;
+    int mode;
+    defn* found;
+  };
+  const Case cases[] = {
+      {"Same", 0, outer, 0, method},
+      {"while", DK_KEYWORD, outer, 0, kw},
+      {"M", DK_KEYWORD, outer, 0, macro},
+      {"Busy", DK_KEYWORD, outer, 0, busy_plain},  // only after the whole chain
+      {"Busy", DK_KEYWORD, inner, 0, nullptr},
+      {"M", DK_MACRO, nullptr, 0, nullptr},        // no start scope: nothing
+      {"M", DK_MACRO, inner, 0, macro},
+      {"T", DK_TAG, outer, 0, type_alias},
+      {"T", DK_TAG, inner, 0, nullptr},
+      {"m", DK_STRUCTMEMB, global, 0, member},
+      {"m", 0, global, 0, nullptr},
+      {"b", 0, outer, 0, nullptr},
+      {"b", 0, outer, ST_BASES, base_member},
+      {"top", 0, inner, ST_ENCLOSING, top},
+      {"top", 0, inner, 0, nullptr},
+      {"nowhere", 0, inner, 3, nullptr},
+      {"Same", 0, inner, ST_BASES | ST_ENCLOSING, method},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(c.kind) + " mode " + std::to_string(c.mode));
+    EXPECT_EQ(lookup(c.name, c.kind, c.start, c.mode), c.found);
+  }
+  (void)klass;
+  (void)plain_while;
+  (void)plain_m;
+  EXPECT_EQ(st_get_next_defn(method, 0), klass);
+  EXPECT_EQ(st_get_next_defn(klass, 0), nullptr);
+  EXPECT_TRUE(st_is_defn_in_scope(base_member, outer));
+  EXPECT_TRUE(st_is_defn_in_scope(top, inner));
+  EXPECT_FALSE(st_is_defn_in_scope(member, global));
+}
+
+TEST_F(SymtabTest, LookupTracesNameTheRule) {
+  scope* sc = st_add_scope("S");
+  st_add_defn_in_scope(DK_VARIABLE, "v", sc);
+  MaintMask = 0x4;
+  lookup("v", 0, sc, 0);
+  std::string text = out.text();
+  EXPECT_TRUE(std::regex_search(text, std::regex("TRACE:lookup\\(2\\):v,variable,scope=[0-9a-f]+,searched=0 -> [0-9a-f]+\n")))
+      << text;
+  lookup("v", 0, st_get_global_scope(), ST_ENCLOSING);
+  text = out.text();
+  EXPECT_TRUE(std::regex_search(text, std::regex("TRACE:lookup:v,undef,startscope=[0-9a-f]+,searched=1 : not found\n")))
+      << text;
+}
+
+TEST_F(SymtabTest, BaseAndDerivedLists) {
+  scope* global = st_get_global_scope();
+  scope* a = st_add_scope("A");
+  st_close_scope();
+  scope* b = st_add_scope("B");
+  st_close_scope();
+  scope* c = st_add_scope("C");
+  st_close_scope();
+
+  st_add_derivedfrom(b, b);
+  st_add_derivedfrom(b, nullptr);
+  EXPECT_EQ(b->derivedfrom, nullptr);  // nothing changes
+  st_add_derivedfrom(c, global);
+  EXPECT_FALSE(lst_member(global, c->derivedfrom));  // the global scope never enters
+
+  st_add_derivedfrom(c, b);  // C derives from B
+  EXPECT_TRUE(lst_member(b, c->derivedfrom));
+  EXPECT_TRUE(lst_member(c, b->derivedto));
+  st_add_derivedfrom(b, a);  // A is added to B later: C, the grandchild, gets it too
+  EXPECT_TRUE(lst_member(a, c->derivedfrom));
+  defn* in_a = st_add_defn_in_scope(DK_VARIABLE, "fa", a);
+  EXPECT_EQ(lookup("fa", 0, c, ST_BASES), in_a);
+
+  scope* d = st_add_scope("D");
+  st_close_scope();
+  st_add_base_to_derived(b, d);  // every scope derived from B gets D
+  EXPECT_TRUE(lst_member(d, c->derivedfrom));
+  EXPECT_FALSE(lst_member(d, b->derivedfrom));
+}
+
+TEST_F(SymtabTest, FileTable) {
+  filedef* upper = st_add_file("Dir/A.java");
+  filedef* lower = st_add_file("dir/a.java");
+  EXPECT_NE(upper, lower);  // case differs: two records
+  EXPECT_EQ(st_add_file("Dir/A.java"), upper);
+  EXPECT_EQ(st_find_file("dir/a.java"), lower);
+  EXPECT_EQ(st_find_file("nowhere"), nullptr);
+  // Names of one slot stay sorted whatever the order of insertion: "xb",
+  // "yA" and "z " hash alike (c1 * 33 + c2 is the same).
+  ASSERT_EQ(st_file_hash("xb"), st_file_hash("yA"));
+  ASSERT_EQ(st_file_hash("xb"), st_file_hash("z "));
+  for (const char* n : {"z ", "xb", "yA"}) st_add_file(n);
+  static std::string order;
+  order.clear();
+  st_walk_files([](filedef* f) {
+    if (st_file_hash(f->name) == st_file_hash("xb")) order += std::string(f->name) + "|";
+  });
+  EXPECT_EQ(order, "xb|yA|z |");
+  // The combined list names the files whose flags are exactly 1.
+  upper->flags = 1;
+  lower->flags = 3;
+  StreamCapture combo;
+  st_print_combo_files(glbMsgFile);
+  EXPECT_EQ(combo.text(), " {Dir/A.java}");
+}
+
+TEST_F(SymtabTest, Positions) {
+  SourcePos pos{reinterpret_cast<filedef*>(1), 9, 9};
+  for (int kind : {0, 1, 2}) {
+    symrec rec{static_cast<DefKind>(kind), 0, 0, 0};
+    st_get_pos(&pos, &rec);
+    EXPECT_EQ(pos.file, nullptr);
+    EXPECT_EQ(pos.line, 0);
+  }
+  pos = SourcePos{reinterpret_cast<filedef*>(1), 9, 9};
+  st_get_pos(&pos, nullptr);
+  EXPECT_EQ(pos.line, 0);
+  filedef* f = st_add_file("P.java");
+  defn* d = st_add_defn(DK_VARIABLE, "v");
+  st_set_pos(d, f, 3, 4);
+  typedecl* t = st_add_typedecl(DK_ARRAY);
+  st_set_pos(t, f, 5, 6);
+  EXPECT_EQ(st_get_pos(&pos, d)->line, 3);
+  EXPECT_EQ(st_get_pos(&pos, t)->column, 6);
+  st_set_pos(nullptr, f, 1, 1);  // ignored
+}
+
+TEST_F(SymtabTest, SetDefin) {
+  scope* from = st_add_scope("From");
+  st_close_scope();
+  scope* to = st_add_scope("To");
+  st_close_scope();
+  defn* a = st_add_defn_in_scope(DK_TAG, "a", from);
+  defn* b = st_add_defn_in_scope(DK_VARIABLE, "b", from);
+  typedecl* klass = st_add_typedecl(DK_CLASS);
+  scope* members = st_add_scope("a");
+  st_close_scope();
+  klass->defof = members;
+  a->typeof = klass;
+
+  st_set_defin(a, to);
+  EXPECT_EQ(from->firstdefn, b);
+  EXPECT_EQ(from->lastdefn, b);
+  EXPECT_EQ(to->firstdefn, a);
+  EXPECT_EQ(a->defin, to);
+  EXPECT_EQ(members->parent, to);  // the member scope follows
+
+  st_set_defin(b, from);  // its own scope: nothing happens
+  EXPECT_EQ(from->firstdefn, b);
+
+  // A definition missing from its scope's list stays where it is.
+  defn* stray = st_add_defn_in_scope(DK_VARIABLE, "stray", nullptr);
+  stray->defin = from;
+  glbMsgLevel = 2;
+  st_set_defin(stray, to);
+  EXPECT_EQ(out.text(), "???, 0: warning - internal error (st_set_defin) at end-of-file\n");
+  EXPECT_EQ(stray->defin, from);
+  EXPECT_EQ(to->lastdefn, a);
+}
+
+expdesc* expr(int kind, defn* d = nullptr, expdesc* ed1 = nullptr) {
+  auto* e = static_cast<expdesc*>(pool_alloc(sizeof(expdesc), TAG_EXPR));
+  e->kind = kind;
+  e->ed1 = ed1;
+  if (d != nullptr) ed_set_def(e, d);
+  return e;
+}
+
+TEST_F(SymtabTest, RefDeref) {
+  defn* d = st_add_defn(DK_VARIABLE, "v");
+  EXPECT_EQ(st_mkexpr_refderef_(nullptr, 1), nullptr);
+  struct Case {
+    int kind;
+    bool with_def;
+    int operand;  // -1: none
+    bool operand_def;
+    int modifier;
+    int kind_after;
+    int operand_after;  // -1: no operand left
+  };
+  const Case cases[] = {
+      {ED_NAME, true, -1, false, 1, 1, -1},
+      {ED_NAME, true, -1, false, 2, 2, -1},
+      {ED_REF, true, -1, false, 2, ED_NAME, -1},
+      {ED_REF, false, -1, false, 2, ED_SEQUENCE, -1},
+      {ED_REF, true, -1, false, 1, ED_REF, -1},
+      {ED_DEREF, true, -1, false, 1, ED_DEREF, -1},
+      {ED_SEQUENCE, false, -1, false, 1, 1, -1},
+      {ED_SEQUENCE, false, ED_NAME, true, 2, 2, -1},         // takes the operand's definition
+      {ED_SEQUENCE, true, ED_NAME, true, 2, ED_SEQUENCE, 2},  // the operand gets the modifier
+      {ED_SEQUENCE, false, ED_DEREF, false, 1, ED_SEQUENCE, ED_NAME},
+      {ED_SEQUENCE, false, ED_REF, false, 2, ED_SEQUENCE, ED_NAME},
+      {ED_SEQUENCE, false, ED_REF, false, 1, ED_SEQUENCE, ED_REF},
+      {5, true, -1, false, 1, 5, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.kind << " " << c.operand << " m" << c.modifier);
+    expdesc* op = c.operand >= 0 ? expr(c.operand, c.operand_def ? d : nullptr) : nullptr;
+    expdesc* e = expr(c.kind, c.with_def ? d : nullptr, op);
+    EXPECT_EQ(st_mkexpr_refderef_(e, c.modifier), e);
+    EXPECT_EQ(e->kind, c.kind_after);
+    if (c.operand_after < 0 && c.operand == ED_NAME) {
+      EXPECT_EQ(e->ed1, nullptr);
+      EXPECT_EQ(ed_def(e), d);
+    }
+    if (c.operand_after >= 0) {
+      EXPECT_EQ(e->ed1->kind, c.operand_after);
+    }
+  }
+  // An assignment wraps: a new sequence of the assignment and the modified copy.
+  expdesc* target = expr(ED_NAME, d);
+  expdesc* assign = expr(ED_ASSIGN, nullptr, target);
+  expdesc* wrapped = st_mkexpr_refderef_(assign, 1);
+  ASSERT_NE(wrapped, assign);
+  EXPECT_EQ(wrapped->kind, ED_SEQUENCE);
+  EXPECT_EQ(wrapped->ed1, assign);
+  EXPECT_EQ(ed_def(wrapped), nullptr);
+  EXPECT_NE(wrapped->ed2, target);
+  EXPECT_EQ(wrapped->ed2->kind, 1);
+  EXPECT_EQ(target->kind, ED_NAME);  // the original stays
+  EXPECT_EQ(st_mkexpr_refderef_(expr(ED_ASSIGN), 1)->kind, ED_ASSIGN);
+}
+
+TEST_F(SymtabTest, NameSequences) {
+  nameSeq* lang = st_mk_nameseq("lang", nullptr, 1, 2, nullptr);
+  nameSeq* java = st_mk_nameseq_alt("java", nullptr, 1, 0, lang);
+  EXPECT_EQ(java->next, lang);
+  EXPECT_STREQ(java->name, "java");
+  EXPECT_EQ(lang->column, 2);
+}
+
+std::string masked(std::string text) {
+  return std::regex_replace(text, std::regex("[0-9a-f]{6,}"), "ADDR");
+}
+
+TEST_F(SymtabTest, DumpMatchesTheGolden) {
+  filedef* f = st_add_file("D.java");
+  scope* pkg = st_add_scope("pkg");
+  defn* klass = st_add_defn(DK_TAG, "K");
+  typedecl* k = st_add_typedecl(DK_CLASS);
+  st_add_typeof(klass, k);
+  scope* members = st_add_scope("K");
+  st_add_defof(klass, k, members);
+  defn* field = st_add_defn(DK_VARIABLE, "count");
+  st_set_pos(field, f, 4, 8);
+  field->modifiers = MOD_PRIVATE | MOD_STATIC;
+  typedecl* array = st_add_typedecl(DK_ARRAY);
+  array->typeof = st_add_typedecl(DK_INT);
+  st_add_typeof(field, array);
+  st_close_scope();
+  st_close_scope();
+  st_add_keyword("class", CLASS, 0x6002);
+  st_add_derivedfrom(members, pkg);
+  (void)field;
+
+  st_dump();
+  // Scopes as a tree, then every definition in hash-slot order ("count"
+  // before "K"), each with its chain of types; keywords print nothing.
+  ASSERT_LT(st_hash("count"), st_hash("K"));
+  const char* golden =
+      "############ SYMBOL_TABLE DATABASE DUMP #################\n"
+      "(scope    ADDR \"$GLOBAL$\" container:0 parent:0 defin: derivedfrom: derivedto: )\n"
+      "   (scope    ADDR \"pkg\" container:0 parent:ADDR defin: ADDR derivedfrom: derivedto: ADDR )\n"
+      "      (scope    ADDR \"K\" container:ADDR parent:ADDR defin: ADDR derivedfrom: ADDR 0 derivedto: )\n"
+      "(variable    ADDR \"count\" pos:4.8 defin:ADDR modifiers:c flags:0 qual:0 declin:0 typeof:ADDR)\n"
+      "   (array    ADDR pos:0.0 modifiers:0 flags:0 qual:0 typeof:ADDR)\n"
+      "      (int    ADDR pos:0.0 modifiers:0 flags:0 qual:0 )\n"
+      "(tag    ADDR \"K\" pos:0.0 defin:ADDR modifiers:0 flags:0 qual:0 typeof:ADDR)\n"
+      "   (class    ADDR pos:0.0 modifiers:0 flags:0 qual:0 defof:ADDR )\n"
+      "############ END SYMBOL_TABLE DATABASE DUMP #############\n";
+  EXPECT_EQ(masked(out.text()), golden);
+}
+
+TEST_F(SymtabTest, FinalLinesAndCounts) {
+  st_add_file("F.java");
+  st_add_defn(DK_VARIABLE, "x");
+  st_add_defn(DK_VARIABLE, "y");
+  lookup("x", 0, st_get_global_scope(), 0);
+  MaintMask = 0x20;
+  st_final();
+  std::string text = out.text();
+  EXPECT_EQ(text,
+            "TRACE:ST File Stats: file count=1, slots=1 (of 20011), maxlen=1, ex=F.java, avg. slot length=1\n"
+            "TRACE:ST Scope Stats: count=1, maxlen=2, ex=$GLOBAL$, avg.len=2, global len=2\n"
+            "TRACE:ST Hash Stats: entity count=2, slots=2 (of 100019), maxlen=1, ex=" +
+                std::string(st_hash("x") < st_hash("y") ? "x" : "y") +
+                ", avg. slot length=1\n"
+                "TRACE:ST Searches: count=" +
+                std::to_string(st_table.searches) + ", maxlen=" + std::to_string(st_table.max_steps) + "\n");
+  MaintMask = 0x10000000;
+  st_add_defn(DK_VARIABLE, "z");
+  st_final();
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(st_table.entity_count, 3);
+  EXPECT_EQ(glbRunStats.total_symbols, 3);
+  MaintMask = 0;
+  st_final();
+  EXPECT_EQ(st_table.entity_count, 3);
+}
+
+}  // namespace

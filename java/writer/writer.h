@@ -1,0 +1,70 @@
+// The entry points of velmor-java's database writer that the base and the
+// parser call. The writer keeps its own state; callers hand it file records,
+// definitions and positions, and nothing comes back but the few answers
+// named here.
+#pragma once
+
+#include <cstdint>
+
+#include "symtab.h"
+#include "token.h"
+
+namespace jv {
+
+// ---- database files and file sections ----
+// Starts the writer for a source file: `separate` the -genvdb flag, `dbdir`
+// its directory (or null), `incfiles` 1 for the forced includes' start.
+void gen_init(int separate, const char* dbdir, int incfiles);
+// Switches the writer to `file`; `kind` is the file's kind letter.
+void gen_file(filedef* file, char kind);
+// Ends the current file's scope and makes `next` current. With `complete`
+// set the file's `lines` count towards the run's lines processed.
+void gen_endfile(filedef* next, int lines, int complete, int codelines, int commentlines);
+void gen_include(filedef* included, int complete, int line);
+void gen_append_file(filedef* file);
+void gen_javalang();
+void gen_final(filedef* file);
+void gen_finalfiles();
+void gen_term();
+int gen_IsFileDone(const filedef* file);
+
+// ---- flow and metrics files ----
+void gen_flowdir(const char* dir);
+void gen_qcfdir(const char* dir);
+void gen_addref(uint8_t kind, defn* def, filedef* file, int line, int column);
+void gen_addinitexpr(expdesc* e);
+void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def);
+void qcm_resetops();
+
+// ---- definition and class records ----
+// `context` is the open definition at the call (or null), `parent_path` the
+// written path of the enclosing class or package.
+void gen_def(defn* def, defn* context, const char* parent_path);
+// `aggr_kind`: 68 class, 69 interface.
+void gen_classdef(defn* klass, int aggr_kind);
+void gen_endaggr(defn* klass, SourcePos end);
+void gen_block(defn* def);
+void gen_endblock();
+void gen_endfunc(defn* function, int end_line, int code_lines);
+void gen_params(defn* function);
+void gen_localvar(defn* variable, SourcePos pos, const char* type_text);
+void gen_varinit(defn* variable, filedef* file, int line);
+void gen_field(defn* field, const char* class_path, SourcePos pos);
+void gen_classfile_func(defn* method, const char* parent_path);
+defn* gen_macrodef(defn* macro, int line);
+
+// ---- type, reference, call and import records ----
+void gen_typeref(defn* def, SourcePos pos);
+void gen_hasref(symrec* type, defn* def, SourcePos pos);
+void gen_classref(defn* def, SourcePos pos, int mode);
+void gen_import(defn* def, SourcePos pos);
+// `open_def` is the open definition at the call; `form` the call's form flag.
+void gen_call(defn* callee, defn* open_def, int form, SourcePos pos);
+void gen_macroref(defn* macro, SourcePos pos, int with_context);
+void gen_undefmacroref(const char* name, SourcePos pos);
+void gen_declref(defn* def, defn* other, SourcePos pos);
+void gen_exprsetsreads(expdesc* e);
+void gen_readref(expdesc* e, defn* open_def);
+void gen_setref(expdesc* e);
+
+}  // namespace jv
