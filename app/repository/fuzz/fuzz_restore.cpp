@@ -79,10 +79,19 @@ void findRegions() {
   }
 }
 
+std::string gDir;
+
+void removeScratch() {
+  ::unlink(gPath.c_str());
+  ::rmdir(gDir.c_str());
+}
+
 void setUp() {
   char dir[] = "/tmp/fuzzrestoreXXXXXX";
   if (!::mkdtemp(dir)) std::abort();
-  gPath = std::string(dir) + "/p.prj";
+  gDir = dir;
+  gPath = gDir + "/p.prj";
+  std::atexit(removeScratch);
   buildDatabase();
   if (vdsSaveProject(gPath.c_str()) != 0) std::abort();
   FILE* f = std::fopen(gPath.c_str(), "rb");
