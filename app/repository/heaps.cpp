@@ -33,13 +33,19 @@ void setBlockNext(uint64_t* block, uint64_t* next) { std::memcpy(&block[0], &nex
 void HeapAppendBlock(HeapDescriptor& h, const char* operation, size_t asked) {
   uint64_t* block = HeapObtainBlock(h.blockSize);
   if (!block) vdsMemoryOverflow(operation, asked);
+  HeapAdoptBlock(h, block);
+  h.wordsLeft = h.blockSize / kWord;
+}
+
+void HeapAdoptBlock(HeapDescriptor& h, uint64_t* block) {
+  setBlockNext(block, nullptr);
   if (h.currentBlock)
     setBlockNext(h.currentBlock, block);
   else
     h.firstBlock = block;
   h.currentBlock = block;
   h.blocks++;
-  h.wordsLeft = h.blockSize / kWord;
+  h.wordsLeft = 0;
 }
 
 namespace {

@@ -89,6 +89,10 @@ const char* HeapStats();
 // it current (the words-left count becomes the block's word count); fatal on
 // failure with `operation` and `asked` in the message.
 void HeapAppendBlock(HeapDescriptor& heap, const char* operation, size_t asked);
+// Chains a block of the heap's size (from HeapObtainBlock, filled by a
+// project restore) behind the current block and makes it current, with no
+// words left; the caller sets the words-left count.
+void HeapAdoptBlock(HeapDescriptor& heap, uint64_t* block);
 // Where blocks come from: arenas of block memory, and the blocks given back
 // before a reset, kept by size for reuse (blocks.cpp).
 struct BlockSource {

@@ -39,6 +39,15 @@ int32_t vtiTextToInt(const char* text);
 // -flag-1 bit 31). The trace command and the program's start-up words share it.
 uint32_t vtiOptionBit(const char* text);
 
+// A reference held on an object for the life of a scope (a loop's body).
+struct VtiObjRef {
+  Tcl_Obj* obj;
+  explicit VtiObjRef(Tcl_Obj* o) : obj(o) { Tcl_IncrRefCount(obj); }
+  ~VtiObjRef() { Tcl_DecrRefCount(obj); }
+  VtiObjRef(const VtiObjRef&) = delete;
+  VtiObjRef& operator=(const VtiObjRef&) = delete;
+};
+
 // ---- attribute values (attr_cmds.cpp) ----
 
 // 0 entity, 1 float, 2 integer, 3 string; 2 for an attribute that is no record.
@@ -147,6 +156,33 @@ VTI_STR_CMD(vtiTcovParserCmd);
 VTI_OBJ_CMD(vtiParseXMLCmd);
 VTI_OBJ_CMD(StringMaxLineLenCmd);
 VTI_STR_CMD(devalCmd);
+
+// Project files (project_cmds.cpp)
+VTI_STR_CMD(vtiSaveProjectCmd);
+VTI_STR_CMD(vtiRestoreProjectCmd);
+
+// The list store (vlist_cmds.cpp)
+VTI_OBJ_CMD(vlResetCmd);
+VTI_OBJ_CMD(vlFreeCmd);
+VTI_OBJ_CMD(vlMkListCmd);
+VTI_OBJ_CMD(vlIsEmptyCmd);
+VTI_OBJ_CMD(vlIsVListCmd);
+VTI_OBJ_CMD(vlCast2vlCmd);
+VTI_OBJ_CMD(vlNthCmd);
+VTI_OBJ_CMD(vlLengthCmd);
+VTI_OBJ_CMD(vlInCmd);
+VTI_OBJ_CMD(vlIsSameListCmd);
+VTI_OBJ_CMD(vlCopyCmd);
+VTI_OBJ_CMD(vlInsertCmd);
+VTI_OBJ_CMD(vlDInsertCmd);
+VTI_OBJ_CMD(vlDAppendCmd);
+VTI_OBJ_CMD(vlDAddCmd);
+VTI_OBJ_CMD(vlConcatCmd);
+VTI_OBJ_CMD(vlUnionCmd);
+VTI_OBJ_CMD(vlIntersectCmd);
+VTI_OBJ_CMD(vlSubtractCmd);
+VTI_OBJ_CMD(forvlistCmd);
+VTI_OBJ_CMD(vlInternalCmd);
 
 // deval's rolling shift (text_cmds.cpp): unscrambles a text in place.
 void vtiUnscramble(char* text);

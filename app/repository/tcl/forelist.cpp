@@ -8,26 +8,14 @@
 // epoch has moved, before it touches the cell again.
 #include "commands.h"
 
-namespace {
-
-struct BodyRef {
-  Tcl_Obj* body;
-  explicit BodyRef(Tcl_Obj* b) : body(b) { Tcl_IncrRefCount(body); }
-  ~BodyRef() { Tcl_DecrRefCount(body); }
-  BodyRef(const BodyRef&) = delete;
-  BodyRef& operator=(const BodyRef&) = delete;
-};
-
-}  // namespace
-
 VTI_OBJ_CMD(forelistCmd) {
   if (objc != 4) return vtiWrongParams(interp, "vtiForelist");
   Elist list = vtiObjToList(objv[2]);
-  BodyRef ref(objv[3]);
+  VtiObjRef ref(objv[3]);
   uint64_t epoch = vtiHeapEpoch;
   for (ElistNode* c = vdsFirstCell(list); c;) {
     if (!Tcl_ObjSetVar2(interp, objv[1], nullptr, vtiNewEntityObj(c->entity), TCL_LEAVE_ERR_MSG)) return TCL_ERROR;
-    int code = Tcl_EvalObjEx(interp, ref.body, 0);
+    int code = Tcl_EvalObjEx(interp, ref.obj, 0);
     if (code == TCL_ERROR) {
       Tcl_AddErrorInfo(interp, "\n    (\"forelist\" body)");
       return TCL_ERROR;
