@@ -283,37 +283,43 @@ void ScanTemplateArgs(int mode, int opened, TokenRecord* out) {
   yylval = saved_value;
 }
 
-void yy_read_when_clause(YYSTYPE* value) {
-  yy_fresh(value);
-  const SourcePos at = lx_token.pos;
-  char* name = pool_strdup("When");
-  expdesc* uses = nullptr;
+namespace {
+
+// Reads tokens up to the ')' that closes the parenthesized list beginning at
+// the next token, handing each token read to `on_token`; stops at end of
+// input too. A first token that is no '(' is the whole list.
+template <typename OnToken>
+void read_parenthesized(OnToken on_token) {
   int depth = 0;
   for (;;) {
     int code = preprocess(1, nullptr);
     if (code == 0) break;
     if (code == '(') ++depth;
     else if (code == ')') --depth;
-    else if (code == tok::IDENTIFIER) {
-      name = pool_strcat3(name, "_", lx_token.text);
-      if (lx_token.def) uses = st_mkexpr(0, lx_token.pos, uses, nullptr, lx_token.def);
-    }
+    else on_token(code);
     if (depth <= 0) break;
   }
+}
+
+}  // namespace
+
+void yy_read_when_clause(YYSTYPE* value) {
+  yy_fresh(value);
+  const SourcePos at = lx_token.pos;
+  char* name = pool_strdup("When");
+  expdesc* uses = nullptr;
+  read_parenthesized([&](int code) {
+    if (code != tok::IDENTIFIER) return;
+    name = pool_strcat3(name, "_", lx_token.text);
+    if (lx_token.def) uses = st_mkexpr(0, lx_token.pos, uses, nullptr, lx_token.def);
+  });
   value->task.text = name;
   value->task.pos = at;
   value->task.uses = uses;
 }
 
 void yy_skip_interrupt_head() {
-  int depth = 0;
-  for (;;) {
-    int code = preprocess(1, nullptr);
-    if (code == 0) break;
-    if (code == '(') ++depth;
-    else if (code == ')') --depth;
-    if (depth <= 0) break;
-  }
+  read_parenthesized([](int) {});
 }
 
 void yy_skip_assembler_body() {
