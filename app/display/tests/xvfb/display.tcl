@@ -76,15 +76,27 @@ proc ppmDiff {a b} {
     return same
 }
 
-# Compares a captured PPM with the golden one of that name; with
-# VELMOR_UPDATE_GOLDEN=1 the capture becomes the golden image.
+# Compares a captured PPM with the golden one of that name (kept gzipped:
+# the frames are mostly background); with VELMOR_UPDATE_GOLDEN=1 the
+# capture becomes the golden image.
 proc againstGolden {capture name} {
-    set golden [file join $::here golden $name.ppm]
+    set golden [file join $::here golden $name.ppm.gz]
     if {[info exists ::env(VELMOR_UPDATE_GOLDEN)] && $::env(VELMOR_UPDATE_GOLDEN) eq "1"} {
-        file copy -force $capture $golden
+        set in [open $capture rb]
+        set out [open $golden wb]
+        puts -nonewline $out [zlib gzip [read $in] -level 9]
+        close $in
+        close $out
     }
     if {![file exists $golden]} { return "no golden image $name" }
-    ppmDiff [readPpm $capture] [readPpm $golden]
+    set f [open $golden rb]
+    set bytes [zlib gunzip [read $f]]
+    close $f
+    set plain [file join [scratchDir] golden.ppm]
+    set f [open $plain wb]
+    puts -nonewline $f $bytes
+    close $f
+    ppmDiff [readPpm $capture] [readPpm $plain]
 }
 
 # Runs `velmor` on the screen helpers and the script text, in a scratch
