@@ -1,0 +1,271 @@
+// Laying out relationship lists for traversal (see list_layout.h).
+//
+// The layout is a permutation of cells of one size among their own places.
+// One pass gathers, entity by entity, the cells to move in the order they
+// should end up in (a list's header, then its members in list order); the
+// places those cells occupy, sorted by address, are where they go: the n-th
+// cell of the new order takes the n-th lowest place. Relationship cells are
+// most of the list heap and are made in runs, so neighbouring places are
+// mostly neighbouring words and a list's cells end up side by side.
+//
+// Two-word and three-word cells cannot trade places, so there are two
+// passes: first the three-word members of lists whose type has attributes
+// (their headers, which stay put in that pass, are pointed at the members'
+// new places), then every header together with the two-word members. The
+// attribute cell that holds a header is given the header's new place last.
+//
+// Cells are moved along the cycles of the permutation, one cell in hand at a
+// time; a moved cell's `next` is rewritten to its successor's new place.
+// Cells are named by 32-bit word numbers within the list heap's blocks, so
+// the bookkeeping costs 8 bytes per cell and one pass at a time.
+#include "list_layout.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "core.h"
+#include "globals.h"
+#include "heaps.h"
+
+bool (*vdsListIsPinned)(Elist list) = nullptr;
+bool vdsListsNeedLayout = false;
+
+namespace {
+
+constexpr uint32_t kNoCell = UINT32_MAX;
+constexpr size_t kMaxStep = 255;
+constexpr size_t kWord = sizeof(uint64_t);
+
+// The list heap's blocks in address order, and the word numbers of cells.
+struct CellMap {
+  std::vector<uintptr_t> starts;
+  uint64_t blockWords = 0;
+  uintptr_t current = 0;      // the block being carved
+  uintptr_t carvedFrom = 0;   // its lowest word handed out
+
+  bool build() {
+    const HeapDescriptor& h = vdsListHeap;
+    blockWords = h.blockSize / kWord;
+    for (uint64_t* b = h.firstBlock; b; b = HeapBlockNext(b)) starts.push_back(reinterpret_cast<uintptr_t>(b));
+    std::sort(starts.begin(), starts.end());
+    current = reinterpret_cast<uintptr_t>(h.currentBlock);
+    carvedFrom = current + kWord * h.wordsLeft;
+    return uint64_t(starts.size()) * blockWords < kNoCell;
+  }
+
+  // The word number of a cell of `words` words at p, or kNoCell when p is not
+  // a place in the list heap that a cell of that size can have.
+  uint32_t cellOf(const void* p, size_t words) const {
+    auto a = reinterpret_cast<uintptr_t>(p);
+    if (a % kWord != 0) return kNoCell;
+    auto it = std::upper_bound(starts.begin(), starts.end(), a);
+    if (it == starts.begin()) return kNoCell;
+    uintptr_t start = *(it - 1);
+    // Word 0 links the chain; in the current block only the carved part holds cells.
+    uintptr_t low = start == current ? carvedFrom : start + kWord;
+    if (a < low || a + words * kWord > start + blockWords * kWord) return kNoCell;
+    return uint32_t(uint64_t(it - 1 - starts.begin()) * blockWords + (a - start) / kWord);
+  }
+
+  uint64_t* at(uint32_t cell) const {
+    return reinterpret_cast<uint64_t*>(starts[cell / blockWords]) + cell % blockWords;
+  }
+};
+
+// The cells of one size in their new order.
+struct Plan {
+  size_t words;
+  std::vector<uint32_t> order;   // word numbers in the new order (until settled)
+  std::vector<uint8_t> step;     // the i-th cell's next is the (i+step)-th cell; 0: kept as it is
+  std::vector<bool> valueNext;   // the i-th cell's third word is the (i+1)-th cell
+  std::vector<uint32_t> place;   // i -> the word number the i-th cell moves to
+  std::vector<uint32_t> sitter;  // rank of a place -> the index of the cell now there
+
+  bool add(const CellMap& m, const void* cell, bool toFollower) {
+    uint32_t c = m.cellOf(cell, words);
+    if (c == kNoCell) return false;
+    order.push_back(c);
+    step.push_back(toFollower ? 1 : 0);
+    valueNext.push_back(false);
+    return true;
+  }
+
+  size_t size() const { return step.size(); }
+
+  // Sorts the places; false when two cells overlap (a cell reached twice).
+  bool settle() {
+    sitter.resize(order.size());
+    std::iota(sitter.begin(), sitter.end(), 0u);
+    std::sort(sitter.begin(), sitter.end(), [&](uint32_t a, uint32_t b) { return order[a] < order[b]; });
+    place.resize(order.size());
+    for (size_t k = 0; k < place.size(); ++k) place[k] = order[sitter[k]];
+    std::vector<uint32_t>().swap(order);
+    for (size_t k = 1; k < place.size(); ++k)
+      if (place[k] - place[k - 1] < words) return false;
+    return true;
+  }
+
+  ElistNode* newPlace(const CellMap& m, size_t i) const { return reinterpret_cast<ElistNode*>(m.at(place[i])); }
+
+  void permute(const CellMap& m) const;
+};
+
+// The i-th cell moves to place[i]; the cell now at place[i] is the j-th for
+// j = sitter[i], and moves on to place[j], until the cycle comes back.
+void Plan::permute(const CellMap& m) const {
+  size_t n = size();
+  std::vector<bool> settled(n);
+  uint64_t hand[3], next[3];
+  auto load = [&](uint64_t* dst, size_t rank) { std::memcpy(dst, m.at(place[rank]), words * kWord); };
+  auto store = [&](size_t i, uint64_t* src) {
+    if (step[i]) {
+      ElistNode* follower = newPlace(m, i + step[i]);
+      std::memcpy(&src[0], &follower, kWord);
+    }
+    if (valueNext[i]) {
+      ElistNode* pairs = newPlace(m, i + 1);
+      std::memcpy(&src[2], &pairs, kWord);
+    }
+    std::memcpy(m.at(place[i]), src, words * kWord);
+  };
+  for (size_t first = 0; first < n; ++first) {
+    if (settled[first]) continue;
+    load(hand, first);
+    size_t rank = first;
+    for (;;) {
+      size_t i = sitter[rank];  // the cell in hand, bound for place[i]
+      settled[i] = true;
+      if (i == first) {
+        store(i, hand);
+        break;
+      }
+      load(next, i);
+      store(i, hand);
+      std::memcpy(hand, next, sizeof hand);
+      rank = i;
+    }
+  }
+}
+
+bool isRelshipType(const EntityRecord* R) { return vdsIsRecord(R) && R->type == vdsSchema.RelshipType; }
+
+bool hasAttributes(const EntityRecord* R) {
+  const RelshipInfoRow* row = vdsRelshipRow(R);
+  return row && row->hasAttr != 0;
+}
+
+bool isCellWord(uintptr_t w) { return w >= 4096 && w % alignof(PairNode) == 0; }
+
+// Calls f(attribute cell, header, three-word members) for every relationship
+// list of every entity that may be laid out; false as soon as f does.
+template <typename F>
+bool forEachList(F&& f) {
+  for (ElistNode* m = vdsFirstCell(vdsAllList()); m; m = m->next) {
+    EntityRecord* e = m->entity;
+    if (!vdsIsRecord(e) || entIsAlias(e)) continue;
+    for (uintptr_t w = e->attributes; w && isCellWord(w); w = reinterpret_cast<uintptr_t>(pairListFirst(w)->next)) {
+      PairNode* p = pairListFirst(w);
+      Elist list = avList(p->value);
+      if (!list || !isRelshipType(p->entity)) continue;
+      if (vdsListIsPinned && vdsListIsPinned(list)) continue;
+      if (!f(p, list, hasAttributes(p->entity))) return false;
+    }
+  }
+  return true;
+}
+
+// A list's members, in order, into the plan; false when a member is no
+// cell of the plan's size or the list does not end within the heap's size.
+bool addMembers(Plan& plan, const CellMap& m, ElistNode* first) {
+  uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
+  for (ElistNode* c = first; c; c = c->next) {
+    if (limit-- == 0 || !plan.add(m, c, c->next != nullptr)) return false;
+  }
+  return true;
+}
+
+// The pairs of a relationship-attribute list, or 0 when it is empty, longer
+// than a step can span (cycles included) or reaches a word that is no cell.
+size_t pairCount(uintptr_t first) {
+  size_t n = 0;
+  for (uintptr_t w = first; w; w = reinterpret_cast<uintptr_t>(pairListFirst(w)->next))
+    if (!isCellWord(w) || ++n >= kMaxStep) return 0;
+  return n;
+}
+
+// A three-word member followed by the pairs of its relationship attributes,
+// which are read with it; false when a cell is not where a cell can be.
+bool addMemberWithPairs(Plan& plan, const CellMap& m, PairNode* member) {
+  size_t at = plan.size();
+  if (!plan.add(m, member, false)) return false;
+  size_t pairs = pairCount(member->value);
+  plan.valueNext[at] = pairs > 0;
+  uintptr_t w = member->value;
+  for (size_t k = 0; k < pairs; ++k, w = reinterpret_cast<uintptr_t>(pairListFirst(w)->next))
+    if (!plan.add(m, pairListFirst(w), k + 1 < pairs)) return false;
+  if (member->next) plan.step[at] = uint8_t(1 + pairs);
+  return true;
+}
+
+// Three-word members; their headers are pointed at the new places.
+bool layOutPairMembers(const CellMap& m, ListLayoutResult& r) {
+  Plan plan{3, {}, {}, {}, {}, {}};
+  std::vector<std::pair<ElistNode*, uint32_t>> heads;  // header, order index of its first member
+  uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
+  bool ok = forEachList([&](PairNode*, Elist list, bool pairs) {
+    ElistNode* header = reinterpret_cast<ElistNode*>(list);
+    if (!pairs || !header->next) return true;
+    heads.emplace_back(header, uint32_t(plan.size()));
+    for (ElistNode* c = header->next; c; c = c->next)
+      if (limit-- == 0 || !addMemberWithPairs(plan, m, static_cast<PairNode*>(c))) return false;
+    return true;
+  });
+  if (!ok || !plan.settle()) return false;
+  for (auto [header, i] : heads) header->next = plan.newPlace(m, i);
+  plan.permute(m);
+  r.cells += plan.size();
+  return true;
+}
+
+// Headers and two-word members; the attribute cells get the headers' new places.
+bool layOutHeadersAndMembers(const CellMap& m, ListLayoutResult& r) {
+  Plan plan{2, {}, {}, {}, {}, {}};
+  std::vector<std::pair<PairNode*, uint32_t>> holders;  // attribute cell, order index of its header
+  bool ok = forEachList([&](PairNode* holder, Elist list, bool pairs) {
+    ElistNode* header = reinterpret_cast<ElistNode*>(list);
+    holders.emplace_back(holder, uint32_t(plan.size()));
+    bool chained = !pairs && header->next;
+    if (!plan.add(m, header, chained)) return false;
+    return pairs || addMembers(plan, m, header->next);
+  });
+  if (!ok || !plan.settle()) return false;
+  plan.permute(m);
+  for (auto [holder, i] : holders) holder->value = avFromPtr(plan.newPlace(m, i));
+  r.lists += holders.size();
+  r.cells += plan.size();
+  return true;
+}
+
+}  // namespace
+
+ListLayoutResult vdsLayOutLists() {
+  ListLayoutResult r{0, 0, false};
+  if (vdsListMark.set) return r;
+  CellMap m;
+  if (!m.build()) return r;
+  // Lists in the mark slots are named by their headers' addresses.
+  vdsClearMarks();
+  // Each pass checks all its cells before it moves one, and leaves whole
+  // lists behind it, so giving up in the second pass keeps the first.
+  if (!layOutPairMembers(m, r) || !layOutHeadersAndMembers(m, r)) return r;
+  r.done = true;
+  vdsListsNeedLayout = false;
+  return r;
+}
+
+void vdsLayOutListsIfNeeded() {
+  if (vdsListsNeedLayout) vdsLayOutLists();
+}
