@@ -75,51 +75,65 @@ struct CellMap {
   }
 };
 
-// The cells of one size in their new order.
+// The cells of one size in their new order. Each cell is one word: its
+// word number in the high half and its index in the new order in the low
+// half; sorted, the k-th word names the k-th lowest place and the cell that
+// sits there now. A counting run first sizes the arrays exactly, since a
+// large load lays out millions of cells right after its peak of memory.
 struct Plan {
   size_t words;
-  std::vector<uint32_t> order;   // word numbers in the new order (until settled)
-  std::vector<uint8_t> step;     // the i-th cell's next is the (i+step)-th cell; 0: kept as it is
-  std::vector<bool> valueNext;   // the i-th cell's third word is the (i+1)-th cell
-  std::vector<uint32_t> place;   // i -> the word number the i-th cell moves to
-  std::vector<uint32_t> sitter;  // rank of a place -> the index of the cell now there
+  bool counting = true;
+  size_t counted = 0;
+  std::vector<uint64_t> cells;  // word number << 32 | index in the new order
+  std::vector<uint8_t> step;    // the i-th cell's next is the (i+step)-th cell; 0: kept as it is
+  std::vector<bool> valueNext;  // the i-th cell's third word is the (i+1)-th cell
+
+  explicit Plan(size_t w) : words(w) {}
 
   bool add(const CellMap& m, const void* cell, bool toFollower) {
     uint32_t c = m.cellOf(cell, words);
     if (c == kNoCell) return false;
-    order.push_back(c);
+    if (counting) {
+      ++counted;
+      return true;
+    }
+    cells.push_back(uint64_t(c) << 32 | step.size());
     step.push_back(toFollower ? 1 : 0);
     valueNext.push_back(false);
     return true;
   }
 
-  size_t size() const { return step.size(); }
+  size_t size() const { return counting ? counted : step.size(); }
+
+  void startRecording() {
+    counting = false;
+    cells.reserve(counted);
+    step.reserve(counted);
+    valueNext.reserve(counted);
+  }
 
   // Sorts the places; false when two cells overlap (a cell reached twice).
   bool settle() {
-    sitter.resize(order.size());
-    std::iota(sitter.begin(), sitter.end(), 0u);
-    std::sort(sitter.begin(), sitter.end(), [&](uint32_t a, uint32_t b) { return order[a] < order[b]; });
-    place.resize(order.size());
-    for (size_t k = 0; k < place.size(); ++k) place[k] = order[sitter[k]];
-    std::vector<uint32_t>().swap(order);
-    for (size_t k = 1; k < place.size(); ++k)
-      if (place[k] - place[k - 1] < words) return false;
+    std::sort(cells.begin(), cells.end());
+    for (size_t k = 1; k < cells.size(); ++k)
+      if (place(k) - place(k - 1) < words) return false;
     return true;
   }
 
-  ElistNode* newPlace(const CellMap& m, size_t i) const { return reinterpret_cast<ElistNode*>(m.at(place[i])); }
+  uint32_t place(size_t rank) const { return uint32_t(cells[rank] >> 32); }
+  uint32_t sitter(size_t rank) const { return uint32_t(cells[rank]); }
+  ElistNode* newPlace(const CellMap& m, size_t i) const { return reinterpret_cast<ElistNode*>(m.at(place(i))); }
 
   void permute(const CellMap& m) const;
 };
 
-// The i-th cell moves to place[i]; the cell now at place[i] is the j-th for
-// j = sitter[i], and moves on to place[j], until the cycle comes back.
+// The i-th cell moves to place(i); the cell now at place(i) is the j-th for
+// j = sitter(i), and moves on to place(j), until the cycle comes back.
 void Plan::permute(const CellMap& m) const {
   size_t n = size();
   std::vector<bool> settled(n);
   uint64_t hand[3], next[3];
-  auto load = [&](uint64_t* dst, size_t rank) { std::memcpy(dst, m.at(place[rank]), words * kWord); };
+  auto load = [&](uint64_t* dst, size_t rank) { std::memcpy(dst, m.at(place(rank)), words * kWord); };
   auto store = [&](size_t i, uint64_t* src) {
     if (step[i]) {
       ElistNode* follower = newPlace(m, i + step[i]);
@@ -129,14 +143,14 @@ void Plan::permute(const CellMap& m) const {
       ElistNode* pairs = newPlace(m, i + 1);
       std::memcpy(&src[2], &pairs, kWord);
     }
-    std::memcpy(m.at(place[i]), src, words * kWord);
+    std::memcpy(m.at(place(i)), src, words * kWord);
   };
   for (size_t first = 0; first < n; ++first) {
     if (settled[first]) continue;
     load(hand, first);
     size_t rank = first;
     for (;;) {
-      size_t i = sitter[rank];  // the cell in hand, bound for place[i]
+      size_t i = sitter(rank);  // the cell in hand, bound for place(i)
       settled[i] = true;
       if (i == first) {
         store(i, hand);
@@ -202,28 +216,34 @@ bool addMemberWithPairs(Plan& plan, const CellMap& m, PairNode* member) {
   size_t at = plan.size();
   if (!plan.add(m, member, false)) return false;
   size_t pairs = pairCount(member->value);
-  plan.valueNext[at] = pairs > 0;
   uintptr_t w = member->value;
   for (size_t k = 0; k < pairs; ++k, w = reinterpret_cast<uintptr_t>(pairListFirst(w)->next))
     if (!plan.add(m, pairListFirst(w), k + 1 < pairs)) return false;
-  if (member->next) plan.step[at] = uint8_t(1 + pairs);
+  if (!plan.counting) {
+    plan.valueNext[at] = pairs > 0;
+    if (member->next) plan.step[at] = uint8_t(1 + pairs);
+  }
   return true;
 }
 
 // Three-word members; their headers are pointed at the new places.
 bool layOutPairMembers(const CellMap& m, ListLayoutResult& r) {
-  Plan plan{3, {}, {}, {}, {}, {}};
+  Plan plan(3);
   std::vector<std::pair<ElistNode*, uint32_t>> heads;  // header, order index of its first member
-  uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
-  bool ok = forEachList([&](PairNode*, Elist list, bool pairs) {
-    ElistNode* header = reinterpret_cast<ElistNode*>(list);
-    if (!pairs || !header->next) return true;
-    heads.emplace_back(header, uint32_t(plan.size()));
-    for (ElistNode* c = header->next; c; c = c->next)
-      if (limit-- == 0 || !addMemberWithPairs(plan, m, static_cast<PairNode*>(c))) return false;
-    return true;
-  });
-  if (!ok || !plan.settle()) return false;
+  auto gather = [&] {
+    uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
+    return forEachList([&](PairNode*, Elist list, bool pairs) {
+      ElistNode* header = reinterpret_cast<ElistNode*>(list);
+      if (!pairs || !header->next) return true;
+      if (!plan.counting) heads.emplace_back(header, uint32_t(plan.size()));
+      for (ElistNode* c = header->next; c; c = c->next)
+        if (limit-- == 0 || !addMemberWithPairs(plan, m, static_cast<PairNode*>(c))) return false;
+      return true;
+    });
+  };
+  if (!gather()) return false;
+  plan.startRecording();
+  if (!gather() || !plan.settle()) return false;
   for (auto [header, i] : heads) header->next = plan.newPlace(m, i);
   plan.permute(m);
   r.cells += plan.size();
@@ -232,16 +252,20 @@ bool layOutPairMembers(const CellMap& m, ListLayoutResult& r) {
 
 // Headers and two-word members; the attribute cells get the headers' new places.
 bool layOutHeadersAndMembers(const CellMap& m, ListLayoutResult& r) {
-  Plan plan{2, {}, {}, {}, {}, {}};
+  Plan plan(2);
   std::vector<std::pair<PairNode*, uint32_t>> holders;  // attribute cell, order index of its header
-  bool ok = forEachList([&](PairNode* holder, Elist list, bool pairs) {
-    ElistNode* header = reinterpret_cast<ElistNode*>(list);
-    holders.emplace_back(holder, uint32_t(plan.size()));
-    bool chained = !pairs && header->next;
-    if (!plan.add(m, header, chained)) return false;
-    return pairs || addMembers(plan, m, header->next);
-  });
-  if (!ok || !plan.settle()) return false;
+  auto gather = [&] {
+    return forEachList([&](PairNode* holder, Elist list, bool pairs) {
+      ElistNode* header = reinterpret_cast<ElistNode*>(list);
+      if (!plan.counting) holders.emplace_back(holder, uint32_t(plan.size()));
+      bool chained = !pairs && header->next;
+      if (!plan.add(m, header, chained)) return false;
+      return pairs || addMembers(plan, m, header->next);
+    });
+  };
+  if (!gather()) return false;
+  plan.startRecording();
+  if (!gather() || !plan.settle()) return false;
   plan.permute(m);
   for (auto [holder, i] : holders) holder->value = avFromPtr(plan.newPlace(m, i));
   r.lists += holders.size();
