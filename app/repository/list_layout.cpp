@@ -20,6 +20,8 @@
 // the bookkeeping costs 8 bytes per cell and one pass at a time.
 #include "list_layout.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "core.h"
+#include "fatal.h"
 #include "globals.h"
 #include "heaps.h"
 
@@ -36,7 +39,7 @@ bool vdsListsNeedLayout = false;
 namespace {
 
 constexpr uint32_t kNoCell = UINT32_MAX;
-constexpr size_t kMaxStep = 255;
+constexpr size_t kMaxStep = 127;
 constexpr size_t kWord = sizeof(uint64_t);
 
 // The list heap's blocks in address order, and the word numbers of cells.
@@ -75,42 +78,63 @@ struct CellMap {
   }
 };
 
+// A fixed-capacity array in memory of its own, on huge pages where the
+// system has them: the permutation reads it at random, and with 4 KB pages
+// nearly every read would also miss the address translation cache. Only the
+// part filled takes memory.
+template <typename T>
+class WideArray {
+ public:
+  explicit WideArray(size_t capacity) : bytes_(std::max<size_t>(capacity, 1) * sizeof(T)) {
+    void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) vtiFatalBox(kFatalCaption, "Memory overflow (1)");
+    madvise(p, bytes_, MADV_HUGEPAGE);
+    items_ = static_cast<T*>(p);
+  }
+  ~WideArray() { munmap(items_, bytes_); }
+  WideArray(const WideArray&) = delete;
+  WideArray& operator=(const WideArray&) = delete;
+
+  void push_back(T v) { items_[count_++] = v; }
+  size_t size() const { return count_; }
+  T& operator[](size_t i) { return items_[i]; }
+  const T& operator[](size_t i) const { return items_[i]; }
+  T* begin() { return items_; }
+  T* end() { return items_ + count_; }
+
+ private:
+  size_t bytes_;
+  T* items_ = nullptr;
+  size_t count_ = 0;
+};
+
 // The cells of one size in their new order. Each cell is one word: its
 // word number in the high half and its index in the new order in the low
 // half; sorted, the k-th word names the k-th lowest place and the cell that
-// sits there now. A counting run first sizes the arrays exactly, since a
-// large load lays out millions of cells right after its peak of memory.
+// sits there now. The arrays are reserved for as many cells as the list
+// heap could hold: only what is filled takes memory, and a large load lays
+// out millions of cells right after its peak of memory.
 struct Plan {
-  size_t words;
-  bool counting = true;
-  size_t counted = 0;
-  std::vector<uint64_t> cells;  // word number << 32 | index in the new order
-  std::vector<uint8_t> step;    // the i-th cell's next is the (i+step)-th cell; 0: kept as it is
-  std::vector<bool> valueNext;  // the i-th cell's third word is the (i+1)-th cell
+  static constexpr uint8_t kValueNext = 0x80;  // in link: the third word is the (i+1)-th cell
+  static constexpr uint8_t kStep = 0x7f;       // in link: next is the (i+step)-th cell; 0: kept
 
-  explicit Plan(size_t w) : words(w) {}
+  size_t words;
+  WideArray<uint64_t> cells;  // word number << 32 | index in the new order
+  WideArray<uint8_t> link;
+
+  explicit Plan(size_t w) : words(w), cells(mostCells(w)), link(mostCells(w)) {}
+
+  static size_t mostCells(size_t w) { return vdsListHeap.blocks * (vdsListHeap.blockSize / kWord) / w; }
 
   bool add(const CellMap& m, const void* cell, bool toFollower) {
     uint32_t c = m.cellOf(cell, words);
-    if (c == kNoCell) return false;
-    if (counting) {
-      ++counted;
-      return true;
-    }
-    cells.push_back(uint64_t(c) << 32 | step.size());
-    step.push_back(toFollower ? 1 : 0);
-    valueNext.push_back(false);
+    if (c == kNoCell || size() >= mostCells(words)) return false;
+    cells.push_back(uint64_t(c) << 32 | link.size());
+    link.push_back(toFollower ? 1 : 0);
     return true;
   }
 
-  size_t size() const { return counting ? counted : step.size(); }
-
-  void startRecording() {
-    counting = false;
-    cells.reserve(counted);
-    step.reserve(counted);
-    valueNext.reserve(counted);
-  }
+  size_t size() const { return link.size(); }
 
   // Sorts the places; false when two cells overlap (a cell reached twice).
   bool settle() {
@@ -132,18 +156,25 @@ struct Plan {
 void Plan::permute(const CellMap& m) const {
   size_t n = size();
   std::vector<bool> settled(n);
-  uint64_t hand[3], next[3];
-  auto load = [&](uint64_t* dst, size_t rank) { std::memcpy(dst, m.at(place(rank)), words * kWord); };
+  uint64_t hand[3] = {}, next[3] = {};
+  // Cells are two or three words; copying three words of a two-word cell
+  // would touch its neighbour.
+  auto copy = [&](uint64_t* dst, const uint64_t* src) {
+    dst[0] = src[0];
+    dst[1] = src[1];
+    if (words == 3) dst[2] = src[2];
+  };
+  auto load = [&](uint64_t* dst, size_t rank) { copy(dst, m.at(place(rank))); };
   auto store = [&](size_t i, uint64_t* src) {
-    if (step[i]) {
-      ElistNode* follower = newPlace(m, i + step[i]);
+    if (uint8_t step = link[i] & kStep) {
+      ElistNode* follower = newPlace(m, i + step);
       std::memcpy(&src[0], &follower, kWord);
     }
-    if (valueNext[i]) {
+    if (link[i] & kValueNext) {
       ElistNode* pairs = newPlace(m, i + 1);
       std::memcpy(&src[2], &pairs, kWord);
     }
-    std::memcpy(m.at(place(i)), src, words * kWord);
+    copy(m.at(place(i)), src);
   };
   for (size_t first = 0; first < n; ++first) {
     if (settled[first]) continue;
@@ -219,10 +250,7 @@ bool addMemberWithPairs(Plan& plan, const CellMap& m, PairNode* member) {
   uintptr_t w = member->value;
   for (size_t k = 0; k < pairs; ++k, w = reinterpret_cast<uintptr_t>(pairListFirst(w)->next))
     if (!plan.add(m, pairListFirst(w), k + 1 < pairs)) return false;
-  if (!plan.counting) {
-    plan.valueNext[at] = pairs > 0;
-    if (member->next) plan.step[at] = uint8_t(1 + pairs);
-  }
+  plan.link[at] = uint8_t((pairs > 0 ? Plan::kValueNext : 0) | (member->next ? 1 + pairs : 0));
   return true;
 }
 
@@ -230,20 +258,16 @@ bool addMemberWithPairs(Plan& plan, const CellMap& m, PairNode* member) {
 bool layOutPairMembers(const CellMap& m, ListLayoutResult& r) {
   Plan plan(3);
   std::vector<std::pair<ElistNode*, uint32_t>> heads;  // header, order index of its first member
-  auto gather = [&] {
-    uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
-    return forEachList([&](PairNode*, Elist list, bool pairs) {
-      ElistNode* header = reinterpret_cast<ElistNode*>(list);
-      if (!pairs || !header->next) return true;
-      if (!plan.counting) heads.emplace_back(header, uint32_t(plan.size()));
-      for (ElistNode* c = header->next; c; c = c->next)
-        if (limit-- == 0 || !addMemberWithPairs(plan, m, static_cast<PairNode*>(c))) return false;
-      return true;
-    });
-  };
-  if (!gather()) return false;
-  plan.startRecording();
-  if (!gather() || !plan.settle()) return false;
+  uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
+  bool ok = forEachList([&](PairNode*, Elist list, bool pairs) {
+    ElistNode* header = reinterpret_cast<ElistNode*>(list);
+    if (!pairs || !header->next) return true;
+    heads.emplace_back(header, uint32_t(plan.size()));
+    for (ElistNode* c = header->next; c; c = c->next)
+      if (limit-- == 0 || !addMemberWithPairs(plan, m, static_cast<PairNode*>(c))) return false;
+    return true;
+  });
+  if (!ok || !plan.settle()) return false;
   for (auto [header, i] : heads) header->next = plan.newPlace(m, i);
   plan.permute(m);
   r.cells += plan.size();
@@ -254,18 +278,14 @@ bool layOutPairMembers(const CellMap& m, ListLayoutResult& r) {
 bool layOutHeadersAndMembers(const CellMap& m, ListLayoutResult& r) {
   Plan plan(2);
   std::vector<std::pair<PairNode*, uint32_t>> holders;  // attribute cell, order index of its header
-  auto gather = [&] {
-    return forEachList([&](PairNode* holder, Elist list, bool pairs) {
-      ElistNode* header = reinterpret_cast<ElistNode*>(list);
-      if (!plan.counting) holders.emplace_back(holder, uint32_t(plan.size()));
-      bool chained = !pairs && header->next;
-      if (!plan.add(m, header, chained)) return false;
-      return pairs || addMembers(plan, m, header->next);
-    });
-  };
-  if (!gather()) return false;
-  plan.startRecording();
-  if (!gather() || !plan.settle()) return false;
+  bool ok = forEachList([&](PairNode* holder, Elist list, bool pairs) {
+    ElistNode* header = reinterpret_cast<ElistNode*>(list);
+    holders.emplace_back(holder, uint32_t(plan.size()));
+    bool chained = !pairs && header->next;
+    if (!plan.add(m, header, chained)) return false;
+    return pairs || addMembers(plan, m, header->next);
+  });
+  if (!ok || !plan.settle()) return false;
   plan.permute(m);
   for (auto [holder, i] : holders) holder->value = avFromPtr(plan.newPlace(m, i));
   r.lists += holders.size();

@@ -31,7 +31,6 @@
 #include "fatal.h"
 #include "generation.h"
 #include "globals.h"
-#include "list_layout.h"
 #include "loader_input.h"
 #include "names.h"
 #include "trace.h"
@@ -788,12 +787,7 @@ void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipP
 }
 
 void vdsResolveRelships() {
-  // Resolving ends a load: the lists are laid out for traversal now that
-  // they are complete.
-  if (!vdsLoader.delayed) {
-    vdsLayOutListsIfNeeded();
-    return;
-  }
+  if (!vdsLoader.delayed) return;
   uint32_t G = vdsRaiseGeneration(1);
   if (vdsIsRecord(vdsLoader.rootSection)) entSetStamp(vdsLoader.rootSection, G);
   load.touched.clear();
@@ -825,7 +819,6 @@ void vdsResolveRelships() {
   load.touched.clear();
   load.touched.shrink_to_fit();
   retireStamps(G + 2);
-  vdsLayOutListsIfNeeded();
 }
 
 void vdsDeleteSectionContents(EntityRecord* section, int pass) {

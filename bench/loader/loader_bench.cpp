@@ -13,6 +13,7 @@
 #include "bench_data.h"
 #include "core.h"
 #include "globals.h"
+#include "list_layout.h"
 #include "loader.h"
 #include "schema.h"
 
@@ -92,11 +93,16 @@ int main(int argc, char** argv) {
   printBreakdown("after reading");
   start += benchNow() - paused;
   vdsResolveRelships();
-  double seconds = benchNow() - start;
-  printBreakdown("after resolving");
+  // What vtiResolveRelships does after resolving; it is part of the load.
+  double layoutStart = benchNow();
+  ListLayoutResult layout = vdsLayOutLists();
+  double end = benchNow();
+  double seconds = end - start;
+  printBreakdown("after resolving and laying out");
 
-  std::printf("velmor: load_seconds=%.3f peak_rss_mib=%.1f (before load %.1f) entities=%zu calls=%zu includes=%zu\n",
-              seconds, benchPeakRssMiB(), before, vdsListLength(vdsAllList()), countRelships("Calls"),
+  std::printf("velmor: load_seconds=%.3f peak_rss_mib=%.1f (before load %.1f) layout_seconds=%.3f%s entities=%zu "
+              "calls=%zu includes=%zu\n",
+              seconds, benchPeakRssMiB(), before, end - layoutStart, layout.done ? "" : " (not laid out)", vdsListLength(vdsAllList()), countRelships("Calls"),
               countRelships("Includes"));
   return 0;
 }

@@ -202,14 +202,18 @@ TEST_F(ListLayout, AListReachedTwiceIsNotMoved) {
   EXPECT_EQ(answers(), before);
 }
 
-TEST_F(ListLayout, ResolvingEndsALoadWithTheListsLaidOut) {
+TEST_F(ListLayout, OnlyNewRelationshipsCallForAnotherLayout) {
   build(50, 200, 13);
   Answers before = answers();
   ASSERT_TRUE(vdsListsNeedLayout);
-  vdsResolveRelships();
+  vdsLayOutListsIfNeeded();
   EXPECT_FALSE(vdsListsNeedLayout);
-  EXPECT_TRUE(listsAscend(Calls));
+  EXPECT_LT(stride(Calls), 64);
   EXPECT_EQ(answers(), before);
+  Elist list = avList(vdsGetAttr(fns[3], Calls));
+  vdsSetAttr(fns[1], Calls, vdsGetAttr(fns[0], Calls));  // no new relationship: nothing moves
+  vdsLayOutListsIfNeeded();
+  EXPECT_EQ(avList(vdsGetAttr(fns[3], Calls)), list);
 }
 
 }  // namespace
