@@ -2,7 +2,8 @@
 //
 // The layout is a permutation of cells of one size among their own places.
 // One pass gathers, entity by entity, the cells to move in the order they
-// should end up in (a list's header, then its members in list order); the
+// should end up in (a list's header, then its members in list order; the
+// members of a list already in good order stay where they are); the
 // places those cells occupy, sorted by address, are where they go: the n-th
 // cell of the new order takes the n-th lowest place. Relationship cells are
 // most of the list heap and are made in runs, so neighbouring places are
@@ -232,6 +233,24 @@ bool addMembers(Plan& plan, const CellMap& m, ElistNode* first) {
   return true;
 }
 
+// True when a list's members already follow one another upwards within a
+// few cache lines, with at most one jump in eight steps: the lists the loader
+// makes from one source's records in a row (a function's calls, some made
+// while reading and the rest when resolving), whose cells it carved one
+// after another. Moving them would gain next to nothing.
+bool inGoodOrder(const CellMap& m, const ElistNode* first) {
+  constexpr uintptr_t kNear = 256;
+  uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
+  uint64_t steps = 0, jumps = 0;
+  for (const ElistNode* c = first; c && c->next; c = c->next) {
+    auto here = reinterpret_cast<uintptr_t>(c);
+    auto there = reinterpret_cast<uintptr_t>(c->next);
+    jumps += there <= here || there - here > kNear;
+    if (++steps > limit) return false;
+  }
+  return 8 * jumps <= steps;
+}
+
 // The pairs of a relationship-attribute list, or 0 when it is empty, longer
 // than a step can span (cycles included) or reaches a word that is no cell.
 size_t pairCount(uintptr_t first) {
@@ -261,7 +280,7 @@ bool layOutPairMembers(const CellMap& m, ListLayoutResult& r) {
   uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
   bool ok = forEachList([&](PairNode*, Elist list, bool pairs) {
     ElistNode* header = reinterpret_cast<ElistNode*>(list);
-    if (!pairs || !header->next) return true;
+    if (!pairs || !header->next || inGoodOrder(m, header->next)) return true;
     heads.emplace_back(header, uint32_t(plan.size()));
     for (ElistNode* c = header->next; c; c = c->next)
       if (limit-- == 0 || !addMemberWithPairs(plan, m, static_cast<PairNode*>(c))) return false;
@@ -281,9 +300,9 @@ bool layOutHeadersAndMembers(const CellMap& m, ListLayoutResult& r) {
   bool ok = forEachList([&](PairNode* holder, Elist list, bool pairs) {
     ElistNode* header = reinterpret_cast<ElistNode*>(list);
     holders.emplace_back(holder, uint32_t(plan.size()));
-    bool chained = !pairs && header->next;
-    if (!plan.add(m, header, chained)) return false;
-    return pairs || addMembers(plan, m, header->next);
+    bool members = !pairs && header->next && !inGoodOrder(m, header->next);
+    if (!plan.add(m, header, members)) return false;
+    return !members || addMembers(plan, m, header->next);
   });
   if (!ok || !plan.settle()) return false;
   plan.permute(m);

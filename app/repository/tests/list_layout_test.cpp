@@ -182,6 +182,29 @@ TEST_F(ListLayout, PinnedListsKeepTheirCells) {
   EXPECT_EQ(answers(), before);
 }
 
+TEST_F(ListLayout, ListsMadeInARowKeepTheirCells) {
+  // Made one after another, as the loader makes a function's calls: the
+  // cells already follow one another.
+  EntityRecord* a = func("a");
+  relate(Calls, a, {func("b"), func("c"), func("d"), func("e")});
+  relate(Uses, a, {func("p"), func("q")});
+  for (ElistNode* c = vdsFirstCell(avList(vdsGetAttr(a, Uses))); c; c = c->next)
+    vdsPutRelAttr(Uses, a, c->entity, vdsSchema.LineNumber, avInt(7));
+  build(40, 200, 17);
+  std::vector<ElistNode*> calls, uses;
+  for (ElistNode* c = vdsFirstCell(avList(vdsGetAttr(a, Calls))); c; c = c->next) calls.push_back(c);
+  for (ElistNode* c = vdsFirstCell(avList(vdsGetAttr(a, Uses))); c; c = c->next) uses.push_back(c);
+  Answers before = answers();
+
+  ASSERT_TRUE(vdsLayOutLists().done);
+  std::vector<ElistNode*> callsAfter, usesAfter;
+  for (ElistNode* c = vdsFirstCell(avList(vdsGetAttr(a, Calls))); c; c = c->next) callsAfter.push_back(c);
+  for (ElistNode* c = vdsFirstCell(avList(vdsGetAttr(a, Uses))); c; c = c->next) usesAfter.push_back(c);
+  EXPECT_EQ(callsAfter, calls);
+  EXPECT_EQ(usesAfter, uses);
+  EXPECT_EQ(answers(), before);
+}
+
 TEST_F(ListLayout, NothingMovesWhileTheListHeapHasAMark) {
   build(50, 200, 5);
   Elist list = avList(vdsGetAttr(fns[0], Calls));
