@@ -6,19 +6,21 @@
 // members of a list already in good order stay where they are); the
 // places those cells occupy, sorted by address, are where they go: the n-th
 // cell of the new order takes the n-th lowest place. Relationship cells are
-// most of the list heap and are made in runs, so neighbouring places are
-// mostly neighbouring words and a list's cells end up side by side.
+// most of the list heap, so neighbouring places lie close together and a
+// list's cells end up side by side, or a cell of the other size apart.
 //
 // Two-word and three-word cells cannot trade places, so there are two
-// passes: first the three-word members of lists whose type has attributes
-// (their headers, which stay put in that pass, are pointed at the members'
-// new places), then every header together with the two-word members. The
-// attribute cell that holds a header is given the header's new place last.
+// passes: first the three-word members of lists whose type has attributes,
+// each followed by the pairs of its relationship attributes (their headers,
+// which stay put in that pass, are pointed at the members' new places), then
+// every header together with the two-word members. The attribute cell that
+// holds a header is given the header's new place last.
 //
 // Cells are moved along the cycles of the permutation, one cell in hand at a
-// time; a moved cell's `next` is rewritten to its successor's new place.
-// Cells are named by 32-bit word numbers within the list heap's blocks, so
-// the bookkeeping costs 8 bytes per cell and one pass at a time.
+// time; a moved cell's `next` (and a member's link to its pairs) is
+// rewritten to the new place of the cell it names. Cells are named by 32-bit
+// word numbers within the list heap's blocks, so the bookkeeping costs about
+// 9 bytes per moved cell, for one pass at a time.
 #include "list_layout.h"
 
 #include <sys/mman.h>
