@@ -6,6 +6,7 @@
 #include "lexer_hooks.h"
 #include "parser.h"
 #include "scanner.h"
+#include "token_layer.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ struct JoinParser {
     nolk_seams.parse = yyparse;
     nolk_seams.report_syntax_error = yyerror;
     lx_hooks.function_open = function_open;
+    lx_scanner_hooks.determine_identifier = DetermineIdentifier;
+    lx_scanner_hooks.reconsider_token = reconsiderToken;
     lx_scanner_hooks.current_function = current_function;
     lx_scanner_hooks.function_start = function_start;
   }
