@@ -14,6 +14,7 @@
 #include "streams.h"
 #include "token.h"
 #include "token_queue.h"
+#include "type_queries.h"
 #include "type_services.h"
 #include "writer.h"
 
@@ -27,13 +28,7 @@ bool tracing() { return maint_bit(2); }
 unsigned long addr(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 bool cplusplus() { return (LanguageFlags & LF_ANY_CPP) != 0; }
 
-// The type a definition or type stands for, references stepped through too.
-typedecl* full_type(symrec* x) {
-  typedecl* t = sem_typeof_no_ref(x);
-  for (int step = 0; t && t->kind == DK_REFERENCE && step < 99; ++step)
-    t = sem_skip_renames_no_ref(st_as_typedecl(t->typeof));
-  return t;
-}
+typedecl* full_type(symrec* x) { return sem_typeof(x); }
 
 // A type record of the kind of `model`, for the places that must not write
 // into a record that others share.

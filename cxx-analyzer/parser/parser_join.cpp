@@ -8,6 +8,7 @@
 #include "lexer_hooks.h"
 #include "parser.h"
 #include "scanner.h"
+#include "token_layer.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ struct JoinParser {
     dir_hooks.current_function = current_function;
     dir_hooks.int_type = int_type;
     lx_hooks.function_open = function_open;
+    lx_scanner_hooks.determine_identifier = DetermineIdentifier;
+    lx_scanner_hooks.reconsider_token = reconsiderToken;
     lx_scanner_hooks.current_function = current_function;
     lx_scanner_hooks.function_start = function_start;
   }

@@ -2,6 +2,8 @@
 // function-pointer and aggregate tests, sizeof and offsetof.
 #include "type_services.h"
 
+#include "type_queries.h"
+
 #include <cstring>
 
 #include "diag.h"
@@ -27,23 +29,6 @@ unsigned long addr(const void* p) { return static_cast<unsigned long>(reinterpre
 
 bool is_aggregate_kind(int kind) { return kind == DK_STRUCT || kind == DK_UNION || kind == DK_CLASS; }
 
-// A tag whose aggregate has no body yet: the tag of the same name that has
-// one, in the tag's own scope first, then anywhere.
-defn* complete_tag_for(defn* tag) {
-  if (!tag || tag->kind != DK_TAG) return nullptr;
-  typedecl* t = st_as_typedecl(tag->typeof);
-  if (!t || t->kind == DK_TEMPLTYPE || st_get_defof(t)) return nullptr;
-  auto complete = [tag](defn* d) {
-    for (int steps = 0; d && steps < kChainSteps; d = st_get_next_defn(d), ++steps) {
-      if (d == tag || d->kind != DK_TAG) continue;
-      if (st_get_defof(d->typeof)) return d;
-    }
-    return static_cast<defn*>(nullptr);
-  };
-  if (defn* d = complete(st_get_defn_in_scope(tag->name, tag->defin, DK_TAG, 0))) return d;
-  return complete(st_get_defn_in_scope(tag->name, st_global_scope(), DK_TAG, 0));
-}
-
 // The type with renames (and, unless `keep_refs`, references) stepped
 // through; a chain that comes back to a record it passed stops there.
 typedecl* walk_renames(typedecl* type, bool keep_refs, const char* who) {
@@ -57,7 +42,7 @@ typedecl* walk_renames(typedecl* type, bool keep_refs, const char* who) {
     if (t->kind == DK_RENAME) {
       defn* d = st_as_defn(t->typeof);
       if (!d) break;
-      if (defn* full = complete_tag_for(d)) d = full;
+      if (defn* full = sem_find_complete_tag(d)) d = full;
       next = st_as_typedecl(d->typeof);
     } else if (t->kind == DK_REFERENCE && !keep_refs) {
       next = st_as_typedecl(t->typeof);
@@ -162,8 +147,8 @@ int sem_merge_mode(int a, int b) {
 typedecl* sem_merge_type(typedecl* t1, typedecl* t2) {
   if (!t1) return t2;
   if (!t2) return t1;
-  typedecl* r1 = walk_renames(t1, false, "skip_renames");
-  typedecl* r2 = walk_renames(t2, false, "skip_renames");
+  typedecl* r1 = skip_renames(t1);
+  typedecl* r2 = skip_renames(t2);
   if (!r1) return t2;
   if (!r2) return t1;
   if (const MergeRow* row = merge_row(r1->kind, r2->kind)) {
@@ -222,7 +207,7 @@ defn* sem_make_tag(const char* name, DefKind kind) {
 
 defn* sem_lookup_aggr(const char* name, typedecl* type) {
   defn* found = nullptr;
-  typedecl* t = walk_renames(type, false, "skip_renames");
+  typedecl* t = skip_renames(type);
   if (name && t && t->kind >= DK_STRUCT)
     if (scope* members = st_get_defof(t)) found = st_get_defn_in_scope(name, members, 0, 1);
   if (tracing()) {
@@ -274,24 +259,24 @@ defn* sem_callable_defn(defn* def) {
 }
 
 int sem_is_aggr_type(typedecl* type) {
-  typedecl* t = walk_renames(type, false, "skip_renames");
+  typedecl* t = skip_renames(type);
   return t && t->kind >= DK_STRUCT ? 1 : 0;
 }
 
 int sem_member_align(typedecl* type) {
-  typedecl* t = walk_renames(type, false, "skip_renames");
+  typedecl* t = skip_renames(type);
   for (int step = 0; t && step <= kAlignSteps; ++step) {
     int size = st_get_size(t);
     if (size < 4) return 0;
     if (t->kind != DK_ARRAY) return size >= 8 ? 8 : 4;
-    t = walk_renames(st_as_typedecl(t->typeof), false, "skip_renames");
+    t = skip_renames(st_as_typedecl(t->typeof));
   }
   return 0;
 }
 
 int ComputeSizeof(typedecl* type, int depth, typedecl* outer) {
   if (depth > kSizeDepth) return 0;
-  typedecl* t = walk_renames(type, false, "skip_renames");
+  typedecl* t = skip_renames(type);
   if (!t) return 0;
   int size = st_get_size(t);
   if (tracing())
@@ -355,7 +340,7 @@ int ComputeSizeof(typedecl* type, int depth, typedecl* outer) {
 ConstValue sem_sizeof_value(typedecl* type) { return ConstValue{1, ComputeSizeof(type, 1, nullptr)}; }
 
 ConstValue sem_compute_offsetof(typedecl* type, const char* member) {
-  typedecl* t = walk_renames(type, false, "skip_renames");
+  typedecl* t = skip_renames(type);
   if (!t || !is_aggregate_kind(t->kind)) {
     msg_warning("unexpected type in offsetof", 0);
     return ConstValue{1, 0};
