@@ -108,6 +108,8 @@ void openuniquevdb();
 // ---- file records ----
 void AddFile(filedef* file, int state, const char* dbname, int dirindex);
 int gen_filestate(const filedef* file);
+// 1 when the path lies in one of the system include directories (-S).
+bool gen_in_system_directory(const char* name);
 int gen_filedirindex(const filedef* file);
 void CBFileFinal(filedef* file);
 
