@@ -14,7 +14,6 @@
 
 #include "def_records.h"
 #include "diag.h"
-#include "driver.h"
 #include "filedef.h"
 #include "option_words.h"
 #include "pool.h"
@@ -98,7 +97,7 @@ void function_def(defn* def, defn* enclosing, const char* parent) {
         if (!def->text)
           vdb_entity2('C', letter, ("|/" + name).c_str(), opt_mangle ? gen_pathof(def, parent) : nullptr);
         else
-          vdb_entity2(def->pos.file == CompilationFile ? 'C' : 'G', letter, (std::string("|/") + def->text).c_str(),
+          vdb_entity2(def->pos.file == gen.compilation_file ? 'C' : 'G', letter, (std::string("|/") + def->text).c_str(),
                       def->name);
         vdb_container();
         vdb_attr('s', 2);
@@ -195,7 +194,7 @@ void function_decl(defn* def, defn* enclosing, const char* parent) {
         vdb_entity2('I', letter, name.c_str(), mangled);
       vdb_mlink('i', ".", VdbQuote::as_needed, &p);
     } else if (!ctx) {
-      if (stat && def->pos.file == CompilationFile) {
+      if (stat && def->pos.file == gen.compilation_file) {
         vdb_entity2('C', letter, (std::string("|/") + def->text).c_str(), def->name);
         vdb_mlink('i', ".", VdbQuote::as_needed, &p);
         vdb_attr('s', 2);

@@ -66,6 +66,7 @@ struct VdbWriterState {
   // no file has started since: the driver reports a forced include's end once
   // more after its parse, and that repeat must change nothing.
   bool main_file_ended = false;
+  filedef* compilation_file = nullptr;  // the source file of the compilation (not a forced include)
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
 };
