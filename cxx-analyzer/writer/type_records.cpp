@@ -55,6 +55,17 @@ bool is_derived_char(char c) { return std::strchr("&()*[]", c) != nullptr && c !
 
 std::string build_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos, int depth);
 
+// A chain of pointer, reference and array levels that ends in a base type
+// ("char**", "int[][]") is named by its text alone.
+bool over_base_type(symrec* type) {
+  for (int depth = 0; type && depth < 100; depth++) {
+    if (is_base_kind(type->kind)) return true;
+    if (type->kind != DK_POINTER && type->kind != DK_REFERENCE && type->kind != DK_ARRAY) return false;
+    type = static_cast<typedecl*>(type)->typeof;
+  }
+  return false;
+}
+
 // Pointer, reference, array and function levels: the base's name, then the
 // suffix, with an instance record unless the base is a base type.
 std::string derived_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos, int depth) {
@@ -68,7 +79,7 @@ std::string derived_type(symrec* type, const char* parent_name, const char* pare
     case DK_ARRAY: letter = 'a'; suffix = "[]"; break;
     default: break;
   }
-  if (type->kind != DK_FUNCTYPE && t->typeof && is_base_kind(t->typeof->kind)) return buffer + suffix;
+  if (type->kind != DK_FUNCTYPE && over_base_type(t->typeof)) return buffer + suffix;
   if (gen_writing(pos))
     gen_typeuse(type, buffer, letter, suffix, parent_name, pos);
   else
