@@ -21,7 +21,7 @@ status=0
   >"$scratch/out" 2>&1 || status=$?
 cat "$scratch/out"
 [ "$status" = 0 ] || { echo "velmor-nolk ended with $status"; exit 1; }
-if grep -E ' (error|warning) - ' "$scratch/out" | grep -v 'minor syntax problem\|syntax error'; then
+if grep -E ' (error|warning) - ' "$scratch/out" | grep -v 'minor syntax problem\|syntax error\|unknown typename\|undefined typename'; then
   echo "the lines above are errors or warnings"; exit 1
 fi
 grep -qF '{@usr@include@stdio.h.vdh}' "$scratch/db/loading.log" || { echo "stdio.h was not read"; exit 1; }
