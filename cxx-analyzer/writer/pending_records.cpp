@@ -32,23 +32,9 @@ void gen_readref2(defn*, defn*, SourcePos) {}
 void gen_exprsetsreads(expdesc*) {}
 void qcm_addop(defn*) {}
 
-// The declaration rules' calls: written names, definition records,
-// aggregate definitions, type records, forward references, file-level
-// initializers and the metrics of initializers come with the definition
-// writer and the later record writers. The names answer the definition's
-// own name and no unique name; no aggregate path is made.
-const char* gen_defname(defn* def) { return def ? def->name : nullptr; }
-char* gen_uniquename(const char*, const char*, SourcePos) { return nullptr; }
-void gen_params(defn*) {}
-void gen_endfunc(defn*, int, int, defn*) {}
-char* gen_begin_aggr(defn*, int, const char*) { return nullptr; }
-void gen_endaggr(defn*, SourcePos) {}
-void gen_scope_members(defn*, scope*) {}
-void gen_enumlit(defn*, const char*, const char*) {}
-void gen_enum_hasrefs(defn*) {}
-void gen_declinst(defn*, SourcePos) {}
-void gen_typedef_use(typedecl*, const char*) {}
-void gen_flush_typeuses() {}
+// The declaration rules' calls of the later record writers: call results,
+// forward references, file-level initializers, the type references of an
+// expression and the metrics of initializers.
 void gen_call_retval(expdesc*) {}
 void gen_addinitexpr(expdesc*) {}
 void gen_fref(defn*, defn*, SourcePos, const char*) {}
