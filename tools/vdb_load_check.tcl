@@ -8,8 +8,9 @@
 # the commands linked in already ignores it. A DATABASE is a
 # database file (the -o stream), or a database directory (-genvdb): its files
 # are loaded compilation by compilation in the order of its loading list.
-# Prints the counts of files, directories and include links loaded, then every
-# log line that reports a failure; exits 1 when there was one.
+# Prints the counts of files, directories and include links loaded and of the
+# definitions loaded by type, then every log line that reports a failure;
+# exits 1 when there was one.
 #
 # The loader's complaint about the first line of a -o stream is not counted
 # as a failure (see vdb_files.tcl).
@@ -67,6 +68,14 @@ foreach type {CSource CxxSource Header} {
 puts "database files loaded: $loaded"
 puts "source files: [countOf CSource] C, [countOf CxxSource] C++, [countOf Header] headers;\
       directories: [countOf Directory]; include links: $includes"
+set definitions {}
+foreach {label type} {
+    functions Function variables Variable parameters Parameter structs Struct unions Union
+    enumerations Enum enumerators Enumerator typedefs Typedef macros Macro
+} {
+    lappend definitions "$label [countOf $type]"
+}
+puts "definitions: [join $definitions {, }]"
 
 # Each failure with the database file it came from (the loader logs a
 # "--- Loading VDB file" line before each file's own lines).

@@ -9,12 +9,10 @@ void qcm_resetops() {}
 // The parser-driven records come later: macro uses with the reference records.
 void gen_macrouse(defn*, SourcePos, int) {}
 
-// The directives' records come with the definition and reference records:
-// macro definitions, references to undefined macros, the #byte variable,
-// and the completion of pending function references before an include.
-void gen_macrodef(defn*, int) {}
+// The directives' records that come with the reference records: references
+// to undefined macros and the completion of pending function references
+// before an include.
 void gen_undefmacroref(const char*, SourcePos) {}
-void gen_def(defn*, defn*, const char*) {}
 void gen_complete_frefs(defn*, int, PoolList*) {}
 
 // The omitted ranges of skipped conditional blocks come with the metrics file.
@@ -24,34 +22,20 @@ void qcm_info1(const char*, SourcePos, SourcePos, defn*) {}
 // call of a user-defined literal's operator).
 void gen_call(defn*, defn*, int, SourcePos) {}
 
-// The records of type uses, reads of names, the sets and reads of a full
-// expression and the Halstead operands come with the reference records; the
-// parser's token layer and grammar actions call them already.
-void gen_typeref(defn*, defn*, SourcePos) {}
-void gen_hasref(defn*, defn*, SourcePos) {}
-void gen_hasref(typedecl*, defn*, SourcePos) {}
+// The queue of type uses that the token layer meets, reads of names, the
+// sets and reads of a full expression and the Halstead operands come with
+// the reference records; the parser's token layer and grammar actions call
+// them already.
 void gen_addtypeuse(defn*, SourcePos) {}
+void gen_flush_typeuses() {}
 void gen_readref2(defn*, defn*, SourcePos) {}
 void gen_exprsetsreads(expdesc*) {}
 void qcm_addop(defn*) {}
 
-// The declaration rules' calls: written names, definition records,
-// aggregate definitions, type records, forward references, file-level
-// initializers and the metrics of initializers come with the definition
-// writer and the later record writers. The names answer the definition's
-// own name and no unique name; no aggregate path is made.
-const char* gen_defname(defn* def) { return def ? def->name : nullptr; }
-char* gen_uniquename(const char*, const char*, SourcePos) { return nullptr; }
-void gen_params(defn*) {}
-void gen_endfunc(defn*, int, int, defn*) {}
-char* gen_begin_aggr(defn*, int, const char*) { return nullptr; }
-void gen_endaggr(defn*, SourcePos) {}
-void gen_scope_members(defn*, scope*) {}
-void gen_enumlit(defn*, const char*, const char*) {}
-void gen_enum_hasrefs(defn*) {}
-void gen_declinst(defn*, SourcePos) {}
-void gen_typedef_use(typedecl*, const char*) {}
-void gen_flush_typeuses() {}
+// The declaration rules' calls that belong to the later record writers:
+// the return values of calls made in initializers, file-level initializers,
+// forward references to functions named in initializers, the types an
+// expression names, and the initializer and Halstead metrics.
 void gen_call_retval(expdesc*) {}
 void gen_addinitexpr(expdesc*) {}
 void gen_fref(defn*, defn*, SourcePos, const char*) {}

@@ -73,12 +73,9 @@ TEST(SyntaxReport, EdgeCases) {
       {"an assembly line that the end of input ends gives nothing back", "-gnu asm_at_end.c",
        "<dir>/asm_at_end.c, 3: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
-      // The captured part of the body is replayed while the class is still
-      // open: the replay's start is the unexpected token, and recovery ends on it.
       {"end of input inside a member function body", "member_body_cut_off.cpp",
-       "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
-       "    1 errors, 1 warnings, 1 symbols skipped\n"},
-      {"the same from level 2", "-warn member_body_cut_off.cpp",
+       // The captured body is replayed at the end of the input, still inside
+       // the open class: the replay's start is where the error shows.
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
        "<dir>/member_body_cut_off.cpp, 3: warning - minor syntax problem at <Function Start>\n"
        "    1 errors, 1 warnings, 1 symbols skipped\n"},
