@@ -152,7 +152,9 @@ TEST(SyntaxReport, ALongRunOfGlobalScopeOperators) {
 }
 
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
-  EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c plain.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  // Braced member initializers and attributes are C++11.
+  EXPECT_EQ(run_nolk(kWellFormed, "-warn -c11 plain.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -gnu asm.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -msc exists.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -neu tasks.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
