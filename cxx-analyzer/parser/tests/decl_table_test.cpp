@@ -3,9 +3,15 @@
 // (see symbol_dump.h for the line form).
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
 #include <string>
 #include <vector>
 
+#include "spawn_program.h"
 #include "symbol_dump.h"
 
 namespace {
@@ -226,6 +232,28 @@ TEST(DeclTable, StructReferencesAreNoFriends) {
 TEST(DeclTable, ByteDirectiveDeclaresAnInt) {
   SymbolDump d = dump_source("#byte port\nint x;\n", "-ccs");
   EXPECT_TRUE(d.has("variable port in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
+}
+
+}  // namespace
+
+namespace {
+
+// A source that ends inside `extern "C" {` leaves no C linkage for the next
+// compilation of the run: its functions are written under their C++ names.
+TEST(DeclTable, UnclosedLinkageBlockDoesNotLeak) {
+  char dir_template[] = "/tmp/velmor-link-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  std::ofstream(dir + "/a.cpp") << "extern \"C\" {\nvoid cfun(int);\n";
+  std::ofstream(dir + "/b.cpp") << "void later(int x) { }\nint other(char c);\n";
+  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -oout.vdb a.cpp b.cpp");
+  std::ifstream in(dir + "/out.vdb");
+  std::stringstream db;
+  db << in.rdbuf();
+  run_in("/tmp", "rm -rf " + dir);
+  EXPECT_NE(db.str().find("\nIf cfun\n"), std::string::npos) << db.str();
+  EXPECT_NE(db.str().find("\nGf ./#nlater(#Aint#E) later\n"), std::string::npos);
+  EXPECT_NE(db.str().find("\nIf #nother(#Achar#E) other\n"), std::string::npos);
 }
 
 }  // namespace
