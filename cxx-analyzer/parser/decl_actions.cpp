@@ -1044,3 +1044,39 @@ void yy_template_type_param(YYSTYPE* out, const YYSTYPE& name, const YYSTYPE* de
   if (default_type) gen_hasref(default_type->tok.type, cur_function, lx_pos);
   yy_fresh(out);
 }
+
+// ---------------------------------------------------------------------------
+// Delayed member-function bodies.
+
+void yy_delayed_function_head(YYSTYPE* out, const YYSTYPE& special) {
+  defn* f = special.tok.def;
+  scope* current = st_current_scope();
+  cpath = "";
+  nspath = "";
+  if (f && f->kind == DK_FUNCTION) {
+    if (maint_bit(12) || maint_bit(2)) trace_line("Reprocessing delayed function %s", f->name ? f->name : "");
+    typedecl* t = st_as_typedecl(f->typeof);
+    if (t && t->kind == DK_FUNCTYPE && t->params) st_reopen_scope(t->params);
+    gen_def(f, nullptr, "");
+  } else {
+    st_add_scope("- error -");
+    f = st_add_defn(DK_FUNCDECL, "-error-");
+    st_add_typeof(f, type_int_fn);
+  }
+  prev_function = cur_function;
+  cur_function = f;
+  lx_lookup_typename = 1;
+  yy_fresh(out);
+  out->head.outer_scope = current;
+}
+
+void yy_delayed_function_end(YYSTYPE* out, const YYSTYPE& head, int try_block) {
+  yy_reopen(head.head.outer_scope);
+  gen_complete_frefs(nullptr, 1, nullptr);
+  gen_endfunc(cur_function, lx_pos.line, try_block ? fct_linecount + 1 : fct_linecount, try_block ? prev_function : nullptr);
+  cur_function = prev_function;
+  prev_function = nullptr;
+  if (try_block) sem_count_statement();
+  yy_fresh(out);
+  lx_lookup_typename = 1;
+}

@@ -102,3 +102,7 @@ void yy_linkage_end();
 
 // ---- template parameters ----
 void yy_template_type_param(YYSTYPE* out, const YYSTYPE& name, const YYSTYPE* default_type);
+
+// ---- delayed member-function bodies ----
+void yy_delayed_function_head(YYSTYPE* out, const YYSTYPE& special);
+void yy_delayed_function_end(YYSTYPE* out, const YYSTYPE& head, int try_block);

@@ -62,10 +62,10 @@ function_definition_starter: declarator_part complete_params '{' {
       lx_lookup_typename = 1;
     }
   ;
-delayed_member_function: dmf_head '{' statement_list '}' { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | dmf_head ':' member_initializer_list '{' statement_list '}' { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | dmf_head function_try_block { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | dmf_head RETURN expression semicolon_opt '{' statement_list '}' { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | dmf_head error { yy_fresh(&$$); lx_lookup_typename = 1; }
+delayed_member_function: dmf_head '{' statement_list '}' { yy_delayed_function_end(&$$, $1, 0); }
+  | dmf_head ':' member_initializer_list '{' statement_list '}' { yy_delayed_function_end(&$$, $1, 0); }
+  | dmf_head function_try_block { yy_delayed_function_end(&$$, $1, 1); }
+  | dmf_head RETURN expression semicolon_opt '{' statement_list '}' { yy_delayed_function_end(&$$, $1, 0); }
+  | dmf_head error { yy_reopen($1.head.outer_scope); yy_fresh(&$$); lx_lookup_typename = 1; }
   ;
-dmf_head: SPECIAL_TOKEN ;
+dmf_head: SPECIAL_TOKEN { yy_delayed_function_head(&$$, $1); } ;
