@@ -50,6 +50,12 @@ echo "in order, the compilation's own last (its headers' databases before it):"
 echo
 awk '{ printf "    %d databases, the last %s\n", NF, $NF }' "$database/loading.log"
 echo
+echo "The database loaded into a repository (tools/vdb_load_check.tcl): what it"
+echo "holds by type, and each function with the file that contains it:"
+echo
+tclsh8.6 tools/vdb_load_check.tcl -functions "$build/app/repository/tcl/libvelmorrepo.so" \
+  app/repository/schema/velmor.schema "$database" | sed 's/^/    /'
+echo
 echo "velmor-java -pversion -pcmmd -cmmd cmds.txt in examples/java (one invocation per line;"
 echo "it reads its command line and command file, no source yet):"
 echo
