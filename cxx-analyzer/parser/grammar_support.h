@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "decl_actions.h"
+#include "declarations.h"
 #include "diag.h"
 #include "lookahead.h"
 #include "option_words.h"
@@ -14,6 +16,7 @@
 #include "token.h"
 #include "token_codes.h"
 #include "token_queue.h"
+#include "type_services.h"
 #include "writer.h"
 
 // Called by the driver's initial action: where the stacks of this parse are.
@@ -46,3 +49,5 @@ void yy_finish_template_head(const YYSTYPE* head);
 void yy_file_level_recovery();
 // The end of one external definition (file level or inside a namespace).
 void yy_end_external_definition();
+// The end of a compound statement: one block depth less.
+void yy_leave_block();

@@ -66,6 +66,12 @@ void yy_read_asm_text() {
   if (code != 0 && fresh && _ipp > ipp_floor) {
     unget_char();
     if (code == '\n') --LineNumber;
+  } else if (code != 0 && code != '\n' && !fresh) {
+    // The name before it peeked the '}' or ';' into the queue: it goes back
+    // there.
+    const SourcePos at = lx_token.pos;
+    LookAheadCount = -1;
+    lx_InsertToken(code, at.file, at.line, at.column);
   }
 }
 

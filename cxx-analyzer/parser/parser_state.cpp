@@ -98,6 +98,8 @@ void sem_parse_init() {
   this_defn = st_alloc_defn(DK_VARIABLE);
   this_defn->name = pool_strdup("this");
 
+  sem_declarations_init();
+
   yy_fresh(&int_operand);
   int_operand.expr.type = type_int;
   int_operand.expr.conditions = 1;
@@ -108,6 +110,12 @@ void sem_parse_init() {
 void yy_open_parameter_scope(YYSTYPE* value) {
   DeclValue& d = value->decl;
   d.outer_scope = st_current_scope();
+  // A qualified name: the parameters and the body see the members of the
+  // class or namespace that qualifies it.
+  if (d.qual) {
+    sem_adjust_scope(d.qual);
+    if (sem_template_scope) st_adopt_scope(sem_template_scope);
+  }
   st_add_scope(d.name ? d.name : "");
   d.tmpl_scope = sem_template_scope;
   sem_template_scope = nullptr;
@@ -151,11 +159,22 @@ void yy_file_level_recovery() {
   in_base_clause = 0;
   lx_lookup_typename = 1;
   clear_class_context();
+  // A linkage block or class body that recovery left is over.
+  sem_linkage_clear();
+  sem_class_body_clear();
+  sem_block_depth = 0;
+}
+
+void yy_leave_block() {
+  if (sem_block_depth > 0) --sem_block_depth;
 }
 
 void yy_end_external_definition() {
+  gen_complete_frefs(nullptr, 1, nullptr);
+  sem_block_depth = 0;
   clear_definition_words();
   fct_linecount = -1;
+  qcm_halstead_init();
 }
 
 expdesc* st_mkexpr(int kind, SourcePos pos, expdesc* ed1, expdesc* ed2, defn* def) {

@@ -71,6 +71,12 @@ struct DeclValue {
   PoolList* init_flow;
 };
 
+// A declarator value copied to the pool, chained in source order.
+struct DeclaratorNode {
+  DeclValue d;
+  DeclaratorNode* next;
+};
+
 // Expressions.
 struct ExprValue {
   char* name;
@@ -102,6 +108,7 @@ struct StmtValue {
   PoolList* pending;
   const PoolNode* expansion;
   PoolList* cond_flow;
+  defn* last_def;  // a declaration: the definition of its last declarator
 };
 
 // The head of a function definition (declarator_part) and of a template
@@ -126,6 +133,42 @@ struct TaskValue {
   expdesc* uses;
 };
 
+// Initializers and initializer lists: the kind (1 an expression or braced
+// list, 2 a parenthesized list, 3 = default, = delete or a list holding only
+// 0), the type of each value in order, the descriptor, and for a list
+// whether it is still one constant 0.
+struct InitValue {
+  int32_t kind;
+  PoolList* types;
+  expdesc* ed;
+  const PoolNode* expansion;
+  PoolList* flow;
+  int32_t all_zero;
+};
+
+struct DeclaratorNode;
+// An init-declarator or member-declarator list: its nodes in source order.
+struct DeclListValue {
+  DeclaratorNode* first;
+  DeclaratorNode* last;
+};
+
+// A class key and the class heads: the kind of type record to make (39
+// struct, 40 union, 41 class), the key's dll code and positions, and what the
+// body end restores.
+struct AggrValue {
+  int32_t kind;
+  int32_t dllspec;
+  SourcePos key_pos;
+  const PoolNode* expansion;
+  SourcePos pos;  // the key token's own position
+  defn* class_def;
+  defn* outer_class;
+  const char* outer_path;
+  const char* path;
+  scope* outer_scope;
+};
+
 struct YYSTYPE {
   union {
     TokValue tok;
@@ -136,6 +179,9 @@ struct YYSTYPE {
     HeadValue head;
     DimValue dim;
     TaskValue task;
+    InitValue init;
+    DeclListValue list;
+    AggrValue aggr;
   };
 };
 static_assert(std::is_trivially_copyable_v<YYSTYPE>, "the parser copies values bytewise");

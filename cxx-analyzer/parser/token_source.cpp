@@ -13,7 +13,9 @@
 #include "input.h"
 #include "pool.h"
 #include "scanner.h"
+#include "token_layer.h"
 #include "token_queue.h"
+#include "token_rules.h"
 
 namespace {
 
@@ -46,7 +48,9 @@ int final_or_override(int code) {
     return code;
   // A name now: the keyword's own record is no definition of it.
   lx_token.def = nullptr;
-  return tok::IDENTIFIER;
+  LookAheadCount = -1;
+  DetermineIdentifier(&lx_token, nullptr, 1);
+  return lx_token.code;
 }
 
 // x.template name<...> and x->template A::name<...>: the keyword and the
@@ -67,8 +71,17 @@ int member_template_name() {
   }
 }
 
-// What the current token becomes; 0 when it is dropped.
-int rewrite(int code) {
+// int, short, long, float, double before '::' and a name in C++ (after
+// '(' ',' or '='): a qualifier, handled as a class name.
+bool basic_type_qualifier() {
+  if (!yy_cplusplus() || !token_has_property(lx_previous, 1)) return false;
+  LookAheadCount = -1;
+  return lx_peek_code() == tok::SCOPE_OP && lx_peek_code() == tok::IDENTIFIER;
+}
+
+// What the current token becomes; kDrop when it is dropped, kAgain when it
+// was replaced and the rules apply to the new one.
+int rewrite(int code, const PreviousToken& previous) {
   switch (code) {
     case tok::STRING_LITERAL:
       // Adjacent string literals are one literal; a '#' after one is
@@ -124,7 +137,29 @@ int rewrite(int code) {
         return code;
       return 0;
     case tok::IDENTIFIER:
-      return lx_previous == tok::GOTO ? tok::GOTOID : code;
+      return lx_identifier_rule();
+    case tok::TYPE_NAME:
+      return lx_type_name_rule();
+    case tok::CLASS_NAME:
+      return lx_class_name_rule(code);
+    case '(':
+      return lx_paren_rule(previous);
+    case '{':
+      return lx_brace_rule();
+    case '[':
+      return lx_bracket_rule();
+    case ':':
+      return lx_colon_rule();
+    case '<':
+      return lx_less_rule();
+    case '!':
+    case '~':
+      return lx_tilde_rule(code);
+    case tok::AT_SIGN:
+      if (!(LanguageFlags & LF_AT)) return code;
+      // The at sign and the address expression after it are no C.
+      FParseExpr();
+      return kDrop;
     case tok::GOTO:
       return lx_previous == tok::TKN_INT ? 0 : code;
     case tok::ENUM:
@@ -136,6 +171,7 @@ int rewrite(int code) {
     case tok::TKN_FLOAT:
     case tok::TKN_DOUBLE:
       if (lx_lookup_typename == -1 || lx_lookup_typename == 6) lx_lookup_typename = 1;
+      if (basic_type_qualifier()) return lx_class_name_rule(tok::CLASS_NAME);
       return code;
     case tok::TKN_COSTATE:
       // A costate's name and its always_on word go with the keyword.
@@ -186,6 +222,7 @@ void trace_token(const TokenRecord& t) {
 
 int yylex() {
   int code;
+  const PreviousToken previous{lx_token.def, lx_token.class_def};
   for (;;) {
     yylval.tok.prev_code = 0;
     code = preprocess(1, lx_scope);
@@ -214,8 +251,15 @@ int yylex() {
       if (code == 0) continue;
       continue;
     }
-    code = rewrite(code);
-    if (code == 0) continue;
+    // A replaced token goes through the rules again (A::B::c, A::~A); the
+    // bound only guards against a rule that would keep replacing.
+    for (int again = 0; again < kLookaheadSize; ++again) {
+      code = rewrite(lx_token.code = code, previous);
+      if (code != kAgain) break;
+      code = lx_token.code;
+    }
+    if (code == kAgain) code = lx_token.code;
+    if (code == kDrop) continue;
     lx_token.code = code;
     break;
   }

@@ -95,6 +95,7 @@ void gen_init(int separate, const char* dbdir, int phase) {
   // A database file left open by the previous phase is finished here, so
   // that nothing of it is lost.
   if (gen.sepfile) close_streams();
+  if (phase) gen.compilation_file = nullptr;
   gen.sepfile = separate;
   gen.dbdir = dbdir && *dbdir ? dbdir : ".";
   gen.incfiles = phase;

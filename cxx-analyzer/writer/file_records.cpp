@@ -33,7 +33,9 @@ std::string printable(const char* name) {
   return text;
 }
 
-bool in_system_directory(const char* name) {
+}  // namespace
+
+bool gen_in_system_directory(const char* name) {
   if (!glbSysincludes) return false;
   for (const PoolNode* node = glbSysincludes->first; node; node = node->next) {
     const char* dir = node->value.as<const char>();
@@ -41,8 +43,6 @@ bool in_system_directory(const char* name) {
   }
   return false;
 }
-
-}  // namespace
 
 void AddFile(filedef* file, int state, const char* dbname, int dirindex) {
   if (!file) return;
@@ -76,7 +76,7 @@ int gen_IsSysFile(filedef* file, const char* name) {
     return 0;
   }
   if (file->combo != kComboUntested) return file->combo == kComboSystemHeader ? 1 : 0;
-  bool system = in_system_directory(name ? name : file->name);
+  bool system = gen_in_system_directory(name ? name : file->name);
   file->combo = system ? kComboSystemHeader : kComboWritten;
   return system ? 1 : 0;
 }

@@ -212,6 +212,9 @@ void gen_reopen() {
 void gen_file(filedef* file, char type) {
   gen.main_file_ended = false;
   if (!file || file == gen.curfile) return;
+  // The main source opened after the forced includes is the compilation's
+  // own file.
+  if ((type == 'C' || type == 'X') && !gen.incfiles) gen.compilation_file = file;
   if (tracing())
     trace_line(">gen_file: %s (type=%c), curfile=%s, msrc=%d, IsFileDone=%d", file->name, type,
                name_of(gen.curfile), opt_msrc, gen_IsFileDone(file));

@@ -1,5 +1,6 @@
 // Entry points of the interface that the front end already calls but whose
 // records belong to the writer's later parts. Each writes nothing for now.
+#include "symtab.h"
 #include "writer.h"
 
 // The parser-driven records come later: the Halstead operand list with the metrics file.
@@ -8,12 +9,10 @@ void qcm_resetops() {}
 // The parser-driven records come later: macro uses with the reference records.
 void gen_macrouse(defn*, SourcePos, int) {}
 
-// The directives' records come with the definition and reference records:
-// macro definitions, references to undefined macros, the #byte variable,
-// and the completion of pending function references before an include.
-void gen_macrodef(defn*, int) {}
+// The directives' records that come with the reference records: references
+// to undefined macros and the completion of pending function references
+// before an include.
 void gen_undefmacroref(const char*, SourcePos) {}
-void gen_def(defn*, defn*, const char*) {}
 void gen_complete_frefs(defn*, int, PoolList*) {}
 
 // The omitted ranges of skipped conditional blocks come with the metrics file.
@@ -23,13 +22,23 @@ void qcm_info1(const char*, SourcePos, SourcePos, defn*) {}
 // call of a user-defined literal's operator).
 void gen_call(defn*, defn*, int, SourcePos) {}
 
-// The records of type uses, reads of names, the sets and reads of a full
-// expression and the Halstead operands come with the reference records; the
-// parser's token layer and grammar actions call them already.
-void gen_typeref(defn*, defn*, SourcePos) {}
-void gen_hasref(defn*, defn*, SourcePos) {}
-void gen_hasref(typedecl*, defn*, SourcePos) {}
+// The queue of type uses that the token layer meets, reads of names, the
+// sets and reads of a full expression and the Halstead operands come with
+// the reference records; the parser's token layer and grammar actions call
+// them already.
 void gen_addtypeuse(defn*, SourcePos) {}
+void gen_flush_typeuses() {}
 void gen_readref2(defn*, defn*, SourcePos) {}
 void gen_exprsetsreads(expdesc*) {}
 void qcm_addop(defn*) {}
+
+// The declaration rules' calls of the later record writers: call results,
+// forward references, file-level initializers, the type references of an
+// expression and the metrics of initializers.
+void gen_call_retval(expdesc*) {}
+void gen_addinitexpr(expdesc*) {}
+void gen_fref(defn*, defn*, SourcePos, const char*) {}
+PoolList* gen_drop_frefs() { return nullptr; }
+void gen_expr_typerefs(expdesc*) {}
+void qcm_info3(const char*, SourcePos, SourcePos, int) {}
+void qcm_halstead_init() {}

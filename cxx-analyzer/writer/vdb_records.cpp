@@ -61,6 +61,18 @@ bool vdb_entity(char record, char type, const char* name, VdbQuote quote) {
   return true;
 }
 
+bool vdb_entity2(char record, char type, const char* name, const char* shown, VdbQuote quote,
+                 VdbQuote shown_quote) {
+  if (!shown || !*shown) return vdb_entity(record, type, name, quote);
+  if (!gen.vdb || !vdb_name_ok(name) || !vdb_name_ok(shown)) return false;
+  std::fprintf(gen.vdb, "%c%c ", record, type);
+  put_name(gen.vdb, name, quote);
+  std::fputc(' ', gen.vdb);
+  put_name(gen.vdb, shown, shown_quote);
+  std::fputc('\n', gen.vdb);
+  return true;
+}
+
 bool vdb_select(const char* name) {
   if (!gen.vdb || !vdb_name_ok(name)) return false;
   std::fputc('E', gen.vdb);

@@ -37,6 +37,11 @@ std::string vdb_root_name(const char* path);
 // ---- entities ----
 // "G", "C" or "I" + type letter + name: an entity record.
 bool vdb_entity(char record, char type, const char* name, VdbQuote quote = VdbQuote::as_needed);
+// "G", "C" or "I" + type letter + name + a second name operand (the name
+// the entity is shown under); with a null or empty second name the one-name
+// form.
+bool vdb_entity2(char record, char type, const char* name, const char* shown,
+                 VdbQuote quote = VdbQuote::as_needed, VdbQuote shown_quote = VdbQuote::as_needed);
 // "E" + name: makes the named entity the previous entity ("E|", "E.", "E^").
 bool vdb_select(const char* name);
 // "^": the previous entity becomes the current container.

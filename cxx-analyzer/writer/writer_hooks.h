@@ -11,6 +11,9 @@
 #pragma once
 
 struct filedef;
+struct defn;
+struct symrec;
+struct typedecl;
 
 struct WriterHooks {
   // ---- parser state ----
@@ -19,6 +22,32 @@ struct WriterHooks {
   int (*definition_context_open)();  // 1 while a class body is parsed
   void (*clear_function)();          // forget the open function (after a syntax error)
   void (*clear_definition_context)();
+  // What the definition records name: the function whose body is parsed and
+  // the one it interrupts, the class whose body is parsed and the class
+  // that encloses it, the current access (5 private, 6 public, 7
+  // protected), the path texts of the enclosing namespace and of the
+  // enclosing class or namespace ("" outside), and whether the aggregate
+  // just declared was defined inside the declaration.
+  defn* (*current_function)();
+  defn* (*previous_function)();
+  defn* (*definition_context)();
+  defn* (*outer_class)();
+  int (*current_access)();
+  const char* (*namespace_path)();
+  void (*set_namespace_path)(const char* path);
+  const char* (*scope_path)();
+  int (*inline_aggregate)();
+
+  // ---- type queries of the semantic routines ----
+  // The type of a definition or type, references left out.
+  typedecl* (*typeof_no_ref)(symrec* rec);
+  // The tag of an aggregate type; null for none.
+  defn* (*aggr_tag_of_type)(typedecl* type);
+  // The name the semantic routines give a tag name (or an unnamed tag,
+  // for a null name) when `force` is 1.
+  const char* (*tag_name)(const char* name, int force);
+  int (*is_fptr_type)(typedecl* type);
+  int (*is_fptr_defn)(defn* def);
 
   // ---- input layer ----
   int (*replaying)();  // 1 while delayed function bodies are replayed
@@ -50,6 +79,26 @@ inline int gen_block_depth() { return gen_hooks.block_depth ? gen_hooks.block_de
 inline int gen_in_definition_context() {
   return gen_hooks.definition_context_open ? gen_hooks.definition_context_open() : 0;
 }
+inline defn* gen_current_function() {
+  return gen_hooks.current_function ? gen_hooks.current_function() : nullptr;
+}
+inline defn* gen_previous_function() {
+  return gen_hooks.previous_function ? gen_hooks.previous_function() : nullptr;
+}
+inline defn* gen_definition_context() {
+  return gen_hooks.definition_context ? gen_hooks.definition_context() : nullptr;
+}
+inline defn* gen_outer_class() { return gen_hooks.outer_class ? gen_hooks.outer_class() : nullptr; }
+inline int gen_current_access() { return gen_hooks.current_access ? gen_hooks.current_access() : 6; }
+inline const char* gen_namespace_path() {
+  const char* p = gen_hooks.namespace_path ? gen_hooks.namespace_path() : nullptr;
+  return p ? p : "";
+}
+inline const char* gen_scope_path() {
+  const char* p = gen_hooks.scope_path ? gen_hooks.scope_path() : nullptr;
+  return p ? p : "";
+}
+inline int gen_inline_aggregate() { return gen_hooks.inline_aggregate ? gen_hooks.inline_aggregate() : 0; }
 inline int gen_replaying() { return gen_hooks.replaying ? gen_hooks.replaying() : 0; }
 
 inline void gen_flow_file(filedef* file, int mode) {

@@ -66,6 +66,7 @@ struct VdbWriterState {
   // no file has started since: the driver reports a forced include's end once
   // more after its parse, and that repeat must change nothing.
   bool main_file_ended = false;
+  filedef* compilation_file = nullptr;  // the source file of the compilation (not a forced include)
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
 };
@@ -108,6 +109,8 @@ void openuniquevdb();
 // ---- file records ----
 void AddFile(filedef* file, int state, const char* dbname, int dirindex);
 int gen_filestate(const filedef* file);
+// 1 when the path lies in one of the system include directories (-S).
+bool gen_in_system_directory(const char* name);
 int gen_filedirindex(const filedef* file);
 void CBFileFinal(filedef* file);
 

@@ -1,14 +1,20 @@
 /* Class specifiers, class heads and base classes. */
-aggr_head_identifier: Aggregate any_identifier { lx_lookup_typename = 1; } ;
-aggregate_specifier: aggregate_head member_list '}' { yy_fresh(&$$); }
-  | Aggregate any_identifier { yy_fresh(&$$); }
-  | Aggregate template_name { yy_fresh(&$$); }
+aggr_head_identifier: Aggregate any_identifier { yy_class_head_named(&$$, &$2); } ;
+aggregate_specifier: aggregate_head member_list '}' { yy_class_body_end(&$$, $1, $3); }
+  | Aggregate any_identifier { yy_class_reference(&$$, $1, $2); }
+  | Aggregate template_name {
+      yy_fresh(&$$);
+      $$.tok.type = st_add_typedecl(DK_RENAME);
+      st_add_typeof($$.tok.type, $2.tok.def);
+      $$.tok.type->pos = $2.tok.pos;
+      $$.tok.expansion = yy_merge_expansion($1.aggr.expansion, $2.tok.expansion);
+    }
   ;
 AnyBrace: '{' | INITBRACE ;
-aggregate_head: aggr_head_identifier FinalOpt AnyBrace { lx_lookup_typename = 5; }
-  | aggr_head_identifier FinalOpt base_spec_start base_spec AnyBrace { lx_lookup_typename = 5; in_base_clause = 0; }
-  | Aggregate ':' base_spec AnyBrace { lx_lookup_typename = 5; in_base_clause = 0; }
-  | Aggregate AnyBrace { lx_lookup_typename = 5; }
+aggregate_head: aggr_head_identifier FinalOpt AnyBrace { yy_class_head_complete(&$$, $3, 0); }
+  | aggr_head_identifier FinalOpt base_spec_start base_spec AnyBrace { yy_class_head_complete(&$$, $5, 1); }
+  | Aggregate ':' base_spec AnyBrace { yy_class_head_unnamed(&$$, $1, $2, 1); in_base_clause = 0; }
+  | Aggregate AnyBrace { yy_class_head_unnamed(&$$, $1, $2, 0); }
   ;
 FinalOpt: FINAL | %empty { yy_fresh(&$$); } ;
 base_spec_start: ':' { in_base_clause = 1; } ;
@@ -29,17 +35,21 @@ base_spec_name: complete_class_name
   | identifier '<' { ScanTemplateArgs(21, 2, nullptr); }
   | identifier '.' any_identifier
   ;
-access_specifier: PUBLIC | PRIVATE | PROTECTED | PROTECTED PRIVATE ;
-Aggregate: TKN_CLASS { yy_fresh(&$$); }
-  | STRUCT { yy_fresh(&$$); }
-  | UNION { yy_fresh(&$$); }
-  | TKN_CLASS ms_declspec_seq { yy_fresh(&$$); }
-  | STRUCT ms_declspec_seq { yy_fresh(&$$); }
-  | UNION ms_declspec_seq { yy_fresh(&$$); }
-  | VARIANT_STRUCT { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | VARIANT_UNION { yy_fresh(&$$); lx_lookup_typename = 1; }
+access_specifier: PUBLIC { $$.tok.cv = 6; }
+  | PRIVATE { $$.tok.cv = 5; }
+  | PROTECTED { $$.tok.cv = 7; }
+  | PROTECTED PRIVATE { $$.tok.cv = 5; }
+  ;
+Aggregate: TKN_CLASS { yy_class_key(&$$, $1, DK_CLASS, nullptr); }
+  | STRUCT { yy_class_key(&$$, $1, DK_STRUCT, nullptr); }
+  | UNION { yy_class_key(&$$, $1, DK_UNION, nullptr); }
+  | TKN_CLASS ms_declspec_seq { yy_class_key(&$$, $1, DK_CLASS, &$2); }
+  | STRUCT ms_declspec_seq { yy_class_key(&$$, $1, DK_STRUCT, &$2); }
+  | UNION ms_declspec_seq { yy_class_key(&$$, $1, DK_UNION, &$2); }
+  | VARIANT_STRUCT { yy_class_key(&$$, $1, DK_STRUCT, nullptr); lx_lookup_typename = 1; }
+  | VARIANT_UNION { yy_class_key(&$$, $1, DK_UNION, nullptr); lx_lookup_typename = 1; }
   ;
 member_list: %empty { yy_fresh(&$$); }
-  | member_list access_specifier ':'
-  | member_list member_declaration
+  | member_list access_specifier ':' { sem_cur_access = $2.tok.cv; }
+  | member_list member_declaration { gen_complete_frefs(nullptr, 1, nullptr); }
   ;

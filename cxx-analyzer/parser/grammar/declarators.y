@@ -1,10 +1,6 @@
 /* Declarators, pointers and Microsoft modifiers. */
 declarator: declarator2 { lx_lookup_typename = 1; }
-  | pointer declarator {
-      $$ = $2;
-      $$.decl.expansion = $1.tok.expansion;
-      lx_lookup_typename = 1;
-    }
+  | pointer declarator { yy_pointer_declarator(&$$, $1, $2); }
   ;
 declarator2: Name { yy_name_declarator(&$$, $1.tok); }
   | ELIPSIS Name { yy_name_declarator(&$$, $1.tok); }
@@ -12,22 +8,19 @@ declarator2: Name { yy_name_declarator(&$$, $1.tok); }
       $$ = $2;
       $$.decl.expansion = $1.tok.expansion;
     }
-  | declarator2 dimension {
-      $$.decl.tmpl_scope = nullptr;
-      lx_lookup_typename = $2.dim.prev_code;
-    }
-  | declarator3 ')' func_modifiers { yy_close_parameter_scope(&$1); }
-  | declarator3 parameter_type_list ')' func_modifiers { yy_close_parameter_scope(&$1); }
-  | declarator3 parameter_identifier_list ')' { yy_close_parameter_scope(&$1); }
+  | declarator2 dimension { yy_array_declarator(&$$, $2); }
+  | declarator3 ')' func_modifiers { yy_function_declarator(&$$, &$3); }
+  | declarator3 parameter_type_list ')' func_modifiers { yy_function_declarator(&$$, &$4); }
+  | declarator3 parameter_identifier_list ')' { yy_function_declarator(&$$, nullptr); }
   ;
 declarator3: declarator2 '(' { yy_open_parameter_scope(&$$); }
   | declarator2 '<' template_arg_list '>' '(' { yy_open_parameter_scope(&$$); }
   ;
-dimension: start_index ']' { lx_lookup_typename = $1.dim.prev_code; }
-  | start_index constant_expr ']' { lx_lookup_typename = $1.dim.prev_code; }
-  | start_index simple_type_name identifier ']' { lx_lookup_typename = $1.dim.prev_code; }
-  | start_index TKN_CONST simple_type_name identifier ']' { lx_lookup_typename = $1.dim.prev_code; }
-  | start_index simple_type_name '*' identifier ']' { lx_lookup_typename = $1.dim.prev_code; }
+dimension: start_index ']' { yy_dimension(&$$, $1, nullptr); }
+  | start_index constant_expr ']' { yy_dimension(&$$, $1, &$2); }
+  | start_index simple_type_name identifier ']' { yy_dimension(&$$, $1, nullptr); }
+  | start_index TKN_CONST simple_type_name identifier ']' { yy_dimension(&$$, $1, nullptr); }
+  | start_index simple_type_name '*' identifier ']' { yy_dimension(&$$, $1, nullptr); }
   ;
 start_index: '[' {
       yy_fresh(&$$);
@@ -35,8 +28,13 @@ start_index: '[' {
       lx_lookup_typename = 1;
     }
   ;
-pointer: '*' type_qualifier_list | '&' type_qualifier_list | AND_OP type_qualifier_list | SCOPE_OP_PTR type_qualifier_list
-  | '^' type_qualifier_list | '%' type_qualifier_list ;
+pointer: '*' type_qualifier_list { yy_pointer(&$$, DK_POINTER, $2, 0); }
+  | '&' type_qualifier_list { yy_pointer(&$$, DK_REFERENCE, $2, 0); }
+  | AND_OP type_qualifier_list { yy_pointer(&$$, DK_REFERENCE, $2, 0); }
+  | SCOPE_OP_PTR type_qualifier_list { yy_pointer(&$$, DK_POINTER, $2, 1); }
+  | '^' type_qualifier_list { yy_pointer(&$$, DK_POINTER, $2, 0); }
+  | '%' type_qualifier_list { yy_pointer(&$$, DK_POINTER, $2, 0); }
+  ;
 func_modifiers: type_qualifier_list
   | type_qualifier_list exception_specification
   | type_qualifier_list trailing_return_type
@@ -62,14 +60,19 @@ ms_modifier: BASED '(' expression ')' { yy_fresh(&$$); }
   | INTERRUPT1 '[' constant_expr ']' { yy_fresh(&$$); }
   | CCR_MASK '[' constant_expr ']' { yy_fresh(&$$); }
   ;
-ms_declspec: DECLSPEC '(' ms_declspec_items ')' { yy_fresh(&$$); } ;
+ms_declspec: DECLSPEC '(' ms_declspec_items ')' { $$ = $3; $$.ds.expansion = $4.tok.expansion; } ;
 ms_declspec_seq_opt: %empty { yy_fresh(&$$); } | ms_declspec_seq ;
-ms_declspec_seq: ms_declspec | ms_declspec_seq ms_declspec ;
-ms_declspec_items: %empty { yy_fresh(&$$); } | ms_declspec_items ms_declspec_item ;
-ms_declspec_item: any_identifier { yy_fresh(&$$); }
-  | any_identifier '(' identifier '=' any_identifier ')' { yy_fresh(&$$); }
-  | any_identifier '(' identifier '=' any_identifier ',' identifier '=' any_identifier ')' { yy_fresh(&$$); }
+ms_declspec_seq: ms_declspec | ms_declspec_seq ms_declspec { yy_declspec_seq_add(&$$, $2); } ;
+ms_declspec_items: %empty { yy_fresh(&$$); } | ms_declspec_items ms_declspec_item { yy_declspec_items_add(&$$, $2); } ;
+ms_declspec_item: any_identifier { yy_declspec_item(&$$, $1, nullptr, nullptr, nullptr, nullptr); }
+  | any_identifier '(' identifier '=' any_identifier ')' { yy_declspec_item(&$$, $1, &$3, &$5, nullptr, nullptr); }
+  | any_identifier '(' identifier '=' any_identifier ',' identifier '=' any_identifier ')' {
+      yy_declspec_item(&$$, $1, &$3, &$5, &$7, &$9);
+    }
   | any_identifier '(' ')' { yy_fresh(&$$); }
   | any_identifier '(' conditional_expr ')' { yy_fresh(&$$); }
   ;
-type_qualifier_list: %empty { yy_fresh(&$$); } | type_qualifier_list type_qualifier | type_qualifier_list ms_modifier ;
+type_qualifier_list: %empty { yy_fresh(&$$); }
+  | type_qualifier_list type_qualifier { $$.tok.cv = static_cast<uint8_t>(sem_merge_mode($1.tok.cv, $2.tok.cv)); }
+  | type_qualifier_list ms_modifier
+  ;

@@ -1,24 +1,26 @@
 /* Member declarations and delayed member-function bodies. */
-member_declaration: declaration_specifiers member_declarator_list ';' { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | member_declarator_list ';' { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | declaration_specifiers ';' { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | function_definition_starter { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | namespace_item { yy_fresh(&$$); lx_lookup_typename = 5; }
+member_declaration: declaration_specifiers member_declarator_list ';' { yy_member_declaration(&$1.ds, $2); yy_fresh(&$$); }
+  | member_declarator_list ';' { yy_member_declaration(nullptr, $1); yy_fresh(&$$); }
+  | declaration_specifiers ';' { yy_member_specifiers_only(&$1.ds); yy_fresh(&$$); }
+  | function_definition_starter {
+      gen_complete_frefs(cur_function, 1, nullptr);
+      cur_function = prev_function;
+      prev_function = nullptr;
+      sem_count_statement();
+      yy_fresh(&$$);
+      lx_lookup_typename = 5;
+    }
+  | namespace_item { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 5; }
   | template_declaration { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | template_function_definition_starter { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | alias_declaration { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | opaque_enum_declaration { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | STATIC_ASSERT '(' constant_expr ',' constant_expr ')' ';' { yy_fresh(&$$); lx_lookup_typename = 5; }
+  | template_function_definition_starter { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 5; }
+  | alias_declaration { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 5; }
+  | opaque_enum_declaration { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 5; }
+  | STATIC_ASSERT '(' constant_expr ',' constant_expr ')' ';' { yy_static_assert($3); yy_fresh(&$$); lx_lookup_typename = 5; }
   | declaration_specifiers declarator initializer AnyBrace { yy_fresh(&$$); lx_scan_fctbody('{', cur_function); }
   | exists_clause '{' member_list '}'
   | attribute_specifier
   | ';' { yy_fresh(&$$); lx_lookup_typename = 5; }
-  | error ';' {
-      yy_skipped_token();
-      yy_fresh(&$$);
-      in_base_clause = 0;
-      lx_lookup_typename = 5;
-    }
+  | error ';' { yy_member_error(); yy_fresh(&$$); }
   ;
 attribute_specifier_seq: %empty { yy_fresh(&$$); }
   | attribute_specifier_seq attribute_specifier
@@ -30,15 +32,15 @@ alignment_specifier: ALIGNAS '(' type_name ')'
   | ALIGNAS '(' expr_top ')'
   | ALIGNAS '(' expr_top ELIPSIS ')'
   ;
-member_declarator_list: member_declarator { yy_fresh(&$$); }
-  | member_declarator_list ',' member_declarator
+member_declarator_list: member_declarator { yy_decl_list_start(&$$, &$1); }
+  | member_declarator_list ',' member_declarator { yy_decl_list_add(&$$, &$3); }
   ;
-member_declarator: declarator { lx_lookup_typename = 0; }
-  | declarator virt_specifier { lx_lookup_typename = 0; }
-  | declarator initializer { lx_lookup_typename = 0; }
-  | declarator virt_specifier initializer { lx_lookup_typename = 0; }
-  | ':' constant_expr { yy_fresh(&$$); lx_lookup_typename = 0; }
-  | identifier_mbr ':' constant_expr { yy_fresh(&$$); lx_lookup_typename = 0; }
+member_declarator: declarator { $$.decl.bit_width = 0; $$.decl.init_kind = 0; lx_lookup_typename = 0; }
+  | declarator virt_specifier { $$.decl.bit_width = 0; $$.decl.init_kind = 0; lx_lookup_typename = 0; }
+  | declarator initializer { $$.decl.bit_width = 0; yy_declarator_initializer(&$$, $2); }
+  | declarator virt_specifier initializer { $$.decl.bit_width = 0; yy_declarator_initializer(&$$, $3); }
+  | ':' constant_expr { yy_bitfield_declarator(&$$, nullptr, $1, $2); }
+  | identifier_mbr ':' constant_expr { yy_bitfield_declarator(&$$, &$1, $2, $3); }
   ;
 virt_specifier: FINAL | OVERRIDE | FINAL OVERRIDE | OVERRIDE FINAL | TKN_NEW ;
 function_definition_starter: declarator_part complete_params '{' {
@@ -60,10 +62,10 @@ function_definition_starter: declarator_part complete_params '{' {
       lx_lookup_typename = 1;
     }
   ;
-delayed_member_function: dmf_head '{' statement_list '}' { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | dmf_head ':' member_initializer_list '{' statement_list '}' { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | dmf_head function_try_block { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | dmf_head RETURN expression semicolon_opt '{' statement_list '}' { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | dmf_head error { yy_fresh(&$$); lx_lookup_typename = 1; }
+delayed_member_function: dmf_head '{' statement_list '}' { yy_delayed_function_end(&$$, $1, 0); }
+  | dmf_head ':' member_initializer_list '{' statement_list '}' { yy_delayed_function_end(&$$, $1, 0); }
+  | dmf_head function_try_block { yy_delayed_function_end(&$$, $1, 1); }
+  | dmf_head RETURN expression semicolon_opt '{' statement_list '}' { yy_delayed_function_end(&$$, $1, 0); }
+  | dmf_head error { yy_reopen($1.head.outer_scope); yy_fresh(&$$); lx_lookup_typename = 1; }
   ;
-dmf_head: SPECIAL_TOKEN ;
+dmf_head: SPECIAL_TOKEN { yy_delayed_function_head(&$$, $1); } ;

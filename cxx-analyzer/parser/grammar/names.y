@@ -1,8 +1,8 @@
 /* Names and primary expressions. */
-identifier: IDENTIFIER ;
-identifier_mbr: IDENTIFIER_MBR ;
-typedef_name: TYPE_NAME ;
-class_name: CLASS_NAME ;
+identifier: IDENTIFIER { yy_identifier(&$$); } ;
+identifier_mbr: IDENTIFIER_MBR { yy_identifier(&$$); } ;
+typedef_name: TYPE_NAME { yy_type_or_class_name(&$$); } ;
+class_name: CLASS_NAME { yy_type_or_class_name(&$$); } ;
 class_or_type_name: class_name | typedef_name ;
 any_identifier: identifier | typedef_name | class_name | identifier_mbr ;
 operator_function_name: OPERATOR operator
@@ -22,12 +22,12 @@ qualified_class_name: class_name ;
 identifier_or_operator: identifier | operator_function_name | conversion_function_name ;
 AnyName: identifier | operator_function_name | conversion_function_name | class_name | typedef_name ;
 capture: '&' | '=' | any_identifier | '&' any_identifier | TKN_THIS ;
-primary_expr: Name { yy_fresh(&$$); }
-  | INT_CONSTANT { yy_fresh(&$$); }
-  | FLOAT_CONSTANT { yy_fresh(&$$); }
-  | STRING_LITERAL { yy_fresh(&$$); }
-  | CHAR_LITERAL { yy_fresh(&$$); }
-  | NULLPTR { yy_fresh(&$$); }
+primary_expr: Name { yy_named_primary(&$$, $1); }
+  | INT_CONSTANT { yy_literal(&$$, $1, type_int, 1, tok::INT_CONSTANT); }
+  | FLOAT_CONSTANT { yy_literal(&$$, $1, type_float, 0, tok::IDENTIFIER); }
+  | STRING_LITERAL { yy_literal(&$$, $1, type_char_ptr, 0, tok::IDENTIFIER); }
+  | CHAR_LITERAL { yy_literal(&$$, $1, type_int, 1, tok::INT_CONSTANT); }
+  | NULLPTR { yy_literal(&$$, $1, type_int, 2, tok::INT_CONSTANT); }
   | TKN_THIS { yy_fresh(&$$); }
   | '(' nested_expr ')' { yy_fresh(&$$); }
   | lambda_expression { yy_fresh(&$$); }

@@ -17,18 +17,35 @@ using_declaration: TKN_USING any_identifier ';' { yy_fresh(&$$); }
 using_directive: TKN_USING NAMESPACE any_identifier ';' { yy_fresh(&$$); }
   | TKN_USING NAMESPACE SCOPE_OP any_identifier ';'
   ;
-enum_specifier: ENUM ms_declspec_seq_opt AnyBrace { yy_fresh(&$$); } enumerator_list '}'
-  | ENUM ms_declspec_seq_opt any_identifier AnyBrace { yy_fresh(&$$); } enumerator_list '}'
-  | ENUM ms_declspec_seq_opt any_identifier
-  | ENUM ms_declspec_seq_opt ':' declaration_specifiers AnyBrace { yy_fresh(&$$); } enumerator_list '}'
-  | ENUM ms_declspec_seq_opt any_identifier ':' declaration_specifiers AnyBrace { yy_fresh(&$$); } enumerator_list '}'
-  | ENUM Aggregate any_identifier AnyBrace { yy_fresh(&$$); } enumerator_list '}'
-  | ENUM Aggregate any_identifier ':' declaration_specifiers AnyBrace { yy_fresh(&$$); } enumerator_list '}'
+enum_specifier: ENUM ms_declspec_seq_opt AnyBrace { yy_fresh(&$$); yy_enum_start(0, nullptr, nullptr, 1, $1.tok.pos); }
+      enumerator_list '}' { yy_enum_end(&$$, $1, nullptr, 1, nullptr, nullptr); }
+  | ENUM ms_declspec_seq_opt any_identifier AnyBrace { yy_fresh(&$$); yy_enum_start(0, nullptr, &$3, 0, $1.tok.pos); }
+      enumerator_list '}' { yy_enum_end(&$$, $1, &$3, 2, nullptr, nullptr); }
+  | ENUM ms_declspec_seq_opt any_identifier { yy_enum_reference(&$$, $1, $3); }
+  | ENUM ms_declspec_seq_opt ':' declaration_specifiers AnyBrace {
+      yy_fresh(&$$);
+      yy_enum_start(0, nullptr, nullptr, 1, $1.tok.pos);
+    }
+      enumerator_list '}' { yy_enum_end(&$$, $1, nullptr, 4, &$4, &$3); }
+  | ENUM ms_declspec_seq_opt any_identifier ':' declaration_specifiers AnyBrace {
+      yy_fresh(&$$);
+      yy_enum_start(0, nullptr, &$3, 0, $1.tok.pos);
+    }
+      enumerator_list '}' { yy_enum_end(&$$, $1, &$3, 5, &$5, &$4); }
+  | ENUM Aggregate any_identifier AnyBrace { yy_fresh(&$$); yy_enum_start(1, &$2, &$3, 0, $1.tok.pos); }
+      enumerator_list '}' { yy_enum_end(&$$, $1, &$3, 6, nullptr, nullptr); }
+  | ENUM Aggregate any_identifier ':' declaration_specifiers AnyBrace {
+      yy_fresh(&$$);
+      yy_enum_start(1, &$2, &$3, 0, $1.tok.pos);
+    }
+      enumerator_list '}' { yy_enum_end(&$$, $1, &$3, 7, &$5, &$4); }
   ;
-opaque_enum_declaration: ENUM ms_declspec_seq_opt any_identifier ':' declaration_specifiers ';' { yy_fresh(&$$); }
-  | ENUM Aggregate any_identifier ':' declaration_specifiers ';' { yy_fresh(&$$); }
+opaque_enum_declaration: ENUM ms_declspec_seq_opt any_identifier ':' declaration_specifiers ';' {
+      yy_opaque_enum(&$$, $1, $3, $5, $4);
+    }
+  | ENUM Aggregate any_identifier ':' declaration_specifiers ';' { yy_opaque_enum(&$$, $1, $3, $5, $4); }
   ;
 enumerator_list: %empty { yy_fresh(&$$); } | enumerator | enumerator_list ',' enumerator | enumerator_list ',' ;
-enumerator: identifier { yy_fresh(&$$); }
-  | identifier start_expr constant_expr { yy_fresh(&$$); lx_lookup_typename = 0; }
+enumerator: identifier { yy_enumerator($1); yy_fresh(&$$); }
+  | identifier start_expr constant_expr { yy_enumerator($1); yy_fresh(&$$); lx_lookup_typename = 0; }
   ;

@@ -19,9 +19,9 @@ labeled: any_identifier ':' { yy_fresh(&$$); }
   | CASE expression ELIPSIS expression ':' { yy_fresh(&$$); }
   | DEFAULT ':' { yy_fresh(&$$); }
   ;
-cs_start: '{' { yy_open_block_scope(); } ;
-compound_statement: cs_start statement_list '}' { yy_fresh(&$$); st_close_scope(); }
-  | cs_start statement_list labeled '}' { yy_fresh(&$$); st_close_scope(); }
+cs_start: '{' { yy_open_block_scope(); ++sem_block_depth; } ;
+compound_statement: cs_start statement_list '}' { yy_fresh(&$$); st_close_scope(); yy_leave_block(); }
+  | cs_start statement_list labeled '}' { yy_fresh(&$$); st_close_scope(); yy_leave_block(); }
   ;
 statement_list: %empty { yy_fresh(&$$); } | statement_list statement ;
 expression_statement: ';' { yy_fresh(&$$); } | expression ';' { yy_fresh(&$$); } ;

@@ -74,9 +74,14 @@ TEST(SyntaxReport, EdgeCases) {
        "<dir>/asm_at_end.c, 3: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
       {"end of input inside a member function body", "member_body_cut_off.cpp",
+       // The captured body is replayed at the end of the input, still inside
+       // the open class: the replay's start is where the error shows.
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
-       "<dir>/member_body_cut_off.cpp, 4: error - syntax error at end-of-file\n"
-       "    2 errors, 0 warnings, 0 symbols skipped\n"},
+       "    1 errors, 1 warnings, 1 symbols skipped\n"},
+      {"the same from level 2", "-warn member_body_cut_off.cpp",
+       "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
+       "<dir>/member_body_cut_off.cpp, 3: warning - minor syntax problem at <Function Start>\n"
+       "    1 errors, 1 warnings, 1 symbols skipped\n"},
       {"end of input inside a function body", "cut_off.c",
        "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
@@ -151,7 +156,9 @@ TEST(SyntaxReport, ALongRunOfGlobalScopeOperators) {
 }
 
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
-  EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c plain.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
+  // Braced member initializers and attributes are C++11.
+  EXPECT_EQ(run_nolk(kWellFormed, "-warn -c11 plain.cpp"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -gnu asm.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -msc exists.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   EXPECT_EQ(run_nolk(kWellFormed, "-warn -neu tasks.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");

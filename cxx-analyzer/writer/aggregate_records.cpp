@@ -1,0 +1,285 @@
+// Aggregate heads and blocks: a struct, union, class or enumeration with a
+// body is a head record followed by a block that holds its members, so the
+// loader sees the members as contained in the aggregate.
+//
+// The parser opens the block when the body begins (`gen_begin_aggr`, whose
+// answer becomes its current path) and closes it at the closing brace
+// (`gen_endaggr`). An aggregate defined inside a declaration and met as a
+// type of its own gets its members written inline, once per members scope.
+// Under -uaggr every opened block is kept in the unique-aggregate table for
+// the whole run, so that a compilation that meets the same aggregate at the
+// same place again (a header under -msrc) links to the path it was first
+// written under instead of writing a second one.
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "def_records.h"
+#include "diag.h"
+#include "filedef.h"
+#include "pool.h"
+#include "option_words.h"
+#include "pool.h"
+#include "streams.h"
+#include "token.h"
+#include "unique_aggr.h"
+#include "writer_hooks.h"
+#include "writer_state.h"
+
+namespace {
+
+constexpr int kAnonDepthMax = 20;  // nesting of unnamed aggregates written under -trkmem
+
+unsigned long hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
+
+std::string str(const char* text) { return text ? text : ""; }
+
+VdbPos at(SourcePos pos) { return VdbPos{pos.line, pos.column}; }
+
+bool outside_bodies() { return !gen_in_function() && gen_block_depth() == 0; }
+
+// The class whose members were last written on behalf of a function.
+defn* class_guard = nullptr;
+
+// The members scopes written inline in this compilation. Scopes live in the
+// compilation pool, so the set is emptied whenever the pool was released.
+std::unordered_set<const scope*>& written_scopes() {
+  static std::unordered_set<const scope*> scopes;
+  static uint64_t seen = 0;
+  if (pool_released_since(seen)) scopes.clear();
+  return scopes;
+}
+
+void close_block(typedecl* type, int end_line) {
+  vdb_select(".");
+  vdb_attr('e', type && type->pos.line ? type->pos.line : end_line);
+  vdb_block_close();
+}
+
+UniqueAggrEntry* find_unique(filedef* file, int32_t line, int32_t column, const char* name) {
+  for (int32_t i = 0; i < glbUniqueAggr.count; i++) {
+    UniqueAggrEntry& e = glbUniqueAggr.entries[i];
+    if (e.file == file && e.line == line && e.column == column && std::strcmp(e.name, name) == 0) return &e;
+  }
+  return nullptr;
+}
+
+void add_unique(defn* tag, const char* path) {
+  UniqueAggrTable& t = glbUniqueAggr;
+  if (t.count >= t.capacity) {
+    int32_t growth = t.growth > 0 ? t.growth : 1000;
+    t.entries = static_cast<UniqueAggrEntry*>(xrealloc(t.entries, sizeof(UniqueAggrEntry) * (t.capacity + growth)));
+    t.capacity += growth;
+  }
+  UniqueAggrEntry& e = t.entries[t.count++];
+  e.file = tag->pos.file;
+  e.line = tag->pos.line;
+  e.column = tag->pos.column;
+  e.name = xstrdup(str(tag->name).c_str());
+  e.path = xstrdup(path);
+}
+
+// An unnamed aggregate type under a member: its own type, or that of an
+// unnamed tag behind a rename.
+typedecl* unnamed_aggregate(symrec* type) {
+  if (type && type->kind == DK_RENAME) {
+    defn* tag = st_as_defn(static_cast<typedecl*>(type)->typeof);
+    if (!tag || tag->kind != DK_TAG || !(tag->flags & TAG_UNNAMED)) return nullptr;
+    type = tag->typeof;
+  }
+  typedecl* t = st_as_typedecl(type);
+  return t && t->kind >= DK_STRUCT ? t : nullptr;
+}
+
+}  // namespace
+
+void gen_reset_class_guard() { class_guard = nullptr; }
+
+const char* AggregateDef(char kind_letter, defn* tag, const char* path, int mode) {
+  SourcePos pos = tag->pos;
+  std::string n = str(tag->name);
+  std::string p;
+  bool nested = false;
+  if (!gen_is_cpp()) {
+    p = n.find('@') != std::string::npos ? "." : outside_bodies() ? "|" : "^";
+  } else {
+    p = ".";
+    if (path && *path && isNestedAggrOtherFile(tag)) {
+      nested = true;
+      p = path;
+      const char* occurrence = tag->text ? std::strstr(path, tag->text) : nullptr;
+      if (occurrence) {
+        size_t at_char = static_cast<size_t>(occurrence - path);
+        p = at_char <= 1 ? "." : std::string(path, at_char - 1);
+      }
+    }
+  }
+  std::string w;
+  if (gen_is_cpp() && gen_in_namespace(tag, nullptr) && mode != 1)
+    w = std::string(gen_namespace_path()) + "/" + gen_aggrname(tag);
+  else
+    w = tag->text ? tag->text : gen_aggrname(tag);
+  std::string s;
+  if (w == n) {
+    if (!n.empty() && n[0] == '#' && n.find('@') == std::string::npos) s = n.substr(1);
+  } else {
+    s = !n.empty() && n[0] == '#' ? n.substr(1) : n;
+  }
+  if (maint_bit(0))
+    trace_line("AggregateDef kind=%d, def=%lx, path=%s, mode=%d, username=%s, aggrname=%s, prefix=%s", kind_letter,
+               hex(tag), path ? path : "", mode, n.c_str(), w.c_str(), p.c_str());
+  const char* shown = s.empty() ? nullptr : s.c_str();
+  if (!w.empty() && w[0] == '/') {
+    vdb_entity2('G', kind_letter, w.c_str(), shown);
+    vdb_link('C', "|", VdbQuote::as_needed, "@", VdbQuote::as_needed);
+    vdb_attr_pos('l', at(pos));
+  } else if (!(tag->flags & (TAG_DLLEXPORT | TAG_DLLIMPORT))) {
+    vdb_entity2('G', kind_letter, (p + "/" + w).c_str(), shown);
+    vdb_attr_pos('l', at(pos));
+    if (nested) vdb_link('C', "|", VdbQuote::as_needed, "@", VdbQuote::as_needed);
+  } else {
+    vdb_entity2('I', kind_letter, ("./" + w).c_str(), shown);
+    VdbPos here = at(pos);
+    vdb_mlink('q', "|", VdbQuote::as_needed, &here);
+    vdb_attr_pos('l', here);
+  }
+  if (tag->flags & TAG_UNNAMED) vdb_attr('k', 8);
+  gen_filecrc(pos.file, gen_current_function(), path, w.c_str());
+  return pool_strdup(w.c_str());
+}
+
+char* gen_begin_aggr(defn* tag, int kind, const char* path) {
+  if (!tag) return pool_strdup("");
+  bool anon = tag->name && std::strchr(tag->name, '@');
+  bool had_name = tag->text != nullptr;
+  if (!tag->text) {
+    const char* a = gen_aggrname(tag);
+    tag->text = outside_bodies() || anon ? const_cast<char*>(a) : gen_uniquename("", a, tag->pos);
+  }
+  std::string w = tag->text;
+  std::string newpath;
+  if (w[0] == '/' || w[0] == '^') {
+    newpath = w;
+  } else {
+    size_t slash = w.rfind('/');
+    std::string last = slash == std::string::npos ? w : w.substr(slash + 1);
+    if (gen_is_cpp() || anon)
+      newpath = !path || !*path || isNestedAggrOtherFile(tag) ? "/" + last : std::string(path) + "/" + last;
+    else
+      newpath = (outside_bodies() ? "/" : "^/") + last;
+  }
+  if (maint_bit(0))
+    trace_line("gen_begin_aggr def=%lx path=%s isAnon=%d newpath=%s", hex(tag), path && *path ? path : "--", anon,
+               newpath.c_str());
+  if (!gen.curfile) {
+    tag->text = pool_strdup(newpath.c_str());
+    return tag->text;
+  }
+  if (gen_linefilter(tag->pos.file ? tag->pos.file : gen.curfile, tag->pos.line)) {
+    UniqueAggrEntry* e = glbUniqueAggr.count ? find_unique(tag->pos.file, tag->pos.line, tag->pos.column,
+                                                            str(tag->name).c_str())
+                                             : nullptr;
+    if (e && newpath != e->path) {
+      gen_reopen();
+      VdbPos p = at(tag->pos);
+      vdb_link('h', newpath.c_str(), VdbQuote::always, e->path, VdbQuote::always, &p);
+      tag->text = pool_strdup(e->path);
+    } else {
+      tag->text = pool_strdup(newpath.c_str());
+    }
+    return tag->text;
+  }
+  gen_reopen();
+  typedecl* type = st_as_typedecl(tag->typeof);
+  bool aggregate = kind == DK_STRUCT || kind == DK_UNION || kind == DK_CLASS;
+  if (aggregate && (tag->flags & TAG_TEMPLATE)) {
+    bool forward = (tag->flags & TAG_TEMPLATE_FORWARD) != 0;
+    if (maint_bit(0)) trace_line("gen_begin_attr decide def/ref template def=%lx isfwddecl=%d", hex(tag), forward);
+    if (!had_name || !gen_members_of(type) || forward)
+      AggregateDef('l', tag, path, 0);
+    else
+      gen_inst(tag, 'l', 'i', tag->pos, nullptr);
+  } else {
+    AggregateDef(gen_kind_name(kind)[0], tag, path, 0);
+  }
+  vdb_block_open("@");
+  gen.aggrdepth++;
+  if (opt_uaggr) add_unique(tag, newpath.c_str());
+  tag->text = pool_strdup(newpath.c_str());
+  return tag->text;
+}
+
+void gen_endaggr(defn* tag, SourcePos close) {
+  if (!tag || !gen_writing(tag)) return;
+  gen_reopen();
+  typedecl* type = st_as_typedecl(tag->typeof);
+  close_block(type, close.line);
+  // The position a typedef-named tag's type gets is the empty one: no
+  // position was saved for it.
+  if ((tag->flags & TAG_UNNAMED) && type) st_set_pos(type, nullptr, 0, 0);
+  if (gen.aggrdepth > 0) gen.aggrdepth--;
+}
+
+void gen_inline_aggr(typedecl* type, const char* name, const char* parent, SourcePos pos, int restore) {
+  scope* members = gen_members_of(type);
+  if (!members || !written_scopes().insert(members).second) return;
+  bool block = gen_writing(pos);
+  if (block) {
+    gen_reopen();
+    vdb_block_open("@");
+  }
+  std::string path = str(parent) + "/" + str(name);
+  for (defn* d = st_get_first_defn(members); d; d = d->scopenext) {
+    if (d->kind == DK_TAG) {
+      if (block) vdb_link('C', ".", VdbQuote::as_needed, gen_defname(d), VdbQuote::as_needed);
+      continue;
+    }
+    gen_def(d, gen_current_function(), path.c_str());
+    typedecl* t = st_as_typedecl(d->typeof);
+    defn* tag = t && t->kind == DK_RENAME ? st_as_defn(t->typeof) : nullptr;
+    if (block && tag && tag->kind == DK_TAG && (tag->flags & TAG_UNNAMED))
+      vdb_link('C', ".", VdbQuote::as_needed, gen_defname(tag), VdbQuote::as_needed);
+  }
+  if (block && gen_writing(pos)) close_block(type, pos.line);
+  if (restore) st_set_pos(type, nullptr, 0, 0);
+}
+
+void gen_anonmember(defn* first, const char* prefix, SourcePos pos, int depth) {
+  if (depth >= kAnonDepthMax) return;
+  for (defn* d = first; d; d = d->scopenext) {
+    if (d->kind != DK_STRUCTMEMB) continue;
+    std::string name = str(prefix) + "." + gen_defname(d);
+    if (!opt_fptronly || gen_is_fptr_defn(d)) {
+      std::string text = gen_type(d->typeof, nullptr, nullptr, pos);
+      vdb_entity('C', gen_variable_letter(d), ("./" + name).c_str());
+      vdb_attr('s', gen_access_bits(d));
+      vdb_attr_pos('l', at(pos));
+      VdbPos p = at(pos);
+      vdb_link('h', "@", VdbQuote::as_needed, text.c_str(), VdbQuote::as_needed, &p);
+    }
+    typedecl* inner = unnamed_aggregate(d->typeof);
+    scope* members = gen_members_of(inner);
+    if (members && st_get_first_defn(members))
+      gen_anonmember(st_get_first_defn(members), (str(prefix) + "." + str(d->name)).c_str(), pos, depth + 1);
+  }
+}
+
+void gen_class_members(defn* cls) {
+  if (!opt_types || !cls) return;
+  scope* members = gen_members_of(st_as_typedecl(cls->typeof));
+  for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = d->scopenext) {
+    if (!(d->flags & 0x02) || d == cls || d == class_guard) continue;
+    class_guard = cls;
+    gen_def(d, nullptr, "");
+  }
+}
+
+void gen_scope_members(defn* def, scope* sc) {
+  if (!opt_types || !sc) return;
+  std::string saved = gen_namespace_path();
+  if (gen_hooks.set_namespace_path) gen_hooks.set_namespace_path("");
+  const char* parent = def ? gen_defname(def) : "";
+  for (defn* d = st_get_first_defn(sc); d; d = d->scopenext)
+    if (d->flags & 0x02) gen_def(d, nullptr, parent);
+  if (gen_hooks.set_namespace_path) gen_hooks.set_namespace_path(pool_strdup(saved.c_str()));
+}

@@ -1,0 +1,97 @@
+// The writer's definition side: the names definitions are written under,
+// the definition records, the type records they link to and the aggregate
+// heads and blocks. The entry points the front end calls are in writer.h;
+// this header adds what the record writers share among themselves and what
+// the tests reach directly.
+//
+// A written name lives in the definition's `text` field (pool memory); a
+// definition without one is written under its plain name. Texts that are
+// built afresh for each call (gen_pathof, the derived type names) are kept
+// in growable strings, so that no nesting depth or parameter count can
+// overrun them; a caller that keeps such a result copies it.
+#pragma once
+
+#include <string>
+
+#include "option_words.h"
+#include "symtab.h"
+#include "vdb_records.h"
+#include "writer.h"
+
+// ---- written names ----
+// The written type-kind name of a kind ("int", "unsigned-long", "pointer",
+// "struct"; kinds 3 to 13 blank-padded to ten characters); "" outside the
+// table.
+const char* gen_kind_name(int kind);
+// The text of a 4-bit qualifier field ("const-", "volatile-", ...).
+const char* gen_qual_text(int qual);
+const char* gen_aggrname(defn* tag);
+// Null when the definition has no file.
+char* gen_filepath(defn* def);
+const char* gen_pathof(defn* function, const char* scope_text);
+int set_name(defn* function, const char* alias);
+void gen_signature(defn* function);
+void gen_typestr(symrec* type, std::string& buffer, int depth);
+void gen_typetext(symrec* type, std::string& buffer, int depth);
+const char* gen_scopename(defn* def, const char* text);
+int gen_defline(symrec* type, SourcePos pos);
+int gen_defcol(symrec* type, SourcePos pos);
+void gen_filecrc(filedef* file, defn* def, const char* middle, const char* last);
+void gen_defcrc(defn* def, defn* outer);
+int gen_IsGlobalScope(defn* def);
+int gen_IsSysDef(defn* def);
+int gen_IsGlobalVar(defn* def);
+int gen_IsTrackedVar(defn* def);
+int isNestedAggrOtherFile(defn* def);
+int gen_IsTemplateOf(defn* typedef_def);
+// The namespace condition: declared in a namespace, not inside a class or a
+// body, and not on behalf of an enclosing definition.
+int gen_in_namespace(defn* def, defn* enclosing);
+// Whether the database writes records at this position now.
+int gen_writing(SourcePos pos);
+int gen_writing(defn* def);
+
+// ---- definition records ----
+void gen_member(defn* def, char kind_letter, SourcePos pos, int write);
+void gen_kindrec(defn* def, char kind_letter, char record_letter, const char* prefix, SourcePos pos);
+void gen_inst(defn* def, char entity_letter, char rel_letter, SourcePos pos, const char* prefix);
+// `type_text`: the type's entity name as gen_type gave it.
+void gen_storage(defn* def, typedecl* type, const char* type_text, int with_members);
+void gen_localvar(defn* def, SourcePos pos, typedecl* type);
+// "." , "^" or the enclosing definition's written name.
+const char* gen_enclosing_name(defn* enclosing);
+char gen_function_letter(defn* def);
+char gen_variable_letter(defn* def);
+int gen_access_bits(defn* def);
+
+// ---- type records ----
+// The entity name of a type, writing the records it needs; the result is
+// valid until the next call.
+const char* gen_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos);
+void gen_typeuse(symrec* type, std::string& buffer, char letter, const char* suffix, const char* parent_name,
+                 SourcePos pos);
+int gen_hastype(const char* source, SourcePos pos, symrec* type, const char* type_text);
+void gen_paramtypes(defn* function, const char* parent_path, const char* name);
+void gen_fnptrparams(symrec* type, const char* parent_path, const char* name);
+
+// ---- aggregates ----
+const char* AggregateDef(char kind_letter, defn* tag, const char* path, int mode);
+void gen_inline_aggr(typedecl* type, const char* name, const char* parent, SourcePos pos, int restore);
+void gen_anonmember(defn* first, const char* prefix, SourcePos pos, int depth);
+void gen_class_members(defn* cls);
+// Forgets the class guard of gen_class_members (start of a compilation).
+void gen_reset_class_guard();
+
+// ---- the semantic queries, with the plain answers of a program without
+// the semantic routines ----
+typedecl* gen_typeof_no_ref(symrec* rec);
+defn* gen_aggr_tag_of_type(typedecl* type);
+const char* gen_tag_name_of(typedecl* type);
+int gen_is_fptr_type(typedecl* type);
+int gen_is_fptr_defn(defn* def);
+// The members scope of an aggregate type; null for other kinds.
+scope* gen_members_of(typedecl* type);
+// The parameter scope of a function's type (through renames); null for none.
+scope* gen_params_of(defn* function);
+
+inline bool gen_is_cpp() { return (LanguageFlags & LF_ANY_CPP) != 0; }
