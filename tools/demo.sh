@@ -37,11 +37,10 @@ mkdir "$database"
 
 echo
 echo "velmor-nolk -pstats $system_flags -genvdb DATABASE over examples/tree:"
-echo "(it parses what it reads; its statistics count the syntax errors and the"
-echo "symbols that error recovery skipped. The C library's headers give syntax"
-echo "errors for now: identifiers are not yet classified, so typedef names such"
-echo "as size_t, and the GNU spellings __restrict, __extension__, __asm__,"
-echo "__inline and __builtin_va_list, are not understood.)"
+echo "(it parses and declares what it reads; its statistics count the syntax"
+echo "errors and the symbols that error recovery skipped. The GNU spellings of"
+echo "keywords come in through a forced include; the C library's asm labels"
+echo "after a declarator, __asm__ (\"name\"), still give syntax errors for now.)"
 echo
 # shellcheck disable=SC2046,SC2086
 "$nolk" -pstats $system_flags -genvdb"$database" $(find examples/tree -name '*.c' | LC_ALL=C sort)
@@ -50,6 +49,12 @@ echo "Its loading list: one line per compilation, naming the databases to load"
 echo "in order, the compilation's own last (its headers' databases before it):"
 echo
 awk '{ printf "    %d databases, the last %s\n", NF, $NF }' "$database/loading.log"
+echo
+echo "The database loaded into a repository (tools/vdb_load_check.tcl): what it"
+echo "holds by type, and each function with the file that contains it:"
+echo
+tclsh8.6 tools/vdb_load_check.tcl -functions "$build/app/repository/tcl/libvelmorrepo.so" \
+  app/repository/schema/velmor.schema "$database" | sed 's/^/    /'
 echo
 echo "velmor-java -pversion -pcmmd -cmmd cmds.txt in examples/java (one invocation per line;"
 echo "it reads its command line and command file, no source yet):"

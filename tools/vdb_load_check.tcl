@@ -2,7 +2,7 @@
 # reports what the loader logged. Used by the demo and to check that what the
 # analyzers write is what the loader reads.
 #
-#   tclsh vdb_load_check.tcl PACKAGE SCHEMA DATABASE...
+#   tclsh vdb_load_check.tcl [-functions] PACKAGE SCHEMA DATABASE...
 #
 # PACKAGE is the repository's Tcl package (libvelmorrepo.so); a shell that has
 # the commands linked in already ignores it. A DATABASE is a
@@ -10,15 +10,18 @@
 # are loaded compilation by compilation in the order of its loading list.
 # Prints the counts of files, directories and include links loaded and of the
 # definitions loaded by type, then every log line that reports a failure;
-# exits 1 when there was one.
+# exits 1 when there was one. With -functions it lists every function loaded
+# with the file that contains it and its line, before the failures.
 #
 # The loader's complaint about the first line of a -o stream is not counted
 # as a failure (see vdb_files.tcl).
 
 proc usage {} {
-    puts stderr "usage: tclsh vdb_load_check.tcl PACKAGE SCHEMA DATABASE..."
+    puts stderr "usage: tclsh vdb_load_check.tcl \[-functions\] PACKAGE SCHEMA DATABASE..."
     exit 2
 }
+set listFunctions [expr {[lindex $argv 0] eq "-functions"}]
+if {$listFunctions} { set argv [lrange $argv 1 end] }
 if {[llength $argv] < 3} usage
 lassign $argv package schema
 set databases [lrange $argv 2 end]
@@ -76,6 +79,26 @@ foreach {label type} {
     lappend definitions "$label [countOf $type]"
 }
 puts "definitions: [join $definitions {, }]"
+
+# The functions by the file that contains them, in name order.
+if {$listFunctions} {
+    set rows {}
+    set contains [vtiGet Contains R]
+    foreach type {CSource CxxSource Header} {
+        if {[catch {vtiGet * [vtiGet $type E]} files]} continue
+        forelist f $files {
+            forelist e [vtiRelships $f $contains] {
+                if {[vtiName [vtiType $e]] eq "Function"} {
+                    lappend rows [list [vtiName $e] [file tail [vtiName $f]] [vtiAttrLineNumber $e]]
+                }
+            }
+        }
+    }
+    foreach row [lsort -index 0 $rows] {
+        lassign $row name file line
+        puts "function $name: $file, line $line"
+    }
+}
 
 # Each failure with the database file it came from (the loader logs a
 # "--- Loading VDB file" line before each file's own lines).

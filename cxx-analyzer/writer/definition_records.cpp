@@ -32,6 +32,11 @@ VdbPos at(SourcePos pos) { return VdbPos{pos.line, pos.column}; }
 
 bool outside_bodies() { return !gen_in_function() && gen_block_depth() == 0; }
 
+// -nound: a name that begins with "_" is not written, nor the block, the
+// parameters and the end of a function of that name, which would otherwise
+// close a block that was never opened.
+bool nound_skips(const defn* d) { return !opt_undefs && d->name && d->name[0] == '_'; }
+
 bool is_constructor(const defn* d) { return d->name && d->name[0] == '@'; }
 bool is_destructor(const defn* d) { return d->name && d->name[0] == '~'; }
 
@@ -415,7 +420,7 @@ void gen_def(defn* def, defn* enclosing, const char* parent) {
   if (!def) return;
   if (!parent) parent = "";
   if (maint_bit(0)) trace_line(".gen_def: def=%lx, vdbfile=%lx", hex(def), hex(gen.vdb));
-  if (!opt_undefs && def->name && def->name[0] == '_') return;
+  if (nound_skips(def)) return;
   switch (def->kind) {
     case DK_FUNCTION: function_def(def, enclosing, parent); break;
     case DK_FUNCDECL: function_decl(def, enclosing, parent); break;
@@ -607,7 +612,7 @@ void gen_macrodef(defn* macro, int line) {
 // Function bodies, locals and parameters
 
 void gen_endfunc(defn* function, int line, int codelines, defn* enclosing) {
-  if (!function || !opt_funcs || !gen.curfile ||
+  if (!function || nound_skips(function) || !opt_funcs || !gen.curfile ||
       gen_linefilter(function->pos.file ? function->pos.file : gen.curfile, function->pos.line))
     return;
   gen_reopen();
@@ -641,7 +646,7 @@ void gen_localvar(defn* def, SourcePos pos, typedecl* type) {
 }
 
 void gen_params(defn* function) {
-  if (!function) return;
+  if (!function || nound_skips(function)) return;
   if (maint_bit(0)) trace_line("gen_params func=%lx/%s defseq=%lx", hex(function), function->name, hex(nullptr));
   if (!gen_writing(function)) return;
   gen_reopen();

@@ -32,10 +32,9 @@ void gen_readref2(defn*, defn*, SourcePos) {}
 void gen_exprsetsreads(expdesc*) {}
 void qcm_addop(defn*) {}
 
-// The declaration rules' calls that belong to the later record writers:
-// the return values of calls made in initializers, file-level initializers,
-// forward references to functions named in initializers, the types an
-// expression names, and the initializer and Halstead metrics.
+// The declaration rules' calls of the later record writers: call results,
+// forward references, file-level initializers, the type references of an
+// expression and the metrics of initializers.
 void gen_call_retval(expdesc*) {}
 void gen_addinitexpr(expdesc*) {}
 void gen_fref(defn*, defn*, SourcePos, const char*) {}

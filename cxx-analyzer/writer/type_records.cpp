@@ -5,8 +5,8 @@
 // types by their written kind names; both need no record. A derived type
 // over a named one (a pointer to a struct, an array of a typedef) is an
 // instance whose name is the base's name followed by "*", "&", "[]" or
-// "()", linked to its base; over a base type it is the plain text ("char**")
-// without a record. The name is built in a growable string: a chain of
+// "()", linked to its base; over a base type ("char**") as well, since the
+// loader knows no derived name it has not been given. The name is built in a growable string: a chain of
 // derived levels of any depth fits, and the caller copies what it keeps.
 #include <cstring>
 #include <string>
@@ -29,7 +29,6 @@ std::string str(const char* text) { return text ? text : ""; }
 
 VdbPos at(SourcePos pos) { return VdbPos{pos.line, pos.column}; }
 
-bool is_base_kind(int kind) { return kind >= DK_VOID && kind <= DK_LLDOUBLE; }
 
 bool is_named_defn(const symrec* r) { return r && r->kind >= DK_FUNCTION && r->kind <= DK_TAG; }
 
@@ -55,19 +54,10 @@ bool is_derived_char(char c) { return std::strchr("&()*[]", c) != nullptr && c !
 
 std::string build_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos, int depth);
 
-// A chain of pointer, reference and array levels that ends in a base type
-// ("char**", "int[][]") is named by its text alone.
-bool over_base_type(symrec* type) {
-  for (int depth = 0; type && depth < 100; depth++) {
-    if (is_base_kind(type->kind)) return true;
-    if (type->kind != DK_POINTER && type->kind != DK_REFERENCE && type->kind != DK_ARRAY) return false;
-    type = static_cast<typedecl*>(type)->typeof;
-  }
-  return false;
-}
-
 // Pointer, reference, array and function levels: the base's name, then the
-// suffix, with an instance record unless the base is a base type.
+// suffix, with an instance record linked to the base. Over a base type too:
+// the loader knows only the base types themselves, so "char*" must be an
+// entity before a has-type link can name it.
 std::string derived_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos, int depth) {
   auto* t = static_cast<typedecl*>(type);
   std::string buffer = build_type(t->typeof, parent_name, parent_path, pos, depth + 1);
@@ -79,7 +69,6 @@ std::string derived_type(symrec* type, const char* parent_name, const char* pare
     case DK_ARRAY: letter = 'a'; suffix = "[]"; break;
     default: break;
   }
-  if (type->kind != DK_FUNCTYPE && over_base_type(t->typeof)) return buffer + suffix;
   if (gen_writing(pos))
     gen_typeuse(type, buffer, letter, suffix, parent_name, pos);
   else

@@ -484,8 +484,12 @@ int gen_IsTemplateOf(defn* typedef_def) {
   typedecl* t = typedef_def ? st_as_typedecl(typedef_def->typeof) : nullptr;
   defn* tag = t && t->kind == DK_RENAME ? st_as_defn(t->typeof) : nullptr;
   if (!tag || tag->kind != DK_TAG) return 0;
-  if (!same_text(tag->name, typedef_def->name)) return 0;
-  return same_text(tag->text, typedef_def->text);
+  // The semantic routines spell a tag's name with its "#".
+  if (!same_text(without_hash(tag->name), without_hash(typedef_def->name))) return 0;
+  if (!tag->text || !typedef_def->text) return !tag->text && !typedef_def->text;
+  // A tag's written name becomes its block's path ("/#s") when its body
+  // opens: the names are compared by their last component.
+  return same_text(gen_aggrname(tag), gen_aggrname(typedef_def));
 }
 
 int gen_writing(SourcePos pos) {

@@ -1,9 +1,12 @@
 // The parser's state as the definition records read it: the function and
-// class being parsed, the current access and the path texts of the
-// enclosing namespace and class. Compiled into velmor-nolk beside the
-// parser, whose words it reads; the writer library itself knows only the
-// entries of gen_hooks.
+// class being parsed, the current access, the path texts of the enclosing
+// namespace and class, the inline-aggregate flag; and the semantic routines'
+// type queries. Compiled into velmor-nolk beside the parser, whose words it
+// reads; the writer library itself knows only the entries of gen_hooks.
+#include "declarations.h"
 #include "parser.h"
+#include "type_queries.h"
+#include "type_services.h"
 #include "writer_hooks.h"
 
 namespace {
@@ -16,6 +19,10 @@ int current_access() { return sem_cur_access; }
 const char* namespace_path() { return nspath; }
 void set_namespace_path(const char* path) { nspath = path ? path : ""; }
 const char* scope_path() { return cpath; }
+int inline_aggregate() { return inline_tag_flag; }
+typedecl* typeof_no_ref(symrec* rec) { return sem_typeof_no_ref(rec); }
+defn* aggr_tag_of_type(typedecl* type) { return sem_aggr_tag_of_type(type); }
+const char* tag_name(const char* name, int force) { return sem_tag_name(name, force); }
 
 struct JoinParserView {
   JoinParserView() {
@@ -27,6 +34,12 @@ struct JoinParserView {
     gen_hooks.namespace_path = namespace_path;
     gen_hooks.set_namespace_path = set_namespace_path;
     gen_hooks.scope_path = scope_path;
+    gen_hooks.inline_aggregate = inline_aggregate;
+    gen_hooks.typeof_no_ref = typeof_no_ref;
+    gen_hooks.aggr_tag_of_type = aggr_tag_of_type;
+    gen_hooks.tag_name = tag_name;
+    gen_hooks.is_fptr_type = sem_is_fptr_type;
+    gen_hooks.is_fptr_defn = sem_is_fptr_defn;
   }
 } join_parser_view;
 

@@ -28,7 +28,8 @@ TEST_F(DefinitionRecords, GlobalFunctionWithItsBlock) {
   EXPECT_EQ(out(),
             "Gf ./main\n^\nSs 1\nSk 32\nSl 3.4\n{^\n"
             "Lh \"^\" \"int\" 3.4\n"
-            "Lh \"main\" \"int\" 0.0\nLh \"main\" \"char**\" 0.0\n");
+            "Lh \"main\" \"int\" 0.0\n"
+            "I* \"char*\"\nMh \"char\" 0.0\nI* \"char**\"\nMh \"char*\" 0.0\nLh \"main\" \"char**\" 0.0\n");
   gen_endfunc(f, 9, 5, nullptr);
   EXPECT_EQ(out(), "E^\nSb 3\nSe 9\nSK 5\n}\n");
   EXPECT_EQ(gen.samefile, 0);
@@ -93,7 +94,9 @@ TEST_F(DefinitionRecords, GlobalStaticAndExternVariables) {
   defn* s = def(DK_VARIABLE, "s", array(array(base(DK_CHAR), -1), 10), at(2, 5));
   s->stcl = 2;
   gen_def(s, nullptr, "");
-  EXPECT_EQ(out(), "Cv ./s\nSs 2\nSl 2.5\nSS 10 0\nMh \"char[][]\" 2.5\n");
+  EXPECT_EQ(out(),
+            "Ia \"char[]\"\nMh \"char\" 2.5\nIa \"char[][]\"\nMh \"char[]\" 2.5\n"
+            "Cv ./s\nSs 2\nSl 2.5\nSS 10 0\nMh \"char[][]\" 2.5\n");
   defn* e = def(DK_VARDECL, "e", base(DK_LONG), at(3, 11));
   e->stcl = 1;
   gen_def(e, nullptr, "");
@@ -155,7 +158,7 @@ TEST_F(DefinitionRecords, ParametersUnderLocals) {
   gen_params(f);
   EXPECT_EQ(out(),
             "Cv ^/@1 a\nSs 132\nSl 0.0\nMh \"int\" 0.0\n"
-            "Cv ^/@2 b\nSs 132\nSl 0.0\nMh \"char*\" 0.0\n"
+            "I* \"char*\"\nMh \"char\" 0.0\nCv ^/@2 b\nSs 132\nSl 0.0\nMh \"char*\" 0.0\n"
             "E^\nSG f(int,char*)\n");
   EXPECT_EQ(f->signature_written, 1);
 }
@@ -165,7 +168,7 @@ TEST_F(DefinitionRecords, FunctionDeclarations) {
   gen_def(d, nullptr, "");
   EXPECT_EQ(out(),
             "If puts\nMi . 4.4\nSG puts(const-char*)\nMh \"int\" 4.4\n"
-            "Lh \"puts\" \"char*\" 0.0\n");
+            "I* \"char*\"\nMh \"char\" 0.0\nLh \"puts\" \"char*\" 0.0\n");
   EXPECT_EQ(d->signature_written, 1);
 }
 
@@ -262,7 +265,10 @@ TEST_F(DefinitionRecords, DerivedTypeInstances) {
   EXPECT_NE(text.find("I* \"#point**\" point**\nMh \"#point*\" 3.16\n"), std::string::npos) << text;
   defn* cpp = def(DK_VARIABLE, "c", pointer(pointer(base(DK_CHAR))), at(4));
   gen_def(cpp, nullptr, "");
-  EXPECT_EQ(out(), "Gv ./c\nSs 1\nSl 4.0\nMh \"char**\" 4.0\n");
+  // Over a base type too every level is an instance: the loader knows the
+  // base types only.
+  EXPECT_EQ(out(), "I* \"char*\"\nMh \"char\" 4.0\nI* \"char**\"\nMh \"char*\" 4.0\n"
+                   "Gv ./c\nSs 1\nSl 4.0\nMh \"char**\" 4.0\n");
 }
 
 TEST_F(DefinitionRecords, TypesOfUnwrittenSystemHeaders) {

@@ -335,6 +335,12 @@ TEST_F(WrittenNames, TemplateRenamesAndNestedAggregates) {
   EXPECT_EQ(gen_IsTemplateOf(same), 0);
   same->text = pool_strdup("#S");
   EXPECT_EQ(gen_IsTemplateOf(same), 1);
+  defn* hashed = def(DK_TAG, "#H", nullptr, at(1));
+  EXPECT_EQ(gen_IsTemplateOf(def(DK_TYPEDEF, "H", rename(hashed), at(1))), 1);
+  tag->text = pool_strdup("/#S");  // the path its body gave it
+  EXPECT_EQ(gen_IsTemplateOf(same), 1);
+  same->text = pool_strdup("#T");
+  EXPECT_EQ(gen_IsTemplateOf(same), 0);
 
   defn* outer = def(DK_TAG, "O", nullptr, at(1));
   defn* in_header = def(DK_TAG, "I", nullptr, at(1, 0, file("h.h")));
