@@ -33,7 +33,9 @@ const char* vdsShownName(const EntityRecord* e) {
 EntityRecord* vdsMkEntityRecord(bool alias, EntityRecord* type, const char* name) {
   auto* r = new (MkEntity(sizeof(EntityRecord))) EntityRecord{};
   int bucket = 0;
-  r->name = vdsInternName(name ? name : "", true, &bucket);
+  uint16_t guard = 0;
+  r->name = vdsInternName(name ? name : "", true, &bucket, &guard);
+  entSetNameGuard(r, guard);
   r->type = type;
   r->header = kEntityMagic;
   r->hashNext = NameHash[bucket];

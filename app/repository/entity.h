@@ -12,7 +12,8 @@
 //                             flags 32-63
 //   4     stampGrid      NO:  index or stamp in bits 0-31, GridCoord in bits 32-63
 //   5     smallValues    NO:  four 4-bit integers and four 4-bit enumerations in
-//                             bits 0-31; in type records the meta flag
+//                             bits 0-31; in type records the meta flag; bits
+//                             48-63 the name guard (never an address's bits)
 //   6     attributes     yes: first attribute cell, or the number 3 that marks an
 //                             alias record
 //   7     aliases /      yes: first alias (entities; alias records chain on here)
@@ -122,7 +123,13 @@ inline void entSetGrid(EntityRecord* e, uint32_t g) {
   e->stampGrid = (e->stampGrid & 0xffffffffu) | (uint64_t(g) << 32);
 }
 inline uint32_t entSmall(const EntityRecord* e) { return uint32_t(e->smallValues); }
-inline void entSetSmall(EntityRecord* e, uint32_t v) { e->smallValues = v; }
+inline void entSetSmall(EntityRecord* e, uint32_t v) { e->smallValues = (e->smallValues & ~uint64_t(0xffffffffu)) | v; }
+
+// The name guard: 16 bits of the name's hash (namehash.h), 0 when unknown.
+inline uint16_t entNameGuard(const EntityRecord* e) { return uint16_t(e->smallValues >> 48); }
+inline void entSetNameGuard(EntityRecord* e, uint16_t g) {
+  e->smallValues = (e->smallValues & ~(uint64_t(0xffff) << 48)) | (uint64_t(g) << 48);
+}
 
 // A type record's meta flag: set only in $EntityType, $Attribute and $RelshipType.
 inline bool entIsMetaType(const EntityRecord* t) { return t != nullptr && entSmall(t) != 0; }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core.h"
+#include "delayed_store.h"
 #include "fatal.h"
 #include "generation.h"
 #include "globals.h"
@@ -586,7 +587,7 @@ DelayedRelship* newDelayed(const char* sourceName, const char* targetName, const
   size_t size = sizeof(DelayedRelship);
   for (int i = 0; i < 3; ++i)
     if (texts[i]) size += (lengths[i] = std::strlen(texts[i]) + 1);
-  auto* d = static_cast<DelayedRelship*>(MemAlloc(size));
+  auto* d = static_cast<DelayedRelship*>(vdsDelayedAlloc(size));
   char* copies[3] = {nullptr, nullptr, nullptr};
   char* at = reinterpret_cast<char*>(d + 1);
   for (int i = 0; i < 3; ++i)
@@ -601,13 +602,9 @@ DelayedRelship* newDelayed(const char* sourceName, const char* targetName, const
   return d;
 }
 
-void freeDelayed(DelayedRelship* d) { MemFree(d); }
-
 void dropDelayedQueue() {
-  while (DelayedRelship* d = vdsLoader.delayed) {
-    vdsLoader.delayed = d->next;
-    freeDelayed(d);
-  }
+  vdsLoader.delayed = nullptr;
+  vdsDelayedReleaseNewerThan(nullptr);
 }
 
 void startRoot() {
@@ -799,6 +796,8 @@ void vdsResolveRelships() {
   DelayedRelship* d = vdsLoader.delayed;
   vdsLoader.delayed = nullptr;
   while (d) {
+    // The records newer than this one are done with.
+    vdsDelayedReleaseNewerThan(d);
     DelayedRelship* next = d->next;
     vtiLogAppend("Resolving relship record %" PRIxPTR " for rel %" PRIxPTR " from %" PRIxPTR " to %" PRIxPTR
                  " (dot=%" PRIxPTR ", ref=%" PRIxPTR ", ref2=%" PRIxPTR ")\n",
@@ -814,9 +813,9 @@ void vdsResolveRelships() {
       if (lastOk) entSetStamp(d->lastSection, 0);
       entSetStamp(d->section, 0);
     }
-    freeDelayed(d);
     d = next;
   }
+  vdsDelayedReleaseNewerThan(nullptr);
   load.touched.clear();
   load.touched.shrink_to_fit();
   retireStamps(G + 2);

@@ -14,7 +14,9 @@
 #include "globals.h"
 #include "heaps.h"
 
-int vdsHashName(const char* name) {
+namespace {
+
+uint32_t hashWord(const char* name) {
   uint32_t h = 0;
   uint32_t a = 63689;
   for (const char* p = name; *p; ++p) {
@@ -22,15 +24,37 @@ int vdsHashName(const char* name) {
     h = h * a + static_cast<uint32_t>(c);
     a *= 378551u;
   }
+  return h;
+}
+
+int bucketOf(uint32_t h) {
   int32_t r = static_cast<int32_t>(h) % kHashBuckets;
   return r < 0 ? -r : r;
 }
 
-char* vdsInternName(const char* name, bool create, int* bucket) {
-  int b = vdsHashName(name);
+// The names of one bucket agree in their hash's remainder, not in its high
+// half, which therefore tells them apart. 0 is kept for "no guard".
+uint16_t guardOf(uint32_t h) {
+  uint16_t g = uint16_t(h >> 16);
+  return g ? g : 1;
+}
+
+}  // namespace
+
+int vdsHashName(const char* name) { return bucketOf(hashWord(name)); }
+
+char* vdsInternName(const char* name, bool create, int* bucket, uint16_t* guard) {
+  uint32_t h = hashWord(name);
+  int b = bucketOf(h);
+  uint16_t g = guardOf(h);
   if (bucket) *bucket = b;
-  for (EntityRecord* r = NameHash[b]; r; r = r->hashNext)
+  if (guard) *guard = g;
+  for (EntityRecord* r = NameHash[b]; r; r = r->hashNext) {
+    uint16_t rg = entNameGuard(r);
+    // Records without a guard (saved before guards were kept) are compared.
+    if (rg != 0 && rg != g) continue;
     if (r->name && std::strcmp(r->name, name) == 0) return r->name;
+  }
   return create ? MkStringCopy(name) : nullptr;
 }
 

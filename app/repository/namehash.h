@@ -3,10 +3,14 @@
 // Every record lies in the bucket of its own name (500,009 buckets, chained
 // through hashNext, newest first); alias records are hashed under their own
 // names. All records of one name share one string-heap string, so names are
-// compared by pointer everywhere except inside a bucket.
+// compared by pointer everywhere except inside a bucket. There a record's
+// name guard, 16 bits of the name's hash kept in the record, rejects nearly
+// every other name without reading it: a long chain costs one read per
+// record, not one string comparison.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 constexpr int kHashBuckets = 500009;
 
@@ -14,8 +18,9 @@ constexpr int kHashBuckets = 500009;
 // numbers are the same on every build.
 int vdsHashName(const char* name);
 // The interned string equal to name, or a new string-heap copy when create is
-// set, else NULL; the bucket number is always stored when bucket is not NULL.
-char* vdsInternName(const char* name, bool create, int* bucket);
+// set, else NULL; the bucket number is always stored when bucket is not NULL,
+// and the name's guard (see entity.h) when guard is not NULL.
+char* vdsInternName(const char* name, bool create, int* bucket, uint16_t* guard = nullptr);
 void vdsClearHash();
 // Joins a and b into buf (at most size bytes, always terminated); returns buf.
 char* vdsStrCat(char* buf, size_t size, const char* a, const char* b);

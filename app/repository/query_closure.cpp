@@ -58,7 +58,10 @@ struct Closure {
         } else {
           EntityRecord* R = f.rtype->entity;
           f.rtype = f.rtype->next;
-          if (qryIsRelshipType(R)) f.cursor = vdsFirstCell(avList(vdsGetAttr(f.node, R)));
+          if (qryIsRelshipType(R)) {
+            f.cursor = vdsFirstCell(avList(vdsGetAttr(f.node, R)));
+            qryPrefetchTargets(f.cursor);
+          }
         }
         continue;
       }

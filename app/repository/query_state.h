@@ -122,6 +122,13 @@ inline EntityRecord* qryTarget(const ElistNode* cell) {
   return vdsIsRecord(e) ? e : nullptr;
 }
 
+// Asks for the records of a list's first targets ahead of their stamp tests,
+// so that their cache misses overlap instead of following one another (a
+// laid-out list's cells share a few cache lines; see list_layout.h).
+inline void qryPrefetchTargets(const ElistNode* cell) {
+  for (int n = 0; cell && n < 8; ++n, cell = cell->next) __builtin_prefetch(cell->entity);
+}
+
 // A walk from a start as the relationship queries make it: a UserGroup walks
 // from each of its members with the group itself excluded; any other entity
 // walks from itself and excludes itself. 1 when the visitor stopped it.

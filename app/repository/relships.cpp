@@ -13,6 +13,7 @@
 #include "core.h"
 #include "globals.h"
 #include "heaps.h"
+#include "list_layout.h"
 #include "namehash.h"
 
 namespace {
@@ -49,6 +50,7 @@ ElistNode* addRelCell(EntityRecord* owner, EntityRecord* R, EntityRecord* target
     cell = MkList();
   }
   cell->entity = target;
+  vdsListsNeedLayout = true;
   Elist list = listOf(owner, R);
   if (list) {
     vdsLinkFirst(list, cell);

@@ -13,8 +13,8 @@ echo "$velmor"
 if [ -x "$bench/loader_bench_sqlite" ]; then
   sqlite=$("$bench/loader_bench_sqlite" "$work")
   echo "$sqlite"
-  v=$(echo "$velmor" | sed 's/.*load_seconds=\([0-9.]*\).*/\1/')
-  s=$(echo "$sqlite" | sed 's/.*load_seconds=\([0-9.]*\).*/\1/')
+  v=$(echo "$velmor" | sed -n 's/^velmor: load_seconds=\([0-9.]*\).*/\1/p')
+  s=$(echo "$sqlite" | sed -n 's/^sqlite: load_seconds=\([0-9.]*\).*/\1/p')
   awk -v v="$v" -v s="$s" 'BEGIN { printf "speed-up over SQLite: %.1fx (target: at least 3x)\n", s / v }'
 else
   echo "loader_bench_sqlite was not built (install libsqlite3-dev and rebuild)"

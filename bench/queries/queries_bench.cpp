@@ -24,6 +24,7 @@
 
 #include "core.h"
 #include "globals.h"
+#include "list_layout.h"
 #include "queries.h"
 #include "workload.h"
 
@@ -71,6 +72,8 @@ Repository& repository() {
   }
   for (auto [a, b] : w.calls) vdsMkRelship(vdsSchema.Calls, r.functions[a], r.functions[b]);
   for (auto [a, b] : w.includes) vdsMkRelship(includes, files[a], files[b]);
+  // What the end of a load does (vdsResolveRelships): each list's cells side by side.
+  vdsLayOutLists();
 
   r.calls = vdsInsert(vdsSchema.Calls, vdsNewList());
   r.callers = vdsInsert(vdsSchema.CallsInverse, vdsNewList());

@@ -18,6 +18,7 @@
 
 #include "globals.h"
 #include "heaps.h"
+#include "list_layout.h"
 #include "vti.h"
 
 uint64_t vtiHeapEpoch = 0;
@@ -38,6 +39,11 @@ struct BlockTable {
 BlockTable gEntityBlocks(&vdsEntityHeap);
 BlockTable gListBlocks(&vdsListHeap);
 std::unordered_set<uintptr_t> gHanded;
+
+// Scripts hold the lists handed to them by address (and may insert into a
+// relationship's own list), so the repository never moves them.
+bool isHandedList(Elist list) { return gHanded.count(reinterpret_cast<uintptr_t>(list)) != 0; }
+const bool gPinsHandedLists = (vdsListIsPinned = isHandedList, true);
 
 void refresh(BlockTable& t) {
   const HeapDescriptor& h = *t.heap;

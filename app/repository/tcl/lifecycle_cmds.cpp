@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "globals.h"
 #include "heaps.h"
+#include "list_layout.h"
 #include "loader.h"
 #include "namehash.h"
 #include "names.h"
@@ -92,6 +93,9 @@ VTI_STR_CMD(vtiResolveRelshipsCmd) {
   if (argc != 1) return vtiWrongParams(interp, "vtiResolveRelships");
   if (vtiLoading) return refuseDuringLoad(interp);
   vdsResolveRelships();
+  // The scripts resolve once their data files are loaded: the lists are
+  // complete, and are laid out for traversal.
+  vdsLayOutListsIfNeeded();
   return vtiSetEmpty(interp);
 }
 

@@ -1,6 +1,8 @@
 // The name hash, interned names, record creation, aliases and the record test.
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "repo_fixture.h"
 
@@ -139,4 +141,40 @@ TEST_F(Names, HashStatsCountsTheChains) {
   for (EntityRecord* b : NameHash)
     for (EntityRecord* r = b; r; r = r->hashNext) ++records;
   EXPECT_NE(stats.find("lists total=" + std::to_string(records) + " "), std::string::npos);
+}
+
+TEST_F(Names, ALongChainFindsEachNameAndGuardsTellTheOthersApart) {
+  // Thirty names of one bucket, and their records.
+  int bucket = vdsHashName("n0");
+  std::vector<std::string> names;
+  for (int i = 0; names.size() < 30; ++i) {
+    std::string n = "n" + std::to_string(i);
+    if (vdsHashName(n.c_str()) == bucket) names.push_back(n);
+  }
+  std::vector<EntityRecord*> records;
+  for (const std::string& n : names) records.push_back(make(n.c_str()));
+
+  std::set<uint16_t> guards;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    uint16_t guard = 0;
+    int b = -1;
+    EXPECT_EQ(vdsInternName(names[i].c_str(), false, &b, &guard), records[i]->name);
+    EXPECT_EQ(b, bucket);
+    EXPECT_NE(guard, 0);
+    EXPECT_EQ(entNameGuard(records[i]), guard);
+    guards.insert(guard);
+    EXPECT_EQ(vdsFindByName(names[i].c_str(), kAnyType), records[i]);
+  }
+  EXPECT_GT(guards.size(), 25u);
+  EXPECT_EQ(vdsInternName("n-none", false, nullptr), nullptr);
+
+  // A record without a guard, as a project saved before guards were kept
+  // holds it, is compared by its name; the small values beside the guard stay.
+  entSetSmall(records[7], 0x1234);
+  entSetNameGuard(records[7], 0);
+  EXPECT_EQ(entSmall(records[7]), 0x1234u);
+  EXPECT_EQ(vdsInternName(names[7].c_str(), false, nullptr), records[7]->name);
+  entSetNameGuard(records[7], 0xbeef);
+  EXPECT_EQ(entSmall(records[7]), 0x1234u);
 }
