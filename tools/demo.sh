@@ -37,11 +37,10 @@ mkdir "$database"
 
 echo
 echo "velmor-nolk -pstats $system_flags -genvdb DATABASE over examples/tree:"
-echo "(it parses what it reads; its statistics count the syntax errors and the"
-echo "symbols that error recovery skipped. The C library's headers give syntax"
-echo "errors for now: identifiers are not yet classified, so typedef names such"
-echo "as size_t, and the GNU spellings __restrict, __extension__, __asm__,"
-echo "__inline and __builtin_va_list, are not understood.)"
+echo "(it parses and declares what it reads; its statistics count the syntax"
+echo "errors and the symbols that error recovery skipped. The GNU spellings of"
+echo "keywords come in through a forced include; the C library's asm labels"
+echo "after a declarator, __asm__ (\"name\"), still give syntax errors for now.)"
 echo
 # shellcheck disable=SC2046,SC2086
 "$nolk" -pstats $system_flags -genvdb"$database" $(find examples/tree -name '*.c' | LC_ALL=C sort)

@@ -2,9 +2,11 @@
 # Prints the velmor-nolk options that let the analyzer read a C tree the way
 # gcc on this machine does: -gnu, -S for each directory of gcc's system
 # include search list (the compiler's own, the multiarch one, /usr/include),
-# and two forced includes written into DIR: gcc's predefined macros
-# (gcc -dM -E) and the answers to gcc's built-in #if questions
-# (__has_include and the like), which the analyzer does not evaluate.
+# and three forced includes: gcc's predefined macros (gcc -dM -E, written
+# into DIR), the answers to gcc's built-in #if questions (__has_include and
+# the like), which the analyzer does not evaluate, and the GNU spellings of
+# keywords (__inline__, __restrict, __typeof__, ...) mapped onto the
+# analyzer's own words.
 #   velmor-nolk $(sh tools/gcc_flags.sh DIR) -genvdbDB FILE.c...
 # Directories with blanks in their names are left out (the options are
 # printed for word splitting).
@@ -14,6 +16,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cc=${CC:-gcc}
 "$cc" -dM -E -x c /dev/null | LC_ALL=C sort > "$dir/gcc-predefs.h"
 printf '%s' "-gnu -inc$dir/gcc-predefs.h -inc$here/bench/preprocessor/gnu_builtins_shim.h"
+printf ' %s' "-inc$here/bench/preprocessor/gnu_spellings.h"
 "$cc" -v -E -x c /dev/null 2>&1 |
   sed -n '/#include <...> search starts here:/,/End of search list/p' | sed '1d;$d' |
   while read -r d; do

@@ -31,7 +31,9 @@
 # #if (__has_attribute, __has_builtin, __has_include, __has_cpp_attribute)
 # with "no", which the analyzer's dialect does not take: the trees then take
 # their plain paths and the errors that remain are real ones (the header
-# says why "no" is the right answer).
+# says why "no" is the right answer). A third, gnu_spellings.h, maps the GNU
+# spellings of keywords (__inline__, __restrict, __typeof__, _Bool, ...) onto
+# the analyzer's own words.
 set -e
 trees=${VELMOR_REAL_TREES:-$HOME/velmor-real-trees}
 kernel=$trees/linux-source-6.1
@@ -90,7 +92,7 @@ prepare() {
 # The kernel's own preprocessor flags for a file of mm/, kernel/ or lib/
 # (as "make V=1" shows them), run from the kernel's top directory.
 kernel_flags() {
-  echo -gnu -inc"$trees/gcc-c-predefs.h" -inc"$here/gnu_builtins_shim.h" \
+  echo -gnu -inc"$trees/gcc-c-predefs.h" -inc"$here/gnu_builtins_shim.h" -inc"$here/gnu_spellings.h" \
     -I./arch/x86/include -I./arch/x86/include/generated -I./include \
     -I./arch/x86/include/uapi -I./arch/x86/include/generated/uapi \
     -I./include/uapi -I./include/generated/uapi \
@@ -101,7 +103,7 @@ kernel_flags() {
 boost_flags() {
   local dirs
   dirs=$(g++ -v -E -x c++ /dev/null 2>&1 | sed -n '/#include <...> search starts here:/,/End of search list/p' | sed '1d;$d')
-  printf '%s' "-cpp -gnu -inc$trees/gcc-cxx-predefs.h -inc$here/gnu_builtins_shim.h"
+  printf '%s' "-cpp -gnu -inc$trees/gcc-cxx-predefs.h -inc$here/gnu_builtins_shim.h -inc$here/gnu_spellings.h"
   for d in $dirs; do printf ' -S%s' "$d"; done
   echo
 }

@@ -539,7 +539,8 @@ void sem_adjust_scope(defn* def) {
 scope* sem_encl_nonstruct_scope(scope* sc) {
   auto is_class_scope = [](scope* s) {
     defn* owner = s->container;
-    return owner && owner->kind == DK_TAG && owner->typeof && owner->typeof->kind != DK_NAMESPACE;
+    // A class being defined has no type record yet; a namespace always has one.
+    return owner && owner->kind == DK_TAG && !(owner->typeof && owner->typeof->kind == DK_NAMESPACE);
   };
   scope* result = nullptr;
   if (sc && is_class_scope(sc)) {

@@ -3,10 +3,9 @@
 # options of tools/gcc_flags.sh the C library's headers are found and read,
 # and the run over the example tree shows no error or warning line (with
 # -warn, so that warnings are shown too) other than syntax errors. The parser
-# reports syntax errors in the C library's headers, and in the example's files
-# where they use its typedef names, until typedefs are declared and
-# identifiers classified (size_t) and the GNU spellings (__restrict,
-# __extension__, __asm__, ...) are declared.
+# still reports syntax errors at the asm labels of the C library's headers
+# (__asm__ ("name") after a declarator); typedef names and the GNU spellings
+# of keywords are understood.
 #   sh system_headers.sh NOLK GCC_FLAGS TREE
 set -eu
 nolk=$1 flags_script=$2 tree=$3

@@ -10,7 +10,14 @@ unary_expr: postfix_expr
   | '!' cast_expr { yy_fresh(&$$); }
   | SIZEOF unary_expr { yy_fresh(&$$); }
   | SIZEOF simple_type_name { yy_fresh(&$$); }
-  | SIZEOF '(' type_name ')' { yy_fresh(&$$); }
+  | SIZEOF '(' type_name ')' {
+      ConstValue size = sem_sizeof_value($3.tok.type);
+      yy_fresh(&$$);
+      $$.expr.type = type_int;
+      $$.expr.is_const = size.is_const;
+      $$.expr.value = size.value;
+      $$.expr.pos = $1.tok.pos;
+    }
   | SIZEOF ELIPSIS '(' any_identifier ')' { yy_fresh(&$$); }
   | SIZEOF '(' type_name ',' expr_top ')' { yy_fresh(&$$); }
   | TKN_NEW '(' type_name ')' array_opt new_initializer_opt { yy_fresh(&$$); }

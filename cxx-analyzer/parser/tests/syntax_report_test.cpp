@@ -78,6 +78,10 @@ TEST(SyntaxReport, EdgeCases) {
        // the open class: the replay's start is where the error shows.
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
        "    1 errors, 1 warnings, 1 symbols skipped\n"},
+      {"the same from level 2", "-warn member_body_cut_off.cpp",
+       "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
+       "<dir>/member_body_cut_off.cpp, 3: warning - minor syntax problem at <Function Start>\n"
+       "    1 errors, 1 warnings, 1 symbols skipped\n"},
       {"end of input inside a function body", "cut_off.c",
        "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},

@@ -1,0 +1,50 @@
+/* Forced include of the real-tree sweeps, the demo and a user's own runs:
+ * the GNU spellings of keywords that the analyzer's keyword table does not
+ * have, mapped onto the words it has, or onto nothing where the word only
+ * qualifies what follows (__extension__, __restrict).
+ *
+ * gcc's headers and the code written for gcc use these spellings freely;
+ * without the mapping every declaration that contains one is a syntax error
+ * and its names are lost. What a word means to gcc beyond its declaration
+ * role (an inline hint, a restrict promise, an alignment) does not matter to
+ * the analysis, so the nearest word of the table stands for it: __alignof__
+ * is read as sizeof, _Bool in C as char (one byte), the extended floating
+ * types as double or long double, __int128 as long long.
+ */
+#define __inline__ inline
+#define __inline inline
+#define __extension__
+#define __restrict
+#define __restrict__
+#define __const const
+#define __const__ const
+#define __volatile__ volatile
+#define __signed__ signed
+#define __signed signed
+#define __typeof__ $$TYPEOF$
+#define __typeof $$TYPEOF$
+#define __asm__ asm
+#define __asm__volatile asm
+#define _Static_assert $$static_assert$$
+#define _Noreturn
+#define _Thread_local
+#define __thread
+#define __builtin_va_list char *
+#define __int128 long long
+#define _Float32 float
+#define _Float64 double
+#define _Float32x double
+#define _Float64x long double
+#define _Float128 long double
+#define __float128 long double
+#ifdef __cplusplus
+#define __alignof__ alignof
+#define __alignof alignof
+#else
+#define __alignof__ sizeof
+#define __alignof sizeof
+#define _Bool char
+#define typeof $$TYPEOF$
+#define restrict
+#define _Alignof sizeof
+#endif

@@ -1,0 +1,259 @@
+// Declarations through the analyzer, read back from the symbol table it
+// ends with: each row a small source text and the definitions it must make
+// (see symbol_dump.h for the line form).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <string>
+#include <vector>
+
+#include "spawn_program.h"
+#include "symbol_dump.h"
+
+namespace {
+
+struct Row {
+  const char* what;
+  const char* source;
+  const char* options;
+  std::vector<std::string> lines;  // each must be among the definitions
+};
+
+void check_rows(const std::vector<Row>& rows, const std::string& name = "t.c") {
+  for (const Row& row : rows) {
+    SymbolDump d = dump_source(row.source, row.options, name);
+    for (const std::string& want : row.lines) {
+      EXPECT_TRUE(d.has(want)) << row.what << "\n  wanted: " << want << "\n  got:\n"
+                               << [&] {
+                                    std::string all;
+                                    for (const auto& l : d.lines) all += "    " + l + "\n";
+                                    return all;
+                                  }();
+    }
+  }
+}
+
+// Type specifiers merged in every order, and sizes of small structs (read as
+// the element count of an array dimensioned by sizeof).
+TEST(DeclTable, TypeSpecifiersAndSizes) {
+  check_rows({
+      {"merge orders",
+       "long long unsigned int a; long long unsigned b; long unsigned long c;\n"
+       "signed long long d; int long long e; unsigned long long f; long unsigned g;\n"
+       "long long int h; unsigned char i; signed char j; long double k; short unsigned l;\n",
+       "",
+       {"variable a in $GLOBAL$ flags:0 stcl:0 qual:0 : ullong",
+        "variable b in $GLOBAL$ flags:0 stcl:0 qual:0 : ullong",
+        "variable c in $GLOBAL$ flags:0 stcl:0 qual:0 : ullong",
+        "variable d in $GLOBAL$ flags:0 stcl:0 qual:0 : llong",
+        "variable e in $GLOBAL$ flags:0 stcl:0 qual:0 : llong",
+        "variable f in $GLOBAL$ flags:0 stcl:0 qual:0 : ullong",
+        "variable g in $GLOBAL$ flags:0 stcl:0 qual:0 : ulong",
+        "variable h in $GLOBAL$ flags:0 stcl:0 qual:0 : llong",
+        "variable i in $GLOBAL$ flags:0 stcl:0 qual:0 : uchar",
+        "variable j in $GLOBAL$ flags:0 stcl:0 qual:0 : schar",
+        "variable k in $GLOBAL$ flags:0 stcl:0 qual:0 : ldouble",
+        "variable l in $GLOBAL$ flags:0 stcl:0 qual:0 : ushort"}},
+      {"sizes of structs",
+       "struct ci { char c; int i; }; char s1[sizeof(struct ci)];\n"
+       "struct cc { char a; char b; }; char s2[sizeof(struct cc)];\n"
+       "struct cd { char c; double d; }; char s3[sizeof(struct cd)];\n"
+       "struct ic { int i; char c; }; char s4[sizeof(struct ic)];\n"
+       "struct bf { int a : 3; int b : 7; char c; }; char s5[sizeof(struct bf)];\n"
+       "struct cp { char c; char *p; }; char s6[sizeof(struct cp)];\n"
+       "struct self { struct self *next; int v; }; char s7[sizeof(struct self)];\n",
+       "",
+       {"variable s1 in $GLOBAL$ flags:0 stcl:0 qual:0 : array[8] > char",
+        "variable s2 in $GLOBAL$ flags:0 stcl:0 qual:0 : array[2] > char",
+        "variable s3 in $GLOBAL$ flags:0 stcl:0 qual:0 : array[16] > char",
+        "variable s4 in $GLOBAL$ flags:0 stcl:0 qual:0 : array[5] > char",
+        "variable s5 in $GLOBAL$ flags:0 stcl:0 qual:0 : array[3] > char",
+        "variable s6 in $GLOBAL$ flags:0 stcl:0 qual:0 : array[8] > char",
+        "variable s7 in $GLOBAL$ flags:0 stcl:0 qual:0 : array[8] > char"}},
+      {"sizes with 64-bit pointers",
+       "struct cp { char c; char *p; }; char s6[sizeof(struct cp)];\n"
+       "struct cl { char c; long l; }; char s8[sizeof(struct cl)];\n",
+       "-m64",
+       {"variable s6 in $GLOBAL$ flags:0 stcl:0 qual:0 : array[16] > char",
+        "variable s8 in $GLOBAL$ flags:0 stcl:0 qual:0 : array[16] > char"}},
+      {"unnamed structs are named after the file and line",
+       "int x;\n"
+       "struct { int a; } u1; struct { int b; } u2;\n",
+       "",
+       {"variable u1 in $GLOBAL$ flags:0 stcl:0 qual:0 : rename #t.c@2",
+        "variable u2 in $GLOBAL$ flags:0 stcl:0 qual:0 : rename #t.c@2-1",
+        "structmemb a in #t.c@2 flags:0 stcl:0 qual:0 : int",
+        "tag #t.c@2 in - flags:8 stcl:0 qual:0 : struct(-1)"}},
+  });
+}
+
+TEST(DeclTable, StructFollowedByTypeSpecifierWarns) {
+  SymbolDump d = dump_source("struct X { int a; }\nint y;\n", "-warn");
+  EXPECT_NE(d.messages.find("struct specifier followed by type specifier - semicolon missing?"), std::string::npos)
+      << d.messages;
+}
+
+// Declarations and their specifiers.
+TEST(DeclTable, DeclarationsAndSpecifiers) {
+  check_rows({
+      {"one specifier value for two declarators",
+       "static const int x = 1, y;\n",
+       "",
+       {"variable x in $GLOBAL$ flags:1 stcl:2 qual:0 : int/1",
+        "variable y in $GLOBAL$ flags:0 stcl:2 qual:0 : int/1"}},
+      {"typedef of merged specifiers", "typedef unsigned long size_t;\n", "",
+       {"typedef size_t in $GLOBAL$ flags:0 qual:0 : ulong"}},
+      {"the first storage class wins", "extern static int x;\n", "",
+       {"vardecl x in $GLOBAL$ flags:0 qual:0 : int"}},
+      {"extern without initializer is a declaration, a second file-level variable too",
+       "extern int e; int v; int v;\n", "",
+       {"vardecl e in $GLOBAL$ flags:0 qual:0 : int", "variable v in $GLOBAL$ flags:0 stcl:0 qual:0 : int",
+        "vardecl v in - flags:0 qual:0 : int"}},
+      {"members of an unnamed struct declared in a function join its scope",
+       "void f(void) { struct { int a; int b; }; }\n", "",
+       {"structmemb a in f flags:0 stcl:0 qual:0 : int", "structmemb b in f flags:0 stcl:0 qual:0 : int"}},
+      {"dll export and import", "__declspec(dllexport) int f(); int __declspec(dllimport) g();\n", "-msc",
+       {"funcdecl f in $GLOBAL$ flags:40 qual:0 : functype > int",
+        "funcdecl g in $GLOBAL$ flags:40 qual:0 : functype > int"}},
+      {"enumerations", "enum color { RED, GREEN }; enum { A1, B1 } e1; typedef enum { R2 } Color;\n", "",
+       {"tag #color in $GLOBAL$ flags:0 stcl:0 qual:0 : enum", "enummemb RED in $GLOBAL$ flags:0 qual:0 : enum",
+        "tag #e1 in $GLOBAL$ flags:0 stcl:0 qual:0 : enum", "tag #Color in $GLOBAL$ flags:0 stcl:0 qual:0 : enum",
+        "variable e1 in $GLOBAL$ flags:0 stcl:0 qual:0 : rename #e1"}},
+      {"forward-declared struct completed later",
+       "struct S; struct S *p; struct S { int a; };\n", "",
+       {"tag #S in $GLOBAL$ flags:0 stcl:0 qual:0 : struct(-1)",
+        "variable p in $GLOBAL$ flags:0 stcl:0 qual:0 : pointer > rename #S",
+        "structmemb a in S flags:0 stcl:0 qual:0 : int"}},
+      {"bit-fields", "struct B { unsigned a : 3; int : 2; int c; };\n", "",
+       {"structmemb a in B flags:0 stcl:0 qual:0 : uint", "structmemb @1 in B flags:0 stcl:0 qual:0 : int",
+        "structmemb c in B flags:0 stcl:0 qual:0 : int"}},
+      {"a struct nested in a struct body gets its tag outside (C)",
+       "struct O { struct I { int i; } in; int o; };\n", "",
+       {"tag #I in $GLOBAL$ flags:0 stcl:0 qual:0 : struct(-1)",
+        "structmemb in in O flags:0 stcl:0 qual:0 : rename #I"}},
+  });
+}
+
+// Declarators and parameters.
+TEST(DeclTable, DeclaratorsAndParameters) {
+  check_rows({
+      {"array of pointers and pointer to function", "int *a[3], (*fp)(int);\n", "",
+       {"variable a in $GLOBAL$ flags:0 stcl:0 qual:0 : array[3] > pointer > int",
+        "variable fp in $GLOBAL$ flags:8 stcl:0 qual:0 : pointer > functype > int",
+        "parameter  in fp flags:0 stcl:0 qual:0 : int"}},
+      {"pointer to array", "int (*pa)[4];\n", "",
+       {"variable pa in $GLOBAL$ flags:0 stcl:0 qual:0 : pointer > array[4] > int"}},
+      {"const pointer and pointer to const", "const char *p; char *const q = 0;\n", "",
+       {"variable p in $GLOBAL$ flags:0 stcl:0 qual:0 : pointer > char/1",
+        "variable q in $GLOBAL$ flags:1 stcl:0 qual:0 : pointer/1 > char"}},
+      {"(void) declares no parameter, nor a typedef of void", "typedef void V; int f(void); int g(V);\n", "",
+       {"funcdecl f in $GLOBAL$ flags:0 qual:0 : functype > int", "funcdecl g in $GLOBAL$ flags:0 qual:0 : functype > int"}},
+      {"unnamed parameter and the variable arguments", "int f(int, ...);\n", "",
+       {"parameter  in f flags:0 stcl:0 qual:0 : int", "parameter ... in f flags:0 stcl:0 qual:0 : void"}},
+      {"K&R parameters are int until declared", "int f(a, b) char *b; { return a; }\n", "",
+       {"parameter a in f flags:0 stcl:0 qual:0 : int", "parameter b in f flags:0 stcl:0 qual:0 : pointer > char",
+        "function f in $GLOBAL$ flags:0 stcl:0 qual:0 : functype > int"}},
+      {"a parameter of function type is a pointer to it", "void g(int h(int));\n", "",
+       {"parameter h in g flags:8 stcl:0 qual:0 : pointer > functype > int"}},
+      {"a function returning a pointer", "char *name(int i) { return 0; }\n", "",
+       {"function name in $GLOBAL$ flags:0 stcl:0 qual:0 : functype > pointer > char",
+        "parameter i in name flags:0 stcl:0 qual:0 : int"}},
+      {"locals of a function and of a block", "int f(int n) { int a = n; { int b; } return a; }\n", "",
+       {"variable a in f flags:1 stcl:0 qual:0 : int", "variable b in #{} flags:0 stcl:0 qual:0 : int"}},
+      {"implicit int", "f(x) { return x; }\nstatic g;\n", "",
+       {"function f in $GLOBAL$ flags:0 stcl:0 qual:0 : functype > int",
+        "variable g in $GLOBAL$ flags:0 stcl:2 qual:0 : int"}},
+  });
+}
+
+// The storage class of C functions declared twice.
+TEST(DeclTable, StaticAndNonStaticFunctions) {
+  SymbolDump keeps = dump_source("static int f(void);\nint f(void) { return 0; }\n", "-warn");
+  EXPECT_TRUE(keeps.has("function f in $GLOBAL$ flags:0 stcl:2 qual:0 : functype > int"));
+  EXPECT_EQ(keeps.messages.find("incompatible"), std::string::npos) << keeps.messages;
+
+  SymbolDump warns = dump_source("int f(void);\nstatic int f(void) { return 0; }\n", "-warn");
+  EXPECT_TRUE(warns.has("function f in $GLOBAL$ flags:0 stcl:0 qual:0 : functype > int"));
+  EXPECT_NE(warns.messages.find("function declarations incompatible, one static, one non-static; "
+                                "previous declaration at line 1"),
+            std::string::npos)
+      << warns.messages;
+}
+
+// C++ declarations that the declaration routines handle already.
+TEST(DeclTable, CplusplusDeclarations) {
+  check_rows(
+      {
+          {"const member function defined outside its class",
+           "class A { public: void f(int x) const; int m; };\nvoid A::f(int x) const { }\n", "",
+           {"function f in A flags:0 stcl:0 qual:1 : functype > void", "parameter x in f flags:0 stcl:0 qual:0 : int"}},
+          {"template parameters", "template <class T, int N = 4> struct V { T v; };\n", "-c11",
+           {"tag T in - template - flags:2 stcl:0 qual:0 : templtype",
+            "structmemb N in - template - flags:3 stcl:0 qual:0 : int"}},
+      },
+      "t.cpp");
+}
+
+// Faults of the declaration rules that are mended.
+TEST(DeclTable, AutoAndDecltypeLeaveSharedTypesUnqualified) {
+  // An auto variable takes its initializer's type, here the compilation's
+  // int of the literal: `auto const x` must not make that record const, so
+  // `auto w` after it is a plain int.
+  SymbolDump d = dump_source("auto const x = 1;\nauto w = 2;\ntypedef int T;\ndecltype(T) const y = 1;\nT z;\n",
+                             "-c11", "t.cpp");
+  EXPECT_TRUE(d.has("variable x in $GLOBAL$ flags:1 stcl:3 qual:0 : int")) << d.messages;
+  EXPECT_TRUE(d.has("variable w in $GLOBAL$ flags:1 stcl:3 qual:0 : int"));
+  EXPECT_TRUE(d.has("typedef T in $GLOBAL$ flags:0 qual:0 : int"));
+  EXPECT_TRUE(d.has("variable z in $GLOBAL$ flags:0 stcl:0 qual:0 : rename T"));
+  EXPECT_TRUE(d.has("variable y in $GLOBAL$ flags:1 stcl:0 qual:0 : rename/1 T"));
+}
+
+TEST(DeclTable, SyntaxErrorInAStructKeepsItsMembers) {
+  SymbolDump d = dump_source("struct S {\n  int a;\n  int b c;\n  int d;\n};\nint after;\n");
+  EXPECT_TRUE(d.has("structmemb a in S flags:0 stcl:0 qual:0 : int"));
+  EXPECT_TRUE(d.has("structmemb d in S flags:0 stcl:0 qual:0 : int"));
+  EXPECT_TRUE(d.has("variable after in $GLOBAL$ flags:0 stcl:0 qual:0 : int"));
+  for (const std::string& l : d.lines) EXPECT_EQ(l.find(" in - error -"), std::string::npos) << l;
+}
+
+TEST(DeclTable, StructReferencesAreNoFriends) {
+  SymbolDump d = dump_source("struct A *p;\nint x;\nstruct B *q;\nvoid f(void) { struct C *r; }\n", "-locals");
+  EXPECT_TRUE(d.has("tag #A in $GLOBAL$ flags:0 stcl:0 qual:0 : struct(-1)"));
+  EXPECT_TRUE(d.has("tag #B in $GLOBAL$ flags:0 stcl:0 qual:0 : struct(-1)"));
+  EXPECT_TRUE(d.has("tag #C in f flags:0 stcl:0 qual:0 : struct(-1)"));
+  SymbolDump cpp = dump_source("class K { friend class F; };\n", "", "t.cpp");
+  EXPECT_TRUE(cpp.has("tag F in $GLOBAL$ flags:0 stcl:9 qual:0 : class(-1)"));
+}
+
+TEST(DeclTable, ByteDirectiveDeclaresAnInt) {
+  SymbolDump d = dump_source("#byte port\nint x;\n", "-ccs");
+  EXPECT_TRUE(d.has("variable port in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
+}
+
+}  // namespace
+
+namespace {
+
+// A source that ends inside `extern "C" {` leaves no C linkage for the next
+// compilation of the run: its functions are written under their C++ names.
+TEST(DeclTable, UnclosedLinkageBlockDoesNotLeak) {
+  char dir_template[] = "/tmp/velmor-link-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  std::ofstream(dir + "/a.cpp") << "extern \"C\" {\nvoid cfun(int);\n";
+  std::ofstream(dir + "/b.cpp") << "void later(int x) { }\nint other(char c);\n";
+  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -oout.vdb a.cpp b.cpp");
+  std::ifstream in(dir + "/out.vdb");
+  std::stringstream db;
+  db << in.rdbuf();
+  run_in("/tmp", "rm -rf " + dir);
+  EXPECT_NE(db.str().find("\nIf cfun\n"), std::string::npos) << db.str();
+  EXPECT_NE(db.str().find("\nGf ./#nlater(#Aint#E) later\n"), std::string::npos);
+  EXPECT_NE(db.str().find("\nIf #nother(#Achar#E) other\n"), std::string::npos);
+}
+
+}  // namespace
