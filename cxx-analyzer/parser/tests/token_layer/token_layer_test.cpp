@@ -277,6 +277,43 @@ TEST_F(TokenLayer, UnknownNameInAnExpression) {
   EXPECT_EQ(text.find("@A"), std::string::npos) << text;
 }
 
+// Where '(' opens an initializer, '{' a braced initializer and '[' a
+// designator; the parser's hint and the previous token as the grammar would
+// leave them.
+TEST_F(TokenLayer, InitializerBracketsAndDesignators) {
+  struct Case {
+    uint32_t dialect;
+    const char* text;
+    int lookup;
+    int previous;
+    int preprevious;
+    int code;
+  };
+  const Case cases[] = {
+      {LF_CPP, "( 5 ) ;", 2, IDENTIFIER, TKN_INT, INITPAREN},         // int y(5)
+      {LF_CPP, "( x ) ;", 2, IDENTIFIER, TKN_INT, INITPAREN},         // int f(x), x a variable
+      {LF_CPP, "( int y ) ;", 2, IDENTIFIER, TKN_INT, '('},           // int f(int y)
+      {LF_CPP, "( * p ) ( int ) ;", -1, TKN_INT, ';', '('},           // int (*p)(int)
+      {LF_CPP, "( 1 ) ;", -1, TKN_INT, ';', INITPAREN},               // int(1)
+      {LF_C11, "{ 1 } ;", 0, IDENTIFIER, '=', INITBRACE},             // = x{1}
+      {LF_C11, "{ 1 } ;", 0, ')', IDENTIFIER, '{'},                   // f() { 1 }
+      {LF_C11, "{ int } ;", 0, CLASS_NAME, STRUCT, '{'},              // struct A {
+      {0, "{ 1 } ;", 0, IDENTIFIER, '=', '{'},                        // no braced initializers in C
+      {LF_GNU, "[ a ] = 1", 0, '{', '=', DESIGNATORBRACKET},          // { [a] = 1 }
+      {LF_GNU, "[ 2 ] = 1", 0, '{', '=', '['},
+      {0, "[ a ] = 1", 0, '{', '=', '['},
+  };
+  for (const Case& c : cases) {
+    start(c.dialect);
+    st_add_defn(DK_VARIABLE, "x");
+    push_text(c.text);
+    lx_lookup_typename = c.lookup;
+    lx_previous = c.previous;
+    lx_preprevious = c.preprevious;
+    EXPECT_EQ(yylex(), c.code) << c.text << " after " << c.previous;
+  }
+}
+
 // The token source's rewrites of keywords and literals.
 TEST_F(TokenLayer, KeywordAndLiteralRewrites) {
   EXPECT_EQ(lex("\"a\" \"b\" \"c\" ;"), line(STRING_LITERAL) + line(';'));
