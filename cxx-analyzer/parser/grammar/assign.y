@@ -1,5 +1,8 @@
 /* Conditional, assignment and expression lists. */
-conditional_expr: logical_or_expr | logical_or_expr '?' nested_expr ':' conditional_expr | logical_or_expr '?' ':' conditional_expr ;
+conditional_expr: logical_or_expr
+  | logical_or_expr '?' nested_expr ':' conditional_expr { $$.expr.is_const = 0; }
+  | logical_or_expr '?' ':' conditional_expr { $$.expr.is_const = 0; }
+  ;
 assignment_expr: conditional_expr | conditional_expr assignment_operator assignment_expr | conditional_expr assignment_operator braced_init_list ;
 assignment_operator: '=' | MUL_ASSIGN | DIV_ASSIGN | MOD_ASSIGN | ADD_ASSIGN | SUB_ASSIGN | LEFT_ASSIGN | RIGHT_ASSIGN | AND_ASSIGN | XOR_ASSIGN | OR_ASSIGN ;
 nested_expr: assignment_expr
