@@ -91,6 +91,9 @@ int gen_is_fptr_type(typedecl* type);
 int gen_is_fptr_defn(defn* def);
 // The members scope of an aggregate type; null for other kinds.
 scope* gen_members_of(typedecl* type);
+// The function type of a function or declaration, through renames and
+// typedefs; null for none.
+typedecl* gen_functype_of(defn* function);
 // The parameter scope of a function's type (through renames); null for none.
 scope* gen_params_of(defn* function);
 

@@ -56,19 +56,9 @@ defn* owner_of(defn* d) {
 
 typedecl* type_of(defn* d) { return st_as_typedecl(d->typeof); }
 
-// The result type of a function: through renames to the function type.
 symrec* result_type(defn* function) {
-  symrec* t = function->typeof;
-  for (int depth = 0; t && depth < 100; depth++) {
-    if (t->kind == DK_FUNCTYPE) return static_cast<typedecl*>(t)->typeof;
-    if (t->kind == DK_RENAME)
-      t = static_cast<typedecl*>(t)->typeof;
-    else if (t->kind == DK_TYPEDEF)
-      t = static_cast<defn*>(t)->typeof;
-    else
-      return nullptr;
-  }
-  return nullptr;
+  typedecl* t = gen_functype_of(function);
+  return t ? t->typeof : nullptr;
 }
 
 // The type's entity name, written at `pos`, as a copy the caller keeps.

@@ -171,11 +171,11 @@ scope* gen_members_of(typedecl* type) {
   return type && type->kind >= DK_STRUCT && type->kind < DK_COUNT ? type->defof : nullptr;
 }
 
-scope* gen_params_of(defn* function) {
+typedecl* gen_functype_of(defn* function) {
   if (!function || (function->kind != DK_FUNCTION && function->kind != DK_FUNCDECL)) return nullptr;
   symrec* t = function->typeof;
   for (int depth = 0; t && depth < kTypeDepthMax; depth++) {
-    if (t->kind == DK_FUNCTYPE) return static_cast<typedecl*>(t)->params;
+    if (t->kind == DK_FUNCTYPE) return static_cast<typedecl*>(t);
     if (t->kind == DK_RENAME)
       t = static_cast<typedecl*>(t)->typeof;
     else if (t->kind == DK_TYPEDEF)
@@ -184,6 +184,11 @@ scope* gen_params_of(defn* function) {
       return nullptr;
   }
   return nullptr;
+}
+
+scope* gen_params_of(defn* function) {
+  typedecl* t = gen_functype_of(function);
+  return t ? t->params : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DatabaseCase{"defs_byte_ccs", {"-ccs"}, {"byte.c"}}),
     [](const ::testing::TestParamInfo<DatabaseCase>& info) { return std::string(info.param.golden); });
 
-// Two runs over the same input write the same bytes.
+// Two runs over the same input write the same records.
 TEST(DefinitionDatabaseRuns, TwoRunsWriteTheSameDatabase) {
   RunScratch scratch("defs");
   scratch.make_dir("out");
@@ -80,7 +80,10 @@ TEST(DefinitionDatabaseRuns, TwoRunsWriteTheSameDatabase) {
   std::vector<std::string> second = {"-locals", "-vuid", "-o../out/two.vdb", "main.c", "plain.cpp"};
   ASSERT_EQ(run_velmor_nolk(scratch, first).status, 0);
   ASSERT_EQ(run_velmor_nolk(scratch, second).status, 0);
-  std::string one = scratch.read("out/one.vdb"), two = scratch.read("out/two.vdb");
+  // The directory-data values of the directories above the scratch (their
+  // modification times) change while other programs run: they are masked.
+  std::string one = scratch.normalize(scratch.read("out/one.vdb"));
+  std::string two = scratch.normalize(scratch.read("out/two.vdb"));
   ASSERT_EQ(one.substr(0, one.find('\n')), "<../out/one.vdb");
   EXPECT_EQ(one.substr(one.find('\n')), two.substr(two.find('\n')));
 }

@@ -39,6 +39,9 @@ TEST_F(DefinitionRecords, UnderscoreNamesUnderNound) {
   defn* f = function("_start", base(DK_VOID), {}, 1);
   opt_undefs = 0;
   gen_def(f, nullptr, "");
+  gen_params(f);
+  gen_endfunc(f, 3, 1, nullptr);
+  // Nor its signature and the end of a block never opened.
   EXPECT_EQ(out(), "");
   opt_undefs = 1;
   gen_def(f, nullptr, "");
@@ -347,6 +350,24 @@ TEST_F(DefinitionRecords, ClassMembersAreWrittenOnceOnBehalfOfAFunction) {
   std::string first = out();
   EXPECT_NE(first.find("Iy #T\n"), std::string::npos) << first;
   EXPECT_EQ(first.find("./x"), std::string::npos) << first;
+}
+
+TEST_F(DefinitionRecords, ScopeMembersAreWrittenOutsideTheNamespace) {
+  LanguageFlags = LF_CPP;
+  fake_parser.nspath = "/#N";
+  fake_parser.cpath = "/#N";
+  defn* cls = aggregate("C", DK_CLASS, {}, at(1));
+  cls->text = pool_strdup("/#N/#C");
+  scope* sc = st_add_scope(pool_strdup("template"));
+  st_close_scope();
+  defn* t = def(DK_TAG, "T", nullptr, at(1, 20), sc);
+  t->flags |= TAG_TEMPLATE_PARAM;
+  defn* other = def(DK_TAG, "U", nullptr, at(1, 30), sc);
+  gen_scope_members(cls, sc);
+  EXPECT_EQ(out(), "Iy #T\nMi . 1.20\n");
+  EXPECT_STREQ(t->text, "/#N/#C/#T");
+  EXPECT_EQ(other->text, nullptr);
+  EXPECT_EQ(fake_parser.nspath, "/#N");
 }
 
 TEST_F(DefinitionRecords, UniqueAggregatesOfTwoCompilations) {
