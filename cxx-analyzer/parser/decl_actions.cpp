@@ -572,10 +572,14 @@ void yy_named_primary(YYSTYPE* out, const YYSTYPE& name) {
   TokValue n = name.tok;
   yy_fresh(out);
   out->expr.name = n.text;
-  defn* d = n.def;
+  // A keyword or macro record (the `operator` of `&A::operator()`, say) names
+  // no object: those records end before the type word, so they are no
+  // definition of the expression.
+  auto named = [](defn* r) { return r && r->kind != DK_KEYWORD && r->kind != DK_MACRO ? r : nullptr; };
+  defn* d = named(n.def);
   if (d) {
     out->expr.fref = sem_callable_defn(d);
-  } else if (n.text && (d = st_get_defn(n.text, 0)) != nullptr) {
+  } else if (n.text && (d = named(st_get_defn(n.text, 0))) != nullptr) {
     gen_hasref(d, cur_function, n.pos);
     out->expr.fref = sem_callable_defn(d);
   }

@@ -229,6 +229,15 @@ TEST(DeclTable, StructReferencesAreNoFriends) {
   EXPECT_TRUE(cpp.has("tag F in $GLOBAL$ flags:0 stcl:9 qual:0 : class(-1)"));
 }
 
+// A keyword record reaching a primary expression (`operator` taken as a name)
+// is no definition: reading its type word would read past the record.
+TEST(DeclTable, KeywordAsPrimaryIsNoDefinition) {
+  SymbolDump d = dump_source("struct A { int operator()(int); };\nvoid g() { &A::operator(); }\nint after;\n",
+                             "", "t.cpp");
+  EXPECT_EQ(d.messages.find("fatal"), std::string::npos) << d.messages;
+  EXPECT_TRUE(d.has("variable after in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
+}
+
 TEST(DeclTable, ByteDirectiveDeclaresAnInt) {
   SymbolDump d = dump_source("#byte port\nint x;\n", "-ccs");
   EXPECT_TRUE(d.has("variable port in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
