@@ -77,7 +77,11 @@ TEST(ProgramTest, CommandFileLinesAreInvocations) {
   write_file(scratch.path("cmds.txt"), "a.java\n\nb.java\n");
   write_file(scratch.path("crlf.txt"), "a.java\r\n\r\nb.java\r\n");
   write_file(scratch.path("last.txt"), "a.java\n\nb.java");
-  const char* expected = "./velmor-java -pcmmd a.java \n./velmor-java -pcmmd \n./velmor-java -pcmmd b.java \n";
+  write_file(scratch.path("a.java"), "");
+  write_file(scratch.path("b.java"), "");
+  const char* expected =
+      "./velmor-java -pcmmd a.java \nAnalyzing a.java...\n./velmor-java -pcmmd \n"
+      "./velmor-java -pcmmd b.java \nAnalyzing b.java...\n";
   const std::vector<std::vector<std::string>> forms = {
       {"-pcmmd", "-cmmd", "cmds.txt"},
       {"-pcmmd", "-cmmdcmds.txt"},
@@ -97,20 +101,25 @@ TEST(ProgramTest, CommandFileLinesAreInvocations) {
 TEST(ProgramTest, QuotedWordsOfALine) {
   Scratch scratch;
   write_file(scratch.path("cmds.txt"), "  \"my dir/a.java\"\tx.jar  \n");
+  ASSERT_EQ(mkdir(scratch.path("my dir").c_str(), 0700), 0);
+  write_file(scratch.path("my dir/a.java"), "");
   JavaRun run = run_java(scratch, {"-pcmmd", "-cmmd", "cmds.txt"});
-  EXPECT_EQ(run.out, "./velmor-java -pcmmd my dir/a.java x.jar \n");
+  EXPECT_EQ(run.out, "./velmor-java -pcmmd my dir/a.java x.jar \nAnalyzing my dir/a.java...\nAnalyzing x.jar...\n");
 }
 
 TEST(ProgramTest, VersionLineOncePerProcess) {
   Scratch scratch;
   write_file(scratch.path("cmds.txt"), "a.java\n\nb.java\n");
+  write_file(scratch.path("a.java"), "");
+  write_file(scratch.path("b.java"), "");
   JavaRun run = run_java(scratch, {"-pversion", "-cmmd", "cmds.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(std::regex_match(
-      run.out, std::regex("Velmor Java Win [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} - Java Source Code Analyzer\n")))
+      run.out, std::regex("Velmor Java Win [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} - Java Source Code Analyzer\n"
+                          "Analyzing a.java...\nAnalyzing b.java...\n")))
       << run.out;
   JavaRun pconfig = run_java(scratch, {"-pconfig", "-pversion", "a.java"});
-  EXPECT_EQ(std::count(pconfig.out.begin(), pconfig.out.end(), '\n'), 1) << pconfig.out;
+  EXPECT_EQ(std::count(pconfig.out.begin(), pconfig.out.end(), '\n'), 2) << pconfig.out;
 }
 
 TEST(ProgramTest, CommandFileErrors) {
