@@ -12,11 +12,23 @@
 
 namespace jv {
 
+namespace {
+
+// The macro record of `name`, with or without a body (st_get_macro finds
+// only defined macros).
+defn* macro_record(const char* name) {
+  for (defn* r = st_table.chains[st_hash(name)]; r != nullptr; r = r->next)
+    if (r->kind == DK_MACRO && r->name != nullptr && std::strcmp(r->name, name) == 0) return r;
+  return nullptr;
+}
+
+}  // namespace
+
 defn* macro_def(const char* name, char* text, int nformals, int length, uint8_t flags, uint32_t nosubst) {
   if (tr(TR_MACRO | TR_GENERAL))
     trace_line("macro_def: %s, nformals=%d, flags=%x, nosubst=%x, text=#%s#", name, nformals, flags, nosubst,
                text != nullptr ? text : "");
-  defn* def = st_get_macro(name);
+  defn* def = macro_record(name);
   MacroBody* body = nullptr;
   if (def != nullptr && def->body != nullptr) {
     MacroBody* old = def->body;
