@@ -43,7 +43,6 @@ filedef* stand_in_open_source(const char* name, int mode, char) {
   }
   filedef* file = st_add_file(path);
   if (file->state >= 2 && mode != 3) return nullptr;
-  lx_token.pos = SourcePos{file, 1, 0};
   return file;
 }
 

@@ -17,49 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "spawn_program.h"
+#include "java_runner.h"
 
 namespace {
-
-const char* const kJava = VELMOR_JAVA_BIN;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-// A scratch directory of one test, removed afterwards.
-struct Scratch {
-  std::string dir;
-  Scratch() {
-    char name[] = "/tmp/velmor-java-test-XXXXXX";
-    dir = mkdtemp(name);
-  }
-  ~Scratch() { run_in("/", "rm -rf '" + dir + "'"); }
-  std::string path(const std::string& name) const { return dir + "/" + name; }
-};
-
-struct JavaRun {
-  int status;
-  std::string out;
-};
-
-// Runs velmor-java in `scratch` with argument 0 `argv0`.
-JavaRun run_java(const Scratch& scratch, const std::vector<std::string>& args, const char* argv0 = "./velmor-java") {
-  SpawnSetup setup;
-  setup.cwd = scratch.dir;
-  setup.stdout_path = scratch.path(".out");
-  setup.stderr_path = scratch.path(".err");
-  int status = wait_program(spawn_program(kJava, argv0, args, setup));
-  return JavaRun{status, read_file(setup.stdout_path)};
-}
 
 TEST(ProgramTest, UsageWithoutArguments) {
   Scratch scratch;
@@ -143,14 +103,6 @@ TEST(ProgramTest, InvocationsWithoutFilesAndOtherWords) {
   JavaRun run = run_java(scratch, {"-pcmmd", "-cp", "x.java", "/cp", "dir.old/Main", "=x", "-cpp", "-nousr"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "./velmor-java -pcmmd -cp x.java /cp dir.old/Main =x -cpp -nousr \n");
-}
-
-// Whether the process is blocked opening a file (the FIFO).
-bool blocked_in_open(pid_t pid) {
-  std::string wchan = read_file("/proc/" + std::to_string(pid) + "/wchan");
-  if (wchan.find("fifo") != std::string::npos || wchan.find("open") != std::string::npos) return true;
-  std::string syscall = read_file("/proc/" + std::to_string(pid) + "/syscall");
-  return syscall.rfind("257 ", 0) == 0 || syscall.rfind("2 ", 0) == 0;  // openat, open
 }
 
 TEST(ProgramTest, ACrashPrintsTheReportAndEndsWithStatusOne) {
