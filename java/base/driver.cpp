@@ -173,7 +173,9 @@ void start_forced_includes() {
        n = n->next) {
     if (java_seams.lx_open_source(n->value.as<const char>(), 3, 'J') == nullptr) continue;
     java_seams.yyparse();
-    gen_endfile(nullptr, lx_token.pos.line - 1, 1, lx_codelines, lx_commentlines);
+    // Its lines end before the current token's line (none before line 1).
+    int lines = lx_token.pos.line > 0 ? lx_token.pos.line - 1 : 0;
+    gen_endfile(nullptr, lines, 1, lx_codelines, lx_commentlines);
   }
   nameSeq* names = st_mk_nameseq("java", nullptr, 0, 0, st_mk_nameseq("lang", nullptr, 0, 0, nullptr));
   PoolList* classes = nullptr;

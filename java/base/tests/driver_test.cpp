@@ -379,7 +379,7 @@ TEST_F(DriverSteps, AnInterruptedParseStartsTheListAfresh) {
   const std::vector<std::string> expected = {
       // The invocation's start, once.
       "sem_parse_init", "javInitBuiltins", "gen_flowdir -", "gen_qcfdir -", "qcm_resetops", "gen_init 0 - 1",
-      "open F.java 3 J", "yyparse", "gen_endfile - -1 1 0 0", "javFindClassList java.lang", "gen_init 0 - 0",
+      "open F.java 3 J", "yyparse", "gen_endfile - 0 1 0 0", "javFindClassList java.lang", "gen_init 0 - 0",
       // a.java is interrupted by the source its import needs.
       "open a.java 1 J", "gen_javalang", "yyparse", "CloseInput", "gen_endfile - 0 0 0 0",
       // That source first, then a.java again and the rest.
