@@ -214,9 +214,13 @@ TEST(Driver, DeletingTheCommandFileCancelsTheRun) {
     pid_t pid = spawn_program(kJavaRecording, "velmor-java", args, setup);
     while (!blocked_in_open(pid)) usleep(1000);
     ASSERT_EQ(unlink(scratch.path("cmds.txt").c_str()), 0);
+    // Opening the other end lets the program's open return. The program
+    // reads no source yet and may have closed it before the write, which
+    // then fails (SIGPIPE ignored): what is written does not matter.
+    signal(SIGPIPE, SIG_IGN);
     int fd = open(scratch.path("fifo.java").c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "x", 1), 1);
+    [[maybe_unused]] ssize_t written = write(fd, "class F {}\n", 11);
     close(fd);
     int status = wait_program(pid);
     std::string out = read_file(setup.stdout_path);

@@ -57,10 +57,15 @@ inline JavaRun run_java(const Scratch& scratch, const std::vector<std::string>& 
   return JavaRun{status, read_file(setup.stdout_path)};
 }
 
-// Whether the process is blocked opening a file (a FIFO).
+// Whether the process is blocked opening a file (a FIFO): asleep in the
+// kernel's wait for the FIFO's other end, or asleep in an open call.
 inline bool blocked_in_open(pid_t pid) {
-  std::string wchan = read_file("/proc/" + std::to_string(pid) + "/wchan");
-  if (wchan.find("fifo") != std::string::npos || wchan.find("open") != std::string::npos) return true;
-  std::string syscall = read_file("/proc/" + std::to_string(pid) + "/syscall");
-  return syscall.rfind("257 ", 0) == 0 || syscall.rfind("2 ", 0) == 0;  // openat, open
+  std::string proc = "/proc/" + std::to_string(pid);
+  std::string wchan = read_file(proc + "/wchan");
+  if (wchan.find("fifo") != std::string::npos || wchan.find("wait_for_partner") != std::string::npos ||
+      wchan.find("open") != std::string::npos)
+    return true;
+  std::string syscall = read_file(proc + "/syscall");
+  bool in_open = syscall.rfind("257 ", 0) == 0 || syscall.rfind("2 ", 0) == 0;  // openat, open
+  return in_open && read_file(proc + "/status").find("State:\tS") != std::string::npos;
 }
