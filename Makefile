@@ -12,7 +12,7 @@ PACKAGES  += libgtest-dev libgmock-dev libbenchmark-dev
 PACKAGES  += libsqlite3-dev
 PACKAGES  += tcl tcl8.6-dev tk8.6-dev
 PACKAGES  += zlib1g-dev
-PACKAGES  += libgv-tcl libcups2-dev xvfb xauth
+PACKAGES  += libgv-tcl libcups2-dev xvfb xauth libtk-img
 
 .PHONY: check demo deps build-debug build-asan build-release test-debug test-asan clean
 

@@ -3,7 +3,8 @@
 # example tree, as the directory-data collector writes them; then the C/C++
 # analyzer over the tree's sources, with its run statistics, writing a
 # database directory; then the Java analyzer over the Java example's command
-# file; then the C/C++ database opened in the application.
+# file; then the C/C++ database opened in the application, which draws the
+# include graph of its files into BUILD_DIR/demo-graph.png.
 #   sh tools/demo.sh BUILD_DIR
 set -eu
 build=${1:?usage: sh tools/demo.sh BUILD_DIR}
@@ -58,6 +59,7 @@ echo
 java_abs="$(cd "$(dirname "$java")" && pwd)/velmor-java"
 (cd examples/java && "$java_abs" -warn -maint28 -cmmd cmds.txt)
 echo
-echo "The database opened in the application (tools/open_database.sh):"
+echo "The database opened in the application (tools/open_database.sh), the include"
+echo "graph of its files drawn into a PNG:"
 echo
-sh tools/open_database.sh "$database"
+sh tools/open_database.sh "$database" "$build/demo-graph.png"

@@ -15,6 +15,9 @@ struct GdsColour {
   uint16_t red;
   uint16_t green;
   uint16_t blue;
+  // The window system's pixel value for the colour given (the allocator
+  // fills it in); the frame put turns palette indexes into these.
+  uint32_t pixel = 0;
 };
 
 using ColourAllocFn = bool (*)(const GdsColour& wanted, GdsColour* given);

@@ -221,6 +221,7 @@ struct DisplayState {
   // Colours.
   uint32_t pixelTable[kPixelRows][kShades];
   uint32_t palette[kPaletteSize];
+  uint32_t devicePixel[kPaletteSize];  // the window system's pixel of each palette entry
   uint32_t backgroundPixel[kBackgroundColours];
 
   // Drawing settings the gds commands change.
@@ -243,6 +244,16 @@ struct DisplayState {
   // Labels: the glyph cells of the five sizes, and the bitmap of one label.
   GlyphStore glyphs;
   TextBitmap text;
+
+  // Interaction (view.cpp, selection.cpp).
+  int32_t labelsOn;
+  int32_t pointerX, pointerY;  // the remembered pointer position
+  DisplayRecord** selection;   // selected node records, in the order selected
+  int32_t selectionCapacity;
+  int32_t selectionCount;
+  // A scene build evaluates script text between records; while it runs the
+  // records are half made and nothing may render, pick or start another build.
+  bool building;
 };
 extern DisplayState gds;
 
@@ -263,9 +274,11 @@ Elist gdsLevelRoots(Elist L, Elist R);
 void gdsAllocRecords(int n, DisplayRecord** records, DisplayRecord*** drawOrder, DisplayRecord*** scratch);
 void gdsGrowRecords(DisplayRecord** records, DisplayRecord*** drawOrder, DisplayRecord*** scratch);
 // Fills *records from index 0 (growing the arrays as needed); returns the
-// number of records.
+// number of records, or -1 when script text that a node's label asked for
+// released lists or data (the build stopped there).
 int gdsBuildScene(Elist entities, Elist relships, DisplayRecord** records, int colourByType, Tcl_Interp* interp);
-void gdsMakeNodeRecord(NodeBody* node, EntityRecord* e, int colourByType, Tcl_Interp* interp);
+// False when the build must stop (see gdsBuildScene).
+bool gdsMakeNodeRecord(NodeBody* node, EntityRecord* e, int colourByType, Tcl_Interp* interp);
 void gdsMakeEdgeRecord(EdgeBody* edge, EntityRecord* s, EntityRecord* t, EntityRecord* r, int colourByType);
 void gdsSetNodeShape(NodeBody* node, EntityRecord* e, int colourByType);
 

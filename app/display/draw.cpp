@@ -3,8 +3,10 @@
 // the screen.
 #include "draw.h"
 
+#include "heaps.h"
 #include "render.h"
 #include "transform.h"
+#include "view.h"
 
 int gdsDrawSceneFrame(Elist entities, Elist relships, LayoutWord word, int resetRotation, int colourByType,
                       Tcl_Interp* interp) {
@@ -18,7 +20,12 @@ int gdsDrawSceneFrame(Elist entities, Elist relships, LayoutWord word, int reset
   gds.lastOrientation = gds.view.orientation;
 
   for (int32_t& taken : gds.instancesTaken) taken = 0;
-  gds.recordCount = gdsBuildScene(entities, relships, &gds.records, colourByType, interp);
+  // The old records are overwritten from here on: until the build ends there
+  // is no scene to pick from or label.
+  gds.recordCount = 0;
+  int count = gdsBuildScene(entities, relships, &gds.records, colourByType, interp);
+  if (count < 0) return -1;
+  gds.recordCount = count;
   gds.labelPixel = gds.backgroundIndex == 0 ? gds.pixelTable[colourByType ? kYellow : kCyan][0]
                                             : kFirstBackgroundPixel;
   gdsLayoutRecords(gds.recordCount, gds.records);
@@ -33,12 +40,19 @@ void gdsRenderFrame() {
   gdsRenderScene(gds.recordCount, gds.records, gds.drawOrder);
 }
 
+// A binding starts without a scene: the records are made anew, and the
+// records of an earlier binding (and the selection pointing into them) go.
 void gdsBindDisplay(int32_t width, int32_t height) {
   gdsMakeMathTables();
   gdsInitShapeTables();
   gdsMakeColourRamps(0);
+  gds.background = gds.backgroundPixel[gds.backgroundIndex];
   gdsBuildFont();
-  if (!gds.records) gdsAllocRecords(kRecordStep, &gds.records, &gds.drawOrder, &gds.mergeScratch);
-  gds.background = kFirstBackgroundPixel;
+  gdsAllocSelection(&gds.selectionCapacity, &gds.selection);
+  MemFree(gds.records);
+  MemFree(gds.drawOrder);
+  MemFree(gds.mergeScratch);
+  gdsAllocRecords(kRecordStep, &gds.records, &gds.drawOrder, &gds.mergeScratch);
+  gdsDropScene();
   gdsMakeFrame(width, height);
 }

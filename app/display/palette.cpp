@@ -46,6 +46,7 @@ uint32_t highBytes(const GdsColour& c) {
 
 bool gdsAllocExactColour(const GdsColour& wanted, GdsColour* given) {
   *given = wanted;
+  given->pixel = highBytes(wanted);
   return true;
 }
 
@@ -59,6 +60,7 @@ void gdsColourAllocWarning(int colour) {
 
 void gdsSetPaletteEntry(int colour, int shade, const GdsColour& given) {
   gds.palette[colour * kShades + shade] = highBytes(given);
+  gds.devicePixel[colour * kShades + shade] = given.pixel;
 }
 
 void gdsMakeColourRamp(int colour, int red, int green, int blue, int gamma) {

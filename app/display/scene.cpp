@@ -1,5 +1,8 @@
 // The scene build: node and edge records from an entity list.
 //
+// A build that evaluated script text which released lists or data stops at
+// once and answers -1: its lists may lie in released memory.
+//
 // Node records come first, one per member whose collapse bits are clear, in
 // the list's order; then, per such member and relationship type, one edge
 // record per target inside the list (a collapsed target still gets its
@@ -58,13 +61,17 @@ bool hasText(const char* s) { return s && *s; }
 const char* fullName(EntityRecord* e) { return avString(vdsGetAttr(e, vdsSchema.FullName)); }
 
 // Asks the scripts to set e's FullName, through a one-member list handed to
-// them. The script's result and errors do not matter here.
-void askForFullName(EntityRecord* e, Tcl_Interp* interp) {
+// them. The script's result and errors do not matter here. The script may
+// release lists or discard the database: then the lists this build walks
+// may be gone, and the build must stop (false).
+bool askForFullName(EntityRecord* e, Tcl_Interp* interp) {
   Elist one = vdsInsert(e, vdsNewList());
   vtiNoteHandedList(one);
   std::string script = "vtpEname2Class " + vtiFmtListName(one);
+  uint64_t epoch = vtiHeapEpoch;
   Tcl_EvalEx(interp, script.c_str(), -1, 0);
   Tcl_ResetResult(interp);
+  return vtiHeapEpoch == epoch;
 }
 
 void zeroRecords(DisplayRecord* records, int from, int to) {
@@ -120,12 +127,12 @@ const char* gdsPlainLabel(EntityRecord* e) {
   return text;
 }
 
-void gdsMakeNodeRecord(NodeBody* node, EntityRecord* e, int colourByType, Tcl_Interp* interp) {
+bool gdsMakeNodeRecord(NodeBody* node, EntityRecord* e, int colourByType, Tcl_Interp* interp) {
   const char* label = nullptr;
   if (gds.specifyNames) {
     label = fullName(e);
     if (!hasText(label) && interp) {
-      askForFullName(e, interp);
+      if (!askForFullName(e, interp)) return false;
       label = fullName(e);
     }
   }
@@ -135,6 +142,7 @@ void gdsMakeNodeRecord(NodeBody* node, EntityRecord* e, int colourByType, Tcl_In
   setGridPoint(&node->labelAnchor, grid);
   node->entity = e;
   gdsSetNodeShape(node, e, colourByType);
+  return true;
 }
 
 void gdsSetNodeShape(NodeBody* node, EntityRecord* e, int colourByType) {
@@ -177,7 +185,7 @@ int gdsBuildScene(Elist entities, Elist relships, DisplayRecord** records, int c
     EntityRecord* e = c->entity;
     if (!e || (entFlags(e) & kFlagCodeMask)) continue;
     DisplayRecord* rec = freshRecord(*records, count, kNodeRecord);
-    gdsMakeNodeRecord(&rec->node, e, colourByType, interp);
+    if (!gdsMakeNodeRecord(&rec->node, e, colourByType, interp)) return -1;
     countRecord(&count, records);
   }
   for (ElistNode* c = vdsFirstCell(entities); c; c = c->next) {

@@ -76,4 +76,26 @@ TEST_F(ScriptNames, AScriptThatSetsNothingOrFailsLeavesThePlainLabel) {
   }
 }
 
+// A script that releases lists while the build asks it for a name stops the
+// build: the lists it walks may be gone.
+TEST_F(ScriptNames, AReleaseDuringTheBuildStopsIt) {
+  struct Case {
+    const char* script;
+    int records;
+  } cases[] = {
+      {"proc vtpEname2Class {list} { incr ::asked }", 3},
+      {"proc vtpEname2Class {list} { incr ::asked; vtiRelease [vtiMark] }", -1},
+      {"proc vtpEname2Class {list} { incr ::asked; vtiRelease }", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    eval(c.script);
+    eval("set ::asked 0");
+    gds.instancesTaken[kPyramid] = 0;
+    EXPECT_EQ(gdsBuildScene(listOf({func("a"), func("b"), func("c")}), vdsNewList(), &gds.records, 1, interp),
+              c.records);
+    EXPECT_EQ(var("asked"), c.records < 0 ? "1" : "3");  // stopped after the first evaluation
+  }
+}
+
 }  // namespace

@@ -185,6 +185,30 @@ TEST_F(Colours, ThePaletteHoldsTheColourActuallyGiven) {
   EXPECT_EQ(gds.palette[kGreen * 8 + 2], 0xffu | 0x01u << 8);
 }
 
+// The window system's pixel of each entry comes from its own allocation:
+// the frame put turns palette indexes into these.
+TEST_F(Colours, EachEntryKeepsThePixelItsAllocationGave) {
+  static uint32_t next;
+  next = 1000;
+  gdsColourAllocator = [](const GdsColour& wanted, GdsColour* given) {
+    *given = wanted;
+    given->pixel = next++;
+    return true;
+  };
+  gdsMakeColourRamps(0);
+  // The ramps in their order of building (SkyBlue before Orchid), then the greys.
+  const int order[] = {kRed, kOrange, kGreen, kYellow, kCyan, kPurple, kBlue, kRedOrange, kSkyBlue, kOrchid,
+                       kAquamarine};
+  uint32_t expected = 1000;
+  for (int c : order)
+    for (int s = 0; s < kShades; ++s) EXPECT_EQ(gds.devicePixel[c * kShades + s], expected++) << c << " " << s;
+  for (int i = 0; i < kBackgroundColours; ++i) EXPECT_EQ(gds.devicePixel[88 + i], expected++);
+  // Without a window system the pixel is the colour itself.
+  GdsColour given;
+  EXPECT_TRUE(gdsAllocExactColour(GdsColour{0x1234, 0x5678, 0x9abc}, &given));
+  EXPECT_EQ(given.pixel, 0x12u | 0x56u << 8 | 0x9au << 16);
+}
+
 TEST_F(Colours, FailedAllocationsWarnOncePerRampAndForEachGrey) {
   AllocatorSpy::refuse = true;
   ::testing::internal::CaptureStderr();

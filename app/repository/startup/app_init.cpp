@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "gds_register.h"
+#include "gds_window.h"
 #include "platform.h"
 #include "startup.h"
 #include "vti.h"

@@ -112,8 +112,7 @@ VTI_STR_CMD(vtiTerminateCmd) {
   vdsLoaderReset();
   vdsClearHash();
   ResetHeaps();
-  vtiForgetHandles();
-  vtiRaiseHeapEpoch();
+  vtiHeapsWereReset();
   vdsInitSchema(false);
   vdsLoaderInit();
   return vtiSetEmpty(interp);

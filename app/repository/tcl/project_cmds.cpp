@@ -2,7 +2,7 @@
 //
 // A restore replaces the heaps as vtiTerminate does, so it follows the same
 // rules: not from within a load's progress command, every handle handed to
-// Tcl is forgotten and the heap epoch moves, so a forelist whose body
+// Tcl is forgotten, the heap epoch moves and the listeners hear of it, so a forelist whose body
 // restores a project stops before it touches a cell of the old heaps.
 #include "commands.h"
 #include "project.h"
@@ -18,10 +18,7 @@ VTI_STR_CMD(vtiRestoreProjectCmd) {
   if (vtiLoading) return vtiErrorf(interp, "not allowed during vtiAddData");
   bool replaced = false;
   int failed = vdsRestoreProject(argv[1], &replaced);
-  if (replaced) {
-    vtiForgetHandles();
-    vtiRaiseHeapEpoch();
-  }
+  if (replaced) vtiHeapsWereReset();
   Tcl_SetObjResult(interp, Tcl_NewStringObj(failed ? "1" : "0", 1));
   return TCL_OK;
 }

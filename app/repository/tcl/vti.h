@@ -80,6 +80,15 @@ void vtiForgetHandles();
 extern uint64_t vtiHeapEpoch;
 inline void vtiRaiseHeapEpoch() { ++vtiHeapEpoch; }
 
+// After the heaps were reset (vtiTerminate, a project restore, also the new
+// database of a failed one): forgets every handed header, raises the heap
+// epoch and calls every listener registered with vtiOnHeapsReset, in the
+// order registered (heaps_reset.cpp).
+void vtiHeapsWereReset();
+using VtiHeapsResetFn = void (*)();
+// Registers a listener once (a second registration of the same one is ignored).
+void vtiOnHeapsReset(VtiHeapsResetFn fn);
+
 // True while vtiAddData runs (its progress command may call back into Tcl).
 extern bool vtiLoading;
 
