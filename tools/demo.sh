@@ -57,11 +57,12 @@ echo
 tclsh8.6 tools/vdb_load_check.tcl -functions "$build/app/repository/tcl/libvelmorrepo.so" \
   app/repository/schema/velmor.schema "$database" | sed 's/^/    /'
 echo
-echo "velmor-java -pversion -pcmmd -cmmd cmds.txt in examples/java (one invocation per line;"
-echo "it reads its command line and command file, no source yet):"
+echo "velmor-java -warn -maint28 -cmmd cmds.txt in examples/java (one invocation per line;"
+echo "it applies its options and opens each source, which it does not read yet; the"
+echo "statistics of -maint28 close the run):"
 echo
 java_abs="$(cd "$(dirname "$java")" && pwd)/velmor-java"
-(cd examples/java && "$java_abs" -pversion -pcmmd -cmmd cmds.txt)
+(cd examples/java && "$java_abs" -warn -maint28 -cmmd cmds.txt)
 echo
 echo "The database opened in the application (tools/open_database.sh), the include"
 echo "graph of its files drawn into a PNG:"

@@ -32,11 +32,6 @@ unsigned long address(const void* p) {
   return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p));
 }
 
-bool only_blanks(const char* s) {
-  while (*s == ' ' || *s == '\t') ++s;
-  return *s == '\0';
-}
-
 // The -pdefine line: a formal reference shows as a backquote and the last two
 // digits of its index, other control bytes as blanks.
 void list_definition(const char* name, const char* text, int nformals) {
@@ -116,19 +111,6 @@ void put_input_back(const InputSnapshot& s) {
 }
 
 }  // namespace
-
-int macro_text_equal(const char* a, const char* b) {
-  if (!a) a = "";
-  if (!b) b = "";
-  while (*a == ' ' || *a == '\t') ++a;
-  while (*b == ' ' || *b == '\t') ++b;
-  while (*a && *a == *b) {
-    ++a;
-    ++b;
-  }
-  if (*a == '\0') return only_blanks(b) ? 1 : 0;
-  return only_blanks(a) && only_blanks(b) ? 1 : 0;
-}
 
 int find_formal(const PoolList* formals, const char* name) {
   if (!formals) return 0;

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "text.h"
+
 struct defn;
 struct PoolList;
 
@@ -20,8 +22,8 @@ struct PoolList;
 defn* macro_def(const char* name, char* text, int nformals, int length, uint8_t flags,
                 uint32_t nosubst, char* follow);
 
-// 1 when the texts are equal apart from blanks and tabs at their start and end.
-int macro_text_equal(const char* a, const char* b);
+// macro_text_equal, the comparison of two replacement texts, is the
+// analyzers' common one (text.h).
 
 // The 1-based position of `name` in the formal list, 0 when absent.
 int find_formal(const PoolList* formals, const char* name);

@@ -13,18 +13,22 @@
 #include "options.h"
 
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "command_file.h"
 #include "diag.h"
 #include "driver.h"
+#include "input.h"
 #include "option_words.h"
 #include "pool.h"
 #include "run_streams.h"
 #include "streams.h"
 #include "symtab.h"
-#include "text.h"
 #include "split_args.h"
+#include "text.h"
+#include "writer.h"
 
 int opt_first_pass = 1;
 int opt_restricted = 0;
@@ -131,7 +135,12 @@ void apply_inc(const char* v, ParseCall&) {
   if (text) forced_include_add(text);
 }
 
-void apply_cwd(const char* v, ParseCall&) { run_cwd_option(unquote_arg(v)); }
+void apply_cwd(const char* v, ParseCall&) {
+  const char* dir = run_cwd_option(unquote_arg(v));
+  if (!dir) return;
+  WorkingDir = dir;
+  std::snprintf(StartDir, sizeof StartDir, "%s", dir);
+}
 
 void apply_mrk(const char*, ParseCall&) { glbMsgMarker = true; }
 
@@ -150,7 +159,10 @@ void apply_cpsjis(const char*, ParseCall&) { apply_codepage(1, "-cpsjis"); }
 void apply_cputf8(const char*, ParseCall&) { apply_codepage(2, "-cputf8"); }
 void apply_cpeuc(const char*, ParseCall&) { apply_codepage(3, "-cpeuc"); }
 
-void apply_maint(const char* v, ParseCall&) { run_maint_option(v); }
+void apply_maint(const char* v, ParseCall&) {
+  if (run_maint_option(v, opt_first_pass != 0, opt_keeplinks != 0, kNolkVersion) && (maint_bit(2) || maint_bit(8)))
+    trace_line("Global scope = %lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(st_global_scope())));
+}
 
 void apply_h(const char*, ParseCall& call) {
   // Only the process's own command line may end the run with the usage text.
@@ -162,9 +174,17 @@ void apply_h(const char*, ParseCall& call) {
   run_exit(0);
 }
 
-void apply_o(const char* v, ParseCall&) { run_output_option(unquote_arg(v)); }
+void apply_o(const char* v, ParseCall&) {
+  const char* name = unquote_arg(v);
+  if (!opt_first_pass || !name) return;
+  run_output_option(name, name);
+  gen_set_output_name(glbOutFileName);
+}
 
-void apply_msg(const char* v, ParseCall&) { run_message_option(unquote_arg(v)); }
+void apply_msg(const char* v, ParseCall&) {
+  const char* name = unquote_arg(v);
+  if (opt_first_pass) run_message_option(name, name);
+}
 
 void apply_m64(const char*, ParseCall&) { glbM64 = 1; }
 
@@ -364,17 +384,6 @@ int is_option_arg(const char* argument) {
     return 2;
   }
   return 0;
-}
-
-const char* unquote_arg(const char* text) {
-  if (!text || !*text) return nullptr;
-  if (text[0] != '"') return text;
-  size_t n = std::strlen(text);
-  // A lone double quote encloses nothing: only a closing quote other than the
-  // opening one is removed.
-  if (n >= 2 && text[n - 1] == '"')
-    return static_cast<char*>(pool_memdup(text + 1, n - 2, n - 1));
-  return text + 1;
 }
 
 void check_quotes(const char* argument) {

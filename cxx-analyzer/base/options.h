@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "text.h"
+
 // Modes of parse_options and do_option.
 enum : int {
   OPT_NORMAL = 0,
@@ -30,9 +32,8 @@ int do_option(const char* text, const char* next, int mode);
 // (which switches the rest of the process to restricted mode), 0 otherwise.
 // An argument that begins with "/" is a path, never an option.
 int is_option_arg(const char* argument);
-// A text that begins with a double quote without it (and without a closing
-// one, as a pool copy); any other non-empty text unchanged; "" gives null.
-const char* unquote_arg(const char* text);
+// unquote_arg, an option value without its quotes, is the analyzers'
+// common one (text.h).
 // Warns about an unbalanced apostrophe or double quote in `argument`.
 void check_quotes(const char* argument);
 // Runs the option parser on the text of a `#pragma cmdflag` line. Words that

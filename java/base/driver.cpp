@@ -3,25 +3,44 @@
 // An invocation first classifies its words: file words of a known kind go on
 // the work list, and of the option words only the printing ones act now
 // (-pcmmd, -pversion, -pconfig) with -nousr and -yesusr; the others wait for
-// the option parser, which runs at the invocation's first file. At the first
-// file of the first invocation the pool is released and the symbol table
-// made; after the list the open database files are closed and the symbol
-// table's statistics gathered.
+// the option parser, which runs at the invocation's first file together with
+// the lexer's start, the built-in classes and the forced includes. At the
+// first file of the first invocation the pool is released and the symbol
+// table made; they live for the whole process, so what one invocation learns
+// stays known to the later ones.
+//
+// Each entry of the work list is analysed by its kind: a jar or class file
+// through the class search, a Java source by a parse. A parse that returns
+// -1 was interrupted because an on-demand import found a source that must
+// be analysed first: the list is rebuilt with that source in front and the
+// loop starts over; the invocation's start steps do not run again, since the
+// invocation-start state is 0 by then. After the last entry the second phase
+// analyses the sources that the pending imports need, until none is left;
+// then the static imports are settled and the captured method bodies parsed.
+// Deleting the command file ends the run after the current entry.
 #include "driver.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 
+#include "command_file.h"
 #include "diag.h"
 #include "file_status.h"
+#include "keywords.h"
 #include "memory.h"
+#include "messages.h"
+#include "options.h"
 #include "pool.h"
 #include "run_state.h"
+#include "run_streams.h"
+#include "seams.h"
 #include "streams.h"
 #include "symtab.h"
 #include "text.h"
+#include "token.h"
 #include "trace_bits.h"
 #include "writer.h"
 
@@ -68,7 +87,8 @@ void classify_option(const char* word, int argc, char** argv) {
   // "-cpp" is known and does nothing; every other option waits for the parser.
 }
 
-// The work list of an invocation: its file words in order.
+// The work list of an invocation: its file words in order. The interruption
+// of a parse and the second phase replace it.
 struct WorkList {
   FileArg* files;
   int count;
@@ -82,7 +102,10 @@ WorkList classify(int argc, char** argv) {
     if (cls == 0) {
       char* name = path_normalize(xstrdup(argv[i]));
       char kind = java_file_kind(name);
-      if (kind != 0) list.files[list.count++] = FileArg{name, kind};
+      if (kind != 0)
+        list.files[list.count++] = FileArg{name, kind};
+      else
+        xfree(name);
       continue;
     }
     if (cls == -1) {
@@ -94,38 +117,209 @@ WorkList classify(int argc, char** argv) {
   return list;
 }
 
-// The start of the analysis of one work-list entry. No source is read yet:
-// what stands is the process's one pool and symbol table, made at the first
-// file of the first invocation.
-void start_file(const FileArg&) {
+void release(WorkList& list) {
+  for (int i = 0; i < list.count; i++) xfree(list.files[i].name);
+  xfree(list.files);
+  list = WorkList{nullptr, 0, 0};
+}
+
+// A work list of `count` entries, the names heap copies.
+WorkList new_list(int count) {
+  int size = count > 0 ? count : 1;
+  return WorkList{static_cast<FileArg*>(xmalloc(sizeof(FileArg) * static_cast<size_t>(size))), 0, size};
+}
+
+void add(WorkList& list, const char* name, char kind) {
+  list.files[list.count++] = FileArg{xstrdup(name), kind};
+}
+
+const char* name_of(const filedef* file) { return file != nullptr && file->name != nullptr ? file->name : "???"; }
+
+// After an interrupted parse: the insertion file, then the current entry and
+// every entry after it.
+void insert_before(WorkList& list, int current) {
+  WorkList rebuilt = new_list(list.count - current + 1);
+  add(rebuilt, name_of(glbInsertionFile), 'J');
+  for (int i = current; i < list.count; i++) add(rebuilt, list.files[i].name, list.files[i].kind);
+  release(list);
+  list = rebuilt;
+}
+
+void trace_memory(const char* what) {
+  if (!tr(TR_MEMORY | TR_GENERAL)) return;
+  std::fprintf(glbTraceFile, "TRACE: %s: %s\n", what, mem_statistics());
+  std::fflush(glbTraceFile);
+}
+
+// Step 1: the first file of the invocation. The pool and the symbol table are
+// made at the first invocation only and live for the whole process.
+void start_invocation(int argc, char** argv) {
   if (glbInvocationStart == 1) {
     pool_release();
     st_init();
   }
+  init_keywords();
+  java_seams.sem_parse_init();
+  java_seams.javInitBuiltins();
+  parse_options(argc, argv);
+  trace_memory("Invoke initialized");
+}
+
+// Step 3: the forced includes, each parsed once per invocation as a source
+// of its own, and the on-demand import of java.lang.
+void start_forced_includes() {
+  gen_init(glbOpt.genvdb, glbOpt.vdb_dir, 1);
+  for (PoolNode* n = glbOpt.forced_includes != nullptr ? glbOpt.forced_includes->first : nullptr; n != nullptr;
+       n = n->next) {
+    if (java_seams.lx_open_source(n->value.as<const char>(), 3, 'J') == nullptr) continue;
+    java_seams.yyparse();
+    // Its lines end before the current token's line (none before line 1).
+    int lines = lx_token.pos.line > 0 ? lx_token.pos.line - 1 : 0;
+    gen_endfile(nullptr, lines, 1, lx_codelines, lx_commentlines);
+  }
+  nameSeq* names = st_mk_nameseq("java", nullptr, 0, 0, st_mk_nameseq("lang", nullptr, 0, 0, nullptr));
+  PoolList* classes = nullptr;
+  java_seams.javFindClassList(glbJavaLangPackage, names, kZeroPos, &classes);
+}
+
+enum class Outcome : uint8_t { done, interrupted };
+
+// Step 7 for one entry: the file record of a parsed source in `*parsed`.
+Outcome analyze_entry(const FileArg& entry, filedef** parsed) {
+  *parsed = nullptr;
+  switch (entry.kind) {
+    case 'F':
+      utlInformation(1, "Analyzing %s...\n", entry.name, nullptr);
+      java_seams.javAnalyzeJarFile(entry.name);
+      return Outcome::done;
+    case 'V':
+      utlInformation(1, "Analyzing %s...\n", entry.name, nullptr);
+      java_seams.javAnalyzeClassFile(entry.name, 1);
+      return Outcome::done;
+    default:
+      break;
+  }
+  filedef* file = java_seams.lx_open_source(entry.name, glbInvocationStart, 'J');
+  if (file == nullptr) return Outcome::done;
+  utlInformation(1, "Analyzing %s...\n", entry.name, nullptr);
+  gen_javalang();
+  Outcome outcome = Outcome::done;
+  if (java_seams.yyparse() == -1) {
+    java_seams.CloseInput();
+    gen_endfile(nullptr, 0, 0, 0, 0);
+    lx_token.code = 0;
+    if (tr(TR_GENERAL1 | TR_GENERAL))
+      trace_line("Parsing interrupted; inserting %s", name_of(glbInsertionFile));
+    outcome = Outcome::interrupted;
+  } else {
+    file->state = 2;  // parsed to its end
+    *parsed = file;
+  }
+  yyerror_flush();
+  return outcome;
+}
+
+// Step 8: the time of one entry.
+void add_time(const char* name, time_t started) {
+  int64_t seconds = static_cast<int64_t>(std::time(nullptr) - started);
+  glbRunStats.total_seconds += seconds;
+  if (seconds > glbRunStats.max_seconds) {
+    glbRunStats.max_seconds = seconds;
+    glbRunStats.max_seconds_file = pool_strdup(name);
+  }
   glbInvocationStart = 0;
+}
+
+// Step 9, the second phase: the sources the pending imports need become the
+// new work list; when there are none, the imports are settled and the
+// captured bodies parsed. Answers whether a new list was made.
+bool second_phase(WorkList& list) {
+  if (tr(TR_MEMORY | TR_GENERAL)) trace_line("Start 2nd phase");
+  PoolList* sources = java_seams.javDetermineJavaImports();
+  if (sources != nullptr && sources->first != nullptr) {
+    int count = 0;
+    for (PoolNode* n = sources->first; n != nullptr; n = n->next) count++;
+    WorkList next = new_list(count);
+    for (PoolNode* n = sources->first; n != nullptr; n = n->next) add(next, name_of(n->value.as<filedef>()), 'J');
+    release(list);
+    list = next;
+    return true;
+  }
+  glbFirstProcessing = 0;
+  java_seams.javDetermineStaticImports();
+  if (java_seams.lx_switch_to_delayed()) {
+    if (tr(TR_MEMORY | TR_GENERAL)) trace_line("Start delayed bodies");
+    if (tr(TR_MEMORY)) st_final();
+    java_seams.javClearIgnoreImports();
+    time_t started = std::time(nullptr);
+    java_seams.yyparse();
+    yyerror_flush();
+    glbRunStats.total_seconds += static_cast<int64_t>(std::time(nullptr) - started);
+  }
+  return false;
+}
+
+// Step 11: the caller deleted the command file.
+void stop_if_cancelled() {
+  if (!command_file_gone()) return;
+  lx_token.pos.file = nullptr;
+  msg_warning("processing interrupted by user", 0);
+  gen_term();
+  run_exit(0);
+}
+
+// Step 3 for every entry of the list, the lists that replace it included.
+void analyze_files(WorkList& list, int argc, char** argv) {
+  for (int i = 0; i < list.count; i++) {
+    const FileArg& entry = list.files[i];
+    if (glbInvocationStart != 0) start_invocation(argc, argv);
+    st_reopen_scope(st_get_global_scope());
+    gen_flowdir(glbOpt.flow_dir);
+    gen_qcfdir(glbOpt.qcf_dir);
+    java_seams.lx_clear_token_counts();
+    qcm_resetops();
+    if (glbInvocationStart != 0) start_forced_includes();
+    gen_init(glbOpt.genvdb, glbOpt.vdb_dir, 0);
+    if (tr(TR_GENERAL1 | TR_GENERAL))
+      trace_line("============= java (%s): %s ==============", java_build_date(), entry.name);
+    trace_memory("Memory");
+    if (tr(TR_GENERAL)) trace_line("Global scope: %lx", hx(st_get_global_scope()));
+    if (glbFirstProcessing == 0)
+      glbRunStats.imports++;
+    else
+      glbRunStats.source_files++;
+    time_t started = std::time(nullptr);
+    filedef* parsed = nullptr;
+    Outcome outcome = analyze_entry(entry, &parsed);
+    add_time(entry.name, started);
+    if (outcome == Outcome::interrupted) {
+      insert_before(list, i);
+      i = -1;
+      continue;
+    }
+    if (i == list.count - 1 && second_phase(list)) i = -1;
+    gen_final(parsed);
+    stop_if_cancelled();
+  }
 }
 
 }  // namespace
 
-void print_usage(const char* program) {
-  std::fprintf(glbMsgFile, kUsage, program);
-  std::fflush(glbMsgFile);
+void print_usage(FILE* out, const char* program) {
+  std::fprintf(out, kUsage, program);
+  std::fflush(out);
 }
 
 void analyze_invocation(int argc, char** argv) {
   if (glbInvocationStart == 0) glbInvocationStart = 2;
   reset_options();
   WorkList list = classify(argc, argv);
-  for (int i = 0; i < list.count; i++) start_file(list.files[i]);
+  analyze_files(list, argc, argv);
   // An invocation without file words comes here straight from its words.
   gen_finalfiles();
   st_final();
-  for (int i = 0; i < list.count; i++) xfree(list.files[i].name);
-  xfree(list.files);
-  if (tr(TR_MEMORY | TR_GENERAL)) {
-    std::fprintf(glbTraceFile, "TRACE: %s: %s\n", "End invoke", mem_statistics());
-    std::fflush(glbTraceFile);
-  }
+  release(list);
+  trace_memory("End invoke");
 }
 
 int is_option_arg(const char* word) {
@@ -136,15 +330,6 @@ int is_option_arg(const char* word) {
     return 2;
   }
   return 0;
-}
-
-char* unquote_arg(char* text) {
-  if (text == nullptr || text[0] == '\0') return nullptr;
-  if (text[0] != '"') return text;
-  char* inner = text + 1;
-  size_t n = std::strlen(inner);
-  if (n > 0 && inner[n - 1] == '"') inner[n - 1] = '\0';
-  return inner;
 }
 
 int split_args(const char* line, char*** words) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace jv {
 
@@ -24,20 +25,17 @@ extern int glbInvocationStart;
 // Set for good by the first argument word that begins with '='.
 extern int glbRestrictedOptions;
 
-// The usage text with `program` as its %s, on the message stream.
-void print_usage(const char* program);
+// The usage text with `program` as its %s, on `out`.
+void print_usage(FILE* out, const char* program);
 
 // Runs one invocation (see driver.cpp).
 void analyze_invocation(int argc, char** argv);
 
 // -1 for "-cp" and "-classpath" (they take the next word), 1 for any other
 // word beginning with '-', 2 for one beginning with '=' (which sets the
-// restricted-option flag), 0 for a file (paths begin with '/').
+// restricted-option flag), 0 for a file (paths begin with '/', and a path
+// is never an option).
 int is_option_arg(const char* word);
-
-// Null for an empty text; the text behind a leading double quote, with a
-// closing one removed in place; otherwise the text itself.
-char* unquote_arg(char* text);
 
 // Splits a line into words at white space; a word that begins with a double
 // quote runs to the next one and is kept without the quotes. Answers the

@@ -1,10 +1,11 @@
-// Text and path helpers (see text.h). All of them work in place and never
+// Text and path helpers (see text.h). Those that work in place never
 // lengthen a text, so no buffer can overflow.
 #include "text.h"
 
 #include <cctype>
 #include <cstring>
 
+#include "pool.h"
 #include "variant.h"
 
 void str_lower(char* text) {
@@ -59,4 +60,38 @@ char* path_normalize(char* text) {
     if (length > 0 && text[length - 1] == '/') text[length - 1] = '\0';
   }
   return text;
+}
+
+// The pool tag of option texts (the Java analyzer tallies them apart).
+constexpr int kOptionTextTag = kSharedVariant == SharedVariant::Java ? 2 : 0;
+
+const char* unquote_arg(const char* text) {
+  if (!text || !*text) return nullptr;
+  if (text[0] != '"') return text;
+  size_t n = std::strlen(text);
+  // A lone double quote encloses nothing: only a closing quote other than the
+  // opening one is removed.
+  if (n >= 2 && text[n - 1] == '"')
+    return static_cast<char*>(pool_memdup(text + 1, n - 2, n - 1, kOptionTextTag));
+  return text + 1;
+}
+
+namespace {
+bool only_blanks(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  return *s == '\0';
+}
+}  // namespace
+
+int macro_text_equal(const char* a, const char* b) {
+  if (!a) a = "";
+  if (!b) b = "";
+  while (*a == ' ' || *a == '\t') ++a;
+  while (*b == ' ' || *b == '\t') ++b;
+  while (*a && *a == *b) {
+    ++a;
+    ++b;
+  }
+  if (*a == '\0') return only_blanks(b) ? 1 : 0;
+  return only_blanks(a) && only_blanks(b) ? 1 : 0;
 }

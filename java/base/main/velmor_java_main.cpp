@@ -5,7 +5,8 @@
 // report on standard output and ends the process with 1. Then the run goes:
 // the first memory reading, the file table, the command file (if any) turned
 // into a series of invocations, each analyzed, and the clean-up that closes
-// the database.
+// the database, prints the run statistics under trace bit 28 and checks
+// that every stream written reached its file.
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,9 @@
 #include "diag.h"
 #include "driver.h"
 #include "memory.h"
+#include "options.h"
+#include "run_state.h"
+#include "run_streams.h"
 #include "shared_heap.h"
 #include "shared_trace.h"
 #include "streams.h"
@@ -53,13 +57,14 @@ int main(int argc, char** argv) {
   glbTraceFile = stdout;
   glbMsgFile = stdout;
   if (argc < 2) {
-    jv::print_usage(argv[0]);
-    std::exit(0);
+    jv::print_usage(glbMsgFile, argv[0]);
+    run_exit(0);
   }
 
   jv::mem_statistics();
   jv::st_init_once();
   char* command_file = take_command_file_arg(&argc, argv);
+  jv::glbFixedArgc = argc;
   if (command_file == nullptr) {
     jv::analyze_invocation(argc, argv);
   } else if (read_command_file(command_file, argc, argv, jv::split_args)) {
@@ -68,7 +73,6 @@ int main(int argc, char** argv) {
 
   if (jv::tr(jv::TR_GENERAL1 | jv::TR_GENERAL)) trace_line("------------- Cleaning up --------------\n");
   jv::gen_term();
-  std::fflush(glbMsgFile);
-  std::fflush(glbOutFile);
-  std::exit(0);
+  if (jv::tr(jv::TR_RUN_STATS)) jv::print_run_statistics(glbMsgFile);
+  run_exit(0);
 }

@@ -17,49 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "spawn_program.h"
+#include "java_runner.h"
 
 namespace {
-
-const char* const kJava = VELMOR_JAVA_BIN;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-// A scratch directory of one test, removed afterwards.
-struct Scratch {
-  std::string dir;
-  Scratch() {
-    char name[] = "/tmp/velmor-java-test-XXXXXX";
-    dir = mkdtemp(name);
-  }
-  ~Scratch() { run_in("/", "rm -rf '" + dir + "'"); }
-  std::string path(const std::string& name) const { return dir + "/" + name; }
-};
-
-struct JavaRun {
-  int status;
-  std::string out;
-};
-
-// Runs velmor-java in `scratch` with argument 0 `argv0`.
-JavaRun run_java(const Scratch& scratch, const std::vector<std::string>& args, const char* argv0 = "./velmor-java") {
-  SpawnSetup setup;
-  setup.cwd = scratch.dir;
-  setup.stdout_path = scratch.path(".out");
-  setup.stderr_path = scratch.path(".err");
-  int status = wait_program(spawn_program(kJava, argv0, args, setup));
-  return JavaRun{status, read_file(setup.stdout_path)};
-}
 
 TEST(ProgramTest, UsageWithoutArguments) {
   Scratch scratch;
@@ -77,7 +37,11 @@ TEST(ProgramTest, CommandFileLinesAreInvocations) {
   write_file(scratch.path("cmds.txt"), "a.java\n\nb.java\n");
   write_file(scratch.path("crlf.txt"), "a.java\r\n\r\nb.java\r\n");
   write_file(scratch.path("last.txt"), "a.java\n\nb.java");
-  const char* expected = "./velmor-java -pcmmd a.java \n./velmor-java -pcmmd \n./velmor-java -pcmmd b.java \n";
+  write_file(scratch.path("a.java"), "");
+  write_file(scratch.path("b.java"), "");
+  const char* expected =
+      "./velmor-java -pcmmd a.java \nAnalyzing a.java...\n./velmor-java -pcmmd \n"
+      "./velmor-java -pcmmd b.java \nAnalyzing b.java...\n";
   const std::vector<std::vector<std::string>> forms = {
       {"-pcmmd", "-cmmd", "cmds.txt"},
       {"-pcmmd", "-cmmdcmds.txt"},
@@ -97,20 +61,25 @@ TEST(ProgramTest, CommandFileLinesAreInvocations) {
 TEST(ProgramTest, QuotedWordsOfALine) {
   Scratch scratch;
   write_file(scratch.path("cmds.txt"), "  \"my dir/a.java\"\tx.jar  \n");
+  ASSERT_EQ(mkdir(scratch.path("my dir").c_str(), 0700), 0);
+  write_file(scratch.path("my dir/a.java"), "");
   JavaRun run = run_java(scratch, {"-pcmmd", "-cmmd", "cmds.txt"});
-  EXPECT_EQ(run.out, "./velmor-java -pcmmd my dir/a.java x.jar \n");
+  EXPECT_EQ(run.out, "./velmor-java -pcmmd my dir/a.java x.jar \nAnalyzing my dir/a.java...\nAnalyzing x.jar...\n");
 }
 
 TEST(ProgramTest, VersionLineOncePerProcess) {
   Scratch scratch;
   write_file(scratch.path("cmds.txt"), "a.java\n\nb.java\n");
+  write_file(scratch.path("a.java"), "");
+  write_file(scratch.path("b.java"), "");
   JavaRun run = run_java(scratch, {"-pversion", "-cmmd", "cmds.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(std::regex_match(
-      run.out, std::regex("Velmor Java Win [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} - Java Source Code Analyzer\n")))
+      run.out, std::regex("Velmor Java Win [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} - Java Source Code Analyzer\n"
+                          "Analyzing a.java...\nAnalyzing b.java...\n")))
       << run.out;
   JavaRun pconfig = run_java(scratch, {"-pconfig", "-pversion", "a.java"});
-  EXPECT_EQ(std::count(pconfig.out.begin(), pconfig.out.end(), '\n'), 1) << pconfig.out;
+  EXPECT_EQ(std::count(pconfig.out.begin(), pconfig.out.end(), '\n'), 2) << pconfig.out;
 }
 
 TEST(ProgramTest, CommandFileErrors) {
@@ -134,14 +103,6 @@ TEST(ProgramTest, InvocationsWithoutFilesAndOtherWords) {
   JavaRun run = run_java(scratch, {"-pcmmd", "-cp", "x.java", "/cp", "dir.old/Main", "=x", "-cpp", "-nousr"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "./velmor-java -pcmmd -cp x.java /cp dir.old/Main =x -cpp -nousr \n");
-}
-
-// Whether the process is blocked opening a file (the FIFO).
-bool blocked_in_open(pid_t pid) {
-  std::string wchan = read_file("/proc/" + std::to_string(pid) + "/wchan");
-  if (wchan.find("fifo") != std::string::npos || wchan.find("open") != std::string::npos) return true;
-  std::string syscall = read_file("/proc/" + std::to_string(pid) + "/syscall");
-  return syscall.rfind("257 ", 0) == 0 || syscall.rfind("2 ", 0) == 0;  // openat, open
 }
 
 TEST(ProgramTest, ACrashPrintsTheReportAndEndsWithStatusOne) {

@@ -7,6 +7,7 @@
 #include "writer.h"
 
 std::vector<std::string> java_writer_calls;
+void (*java_writer_observer)(const std::string& call) = nullptr;
 
 void java_writer_calls_clear() { java_writer_calls.clear(); }
 
@@ -21,7 +22,10 @@ std::string num(long long n) { return std::to_string(n); }
 std::string pos(const SourcePos& p) {
   return name(p.file) + " " + std::to_string(p.line) + "." + std::to_string(p.column);
 }
-void log(const std::string& line) { java_writer_calls.push_back(line); }
+void log(const std::string& line) {
+  java_writer_calls.push_back(line);
+  if (java_writer_observer != nullptr) java_writer_observer(line);
+}
 
 }  // namespace
 

@@ -8,3 +8,6 @@
 
 extern std::vector<std::string> java_writer_calls;
 void java_writer_calls_clear();
+// When set, also handed every call as it is logged (the test build of the
+// program writes them to a file).
+extern void (*java_writer_observer)(const std::string& call);

@@ -2,8 +2,8 @@
 //
 // The trace file has a fixed name in the current directory, so it is opened
 // without following a symbolic link and created with mode 0600. A trace file
-// last written more than half an hour ago is started afresh; a younger one is
-// appended to, so that the runs of one session stay together.
+// last written long ago is started afresh; a younger one is appended to, so
+// that the runs of one session stay together.
 #include "run_streams.h"
 
 #include <fcntl.h>
@@ -16,22 +16,19 @@
 #include <ctime>
 
 #include "diag.h"
-#include "driver.h"
-#include "input.h"
-#include "option_words.h"
-#include "options.h"
 #include "paths.h"
 #include "pool.h"
 #include "streams.h"
-#include "symtab.h"
-#include "writer.h"
+#include "variant.h"
 
 const char* glbOutFileName = "";
 
 namespace {
 
+constexpr bool kJava = kSharedVariant == SharedVariant::Java;
 constexpr const char* kTraceFileName = "vlmrnolk.trc";
-constexpr time_t kTraceFileFreshSeconds = 1800;
+// Seconds after its last change at which a trace file is started afresh.
+constexpr time_t kTraceFileFreshSeconds = kJava ? 180 : 1800;
 
 char* out_name_owned = nullptr;
 char* msg_file_name = nullptr;
@@ -66,15 +63,15 @@ const char* absolute_cwd(const char* dir) {
   return m->absolute;
 }
 
-// "error writing %s": on the message stream while that one still works, else
-// on standard error.
+// "error writing %s", without a source position: on the message stream while
+// that one still works, else on standard error.
 void report_write_error(const char* name, bool message_stream_failed) {
   if (message_stream_failed) {
     std::fprintf(stderr, "%serror - error writing %s\n", mark(), name);
     return;
   }
-  lx_pos.file = nullptr;
-  msg_error("error writing %s", name);
+  if (glbMsgLevel > 0) msg_write("error - ", nullptr, 0, "error writing %s", name);
+  glbMessageCounts.errors++;
   if (std::ferror(glbMsgFile)) std::fprintf(stderr, "%serror - error writing %s\n", mark(), name);
 }
 
@@ -86,59 +83,65 @@ int close_checked(FILE* stream, const char* name, bool is_message_stream) {
   return bad ? 0 : 1;
 }
 
-// Opens the trace file: "w" when it was last written long ago, else "a".
-FILE* open_trace_file(const char* path) {
+// Opens the trace file: "w" when `fresh` or when it was last written long
+// ago, else "a".
+FILE* open_trace_file(const char* path, bool fresh) {
   struct stat st;
-  bool fresh = true;
-  if (lstat(path, &st) == 0 && std::time(nullptr) - st.st_mtime > kTraceFileFreshSeconds)
-    fresh = false;
-  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (fresh ? O_APPEND : O_TRUNC);
+  bool append = !fresh;
+  if (append && lstat(path, &st) == 0 && std::time(nullptr) - st.st_mtime > kTraceFileFreshSeconds)
+    append = false;
+  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = open(path, flags, 0600);
   if (fd < 0) return nullptr;
-  FILE* f = fdopen(fd, fresh ? "a" : "w");
+  FILE* f = fdopen(fd, append ? "a" : "w");
   if (!f) close(fd);
   return f;
 }
 
-void start_trace_file() {
+// Opens the trace file once per process and makes it the trace stream.
+void start_trace_file(bool fresh, bool keeplinks) {
   if (trace_file) return;  // one trace file per run, however often -maint comes
   std::snprintf(trace_file_path, sizeof trace_file_path, "%s", kTraceFileName);
-  if (!MkAbsolute(trace_file_path, nullptr, false, opt_keeplinks != 0) || !trace_file_path[0])
+  if (!MkAbsolute(trace_file_path, nullptr, false, keeplinks) || !trace_file_path[0])
     std::snprintf(trace_file_path, sizeof trace_file_path, "%s", kTraceFileName);
-  FILE* f = open_trace_file(trace_file_path);
+  FILE* f = open_trace_file(trace_file_path, fresh);
   if (!f) {
-    std::fprintf(glbMsgFile, "%sUnable to create trace file %s\n\n", mark(), trace_file_path);
-    std::fflush(glbMsgFile);
+    // The C/C++ analyzer says so; the Java analyzer traces on where it did.
+    if constexpr (!kJava) {
+      std::fprintf(glbMsgFile, "%sUnable to create trace file %s\n\n", mark(), trace_file_path);
+      std::fflush(glbMsgFile);
+    }
     return;
   }
   trace_file = f;
   glbTraceFile = f;
-  std::fprintf(glbMsgFile, "%sCreating trace file %s\n\n", mark(), trace_file_path);
-  std::fflush(glbMsgFile);
+  if constexpr (!kJava) {
+    std::fprintf(glbMsgFile, "%sCreating trace file %s\n\n", mark(), trace_file_path);
+    std::fflush(glbMsgFile);
+  }
 }
 
 }  // namespace
 
-void run_cwd_option(const char* dir) {
-  if (!dir || !*dir) return;
-  if (maint_bit(0) || maint_bit(2)) trace_line("changing directory to %s", dir);
+const char* run_cwd_option(const char* dir) {
+  if (!dir || !*dir) return nullptr;
+  if (maint_any(0x5)) trace_line("changing directory to %s", dir);
   const char* target = absolute_cwd(dir);
   if (!target) {
     msg_error("could not change directory to %s", dir);
-    return;
+    return nullptr;
   }
   char current[kPathBufSize];
   if (!get_cwd(current, sizeof current) || std::strcmp(current, target) != 0) {
     if (set_cwd(target) != 0) msg_error("could not change directory to %s", dir);
   }
-  WorkingDir = target;
-  std::snprintf(StartDir, sizeof StartDir, "%s", target);
+  return target;
 }
 
-void run_output_option(const char* name) {
-  if (!opt_first_pass || !name) return;
+void run_output_option(const char* name, const char* shown) {
+  if (!name) return;
   FILE* f = std::fopen(name, "w");
-  if (!f) msg_fatal("could not open output file '%s'\n", name);
+  if (!f) msg_fatal("could not open output file '%s'\n", shown);
   std::fprintf(f, "<%s\n", name);
   close_output_stream();
   char* copy = xstrdup(name);
@@ -146,21 +149,20 @@ void run_output_option(const char* name) {
   out_name_owned = copy;
   glbOutFileName = copy;
   glbOutFile = f;
-  gen_set_output_name(copy);
 }
 
-void run_message_option(const char* name) {
-  if (!opt_first_pass || !name) return;
+void run_message_option(const char* name, const char* shown) {
+  if (!name) return;
   FILE* f = std::fopen(name, "w");
   if (glbMsgFile != stdout) close_checked(glbMsgFile, msg_file_name, true);
   glbMsgFile = stdout;
-  if (!f) msg_fatal("could not open message output file '%s'\n", name);
+  if (!f) msg_fatal("could not open message output file '%s'\n", shown);
   xfree(msg_file_name);
   msg_file_name = xstrdup(name);
   glbMsgFile = f;
 }
 
-void run_maint_option(const char* digits) {
+int run_maint_option(const char* digits, bool first_pass, bool keeplinks, const char* version) {
   // An unsigned decimal number; only its value mod 32 and whether it is
   // below 20 matter, so a number of any length is read without overflow.
   uint32_t bit = 0;
@@ -170,14 +172,25 @@ void run_maint_option(const char* digits) {
     if (value < 20) value = value * 10 + static_cast<unsigned>(*p - '0');
   }
   MaintMask |= 1u << bit;
-  if (value >= 20) return;
-  if (opt_first_pass) start_trace_file();
-  std::fprintf(glbTraceFile, "#TRACE:---------- %s %d -----------\n", kNolkVersion, 24);
+  if (value >= 20) return 0;
+  if (first_pass) start_trace_file(false, keeplinks);
+  if constexpr (kJava)
+    std::fprintf(glbTraceFile, "#TRACE:---------- %s -----------\n", version);
+  else
+    std::fprintf(glbTraceFile, "#TRACE:---------- %s %d -----------\n", version, 24);
   std::fflush(glbTraceFile);
-  if (maint_bit(2) || maint_bit(8))
-    trace_line("Global scope = %lx",
-               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(st_global_scope())));
+  return 1;
 }
+
+int run_open_trace_file_fresh() {
+  if (trace_file) return 1;
+  start_trace_file(true, false);
+  if (!trace_file) return 0;
+  std::setvbuf(trace_file, nullptr, _IONBF, 0);
+  return 1;
+}
+
+bool run_trace_file_open() { return trace_file != nullptr; }
 
 int close_output_stream() {
   if (glbOutFile == stdout) return 1;

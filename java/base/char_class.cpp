@@ -1,0 +1,48 @@
+// The character-class table (see char_class.h). Written as the classes of
+// the 128 ASCII values; every byte from 128 to 255, read as a signed value,
+// is "other", and the values 128 to 255 as numbers (the end-of-input code
+// among them) start as "other" too.
+#include "char_class.h"
+
+namespace jv {
+
+namespace {
+
+// The classes of 0..127, sixteen to a row.
+constexpr uint8_t kAscii[128] = {
+    // NUL..SI: tab 0, LF VT FF CR 1
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 1, 1, 1, 1, 2, 2,
+    // DLE..US: Ctrl-Z (26) is a blank
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 2, 2, 2, 2, 2,
+    // space ! " # $ % & ' ( ) * + , - . /
+    0, 4, 7, 2, 5, 3, 4, 6, 3, 3, 3, 3, 3, 3, 4, 3,
+    // 0-9 : ; < = > ?
+    8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 3, 2, 4, 4, 4, 3,
+    // @ A-O
+    2, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    // P-Z [ \ ] ^ _
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 2, 2, 2, 3, 5,
+    // ` a-o
+    2, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+    // p-z { | } ~ DEL
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 4, 3, 3, 2,
+};
+
+// Index: the value + 128, for -128..255.
+struct Table {
+  uint8_t cls[384];
+  Table() {
+    for (int c = -128; c < 256; ++c) cls[c + 128] = c >= 0 && c < 128 ? kAscii[c] : static_cast<uint8_t>(CC_OTHER);
+  }
+};
+Table table;
+
+}  // namespace
+
+uint8_t char_class(int c) { return c >= -128 && c < 256 ? table.cls[c + 128] : static_cast<uint8_t>(CC_OTHER); }
+
+void set_char_class(int c, uint8_t cls) {
+  if (c >= -128 && c < 256) table.cls[c + 128] = cls;
+}
+
+}  // namespace jv

@@ -1,0 +1,40 @@
+// The character classes of velmor-java's input: every value a reader can
+// meet, the signed bytes -128..127 and the end-of-input code 253, has one.
+//
+// The table is data, indexed by the value as delivered; the option parser
+// reads it for -D names, the input layer for everything it reads. The class
+// of the end-of-input code is set when the lexer starts (init_keywords).
+#pragma once
+
+#include <cstdint>
+
+namespace jv {
+
+enum CharClass : uint8_t {
+  CC_BLANK = 0,      // tab, space, Ctrl-Z
+  CC_NEWLINE = 1,    // LF, VT, FF, CR
+  CC_OTHER = 2,
+  CC_OPERATOR = 3,   // an operator character of its own
+  CC_COMBINING = 4,  // an operator character that may combine with the next
+  CC_IDENT = 5,      // '$', letters, '_'
+  CC_QUOTE = 6,
+  CC_DQUOTE = 7,
+  CC_DIGIT = 8,
+  CC_END = 9,        // the end-of-input code
+};
+
+// The end-of-input code; no data byte is delivered as this value.
+constexpr int kEndOfInput = 253;
+
+// The class of `c`, a value from -128 to 255.
+uint8_t char_class(int c);
+// Changes the class of `c` (the lexer's start gives kEndOfInput CC_END).
+void set_char_class(int c, uint8_t cls);
+
+// Identifier characters: an identifier start, or a digit.
+inline bool is_ident_char(int c) {
+  uint8_t k = char_class(c);
+  return k == CC_IDENT || k == CC_DIGIT;
+}
+
+}  // namespace jv

@@ -1,0 +1,67 @@
+// The calls from velmor-java's driver into the stages that later work
+// builds on top of the base: the token layer, the parser, the semantics and
+// the class search.
+//
+// They are reached through this one table, so that the driver builds and
+// runs before those stages exist. Every entry starts as a stand-in of the
+// driver's own (seams.cpp, each marked there as temporary); a stage puts its
+// own routine into its entry when it joins the program, and tests put in
+// probes of their own.
+#pragma once
+
+#include <cstdint>
+
+#include "pool.h"
+#include "symtab.h"
+
+namespace jv {
+
+struct JavaSeams {
+  // ---- token layer ----
+  // lx_open_source: starts a Java source (mode: the invocation-start state,
+  // 3 for a forced include; kind 'J') and answers its file record, or null
+  // when it cannot be opened ("no source file %s\n") or was parsed to its
+  // end before (state byte 2 or more) unless the mode is 3.
+  filedef* (*lx_open_source)(const char* name, int mode, char kind);
+  // CloseInput: ends the current file early.
+  void (*CloseInput)();
+  // lx_switch_to_delayed: 1 when captured bodies wait; their token lists
+  // then feed the next parse.
+  int (*lx_switch_to_delayed)();
+  // Clears the 401 per-token-code counters.
+  void (*lx_clear_token_counts)();
+  // The lexer's start of an invocation in the other layers: the expansion
+  // stack, the count of open skipped blocks and comments, the #if depth
+  // and the depth saved for include level 0 (-1), the include depth (0).
+  void (*lx_reset_layers)();
+  // ---- parser ----
+  // yyparse: 0 when the input was parsed, -1 when the class search asked
+  // for another source first (glbInsertionFile).
+  int (*yyparse)();
+  // ---- semantics ----
+  void (*sem_parse_init)();
+  // ---- class search ----
+  void (*javInitBuiltins)();
+  void (*javAddClasspath)(const char* path);
+  // An on-demand import of `package`.`names`.*: 1 when a source must be
+  // analysed first, else 0; `out` receives the classes found.
+  int (*javFindClassList)(defn* package, nameSeq* names, SourcePos pos, PoolList** out);
+  // The file records of the sources that the pending imports need.
+  PoolList* (*javDetermineJavaImports)();
+  void (*javDetermineStaticImports)();
+  void (*javClearIgnoreImports)();
+  defn* (*javAnalyzeClassFile)(const char* path, int from_command_line);
+  void (*javAnalyzeJarFile)(const char* path);
+};
+
+extern JavaSeams java_seams;
+
+// The class search's: the source an on-demand import found, to be analysed
+// before the current one; and the built-in package definition of java.lang.
+extern filedef* glbInsertionFile;
+extern defn* glbJavaLangPackage;
+// The token layer's line counters of the current file (code, comments).
+extern int32_t lx_codelines;
+extern int32_t lx_commentlines;
+
+}  // namespace jv
