@@ -90,8 +90,11 @@ size_t st_typedecl_size(int kind) {
     case DK_POINTER:
     case DK_REFERENCE:
       return end_of(p, p.typeof);
-    case DK_ARRAY:
     case DK_FUNCTYPE:
+      // The parameter scope shares its word with the int-sized `size`: a
+      // record cut after `size` would keep half of the pointer.
+      return end_of(p, p.params);
+    case DK_ARRAY:
     case DK_STRUCT:
     case DK_UNION:
     case DK_CLASS:

@@ -238,6 +238,14 @@ TEST(DeclTable, KeywordAsPrimaryIsNoDefinition) {
   EXPECT_TRUE(d.has("variable after in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
 }
 
+// decltype of a function copies its function type whole, parameter scope
+// included: the declared function's signature is written from it.
+TEST(DeclTable, DecltypeOfAFunctionKeepsItsParameters) {
+  SymbolDump d = dump_source("int f(int a);\ndecltype(f) g;\nint after;\n", "-c11", "t.cpp");
+  EXPECT_EQ(d.messages.find("fatal"), std::string::npos) << d.messages;
+  EXPECT_TRUE(d.has("variable after in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
+}
+
 TEST(DeclTable, ByteDirectiveDeclaresAnInt) {
   SymbolDump d = dump_source("#byte port\nint x;\n", "-ccs");
   EXPECT_TRUE(d.has("variable port in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
