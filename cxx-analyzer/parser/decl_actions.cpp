@@ -134,8 +134,7 @@ void yy_auto_type(YYSTYPE* v) {
 
 namespace {
 typedecl* unshared_copy(typedecl* model, SourcePos pos) {
-  typedecl* t = st_add_typedecl(static_cast<DefKind>(model->kind));
-  std::memcpy(static_cast<void*>(t), model, st_typedecl_size(model->kind));
+  typedecl* t = sem_copy_type(model);
   t->pos = pos;
   return t;
 }
@@ -827,13 +826,7 @@ void yy_member_declaration(DeclSpec* ds, const YYSTYPE& list) {
   DeclSpec empty{};
   DeclSpec* specs = ds ? ds : &empty;
   DeclaratorNode* first = list.list.first;
-  if (ds && first) {
-    typedecl* t = ds->typedecl;
-    if (t && (t->kind == DK_ENUM || t->kind >= DK_STRUCT))
-      ds->typedecl = sem_declare_tag(t, first->d.name, first->d.pos);
-    else
-      gen_typedef_use(t, first->d.name);
-  }
+  if (ds && first) sem_declare_specifier_tag(ds, first);
   defn* last = nullptr;
   for (DeclaratorNode* n = first; n; n = n->next) {
     last = sem_build_defn(specs, &n->d, DC_MEMBER);

@@ -30,13 +30,6 @@ bool cplusplus() { return (LanguageFlags & LF_ANY_CPP) != 0; }
 
 typedecl* full_type(symrec* x) { return sem_typeof(x); }
 
-// A type record of the kind of `model`, for the places that must not write
-// into a record that others share.
-typedecl* copy_of(typedecl* model) {
-  typedecl* t = st_add_typedecl(static_cast<DefKind>(model->kind));
-  std::memcpy(static_cast<void*>(t), model, st_typedecl_size(model->kind));
-  return t;
-}
 
 bool is_function_type(typedecl* t) {
   typedecl* r = sem_skip_renames_no_ref(t);
@@ -137,7 +130,7 @@ defn* sem_build_defn(DeclSpec* ds, DeclValue* d, int context) {
     }
     // Implicit int: a record of its own, so that the declaration's
     // qualifiers never reach the shared one.
-    base = copy_of(type_int);
+    base = sem_copy_type(type_int);
     if (d->dtype && d->dtype->kind == DK_FUNCTYPE && *name) {
       if (name[0] == '@') {
         if (d->is_conversion && d->ctor_type) {
@@ -359,13 +352,27 @@ int sem_scope_inside_class(defn* def) {
 // ---------------------------------------------------------------------------
 // Declaration lists.
 
-defn* sem_build_declaration(DeclSpec* ds, DeclaratorNode* first, int context, PoolList** pending) {
-  if (!first) return nullptr;
+// A type record of the kind of `model`, for the places that must not write
+// into a record that others share.
+typedecl* sem_copy_type(typedecl* model) {
+  typedecl* t = st_add_typedecl(static_cast<DefKind>(model->kind));
+  std::memcpy(static_cast<void*>(t), model, st_typedecl_size(model->kind));
+  return t;
+}
+
+// The aggregate or enumeration of a declaration's specifiers is declared
+// under the first declarator's name; any other type is a use of a typedef.
+void sem_declare_specifier_tag(DeclSpec* ds, DeclaratorNode* first) {
   typedecl* t = ds->typedecl;
   if (t && (t->kind == DK_ENUM || t->kind >= DK_STRUCT))
     ds->typedecl = sem_declare_tag(t, first->d.name, first->d.pos);
   else
     gen_typedef_use(t, first->d.name);
+}
+
+defn* sem_build_declaration(DeclSpec* ds, DeclaratorNode* first, int context, PoolList** pending) {
+  if (!first) return nullptr;
+  sem_declare_specifier_tag(ds, first);
   defn* last = nullptr;
   for (DeclaratorNode* n = first; n; n = n->next) {
     defn* e = nullptr;

@@ -50,6 +50,12 @@ int sem_scope_inside_class(defn* def);
 // Context 0 inside functions (initializers go to *pending), 1 K&R
 // parameter declarations, 2 file level.
 defn* sem_build_declaration(DeclSpec* ds, DeclaratorNode* first, int context, PoolList** pending);
+// A fresh copy of a type record, for declarations that must not qualify a
+// record others share.
+typedecl* sem_copy_type(typedecl* model);
+// Declares the tag of a declaration's aggregate or enumeration specifier
+// under its first declarator (or notes the typedef it uses).
+void sem_declare_specifier_tag(DeclSpec* ds, DeclaratorNode* first);
 typedecl* sem_declare_tag(typedecl* type, const char* name, SourcePos pos);
 void sem_hoist_anon_members(typedecl* type);
 defn* sem_declare_unknown_member(const char* name, typedecl* type);
