@@ -1,7 +1,7 @@
 /* Declarations and declaration specifiers. */
 declaration: declaration_specifiers ';' { yy_declaration_without_declarators(&$$, &$1.ds); }
   | declaration_specifiers init_declarator_list ';' { yy_declaration(&$$, &$1.ds, $2); }
-  | linkage_specification { yy_fresh(&$$); $$.stmt.pos = lx_pos; sem_count_statement(); lx_lookup_typename = 1; }
+  | linkage_block { yy_fresh(&$$); $$.stmt.pos = lx_pos; sem_count_statement(); lx_lookup_typename = 1; }
   | namespace_item { yy_fresh(&$$); $$.stmt.pos = lx_pos; sem_count_statement(); lx_lookup_typename = 1; }
   | alias_declaration { yy_fresh(&$$); $$.stmt.pos = lx_pos; sem_count_statement(); lx_lookup_typename = 1; }
   | opaque_enum_declaration { yy_fresh(&$$); $$.stmt.pos = lx_pos; sem_count_statement(); lx_lookup_typename = 1; }

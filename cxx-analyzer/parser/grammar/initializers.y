@@ -1,4 +1,4 @@
-/* Initializers, initializer lists and linkage specifications. */
+/* Initializers, initializer lists and extern "C" { ... } blocks, which set the linkage of what they enclose. */
 initializer: '=' assignment_expr { yy_initializer_expr(&$$, $2, 1); }
   | '=' braced_init_list { $$ = $2; }
   | braced_init_list2
@@ -44,7 +44,7 @@ init_list_start2: INITBRACE ;
 braced_init_list: init_list_start initializer_list '}' { yy_braced_list(&$$, $2, 0); $$.init.expansion = $3.tok.expansion; } ;
 braced_init_list2: init_list_start2 initializer_list '}' { yy_braced_list(&$$, $2, 1); $$.init.expansion = $3.tok.expansion; } ;
 linkage_spec_header: EXTERNLANG STRING_LITERAL { yy_linkage_header(); yy_fresh(&$$); } ;
-linkage_specification: linkage_spec_header '{' external_definition_list '}' { yy_linkage_end(); yy_fresh(&$$); }
+linkage_block: linkage_spec_header '{' external_definition_list '}' { yy_linkage_end(); yy_fresh(&$$); }
   | linkage_spec_header '{' '}' { yy_linkage_end(); yy_fresh(&$$); }
   | linkage_spec_header external_definition { yy_linkage_end(); yy_fresh(&$$); }
   | ms_modifier linkage_spec_header external_definition { yy_linkage_end(); yy_fresh(&$$); }

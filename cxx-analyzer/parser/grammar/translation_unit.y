@@ -13,7 +13,7 @@ external_definition: declaration_specifiers ';' { yy_file_specifiers_only(&$1.ds
   | function_definition
   | function_definition_asm
   | namespace_item { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 1; }
-  | linkage_specification { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 1; }
+  | linkage_block { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 1; }
   | template_declaration
   | template_function_definition
   | alias_declaration { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 1; }
