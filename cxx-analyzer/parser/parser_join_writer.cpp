@@ -1,9 +1,15 @@
-// The database writer asks the parser about its state: whether the delayed
-// member-function bodies are being replayed, whether a function or a class
-// body is open, and how deep the blocks are.
+// The database writer asks the parser about its state through gen_hooks:
+// whether the delayed member-function bodies are being replayed, the function
+// and class being parsed and how deep the blocks are, the current access, the
+// path texts of the enclosing namespace and class, the inline-aggregate flag;
+// and the semantic routines' type queries. Compiled into velmor-nolk beside
+// the parser, whose words it reads; the writer library itself knows only the
+// entries of gen_hooks.
 #include "declarations.h"
 #include "parser.h"
 #include "scanner.h"
+#include "type_queries.h"
+#include "type_services.h"
 #include "writer_hooks.h"
 
 namespace {
@@ -17,6 +23,18 @@ void clear_function() {
   prev_function = nullptr;
 }
 void clear_definition_context() { sem_cur_class = nullptr; }
+defn* current_function() { return cur_function; }
+defn* previous_function() { return prev_function; }
+defn* definition_context() { return sem_cur_class; }
+defn* outer_class() { return sem_outer_class; }
+int current_access() { return sem_cur_access; }
+const char* namespace_path() { return nspath; }
+void set_namespace_path(const char* path) { nspath = path ? path : ""; }
+const char* scope_path() { return cpath; }
+int inline_aggregate() { return inline_tag_flag; }
+typedecl* typeof_no_ref(symrec* rec) { return sem_typeof_no_ref(rec); }
+defn* aggr_tag_of_type(typedecl* type) { return sem_aggr_tag_of_type(type); }
+const char* tag_name(const char* name, int force) { return sem_tag_name(name, force); }
 
 struct JoinWriter {
   JoinWriter() {
@@ -26,6 +44,20 @@ struct JoinWriter {
     gen_hooks.definition_context_open = definition_context_open;
     gen_hooks.clear_function = clear_function;
     gen_hooks.clear_definition_context = clear_definition_context;
+    gen_hooks.current_function = current_function;
+    gen_hooks.previous_function = previous_function;
+    gen_hooks.definition_context = definition_context;
+    gen_hooks.outer_class = outer_class;
+    gen_hooks.current_access = current_access;
+    gen_hooks.namespace_path = namespace_path;
+    gen_hooks.set_namespace_path = set_namespace_path;
+    gen_hooks.scope_path = scope_path;
+    gen_hooks.inline_aggregate = inline_aggregate;
+    gen_hooks.typeof_no_ref = typeof_no_ref;
+    gen_hooks.aggr_tag_of_type = aggr_tag_of_type;
+    gen_hooks.tag_name = tag_name;
+    gen_hooks.is_fptr_type = sem_is_fptr_type;
+    gen_hooks.is_fptr_defn = sem_is_fptr_defn;
   }
 } join_writer;
 
