@@ -26,6 +26,7 @@
 #include "option_words.h"
 #include "paths.h"
 #include "pool.h"
+#include "source_files.h"
 #include "stats.h"
 #include "streams.h"
 #include "symtab.h"
@@ -39,29 +40,6 @@ char* read_block_text(ReadBlock* b);
 int readblock_first(int fd);
 
 namespace {
-
-// Opens a candidate read-only. Anything but a regular file is refused (and
-// *refused set) unless `allow_special`, which still refuses directories.
-int open_candidate(const char* path, bool allow_special, bool* refused) {
-  *refused = false;
-  int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
-  if (!allow_special) flags |= O_NONBLOCK;  // a FIFO must not block the search
-  int fd;
-  do {
-    fd = open(path, flags);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 &&
-            (S_ISREG(st.st_mode) || (allow_special && !S_ISDIR(st.st_mode)));
-  if (!ok) {
-    close(fd);
-    *refused = true;
-    return -1;
-  }
-  if (!allow_special) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
 
 void fold_case(char* p, int mode) {
   for (; *p; ++p) {
@@ -125,7 +103,7 @@ filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int
       trace_insert(buf, *out_fd, f);
       return nullptr;
     }
-    int fd = open_candidate(buf, allow_special, &refused);
+    int fd = open_include_candidate(buf, allow_special, &refused);
     ++glbStatistics.file_searches;
     trace_insert(buf, fd, f);
     if (fd < 0) {
@@ -140,7 +118,7 @@ filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int
     return f;
   }
   f = st_add_file(buf);
-  int fd = open_candidate(buf, allow_special, &refused);
+  int fd = open_include_candidate(buf, allow_special, &refused);
   ++glbStatistics.file_searches;
   trace_insert(buf, fd, f);
   if (fd < 0) {

@@ -19,6 +19,7 @@
 #include "file_track.h"
 #include "lexer_hooks.h"
 #include "pool.h"
+#include "source_files.h"
 #include "streams.h"
 
 // The read block: the carry-over area directly before the text area, so that
@@ -207,18 +208,10 @@ int prepare_block(InputSource* s, long raw_len, int skip, bool eof) {
     memmove(text + out, raw, static_cast<size_t>(avail));
     out += static_cast<int>(avail);
   }
-  // CR LF becomes LF; a CR at the end waits for the next block. Most files
-  // hold no CR at all: the data before the first one stays where it is.
-  const void* first_cr = memchr(text, '\r', static_cast<size_t>(out));
-  int w = first_cr ? static_cast<int>(static_cast<const char*>(first_cr) - text) : out;
-  for (int r = w; r < out; ++r) {
-    if (text[r] == '\r' && r + 1 < out && text[r + 1] == '\n') continue;
-    text[w++] = text[r];
-  }
-  if (w > 0 && text[w - 1] == '\r' && !eof) {
-    s->held_cr = true;
-    --w;
-  }
+  // CR LF becomes LF; a CR at the end waits for the next block.
+  bool held = false;
+  int w = fold_cr_lf(text, out, eof, &held);
+  s->held_cr = held;
   return w;
 }
 
@@ -367,17 +360,6 @@ int loadbuf() {
     }
     ++_ipp;  // step over the NUL, as next_char would have
   }
-}
-
-char* dir_of_path(char* path) {
-  size_t n = strlen(path);
-  while (n > 0 && path[n - 1] == '/') path[--n] = 0;
-  if (n == 0) return pool_strdup("");
-  char* slash = strrchr(path, '/');
-  if (!slash) return pool_strdup(".");
-  if (slash == path) return pool_strdup("");
-  return static_cast<char*>(pool_memdup(path, static_cast<size_t>(slash - path),
-                                        static_cast<size_t>(slash - path) + 1));
 }
 
 void trace_line(int c) {

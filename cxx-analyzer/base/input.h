@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "char_tables.h"
+#include "source_files.h"
 
 struct filedef;
 struct PoolList;
@@ -125,9 +126,6 @@ int readblock(int fd);
 // Narrows `length` bytes of UTF-16 at `buffer` in place to one byte per unit
 // (little-endian keeps the first byte of each pair); returns the new length.
 int narrow_utf16(char* buffer, int length, bool big_endian);
-// The directory part of `path` (trailing "/" removed from `path` in place):
-// "" for an empty path or the root, "." without "/", else a pool copy.
-char* dir_of_path(char* path);
 // "TRACE:Line line=%d:%c%s" with up to 99 characters of the current line.
 void trace_line(int c);
 // Drops every source (closing files, freeing buffers): reads give LX_EOI.

@@ -480,17 +480,3 @@ char* pp_get_ident(DirectiveToken* t, int mode) {
   return pp_scan(t, mode) == PP_IDENT ? t->text : nullptr;
 }
 
-const char* pp_token_name(int code) {
-  static const char* const kNames[] = {"identifier", "string", "filespecifier", "integer",
-                                       "!=",         "&&",     "<<",            "<=",
-                                       "==",         ">=",     ">>",            "||",
-                                       "erroneous"};
-  static char singles[128][2];
-  if (code >= PP_IDENT && code <= PP_ERRONEOUS) return kNames[code - PP_IDENT];
-  if ((code >= 32 && code <= 126) || (code >= 9 && code <= 13)) {
-    singles[code][0] = static_cast<char>(code);
-    singles[code][1] = 0;
-    return singles[code];
-  }
-  return "bad token";
-}

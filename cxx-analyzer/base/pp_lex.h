@@ -13,26 +13,10 @@
 
 #include <cstdint>
 
+#include "if_parser.h"
+
 struct defn;
 
-// Token codes of the directive tokenizer; single characters stand for
-// themselves.
-enum : int32_t {
-  PP_EOL = -1,
-  PP_IDENT = 257,
-  PP_STRING = 258,
-  PP_FILESPEC = 259,
-  PP_INTEGER = 260,
-  PP_NE = 261,      // !=
-  PP_ANDAND = 262,  // &&
-  PP_SHL = 263,     // <<
-  PP_LE = 264,      // <=
-  PP_EQ = 265,      // ==
-  PP_GE = 266,      // >=
-  PP_SHR = 267,     // >>
-  PP_OROR = 268,    // ||
-  PP_ERRONEOUS = 269,
-};
 
 // Kinds of PPValue.
 enum : int32_t { PPV_UNSIGNED = 1, PPV_SIGNED = 2 };
@@ -84,15 +68,9 @@ void get_string(char* buffer, const char* what, int quote);
 int get_filespecifier(DirectiveToken* t);
 int escape_value(int c);
 int digit_value(int c, int base);
-const char* pp_token_name(int code);
 
 // Evaluates the expression on the rest of the directive line: 1 when its
 // value is not 0, else 0.
 int ifexpr();
 void eval_binop(PPValue* left, int op, PPValue right);
 void eval_unop(int op, PPValue* v);
-int op_rank(int op);
-
-// Nesting of parentheses, unary operators and conditional arms allowed in
-// one #if expression.
-constexpr int kMaxIfNesting = 256;

@@ -1,0 +1,25 @@
+// What both analyzers' character input does alike with source files: the
+// directory part of a path, the folding of CR LF line ends, and the opening
+// of an include candidate.
+#pragma once
+
+// The directory part of `path` (trailing "/" removed from `path` in place):
+// "" for an empty path or one whose only "/" is its first character, "."
+// without "/", else a pool copy of the part before the last "/".
+char* dir_of_path(char* path);
+
+// Folds CR LF to LF in the `length` bytes at `data` and answers the new
+// length. A CR that ends the data may be the first half of a pair split
+// between two reads: unless `at_eof`, it is dropped from the data and
+// *held_cr set, and the caller puts a CR in front of the next read's data.
+// A CR without LF stays as it is.
+int fold_cr_lf(char* data, int length, bool at_eof, bool* held_cr);
+
+// Opens an include candidate read-only (close-on-exec): -1 when it cannot
+// be opened. Only regular files are candidates: anything else is closed
+// again, *refused set, and -1 answered, so that a search goes on past a
+// directory or device of the candidate's name. The candidate is opened
+// without blocking, so a FIFO never stops a search. `allow_special` (a
+// source named on the command line) accepts anything but a directory and
+// opens it as it is.
+int open_include_candidate(const char* path, bool allow_special, bool* refused);
