@@ -29,6 +29,7 @@
 #include "command_file.h"
 #include "diag.h"
 #include "file_status.h"
+#include "input.h"
 #include "keywords.h"
 #include "memory.h"
 #include "messages.h"
@@ -175,7 +176,7 @@ void start_forced_includes() {
     java_seams.yyparse();
     // Its lines end before the current token's line (none before line 1).
     int lines = lx_token.pos.line > 0 ? lx_token.pos.line - 1 : 0;
-    gen_endfile(nullptr, lines, 1, lx_codelines, lx_commentlines);
+    gen_endfile(nullptr, lines, 1, lx_pos.codelines, lx_pos.commentlines);
   }
   nameSeq* names = st_mk_nameseq("java", nullptr, 0, 0, st_mk_nameseq("lang", nullptr, 0, 0, nullptr));
   PoolList* classes = nullptr;

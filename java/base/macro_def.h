@@ -22,7 +22,9 @@ enum : uint8_t {
   MB_EAT_NEXT = 0x20,   // the text begins with "./."
 };
 
-// Pool tag 3. A formal parameter i is stored in the text as the byte 0x80 + i.
+// Pool tag 3. A formal parameter i (from 1) is stored in the text as the
+// byte 1 followed by the byte i; a byte 1 of the source is stored as a
+// blank, so every other byte of the source (UTF-8 text included) stays.
 struct MacroBody {
   char* text;
   int32_t nformals;   // -1 for an object-like macro

@@ -52,6 +52,14 @@ struct JavaSeams {
   void (*javClearIgnoreImports)();
   defn* (*javAnalyzeClassFile)(const char* path, int from_command_line);
   void (*javAnalyzeJarFile)(const char* path);
+  // ---- macro expansion ----
+  // replace: starts the expansion of `macro` (mode 2 or 3 from a directive
+  // line); 1 when it started, 0 when it declines.
+  int (*replace)(defn* macro, int mode);
+  // EnableMacros: re-enables the macros whose expansion has ended.
+  void (*EnableMacros)();
+  // mark_expansion_done: the input layer's word that an expansion text ended.
+  void (*mark_expansion_done)();
 };
 
 extern JavaSeams java_seams;
@@ -60,8 +68,5 @@ extern JavaSeams java_seams;
 // before the current one; and the built-in package definition of java.lang.
 extern filedef* glbInsertionFile;
 extern defn* glbJavaLangPackage;
-// The token layer's line counters of the current file (code, comments).
-extern int32_t lx_codelines;
-extern int32_t lx_commentlines;
 
 }  // namespace jv

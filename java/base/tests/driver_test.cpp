@@ -192,7 +192,9 @@ TEST(Driver, FileKinds) {
   std::string missing = real_dir(scratch) + "/missing.java";
   JavaRun run = run_java(scratch, {"./b.java", "dir.old/Main", "x.txt", "A.CLASS", "lib.Jar", missing});
   EXPECT_EQ(run.status, 0);
+  // The search reports the missing file, then the driver's opening.
   EXPECT_EQ(run.out, "Analyzing ./b.java...\nAnalyzing A.CLASS...\nAnalyzing lib.Jar...\n"
+                     "error - cannot find file \"" + missing + "\"\n"
                      "error - no source file " + missing + "\n\n");
 }
 
