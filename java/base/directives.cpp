@@ -620,7 +620,10 @@ void skip_block(int mode) {
   int first_line = lx_pos.line;
   int level = nestlevel;
   InputSource* source = cur_input;
+  int last_line = 0, last_column = 0;
   for (;;) {
+    last_line = lx_pos.line;
+    last_column = lx_pos.column;
     // A block left open in a file ends with that file.
     if (lx_file_ended(source)) {
       if (nestcount > 0) lx_finish_file();
@@ -653,7 +656,11 @@ void skip_block(int mode) {
       if (nestlevel == level && mode != 1) {
         --nestlevel;
         push_ifstate();
-        if (ifexpr() != 0) break;
+        if (ifexpr() != 0) {
+          last_line = lx_pos.line;
+          last_column = lx_pos.column;
+          break;
+        }
       }
     } else if (code == TK_ENDIF) {
       if (tr(0x4100) || tr(TR_GENERAL))
@@ -664,15 +671,19 @@ void skip_block(int mode) {
       ends = mode == 2;
     }
     pp_skip_rest();
-    if (ends) break;
+    if (ends) {
+      last_line = lx_pos.line;
+      last_column = lx_pos.column;
+      break;
+    }
   }
   --skip_depth;
   bool lower = false;
   for (int i = 0; i < nestcount && i <= kMaxIncludeDepth; i++)
     if (lx_include_files[i] == file) lower = true;
-  if (!lower) qcm_info1("Omitted", SourcePos{file, first_line, 0}, SourcePos{file, lx_pos.line, lx_pos.column}, nullptr);
+  if (!lower) qcm_info1("Omitted", SourcePos{file, first_line, 0}, SourcePos{file, last_line, last_column}, nullptr);
   if (tr(0x4100) || tr(TR_GENERAL))
-    trace_line("Skipping #if/#asm block (%d) from line %d to line %d", mode, first_line, lx_pos.line);
+    trace_line("Skipping #if/#asm block (%d) from line %d to line %d", mode, first_line, last_line);
 }
 
 void do_directive() {

@@ -206,6 +206,8 @@ int loadbuf() {
         return '\n';
       }
     } else if (s->is_file) {
+      // The end of the file is where the next token would have started.
+      lx_token.pos.line = lx_pos.line;
       if (nestcount > 0) {
         if (nestcount <= kMaxIncludeDepth && nestlevel > svnestlevel[nestcount])
           msg_error("missing #endif", 0);

@@ -22,7 +22,7 @@ namespace jv {
 
 constexpr int kBlockData = 131072;
 constexpr int kBlockMargin = 49;
-// Include levels 0 to 58 are read; a further include is refused.
+// An include met at this depth is refused: levels 0 to 59 are read.
 constexpr int kMaxIncludeDepth = 59;
 // The out handles of InsertFile for a file that is not read again.
 constexpr int kOnceOnlyRead = -999;
