@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "preprocess_runner.h"
+#include "reader_fixture.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ Lines messages(const TreeRun& run) {
   return out;
 }
 
-TEST(Directives, ConditionalsReadOnlyTheRightBranch) {
+TEST_F(Directives, ConditionalsReadOnlyTheRightBranch) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
                          {{"a.java",
@@ -37,7 +38,7 @@ TEST(Directives, ConditionalsReadOnlyTheRightBranch) {
       << run.out;
 }
 
-TEST(Directives, ElseTwiceAndStrayEndif) {
+TEST_F(Directives, ElseTwiceAndStrayEndif) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
                          {{"a.java",
@@ -54,7 +55,7 @@ TEST(Directives, ElseTwiceAndStrayEndif) {
                                   "b.java, 2: error - #else without corresponding #if"}));
 }
 
-TEST(Directives, NestingLimitOfConditionals) {
+TEST_F(Directives, NestingLimitOfConditionals) {
   Scratch scratch;
   std::string ok, too_deep;
   for (int i = 0; i < 256; i++) ok += "#if 1\n";
@@ -69,7 +70,7 @@ TEST(Directives, NestingLimitOfConditionals) {
   EXPECT_NE(run.out.find("too many nested #if/#ifdef/#ifndef"), std::string::npos) << run.out;
 }
 
-TEST(Directives, ErrorTextIsPrintedAsItStands) {
+TEST_F(Directives, ErrorTextIsPrintedAsItStands) {
   Scratch scratch;
   std::string long_text(1100, 'x');
   TreeRun run = run_tree(scratch,
@@ -80,7 +81,7 @@ TEST(Directives, ErrorTextIsPrintedAsItStands) {
       << run.out;
 }
 
-TEST(Directives, PragmasAsmAndLineForms) {
+TEST_F(Directives, PragmasAsmAndLineForms) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
                          {{"a.java",
@@ -102,7 +103,7 @@ TEST(Directives, PragmasAsmAndLineForms) {
   EXPECT_EQ(messages(run), Lines{});
 }
 
-TEST(Directives, IllegalDirectiveLines) {
+TEST_F(Directives, IllegalDirectiveLines) {
   Scratch scratch;
   TreeRun run = run_tree(scratch, {{"a.java", "#\n# \"x\"\n#undef 1\n#ifdef 2\n#error NO\n#endif\n#define 3\n#error END\n"}},
                          {"-warn", "a.java"});
@@ -112,7 +113,7 @@ TEST(Directives, IllegalDirectiveLines) {
       << run.out;
 }
 
-TEST(Directives, IncludeGuardReadsAHeaderOnce) {
+TEST_F(Directives, IncludeGuardReadsAHeaderOnce) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
                          {{"inc/g.h", "#ifndef G_H\n#define G_H\n#byte\n#endif\n"},
@@ -134,7 +135,7 @@ TEST(Directives, IncludeGuardReadsAHeaderOnce) {
       << run.writer;
 }
 
-TEST(Directives, IncludeSearchOrder) {
+TEST_F(Directives, IncludeSearchOrder) {
   Scratch scratch;
   // Each directory holds its own x.h; the error names the one read.
   std::map<std::string, std::string> files = {
@@ -151,7 +152,7 @@ TEST(Directives, IncludeSearchOrder) {
       << run.out;
 }
 
-TEST(Directives, IncludeNameRules) {
+TEST_F(Directives, IncludeNameRules) {
   Scratch scratch;
   std::string long_name(1010, 'n');  // the candidate with its directory exceeds a path buffer
   TreeRun run = run_tree(scratch,
@@ -170,7 +171,7 @@ TEST(Directives, IncludeNameRules) {
       << run.out;
 }
 
-TEST(Directives, DirectoryNamedLikeACandidateIsPassedOver) {
+TEST_F(Directives, DirectoryNamedLikeACandidateIsPassedOver) {
   Scratch scratch;
   mkdir(scratch.path("h").c_str(), 0755);
   mkdir(scratch.path("h/x.h").c_str(), 0755);
@@ -182,7 +183,7 @@ TEST(Directives, DirectoryNamedLikeACandidateIsPassedOver) {
   EXPECT_EQ(messages(run), Lines{"i/y.h, 1: error - Y"}) << run.out;
 }
 
-TEST(Directives, SelfIncludeStopsAtTheDepthLimit) {
+TEST_F(Directives, SelfIncludeStopsAtTheDepthLimit) {
   Scratch scratch;
   TreeRun run = run_tree(scratch, {{"s.h", "#include \"s.h\"\n"}, {"a.java", "#include \"s.h\"\n#error END\n"}}, {"a.java"});
   EXPECT_EQ(messages(run), (Lines{"s.h, 1: error - max include nesting reached, ignoring \"s.h\"", "a.java, 2: error - END"}))
@@ -190,7 +191,7 @@ TEST(Directives, SelfIncludeStopsAtTheDepthLimit) {
   EXPECT_EQ(lines_with(run.writer, "gen_include").size(), 59u);
 }
 
-TEST(Directives, UnterminatedBlocksEndWithTheirFile) {
+TEST_F(Directives, UnterminatedBlocksEndWithTheirFile) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
                          {{"u.h", "#if 0\n#error NO\n"}, {"c.h", "/* open\n"},
@@ -202,7 +203,7 @@ TEST(Directives, UnterminatedBlocksEndWithTheirFile) {
   EXPECT_EQ(lines_with(run.writer, "Omitted"), Lines{"qcm_info1 Omitted u.h 2.0 u.h 3.0 0"}) << run.writer;
 }
 
-TEST(Directives, ImportAndUsing) {
+TEST_F(Directives, ImportAndUsing) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
                          {{"inc/a.tlh", "#error TLH\n"}, {"inc/m.inc", "#error INC\n"},
@@ -214,7 +215,7 @@ TEST(Directives, ImportAndUsing) {
       << run.out;
 }
 
-TEST(Directives, BadIncludeSyntaxTakesTheRestOfTheLine) {
+TEST_F(Directives, BadIncludeSyntaxTakesTheRestOfTheLine) {
   Scratch scratch;
   TreeRun run = run_tree(scratch, {{"x y.h", "#error XY\n"}, {"a.java", "#include x y.h\n#error END\n"}},
                          {"-warn", "a.java"});
@@ -223,7 +224,7 @@ TEST(Directives, BadIncludeSyntaxTakesTheRestOfTheLine) {
       << run.out;
 }
 
-TEST(Directives, OmittedRecords) {
+TEST_F(Directives, OmittedRecords) {
   Scratch scratch;
   TreeRun run = run_tree(scratch, {{"a.java", "#if 0\nx\n#endif\n  #if 1\n#else\ny\n#endif\n#asm\nz\n#endasm\n"}},
                          {"a.java"});
@@ -233,7 +234,7 @@ TEST(Directives, OmittedRecords) {
       << run.writer;
 }
 
-TEST(Directives, LineCountsOfIncludesAndTheRun) {
+TEST_F(Directives, LineCountsOfIncludesAndTheRun) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
                          {{"one.h", "// comment\nint a; // both\n\n/* two\n   lines */\n#define X\n"},
