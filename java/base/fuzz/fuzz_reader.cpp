@@ -1,0 +1,33 @@
+// libFuzzer target: a source of velmor-java through the reader, the
+// skippers and the directives, as the parse step runs them. The input is
+// written to a scratch file that names itself, so that an #include of
+// "fuzz.java" nests until the depth limit.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_state.h"
+#include "seams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static std::string dir;
+  if (dir.empty()) {
+    char name[] = "/tmp/velmor-java-fuzz-XXXXXX";
+    if (mkdtemp(name) == nullptr) std::abort();
+    dir = name;
+  }
+  java_fuzz_next_input();
+  std::string path = dir + "/fuzz.java";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  jv::lx_reset_input_layers();
+  if (jv::lx_open_source(path.c_str(), 3, 'J') != nullptr) jv::java_seams.yyparse();
+  jv::input_reset();
+  return 0;
+}
