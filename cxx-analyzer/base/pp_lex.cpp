@@ -193,33 +193,8 @@ void skip_size_operand() {
 
 }  // namespace
 
-int digit_value(int c, int base) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return (c - 7) & 15;
-  return -1;
-}
-
 int escape_value(int c) {
-  if (c >= '0' && c <= '7') {
-    int v = c - '0';
-    for (int i = 0; i < 2; ++i) {
-      int n = next_char();
-      if (n < '0' || n > '7') {
-        if (n != LX_EOI) unget_char();
-        break;
-      }
-      v = v * 8 + (n - '0');
-    }
-    return v & 255;
-  }
-  switch (c) {
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    default: return c;
-  }
+  return pp_escape_value(c, next_char, unget_char, LX_EOI);
 }
 
 void get_string(char* buffer, const char* what, int quote) {

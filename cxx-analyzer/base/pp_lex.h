@@ -67,7 +67,6 @@ char* pp_get_ident(DirectiveToken* t, int mode);
 void get_string(char* buffer, const char* what, int quote);
 int get_filespecifier(DirectiveToken* t);
 int escape_value(int c);
-int digit_value(int c, int base);
 
 // Evaluates the expression on the rest of the directive line: 1 when its
 // value is not 0, else 0.

@@ -79,6 +79,22 @@ std::string rest_of_line(bool continuation) {
   return text;
 }
 
+// Skips the lines up to one whose first character after blanks and
+// comments is '#' (read); false at the end of the input, or when the file
+// `within` (if given) has ended.
+bool next_directive_line(const InputSource* within) {
+  for (;;) {
+    if (lx_file_ended(within)) return false;
+    int c = skip_blanks(lx_getc());
+    if (c == kEndOfInput) return false;
+    if (c == '#') return true;
+    if (is_newline(c))
+      count_line_end(c);
+    else
+      skipline();
+  }
+}
+
 // ---- conditionals ----
 
 void do_if() {
@@ -541,16 +557,7 @@ void do_using() {
 // Skips lines up to a line "#pragma endasm" (or the end of the input).
 void skip_pragma_asm() {
   for (;;) {
-    int c = skip_blanks(lx_getc());
-    if (c == kEndOfInput) return;
-    if (is_newline(c)) {
-      count_line_end(c);
-      continue;
-    }
-    if (c != '#') {
-      skipline();
-      continue;
-    }
+    if (!next_directive_line(nullptr)) return;
     pp_reset_token();
     pp_lex(0);
     bool end = pp_lex(0) == PP_IDENT && std::strcmp(pp_token.text, "endasm") == 0;
@@ -622,22 +629,12 @@ void skip_block(int mode) {
   InputSource* source = cur_input;
   int last_line = 0, last_column = 0;
   for (;;) {
-    last_line = lx_pos.line;
-    last_column = lx_pos.column;
-    // A block left open in a file ends with that file.
-    if (lx_file_ended(source)) {
-      if (nestcount > 0) lx_finish_file();
+    if (!next_directive_line(source)) {
+      last_line = lx_pos.line;
+      last_column = lx_pos.column;
+      // A block left open in a file ends with that file.
+      if (lx_file_ended(source) && nestcount > 0) lx_finish_file();
       break;
-    }
-    int c = skip_blanks(lx_getc());
-    if (c == kEndOfInput) break;
-    if (is_newline(c)) {
-      count_line_end(c);
-      continue;
-    }
-    if (c != '#') {
-      skipline();
-      continue;
     }
     // Messages of a directive met here stand at its line.
     lx_token.pos.line = lx_pos.line;

@@ -163,35 +163,7 @@ char* pp_get_ident(int mode) {
   return pp_scan(&pp_token, mode) == PP_IDENT ? pp_token.text : nullptr;
 }
 
-int digit_value(int c, int base) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-int escape_value(int c) {
-  if (c >= '0' && c <= '7') {
-    int value = c - '0';
-    for (int i = 0; i < 2; i++) {
-      int d = lx_getc();
-      if (d < '0' || d > '7') {
-        lx_ungetc();
-        break;
-      }
-      value = value * 8 + (d - '0');
-    }
-    return value & 0xFF;
-  }
-  switch (c) {
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    default: return c;
-  }
-}
+int escape_value(int c) { return pp_escape_value(c, lx_getc, lx_ungetc, kEndOfInput); }
 
 void get_string(DirectiveToken* t, const char* kind, int terminator) {
   int n = 0;

@@ -42,7 +42,6 @@ int pp_scan(DirectiveToken* token, int mode);
 // Reads a string or file specifier up to `terminator` into the token's text.
 void get_string(DirectiveToken* token, const char* kind, int terminator);
 int escape_value(int c);
-int digit_value(int c, int base);
 // The next token's text when it is an identifier, else null.
 char* pp_get_ident(int mode);
 // Consumes the rest of the directive line unless its end was read already.

@@ -46,6 +46,12 @@ int op_rank(int op) {
   }
 }
 
+int digit_value(int c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return (c - 7) & 15;
+  return -1;
+}
+
 const char* pp_token_name(int code) {
   static const char* const kNames[] = {"identifier", "string", "filespecifier", "integer",
                                        "!=",         "&&",     "<<",            "<=",

@@ -75,6 +75,39 @@ constexpr int CLS_EOL = 0, CLS_INTEGER = 4, CLS_LPAREN = 14, CLS_RPAREN = 15, CL
 
 }  // namespace if_parser_detail
 
+// A digit's value: a decimal digit in every base, a hexadecimal letter in
+// base 16; -1 for anything else.
+int digit_value(int c, int base);
+
+// The character an escape stands for, `c` being the character after the
+// backslash: one to three octal digits give their value modulo 256 (the
+// character after them is put back), b f n r t their control characters,
+// anything else itself. `read` and `unread` are the reader's; the end of the
+// input (`end`) is not put back.
+template <class Read, class Unread>
+int pp_escape_value(int c, Read read, Unread unread, int end) {
+  if (c >= '0' && c <= '7') {
+    int v = c - '0';
+    for (int i = 0; i < 2; ++i) {
+      int n = read();
+      if (n < '0' || n > '7') {
+        if (n != end) unread();
+        break;
+      }
+      v = v * 8 + (n - '0');
+    }
+    return v & 255;
+  }
+  switch (c) {
+    case 'b': return 8;
+    case 'f': return 12;
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    default: return c;
+  }
+}
+
 // The name of a token code in messages: a printable or a 9-13 control
 // character by itself, the named codes by their names, else "bad token".
 const char* pp_token_name(int code);
