@@ -58,8 +58,8 @@ tclsh8.6 tools/vdb_load_check.tcl -functions "$build/app/repository/tcl/libvelmo
   app/repository/schema/velmor.schema "$database" | sed 's/^/    /'
 echo
 echo "velmor-java -warn -maint28 -cmmd cmds.txt in examples/java (one invocation per line;"
-echo "it applies its options and opens each source, which it does not read yet; the"
-echo "statistics of -maint28 close the run):"
+echo "it applies its options and runs the directives of each source, which it does not"
+echo "parse yet; the statistics of -maint28 count the sources' lines):"
 echo
 java_abs="$(cd "$(dirname "$java")" && pwd)/velmor-java"
 (cd examples/java && "$java_abs" -warn -maint28 -cmmd cmds.txt)
