@@ -14,6 +14,7 @@
 #include "file_track.h"
 #include "input.h"
 #include "java_runner.h"
+#include "preprocess_runner.h"
 #include "reader_fixture.h"
 #include "keywords.h"
 #include "macro_def.h"
@@ -51,6 +52,17 @@ TEST_F(Input, LineEndsAndTheExtraLineEnd) {
     EXPECT_EQ(lx_pos.line, c.lines) << testing::PrintToString(c.text);
     EXPECT_EQ(lx_getc(), kEndOfInput);
   }
+}
+
+TEST_F(Input, CrLfAndLfFilesGiveTheSameLines) {
+  const std::string lf =
+      "// comment\n/* two\n lines */\n#define A \\\n  1\n#if A\n\"s\"\n#endif\n#error HERE\n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  TreeRun a = run_tree(scratch, {{"lf.java", lf}}, {"lf.java"});
+  TreeRun b = run_tree(scratch, {{"crlf.java", crlf}}, {"crlf.java"});
+  EXPECT_EQ(lines_with(a.out, "HERE"), std::vector<std::string>{"lf.java, 9: error - HERE"}) << a.out;
+  EXPECT_EQ(lines_with(b.out, "HERE"), std::vector<std::string>{"crlf.java, 9: error - HERE"}) << b.out;
 }
 
 TEST_F(Input, CrLfSplitAcrossTheBlockBoundary) {
