@@ -419,7 +419,12 @@ void skipcomment() {
   int c = lx_getc();
   for (;;) {
     if (c == kEndOfInput) {
-      msg_warning("premature end of file in C comment", 0);
+      // Inside skipline the end of an included file reads as the end of
+      // input: the comment ends with that file.
+      if (nestcount > 0 && lx_file_ended(source))
+        lx_finish_file();
+      else
+        msg_warning("premature end of file in C comment", 0);
       break;
     }
     if (char_class(c) == CC_NEWLINE) {
@@ -518,8 +523,14 @@ int skip_blanks_cont(int c) { return skip_blanks_in(c, BlankMode::continuation);
 
 void skipline() {
   lx_skipping_line = 1;
+  InputSource* source = cur_input;
   int c = lx_getc();
   for (;;) {
+    // A comment or literal that ran to the end of the file ends the line.
+    if (lx_file_ended(source) && c != kEndOfInput && cur_input != source) {
+      lx_ungetc();
+      break;
+    }
     if (c == kEndOfInput) {
       if (nestcount > 0) msg_error("unexpected EOF while skipping text", 0);
       lx_ungetc();

@@ -44,7 +44,7 @@ int stand_in_parse() {
     }
   }
   lx_token.code = 0;
-  gen_endfile(nullptr, lx_token.pos.line - 1, 1, lx_pos.codelines, lx_pos.commentlines);
+  gen_endfile(nullptr, lx_token.pos.line > 0 ? lx_token.pos.line - 1 : 0, 1, lx_pos.codelines, lx_pos.commentlines);
   return 0;
 }
 

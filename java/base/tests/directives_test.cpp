@@ -194,11 +194,13 @@ TEST_F(Directives, SelfIncludeStopsAtTheDepthLimit) {
 TEST_F(Directives, UnterminatedBlocksEndWithTheirFile) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
-                         {{"u.h", "#if 0\n#error NO\n"}, {"c.h", "/* open\n"},
-                          {"a.java", "#include \"u.h\"\n#error AFTER_U\n#include \"c.h\"\n#error AFTER_C\n"}},
+                         {{"u.h", "#if 0\n#error NO\n"}, {"c.h", "/* open\n"}, {"k.h", "int x; /* open\n"},
+                          {"a.java", "#include \"u.h\"\n#error AFTER_U\n#include \"c.h\"\n#error AFTER_C\n"
+                                     "#include \"k.h\"\n#error AFTER_K\n"}},
                          {"a.java"});
   EXPECT_EQ(messages(run), (Lines{"u.h, 3: error - missing #endif", "a.java, 2: error - AFTER_U",
-                                  "c.h, 2: error - unexpected EOF", "a.java, 4: error - AFTER_C"}))
+                                  "c.h, 2: error - unexpected EOF", "a.java, 4: error - AFTER_C",
+                                  "k.h, 2: error - unexpected EOF", "a.java, 6: error - AFTER_K"}))
       << run.out;
   EXPECT_EQ(lines_with(run.writer, "Omitted"), Lines{"qcm_info1 Omitted u.h 2.0 u.h 3.0 0"}) << run.writer;
 }
