@@ -152,6 +152,21 @@ TEST_F(Directives, IncludeSearchOrder) {
       << run.out;
 }
 
+TEST_F(Directives, IncludeSearchOfSystemAndSourceDirectories) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch,
+                         {{"r/x.h", "#error R\n"}, {"s/x.h", "#error S\n"}, {"src/x.h", "#error SRC\n"},
+                          {"src/a.java", "#include \"x.h\"\n"}},
+                         {"-Rr", "-Ss", "src/a.java"});
+  EXPECT_EQ(messages(run), Lines{"r/x.h, 1: error - R"}) << run.out;
+  unlink(scratch.path("r/x.h").c_str());
+  run = run_tree(scratch, {}, {"-Rr", "-Ss", "src/a.java"});
+  EXPECT_EQ(messages(run), Lines{"src/x.h, 1: error - SRC"}) << run.out;
+  unlink(scratch.path("src/x.h").c_str());
+  run = run_tree(scratch, {}, {"-Rr", "-Ss", "src/a.java"});
+  EXPECT_EQ(messages(run), Lines{"s/x.h, 1: error - S"}) << run.out;
+}
+
 TEST_F(Directives, IncludeNameRules) {
   Scratch scratch;
   std::string long_name(1010, 'n');  // the candidate with its directory exceeds a path buffer
