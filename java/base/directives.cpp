@@ -644,12 +644,15 @@ void skip_block(int mode) {
                    ? pp_token.def->text.token
                    : -1;
     bool ends = false;
+    // #else, #elif and #endif act on a conditional of this file only: in an
+    // assembler block outside every conditional they change nothing.
+    bool open = nestlevel > entry_level();
     if (code == IF || code == TK_IFDEF || code == TK_IFNDEF) {
       push_ifstate();
-    } else if (code == ELSE) {
-      if (nestlevel >= 0 && nestlevel < 256) ++if_state[nestlevel];
+    } else if (code == ELSE && open) {
+      ++if_state[nestlevel];
       ends = nestlevel == level && mode != 1;
-    } else if (code == TK_ELIF) {
+    } else if (code == TK_ELIF && open) {
       if (nestlevel == level && mode != 1) {
         --nestlevel;
         push_ifstate();
@@ -659,7 +662,7 @@ void skip_block(int mode) {
           break;
         }
       }
-    } else if (code == TK_ENDIF) {
+    } else if (code == TK_ENDIF && open) {
       if (tr(0x4100) || tr(TR_GENERAL))
         trace_line("finding #endif at line %d, nestlevel %d, skiplevel %d", lx_pos.line, nestlevel, level);
       ends = nestlevel == level;

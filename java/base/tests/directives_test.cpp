@@ -97,6 +97,12 @@ TEST_F(Directives, PragmasAsmAndLineForms) {
                    "a.java, 16: error - #line without linenumber", "a.java, 20: warning - byte: unknown control",
                    "a.java, 21: error - END"}))
       << run.out;
+  // Conditional directives in an assembler block outside every conditional
+  // change no depth.
+  run = run_tree(scratch, {{"c.java", "#asm\n#endif\n#elif 1\n#else\n#endasm\n#if 1\n#error E\n#endif\n#endif\n"}},
+                 {"c.java"});
+  EXPECT_EQ(messages(run), (Lines{"c.java, 7: error - E", "c.java, 9: error - #endif without corresponding #if"}))
+      << run.out;
   // An asm pragma without its end skips to the end of the input.
   run = run_tree(scratch, {{"b.java", "#pragma asm\n#error IN\n"}}, {"b.java"});
   EXPECT_EQ(run.status, 0);
