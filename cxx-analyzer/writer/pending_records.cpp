@@ -3,9 +3,6 @@
 #include "symtab.h"
 #include "writer.h"
 
-// The parser-driven records come later: the Halstead operand list with the metrics file.
-void qcm_resetops() {}
-
 // The parser-driven records come later: macro uses with the reference records.
 void gen_macrouse(defn*, SourcePos, int) {}
 
@@ -15,30 +12,21 @@ void gen_macrouse(defn*, SourcePos, int) {}
 void gen_undefmacroref(const char*, SourcePos) {}
 void gen_complete_frefs(defn*, int, PoolList*) {}
 
-// The omitted ranges of skipped conditional blocks come with the metrics file.
-void qcm_info1(const char*, SourcePos, SourcePos, defn*) {}
-
 // Calls come with the reference and call records (the scanner reports the
 // call of a user-defined literal's operator).
 void gen_call(defn*, defn*, int, SourcePos) {}
 
-// The queue of type uses that the token layer meets, reads of names, the
-// sets and reads of a full expression and the Halstead operands come with
-// the reference records; the parser's token layer and grammar actions call
-// them already.
+// The queue of type uses that the token layer meets, reads of names and the
+// sets and reads of a full expression come with the reference records; the
+// parser's token layer and grammar actions call them already.
 void gen_addtypeuse(defn*, SourcePos) {}
 void gen_flush_typeuses() {}
 void gen_readref2(defn*, defn*, SourcePos) {}
 void gen_exprsetsreads(expdesc*) {}
-void qcm_addop(defn*) {}
 
 // The declaration rules' calls of the later record writers: call results,
-// forward references, file-level initializers, the type references of an
-// expression and the metrics of initializers.
+// forward references and the type references of an expression.
 void gen_call_retval(expdesc*) {}
-void gen_addinitexpr(expdesc*) {}
 void gen_fref(defn*, defn*, SourcePos, const char*) {}
 PoolList* gen_drop_frefs() { return nullptr; }
 void gen_expr_typerefs(expdesc*) {}
-void qcm_info3(const char*, SourcePos, SourcePos, int) {}
-void qcm_halstead_init() {}

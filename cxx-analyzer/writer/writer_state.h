@@ -17,6 +17,8 @@
 
 #include "filedef.h"
 
+struct defn;
+
 // Values of filedef::state (the writer state of a file).
 inline constexpr uint8_t kFileUnwritten = 0;  // not yet written in this run
 inline constexpr uint8_t kFileOpen = 1;       // its records are written in this compilation
@@ -42,6 +44,21 @@ struct LineBitSet {
 // Lines above this are not kept in line sets (a #line directive can name any
 // number; the set would otherwise grow without bound).
 inline constexpr int32_t kLineBitMax = (1 << 24) - 1;
+
+// One use of a definition inside the open function, kept until the
+// control-flow node that encloses it lists it. `kind`: 'c' a call, 'i' any
+// other use.
+struct UseEntry {
+  char kind;
+  defn* def;
+  filedef* file;
+  int32_t line;
+  int32_t column;
+  int32_t reserved;
+};
+
+// The use table holds at most this many entries; further uses are dropped.
+inline constexpr size_t kUseTableMax = 10000;
 
 struct VdbWriterState {
   int sepfile = 0;           // 1: one database file per source or header file
@@ -69,6 +86,8 @@ struct VdbWriterState {
   filedef* compilation_file = nullptr;  // the source file of the compilation (not a forced include)
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
+  // The use table: within one file in order of line and column.
+  std::vector<UseEntry> uses;
 };
 
 extern VdbWriterState gen;
