@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "diag.h"
-#include "file_table.h"
 #include "option_words.h"
 #include "streams.h"
 #include "symtab.h"
@@ -245,7 +244,6 @@ void qcm_omitted(filedef* file) {
 }
 
 void qcm_endofrun() {
-  if (opt_msrc) st_walk_files(qcm_omitted);
   if (qcm.stream) {
     put("} { ENDOFRUN msrc=" + std::to_string(opt_msrc) + " }\n");
     close_stream();

@@ -21,5 +21,8 @@ void qcm_close();
 // Writes (when a file is current and a stream open) and clears the Halstead
 // counts; `name` null is the file level.
 void qcm_halstead(const char* name);
+// The "Omitted" records of one file under -msrc: the runs of lines that no
+// compilation wrote. gen_term walks every file with it before qcm_endofrun.
 void qcm_omitted(filedef* file);
+// The end-of-run line; the stream is closed.
 void qcm_endofrun();

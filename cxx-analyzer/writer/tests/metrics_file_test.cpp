@@ -10,6 +10,7 @@
 
 #include "def_support.h"
 #include "diag.h"
+#include "file_table.h"
 #include "metrics_file.h"
 #include "option_words.h"
 #include "streams.h"
@@ -232,6 +233,7 @@ TEST_F(MetricsFile, OmittedRecordsUnderMsrc) {
   // Lines 1-3 and 10 were written before, 4-9 were not; 11 on were not
   // either, but they come after the last written line.
   for (int line : {1, 2, 3, 10}) src->lines_before = SetLinetBit(src->lines_before, line);
+  st_walk_files(qcm_omitted);
   qcm_endofrun();
   // Every written file of the file table is walked; this one's section:
   const std::string text = all_qcm();
