@@ -347,6 +347,7 @@ TEST_F(FlowFile, AFailedWriteEndsTheRun) {
   gcf_file(src, 0);
   gcf_endfile(1);
   // The flow file name is made once: it now names a device that takes no data.
+  xfree(src->flow_name);
   src->flow_name = xstrdup("/dev/full");
   EXPECT_EXIT(
       {
