@@ -6,39 +6,15 @@
 // The parser-driven records come later: the Halstead operand list with the metrics file.
 void qcm_resetops() {}
 
-// The parser-driven records come later: macro uses with the reference records.
-void gen_macrouse(defn*, SourcePos, int) {}
-
-// The directives' records that come with the reference records: references
-// to undefined macros and the completion of pending function references
-// before an include.
-void gen_undefmacroref(const char*, SourcePos) {}
-void gen_complete_frefs(defn*, int, PoolList*) {}
-
 // The omitted ranges of skipped conditional blocks come with the metrics file.
 void qcm_info1(const char*, SourcePos, SourcePos, defn*) {}
 
-// Calls come with the reference and call records (the scanner reports the
-// call of a user-defined literal's operator).
-void gen_call(defn*, defn*, int, SourcePos) {}
-
-// The queue of type uses that the token layer meets, reads of names, the
-// sets and reads of a full expression and the Halstead operands come with
-// the reference records; the parser's token layer and grammar actions call
+// The Halstead operands come with the metrics file; the token layer calls
 // them already.
-void gen_addtypeuse(defn*, SourcePos) {}
-void gen_flush_typeuses() {}
-void gen_readref2(defn*, defn*, SourcePos) {}
-void gen_exprsetsreads(expdesc*) {}
 void qcm_addop(defn*) {}
 
-// The declaration rules' calls of the later record writers: call results,
-// forward references, file-level initializers, the type references of an
-// expression and the metrics of initializers.
-void gen_call_retval(expdesc*) {}
+// The declaration rules' calls of the later record writers: file-level
+// initializers (the flow file) and the metrics of initializers.
 void gen_addinitexpr(expdesc*) {}
-void gen_fref(defn*, defn*, SourcePos, const char*) {}
-PoolList* gen_drop_frefs() { return nullptr; }
-void gen_expr_typerefs(expdesc*) {}
 void qcm_info3(const char*, SourcePos, SourcePos, int) {}
 void qcm_halstead_init() {}

@@ -17,6 +17,9 @@
 
 #include "filedef.h"
 
+struct PoolList;
+struct PendingTypeUse;
+
 // Values of filedef::state (the writer state of a file).
 inline constexpr uint8_t kFileUnwritten = 0;  // not yet written in this run
 inline constexpr uint8_t kFileOpen = 1;       // its records are written in this compilation
@@ -69,6 +72,12 @@ struct VdbWriterState {
   filedef* compilation_file = nullptr;  // the source file of the compilation (not a forced include)
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
+  // The reference side's per-compilation lists (pool memory, emptied with
+  // gen_hooks.reset_compilation_lists): entries in the use table, the
+  // forward references and the queued type uses, both newest first.
+  int use_count = 0;
+  PoolList* frefs = nullptr;
+  PendingTypeUse* typeuses = nullptr;
 };
 
 extern VdbWriterState gen;
