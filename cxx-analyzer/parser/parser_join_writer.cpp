@@ -6,6 +6,7 @@
 // the parser, whose words it reads; the writer library itself knows only the
 // entries of gen_hooks.
 #include "declarations.h"
+#include "macro_expand.h"
 #include "parser.h"
 #include "scanner.h"
 #include "type_queries.h"
@@ -63,6 +64,7 @@ struct JoinWriter {
     gen_hooks.callable_defn = sem_callable_defn;
     gen_hooks.is_constructor_call = is_constructor_call;
     gen_hooks.reset_compilation_lists = gen_reset_reference_lists;
+    gen_hooks.enclosing_macro = enclosing_macro;
   }
 } join_writer;
 

@@ -7,7 +7,6 @@
 
 #include "filedef.h"
 #include "macro_body.h"
-#include "macro_expand.h"
 #include "option_words.h"
 #include "ref_records.h"
 #include "writer_hooks.h"
@@ -62,7 +61,7 @@ void gen_macrouse(defn* macro, SourcePos pos, int mode) {
     return;
   }
   if (opt_encmac && (mode == 0 || mode == 1)) {
-    defn* enclosing = enclosing_macro();
+    defn* enclosing = gen_hooks.enclosing_macro ? gen_hooks.enclosing_macro() : nullptr;
     if (enclosing && enclosing->body && enclosing->body->text) {
       link_from_enclosing(macro, enclosing, pos, mode);
       return;

@@ -66,6 +66,8 @@ struct WriterHooks {
 
   // ---- input layer ----
   int (*replaying)();  // 1 while delayed function bodies are replayed
+  // The macro whose expansion holds the one being expanded; null for none.
+  defn* (*enclosing_macro)();
 
   // ---- control-flow file: mode 0 a new section, 1 a reopened one, 2 a
   // return from an included file ----
