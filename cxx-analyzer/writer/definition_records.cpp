@@ -13,6 +13,7 @@
 #include <string>
 
 #include "def_records.h"
+#include "ref_records.h"
 #include "diag.h"
 #include "filedef.h"
 #include "metrics_file.h"
@@ -423,6 +424,8 @@ void gen_def(defn* def, defn* enclosing, const char* parent) {
     case DK_TAG: typedef_or_tag(def, enclosing, parent); break;
     default: break;
   }
+  // Type uses the token layer met inside the declaration belong to it.
+  gen_flush_typeuses_owned(def);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "diag.h"
 #include "option_words.h"
 #include "pool.h"
+#include "ref_records.h"
 #include "streams.h"
 #include "symtab.h"
 #include "token.h"
@@ -96,17 +97,19 @@ bool before(const UseEntry& use, const SourcePos& start) {
 }
 
 // The used definitions of a node, newest first, each once; the entries read
-// leave the table.
+// (the newest ones, down to the first that lies before the node) leave the
+// table.
 void list_uses(const SourcePos& start, std::string& out) {
   std::unordered_set<const defn*> seen;
-  auto& uses = gen.uses;
-  while (!uses.empty() && !before(uses.back(), start)) {
-    const UseEntry use = uses.back();
-    uses.pop_back();
+  const UseEntry* uses = gen_use_table();
+  int count = gen_use_count();
+  while (count > 0 && !before(uses[count - 1], start)) {
+    const UseEntry& use = uses[--count];
     if (!use.def || !seen.insert(use.def).second) continue;
     out += gen_defname(use.def);
     out += ' ';
   }
+  gen.use_count = count;
 }
 
 bool is_plain_reference(const expdesc* e) { return e && e->kind == ED_NAME && !e->ed1 && !e->ed2; }
@@ -267,7 +270,7 @@ int gcf_node(const char* type, SourcePos start, SourcePos second, SourcePos end,
   else
     text += "} }\n";
   put(text);
-  if (std::strcmp(type, "Function") == 0) gen.uses.clear();
+  if (std::strcmp(type, "Function") == 0) gen_clear_uses();
   if (node_tracing()) trace_line("<gcf_node");
   return cfd.node_counter++;
 }

@@ -4,16 +4,17 @@
 // need themselves.)
 #include "flow_file.h"
 #include "metrics_file.h"
+#include "ref_records.h"
 #include "token_queue.h"
 #include "writer_hooks.h"
-#include "writer_state.h"
 
 namespace {
 
-// The per-compilation lists of the flow writer.
+// The per-compilation lists: the reference side's and the flow writer's
+// initializers.
 void reset_compilation_lists() {
+  gen_reset_reference_lists();
   gen_reset_initializers();
-  gen.uses.clear();
 }
 
 int32_t token_count(int code) { return code >= 0 && code < kTokenCodeLimit ? TokenCounts[code] : 0; }

@@ -12,6 +12,7 @@
 #include "flow_file.h"
 #include "option_words.h"
 #include "pool.h"
+#include "ref_records.h"
 #include "streams.h"
 #include "token.h"
 #include "writer.h"
@@ -86,7 +87,11 @@ class FlowFile : public DefRecordsTest {
     return read_file(gen_cfdname(f));
   }
   void use(defn* d, int line, int column, char kind = 'i', filedef* f = nullptr) {
-    gen.uses.push_back(UseEntry{kind, d, f ? f : src, line, column, 0});
+    // Uses are recorded only inside a block.
+    const int depth = fake_parser.block_depth;
+    fake_parser.block_depth = 1;
+    gen_addref(kind, d, SourcePos{f ? f : src, line, column});
+    fake_parser.block_depth = depth;
   }
 
   defn* x = nullptr;
@@ -170,11 +175,11 @@ TEST_F(FlowFile, NodeFormatNestedListsConditionsTextsAndUsedNames) {
   use(y, 5, 1);
   EXPECT_EQ(gcf_node("IfElse", at(3, 4), at(5, 2), at(6, 9), numbers({1, -1, 2}), count(2), list({ref(y)}), nullptr),
             3);
-  ASSERT_EQ(gen.uses.size(), 1u);
+  ASSERT_EQ(gen_use_count(), 1);
   EXPECT_EQ(gcf_node("Case", at(7, 0), none(), at(7, 8), nullptr, text("default"), nullptr, nullptr), 4);
   EXPECT_EQ(gcf_node("While", at(8, 0), none(), at(9, 1), numbers({}), count(0), nullptr, nullptr), 5);
   EXPECT_EQ(gcf_node("Function", at(2, 0), none(), at(10, 1), numbers({3, 4, 5}), text("main"), nullptr, nullptr), 6);
-  EXPECT_TRUE(gen.uses.empty());  // a function empties the table
+  EXPECT_EQ(gen_use_count(), 0);  // a function empties the table
   EXPECT_EQ(flow_text(src),
             "{Block 0 0 0} {Block 4 0 4 {} {} {} {} }\n"
             "{Block 6 0 6 {} {} {} {} }\n"
