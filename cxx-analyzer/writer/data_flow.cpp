@@ -15,6 +15,7 @@
 #include "diag.h"
 #include "flow_file.h"
 #include "pool.h"
+#include "ref_records.h"
 #include "streams.h"
 #include "symtab.h"
 #include "writer.h"
@@ -57,13 +58,6 @@ bool is_array_of_arrays(const defn* d) {
   if (!t || t->kind != DK_ARRAY) return false;
   const typedecl* element = resolved(st_as_typedecl(st_get_typeof(t)));
   return element && element->kind == DK_ARRAY;
-}
-
-// A constructor is named with '@' and its class name.
-bool is_constructor_call(const expdesc* e) {
-  if (!e || e->kind != ED_CALL || !e->ed1) return false;
-  const defn* called = definition_of(e->ed1);
-  return is_function(called) && called->name && called->name[0] == '@';
 }
 
 // The line of a step: that of the first descriptor of its first-operand
@@ -294,7 +288,7 @@ void collect_steps(expdesc* expr, int block_flag, std::vector<Step>& steps) {
       steps.push_back(Step{expr, true});
       break;
     case ED_SEQUENCE:
-      if (!(block_flag && is_constructor_call(expr->ed2))) steps.push_back(Step{expr, true});
+      if (!(block_flag && gen_is_constructor_call(expr->ed2))) steps.push_back(Step{expr, true});
       break;
     default:
       break;

@@ -50,9 +50,7 @@ void put(const std::string& text) {
 void close_stream() {
   FILE* stream = cfd.stream;
   cfd.stream = nullptr;
-  bool failed = std::ferror(stream) != 0;
-  if (std::fclose(stream) != 0) failed = true;
-  if (failed) msg_fatal("error writing %s", cfd.stream_name.c_str());
+  close_checked(stream, cfd.stream_name);
 }
 
 // The line written for a position: a position in another file than the open

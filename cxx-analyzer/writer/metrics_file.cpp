@@ -49,9 +49,7 @@ void put(const std::string& text) {
 void close_stream() {
   FILE* stream = qcm.stream;
   qcm.stream = nullptr;
-  bool failed = std::ferror(stream) != 0;
-  if (std::fclose(stream) != 0) failed = true;
-  if (failed) msg_fatal("error writing %s", qcm.name.c_str());
+  close_checked(stream, qcm.name);
 }
 
 // The current local time in the 24-character form of ctime.
