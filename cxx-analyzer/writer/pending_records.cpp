@@ -42,3 +42,14 @@ PoolList* gen_drop_frefs() { return nullptr; }
 void gen_expr_typerefs(expdesc*) {}
 void qcm_info3(const char*, SourcePos, SourcePos, int) {}
 void qcm_halstead_init() {}
+
+// The statement rules' control-flow nodes come with the flow file; the link
+// of a returned function name with the reference records.
+int gcf_node(const char*, SourcePos, SourcePos, SourcePos, PoolList*, GcfCondition, PoolList*, const PoolNode*) {
+  return 0;
+}
+PoolList* gcf_for(SourcePos, SourcePos, SourcePos, SourcePos, SourcePos, PoolList*, PoolList*, PoolList*,
+                  PoolList*, const PoolNode*) {
+  return nullptr;
+}
+void gen_fptr_return(defn*, defn*, SourcePos) {}
