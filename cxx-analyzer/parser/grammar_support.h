@@ -11,6 +11,7 @@
 #include "lookahead.h"
 #include "option_words.h"
 #include "parser.h"
+#include "stmt_actions.h"
 #include "streams.h"
 #include "symtab.h"
 #include "token.h"

@@ -169,6 +169,16 @@ struct AggrValue {
   scope* outer_scope;
 };
 
+// A member initializer: the member, base or function its name resolved to
+// and the descriptor of its initialization; a member-initializer list: the
+// initialized definitions and the descriptors, each in source order.
+struct MemberInitValue {
+  defn* member;
+  expdesc* init_ed;
+  PoolList* members;
+  PoolList* init_eds;
+};
+
 struct YYSTYPE {
   union {
     TokValue tok;
@@ -182,6 +192,7 @@ struct YYSTYPE {
     InitValue init;
     DeclListValue list;
     AggrValue aggr;
+    MemberInitValue minit;
   };
 };
 static_assert(std::is_trivially_copyable_v<YYSTYPE>, "the parser copies values bytewise");

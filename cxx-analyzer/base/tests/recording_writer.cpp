@@ -6,8 +6,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "diag.h"
+#include "pool.h"
 #include "symtab.h"
 #include "writer.h"
 
@@ -166,15 +168,64 @@ void gen_undefmacroref(const char* name, SourcePos p) {
   rec("gen_undefmacroref %s %s", text(name), pos(p).c_str());
 }
 
-int gcf_node(const char* type, SourcePos start, SourcePos, SourcePos end, PoolList*, GcfCondition,
-             PoolList*, const PoolNode*) {
-  rec("gcf_node %s %s %s", text(type), pos(start).c_str(), pos(end).c_str());
-  return 0;
+namespace {
+
+// Flow nodes are numbered from 1 in the order they are written.
+int flow_node_count = 0;
+
+std::string node_list(const PoolList* nodes) {
+  std::string out = "[";
+  for (const PoolNode* n = nodes ? nodes->first : nullptr; n; n = n->next) {
+    if (out.size() > 1) out += " ";
+    out += std::to_string(n->value.number());
+  }
+  return out + "]";
 }
-PoolList* gcf_for(SourcePos for_kw, SourcePos, SourcePos, SourcePos, SourcePos body_end, PoolList*,
-                  PoolList*, PoolList*, PoolList*, const PoolNode*) {
-  rec("gcf_for %s %s", pos(for_kw).c_str(), pos(body_end).c_str());
-  return nullptr;
+
+// Descriptors as "kind@line:column".
+std::string descriptor_list(const PoolList* eds) {
+  std::string out = "[";
+  for (const PoolNode* n = eds ? eds->first : nullptr; n; n = n->next) {
+    const expdesc* e = n->value.as<expdesc>();
+    if (out.size() > 1) out += " ";
+    out += e ? std::to_string(e->kind) + "@" + pos(e->pos).c_str() : std::string("-");
+  }
+  return out + "]";
+}
+
+std::string condition_text(const GcfCondition& c) {
+  switch (c.kind) {
+    case GcfCondition::Kind::number:
+      return "#" + std::to_string(c.number);
+    case GcfCondition::Kind::text:
+      return std::string("\"") + text(c.text) + "\"";
+    default:
+      return "-";
+  }
+}
+
+}  // namespace
+
+int gcf_node(const char* type, SourcePos start, SourcePos second, SourcePos end, PoolList* nodes,
+             GcfCondition condition, PoolList* dataflow, const PoolNode*) {
+  int number = ++flow_node_count;
+  rec("gcf_node %d %s %s %s %s %s %s df%s", number, text(type), pos(start).c_str(), pos(second).c_str(),
+      pos(end).c_str(), node_list(nodes).c_str(), condition_text(condition).c_str(),
+      descriptor_list(dataflow).c_str());
+  return number;
+}
+PoolList* gcf_for(SourcePos for_kw, SourcePos init_end, SourcePos incr_start, SourcePos close_paren,
+                  SourcePos body_end, PoolList* body_nodes, PoolList* init, PoolList* cond, PoolList* incr,
+                  const PoolNode*) {
+  PoolList* out = nullptr;
+  if (init && init->first) out = lst_append(out, ListValue(++flow_node_count));
+  int number = ++flow_node_count;
+  out = lst_append(out, ListValue(number));
+  rec("gcf_for %s %s %s %s %s %s %s init%s cond%s incr%s", node_list(out).c_str(), pos(for_kw).c_str(),
+      pos(init_end).c_str(), pos(incr_start).c_str(), pos(close_paren).c_str(), pos(body_end).c_str(),
+      node_list(body_nodes).c_str(), descriptor_list(init).c_str(), descriptor_list(cond).c_str(),
+      descriptor_list(incr).c_str());
+  return out;
 }
 
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
