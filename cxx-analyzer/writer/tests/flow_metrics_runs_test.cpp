@@ -164,3 +164,43 @@ TEST(FlowMetricsRuns, AFailedWriteEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example tree end to end: each source's flow file begins with the
+// header and holds one "Function" node per function, named by its written
+// name; all.qcm holds the four Halstead lines of each function; every file
+// is one Tcl list.
+TEST(FlowMetricsRuns, ExampleTreeEndToEnd) {
+  char examples[4096];
+  // The tests run in cxx-analyzer/writer of the source tree.
+  ASSERT_NE(realpath("../../examples/tree", examples), nullptr);
+  const std::string tree = examples;
+  RunScratch scratch("");
+  scratch.make_dir("flow");
+  scratch.make_dir("qcf");
+  RunResult run = run_velmor_nolk(scratch, {"-genflow../flow", "-genqcf../qcf", "-maint21", "-o/dev/null",
+                                            tree + "/lib/list.c", tree + "/main.c", tree + "/util.c"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const struct {
+    const char* source;
+    std::vector<std::string> functions;
+  } cases[] = {{"lib@list.c", {"list_push", "list_length", "list_free"}},
+               {"tree@main.c", {"main"}},
+               {"tree@util.c", {"longest_word"}}};
+  for (const auto& c : cases) {
+    const std::string name = only_file(scratch, "flow", c.source);
+    ASSERT_NE(name, "") << c.source;
+    const std::string flow = scratch.read(name);
+    EXPECT_EQ(flow.substr(0, 14), "{Block 0 0 0} ") << c.source;
+    EXPECT_EQ(count_of(flow, "{Function "), c.functions.size()) << flow;
+    for (const std::string& f : c.functions) EXPECT_EQ(count_of(flow, "} " + f + " {"), 1u) << f << "\n" << flow;
+  }
+  const std::string qcm = scratch.read("qcf/all.qcm");
+  for (const char* f : {"list_push", "list_length", "list_free", "main", "longest_word"})
+    for (const char* line : {"{FncOpCnt ", "{FncUOpCnt ", "{FncOpdCnt ", "{FncUOpdCnt "})
+      EXPECT_EQ(count_of(qcm, std::string(line) + f + " "), 1u) << line << f << "\n" << qcm;
+  EXPECT_EQ(not_tcl_lists(scratch, {"flow", "qcf"}), "");
+}
+
+}  // namespace
