@@ -204,3 +204,27 @@ TEST(FlowMetricsRuns, ExampleTreeEndToEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large trees of descriptors: a file-level table of 200,000 function names
+// (its "Init" node) and a body assigning a sum of 100,000 terms.
+TEST(FlowMetricsRuns, LargeInitializerAndLongSum) {
+  RunScratch scratch("");
+  scratch.make_dir("flow");
+  std::string text = "void f(void);\nvoid (*table[])(void) = {f";
+  for (int k = 1; k < 200000; ++k) text += ",f";
+  text += "};\nint g(void) { int s; s = 1";
+  for (int k = 1; k < 100000; ++k) text += "+1";
+  text += "; return s; }\n";
+  scratch.write("src/big.c", text);
+  RunResult run = run_velmor_nolk(scratch, {"-genflow../flow", "-o/dev/null", "big.c"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string flow = scratch.read(only_file(scratch, "flow", "big.c"));
+  EXPECT_EQ(count_of(flow, " f"), 200000u);
+  EXPECT_EQ(count_of(flow, "{Init 0 0 0 {} {} {} {{= 2 table f f "), 1u);
+  EXPECT_EQ(count_of(flow, "} g {"), 1u);
+  EXPECT_NE(flow.find("{= 3 s } "), std::string::npos);
+}
+
+}  // namespace
