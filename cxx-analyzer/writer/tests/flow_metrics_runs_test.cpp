@@ -228,3 +228,25 @@ TEST(FlowMetricsRuns, LargeInitializerAndLongSum) {
 }
 
 }  // namespace
+
+namespace {
+
+// A function body that continues in an included file: the included
+// statements stay in the flow file of the function's own file, at the line
+// of the inclusion point, and the included file gets no flow file.
+TEST(FlowMetricsRuns, BodyContinuingInAnIncludedFile) {
+  RunScratch scratch("");
+  scratch.make_dir("flow");
+  scratch.write("src/inc.c", "int f(int a)\n{\n    int b = 0;\n#include \"body.h\"\n    return b;\n}\n");
+  scratch.write("src/body.h", "b = a + 1;\nb = b * 2;\n");
+  RunResult run = run_velmor_nolk(scratch, {"-genflow../flow", "-o/dev/null", "inc.c"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(only_file(scratch, "flow", "body.h"), "");
+  EXPECT_EQ(scratch.read(only_file(scratch, "flow", "inc.c")),
+            "{Block 0 0 0} {Block 2 0 2 {} {} {} {} }\n"
+            "{Return 5 0 5 {} {} {} {{= 5 {} b } } }\n"
+            "{Block 2 0 4 {} {} {} {{= 3 b a b } } }\n"
+            "{Function 2 0 6 {1 3 2 } f {} {} }\n");
+}
+
+}  // namespace
