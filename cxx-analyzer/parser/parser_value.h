@@ -96,6 +96,18 @@ struct ExprValue {
   PoolList* flow;
 };
 
+// Argument lists (and a new-expression's placement, bound and initializer):
+// the types and named functions of the arguments in order, one descriptor
+// or a chain of argument links, and the arguments' flow lists.
+struct ArgsValue {
+  PoolList* types;   // a braced argument holds a null entry
+  PoolList* frefs;   // each argument's function named without a call, or null
+  expdesc* ed;
+  const PoolNode* expansion;  // a new-initializer: its closing token's
+  void* spare;
+  PoolList* flow;
+};
+
 // Statements.
 struct StmtValue {
   PoolList* flow;
@@ -169,12 +181,23 @@ struct AggrValue {
   scope* outer_scope;
 };
 
+// A member initializer: the member, base or function its name resolved to
+// and the descriptor of its initialization; a member-initializer list: the
+// initialized definitions and the descriptors, each in source order.
+struct MemberInitValue {
+  defn* member;
+  expdesc* init_ed;
+  PoolList* members;
+  PoolList* init_eds;
+};
+
 struct YYSTYPE {
   union {
     TokValue tok;
     DeclSpec ds;
     DeclValue decl;
     ExprValue expr;
+    ArgsValue args;
     StmtValue stmt;
     HeadValue head;
     DimValue dim;
@@ -182,6 +205,7 @@ struct YYSTYPE {
     InitValue init;
     DeclListValue list;
     AggrValue aggr;
+    MemberInitValue minit;
   };
 };
 static_assert(std::is_trivially_copyable_v<YYSTYPE>, "the parser copies values bytewise");

@@ -6,8 +6,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "diag.h"
+#include "pool.h"
 #include "symtab.h"
 #include "writer.h"
 
@@ -54,6 +56,93 @@ PosText pos(SourcePos p) {
   t.text[0] = 0;
   if (writer_keep_calls) snprintf(t.text, sizeof t.text, "%d:%d", p.line, p.column);
   return t;
+}
+
+// An expression descriptor as a short text, so that tests read the trees
+// the front end hands over: "x" a use of x ("o.m" a member of object o),
+// "&x" / "*x" the address and dereference modifiers, "#5" a constant index,
+// "a[i]" a subscript, "mod(t,v)", "call(f,args)", "arg(a,rest)",
+// "seq(a,b)", "cond(c?a:b)", "-" for none. Deep trees end in "...".
+void render(std::string& out, const expdesc* e, int depth) {
+  if (!e) {
+    out += "-";
+    return;
+  }
+  if (depth > 40 || out.size() > 1500) {
+    out += "...";
+    return;
+  }
+  auto pair = [&](const char* head, const expdesc* a, const expdesc* b) {
+    out += head;
+    out += "(";
+    render(out, a, depth + 1);
+    out += ",";
+    render(out, b, depth + 1);
+    out += ")";
+  };
+  switch (e->kind) {
+    case ED_NAME:
+      if (e->ed1) {
+        render(out, e->ed1, depth + 1);
+        out += ".";
+      }
+      out += dname(e->def);
+      if (e->ed2) {
+        out += "{";
+        render(out, e->ed2, depth + 1);
+        out += "}";
+      }
+      break;
+    case ED_ADDRESS:
+    case ED_DEREF:
+      out += e->kind == ED_ADDRESS ? "&" : "*";
+      if (e->def) out += dname(e->def);
+      if (e->ed1 || !e->def) {
+        out += "(";
+        render(out, e->ed1, depth + 1);
+        out += ")";
+      }
+      break;
+    case ED_CONST_INDEX:
+      out += e->index.is_const ? "#" + std::to_string(e->index.value) : std::string("#?");
+      break;
+    case ED_SUBSCRIPT:
+      render(out, e->ed1, depth + 1);
+      out += "[";
+      render(out, e->ed2, depth + 1);
+      out += "]";
+      break;
+    case ED_MODIFY:
+      pair("mod", e->ed1, e->ed2);
+      break;
+    case ED_CALL:
+      pair("call", e->ed1, e->ed2);
+      break;
+    case ED_ARG:
+      pair("arg", e->ed1, e->ed2);
+      break;
+    case ED_SEQUENCE:
+      pair("seq", e->ed1, e->ed2);
+      break;
+    case ED_CONDITIONAL:
+      out += "cond(";
+      render(out, e->cond, depth + 1);
+      out += "?";
+      render(out, e->ed1, depth + 1);
+      out += ":";
+      render(out, e->ed2, depth + 1);
+      out += ")";
+      break;
+    default:
+      out += "?" + std::to_string(e->kind);
+      break;
+  }
+}
+
+std::string rendered(const expdesc* e) {
+  std::string out;
+  if (writer_keep_calls) render(out, e, 0);
+  return out;
 }
 
 }  // namespace
@@ -115,9 +204,9 @@ void gen_declinst(defn* def, SourcePos p) { rec("gen_declinst %s %s", dname(def)
 void gen_call(defn* called, defn* caller, int mode, SourcePos p) {
   rec("gen_call %s %s %d %s", dname(called), dname(caller), mode, pos(p).c_str());
 }
-void gen_expr_calls(expdesc*, defn* caller) { rec("gen_expr_calls %s", dname(caller)); }
-void gen_call_retval(expdesc*) { rec("gen_call_retval"); }
-void gen_addinitexpr(expdesc*) { rec("gen_addinitexpr"); }
+void gen_expr_calls(expdesc* e, defn* caller) { rec("gen_expr_calls %s %s", dname(caller), rendered(e).c_str()); }
+void gen_call_retval(expdesc* e) { rec("gen_call_retval %s", rendered(e).c_str()); }
+void gen_addinitexpr(expdesc* e) { rec("gen_addinitexpr %s", rendered(e).c_str()); }
 void gen_fptrcall(defn* called, PoolList*, SourcePos p) {
   rec("gen_fptrcall %s %s", dname(called), pos(p).c_str());
 }
@@ -140,7 +229,7 @@ PoolList* gen_drop_frefs() {
 void gen_readref2(defn* named, defn* function, SourcePos p) {
   rec("gen_readref2 %s %s %s", dname(named), dname(function), pos(p).c_str());
 }
-void gen_exprsetsreads(expdesc*) { rec("gen_exprsetsreads"); }
+void gen_exprsetsreads(expdesc* e) { rec("gen_exprsetsreads %s", rendered(e).c_str()); }
 void gen_expr_typerefs(expdesc*) { rec("gen_expr_typerefs"); }
 void gen_hasref(defn* named, defn* owner, SourcePos p) {
   rec("gen_hasref %s %s %s", dname(named), dname(owner), pos(p).c_str());
@@ -166,15 +255,64 @@ void gen_undefmacroref(const char* name, SourcePos p) {
   rec("gen_undefmacroref %s %s", text(name), pos(p).c_str());
 }
 
-int gcf_node(const char* type, SourcePos start, SourcePos, SourcePos end, PoolList*, GcfCondition,
-             PoolList*, const PoolNode*) {
-  rec("gcf_node %s %s %s", text(type), pos(start).c_str(), pos(end).c_str());
-  return 0;
+namespace {
+
+// Flow nodes are numbered from 1 in the order they are written.
+int flow_node_count = 0;
+
+std::string node_list(const PoolList* nodes) {
+  std::string out = "[";
+  for (const PoolNode* n = nodes ? nodes->first : nullptr; n; n = n->next) {
+    if (out.size() > 1) out += " ";
+    out += std::to_string(n->value.number());
+  }
+  return out + "]";
 }
-PoolList* gcf_for(SourcePos for_kw, SourcePos, SourcePos, SourcePos, SourcePos body_end, PoolList*,
-                  PoolList*, PoolList*, PoolList*, const PoolNode*) {
-  rec("gcf_for %s %s", pos(for_kw).c_str(), pos(body_end).c_str());
-  return nullptr;
+
+// Descriptors as "kind@line:column".
+std::string descriptor_list(const PoolList* eds) {
+  std::string out = "[";
+  for (const PoolNode* n = eds ? eds->first : nullptr; n; n = n->next) {
+    const expdesc* e = n->value.as<expdesc>();
+    if (out.size() > 1) out += " ";
+    out += e ? std::to_string(e->kind) + "@" + pos(e->pos).c_str() : std::string("-");
+  }
+  return out + "]";
+}
+
+std::string condition_text(const GcfCondition& c) {
+  switch (c.kind) {
+    case GcfCondition::Kind::number:
+      return "#" + std::to_string(c.number);
+    case GcfCondition::Kind::text:
+      return std::string("\"") + text(c.text) + "\"";
+    default:
+      return "-";
+  }
+}
+
+}  // namespace
+
+int gcf_node(const char* type, SourcePos start, SourcePos second, SourcePos end, PoolList* nodes,
+             GcfCondition condition, PoolList* dataflow, const PoolNode*) {
+  int number = ++flow_node_count;
+  rec("gcf_node %d %s %s %s %s %s %s df%s", number, text(type), pos(start).c_str(), pos(second).c_str(),
+      pos(end).c_str(), node_list(nodes).c_str(), condition_text(condition).c_str(),
+      descriptor_list(dataflow).c_str());
+  return number;
+}
+PoolList* gcf_for(SourcePos for_kw, SourcePos init_end, SourcePos incr_start, SourcePos close_paren,
+                  SourcePos body_end, PoolList* body_nodes, PoolList* init, PoolList* cond, PoolList* incr,
+                  const PoolNode*) {
+  PoolList* out = nullptr;
+  if (init && init->first) out = lst_append(out, ListValue(++flow_node_count));
+  int number = ++flow_node_count;
+  out = lst_append(out, ListValue(number));
+  rec("gcf_for %s %s %s %s %s %s %s init%s cond%s incr%s", node_list(out).c_str(), pos(for_kw).c_str(),
+      pos(init_end).c_str(), pos(incr_start).c_str(), pos(close_paren).c_str(), pos(body_end).c_str(),
+      node_list(body_nodes).c_str(), descriptor_list(init).c_str(), descriptor_list(cond).c_str(),
+      descriptor_list(incr).c_str());
+  return out;
 }
 
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {

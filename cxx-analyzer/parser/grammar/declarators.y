@@ -1,5 +1,5 @@
 /* Declarators, pointers and Microsoft modifiers. */
-declarator: declarator2 { lx_lookup_typename = 1; }
+declarator: declarator2 { lx_lookup_typename = 1; yy_init_path_reset(); }
   | pointer declarator { yy_pointer_declarator(&$$, $1, $2); }
   ;
 declarator2: Name { yy_name_declarator(&$$, $1.tok); }

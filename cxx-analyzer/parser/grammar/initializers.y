@@ -6,18 +6,22 @@ initializer: '=' assignment_expr { yy_initializer_expr(&$$, $2, 1); }
   | '=' DEFAULT { yy_initializer_special(&$$); }
   | '=' TKN_DELETE { yy_initializer_special(&$$); }
   ;
-initializer_list: initializer_list_elem { yy_init_list_first(&$$, $1, 0); }
-  | initializer_list_elem ELIPSIS { yy_init_list_first(&$$, $1, 1); }
-  | initializer_list ',' initializer_list_elem { yy_init_list_add(&$$, $1, $3); }
-  | initializer_list ',' initializer_list_elem ELIPSIS { yy_init_list_add(&$$, $1, $3); }
+initializer_list: initializer_list_elem { yy_init_path_element($1); yy_init_list_first(&$$, $1, 0); }
+  | initializer_list_elem ELIPSIS { yy_init_path_element($1); yy_init_list_first(&$$, $1, 1); }
+  | initializer_list ',' initializer_list_elem { yy_init_path_element($3); yy_init_list_add(&$$, $1, $3); }
+  | initializer_list ',' initializer_list_elem ELIPSIS { yy_init_path_element($3); yy_init_list_add(&$$, $1, $3); }
   | initializer_list ','
   | %empty { yy_fresh(&$$); }
   ;
 initializer_list_elem: assignment_expr
   | DEFAULT '=' assignment_expr { $$ = $3; }
   | '{' '}' { yy_fresh(&$$); }
-  | init_list_start initializer_list '}' { yy_init_elem_list(&$$, $2); }
-  | init_list_start initializer_list ',' '}' { yy_init_elem_list(&$$, $2); $$.expr.flow = $2.init.flow; }
+  | init_list_start initializer_list '}' { yy_init_elem_list(&$$, $2); yy_init_path_close_nested(); }
+  | init_list_start initializer_list ',' '}' {
+      yy_init_elem_list(&$$, $2);
+      $$.expr.flow = $2.init.flow;
+      yy_init_path_close_nested();
+    }
   | exists_clause '{' initializer_list '}' { yy_init_elem_list(&$$, $3); }
   | exists_clause '{' initializer_list ',' '}' {
       yy_init_elem_list(&$$, $3);
@@ -39,8 +43,8 @@ init_designator_seq: '.' any_identifier
   | '[' constant_expr ELIPSIS constant_expr ']' init_designator_seq
   | DESIGNATORBRACKET constant_expr ']'
   ;
-init_list_start: '{' ;
-init_list_start2: INITBRACE ;
+init_list_start: '{' { yy_init_path_open(); } ;
+init_list_start2: INITBRACE { yy_init_path_open(); } ;
 braced_init_list: init_list_start initializer_list '}' { yy_braced_list(&$$, $2, 0); $$.init.expansion = $3.tok.expansion; } ;
 braced_init_list2: init_list_start2 initializer_list '}' { yy_braced_list(&$$, $2, 1); $$.init.expansion = $3.tok.expansion; } ;
 linkage_spec_header: EXTERNLANG STRING_LITERAL { yy_linkage_header(); yy_fresh(&$$); } ;

@@ -30,14 +30,14 @@ external_definition: declaration_specifiers ';' { yy_file_specifiers_only(&$1.ds
   | error '}' { yy_fresh(&$$); yy_file_level_recovery(); }
   ;
 function_definition: declarator_part declaration_list complete_params '{' statement_list '}' {
-      yy_function_end(&$$, $1, &$2, $4.tok.pos, 1);
+      yy_function_body_end(&$$, $1, &$2, nullptr, nullptr, $4, $5, $6, 1);
     }
   | declarator_part complete_params ':' member_initializer_list '{' statement_list '}' {
-      yy_function_end(&$$, $1, nullptr, $5.tok.pos, 1);
+      yy_function_body_end(&$$, $1, nullptr, &$3, &$4, $5, $6, $7, 1);
     }
-  | declarator_part complete_params function_try_block { yy_function_end(&$$, $1, nullptr, lx_pos, 1); }
+  | declarator_part complete_params function_try_block { yy_function_try_end(&$$, $1, $3); }
   | declarator_part complete_params RETURN expression semicolon_opt '{' statement_list '}' {
-      yy_function_end(&$$, $1, nullptr, $6.tok.pos, 1);
+      yy_function_body_end(&$$, $1, nullptr, nullptr, nullptr, $6, $7, $8, 0);
     }
   | declarator_part error { yy_function_end(&$$, $1, nullptr, lx_pos, 0); }
   ;

@@ -1,0 +1,303 @@
+// Statements through the analyzer with the recording writer: the control-
+// flow nodes each function writes (in the order they are written, numbered
+// from 1), the statement-style metrics, and the forward references of
+// initializer elements.
+//
+// A node reads "gcf_node N TYPE start second end [children] condition df[...]";
+// the descriptors of a node are shown as "*" each, so a row states how many a
+// node carries without depending on how an expression's descriptor is built.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "spawn_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Recorded {
+  std::vector<std::string> calls;
+  int status = -1;
+
+  // The calls that begin with one of `prefixes`.
+  std::vector<std::string> only(const std::vector<std::string>& prefixes) const {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      for (const std::string& p : prefixes)
+        if (c.compare(0, p.size(), p) == 0) {
+          out.push_back(c);
+          break;
+        }
+    return out;
+  }
+  bool has(const std::string& call) const {
+    for (const std::string& c : calls)
+      if (c == call) return true;
+    return false;
+  }
+  std::string all() const {
+    std::string text;
+    for (const std::string& c : calls) text += "    " + c + "\n";
+    return text;
+  }
+};
+
+std::string shape(const std::string& call) {
+  static const std::regex descriptor("[0-9]+@[0-9]+:[0-9]+");
+  return std::regex_replace(call, descriptor, "*");
+}
+
+// Runs the recording analyzer over one source text.
+Recorded record(const std::string& source, const std::string& name = "t.c", const std::vector<std::string>& options = {}) {
+  char dir_name[] = "/tmp/velmor-stmt-test-XXXXXX";
+  Recorded run;
+  if (!mkdtemp(dir_name)) {
+    ADD_FAILURE() << "mkdtemp failed";
+    return run;
+  }
+  std::string dir = dir_name;
+  {
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out << source;
+  }
+  std::string log = dir + "/calls.log";
+  SpawnSetup setup;
+  setup.cwd = dir;
+  setup.stdout_path = dir + "/out.txt";
+  setup.stderr_path = dir + "/err.txt";
+  setup.env = {"VELMOR_WRITER_LOG=" + log};
+  std::vector<std::string> args = options;
+  args.push_back(name);
+  run.status = wait_program(spawn_program(VELMOR_NOLK_RECORDING_BIN, "velmor-nolk", args, setup));
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) run.calls.push_back(shape(line));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return run;
+}
+
+std::vector<std::string> flow_of(const Recorded& run) { return run.only({"gcf_"}); }
+
+void expect_flow(const std::string& what, const Recorded& run, const std::vector<std::string>& want) {
+  EXPECT_EQ(run.status, 0) << what;
+  EXPECT_EQ(flow_of(run), want) << what << "\n  all calls:\n" << run.all();
+}
+
+// A function body of simple statements: the entry "Block" at the '{', then
+// one "Block" with every statement's descriptor, written when the body ends;
+// a nested block adds its statements to the outer run.
+TEST(StmtFlow, RunsOfSimpleStatements) {
+  expect_flow("three statements after the entry block",
+              record("int g(int);\n"
+                     "void f(int a, int b)\n"
+                     "{\n"
+                     "  a = 1;\n"
+                     "  b = 2;\n"
+                     "  g(a);\n"
+                     "}\n"),
+              {"gcf_node 1 Block 3:0 0:0 3:0 [] \"\" df[]",
+               "gcf_node 2 Block 3:0 0:0 6:6 [] \"\" df[* * *]",
+               "gcf_node 3 Function 3:0 0:0 7:0 [1 2] \"f\" df[]"});
+  expect_flow("a nested block joins the outer run",
+              record("void f(int a, int b, int c)\n"
+                     "{\n"
+                     "  a = 1;\n"
+                     "  { b = 2; }\n"
+                     "  c = 3;\n"
+                     "}\n"),
+              {"gcf_node 1 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 2 Block 2:0 0:0 5:7 [] \"\" df[* * *]",
+               "gcf_node 3 Function 2:0 0:0 6:0 [1 2] \"f\" df[]"});
+  expect_flow("an empty body: the entry block and the flush of its empty run",
+              record("void f(void) { }\n"),
+              {"gcf_node 1 Block 1:13 0:0 1:13 [] \"\" df[]",
+               "gcf_node 2 Block 1:13 0:0 1:13 [] \"\" df[]",
+               "gcf_node 3 Function 1:13 0:0 1:15 [1 2] \"f\" df[]"});
+  expect_flow("a declaration with an initializer and an asm line join the run; empty statements add nothing",
+              record("void f(void)\n"
+                     "{\n"
+                     "  ;\n"
+                     "  int i = 1;\n"
+                     "  __asm__(\"nop\");\n"
+                     "}\n"),
+              {"gcf_node 1 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 2 Block 2:0 0:0 5:16 [] \"\" df[*]",
+               "gcf_node 3 Function 2:0 0:0 6:0 [1 2] \"f\" df[]"});
+}
+
+// if, else and else-if chains, with the compound test of their branches.
+// The entry "Block" leaves an empty run pending: a statement with nodes of
+// its own after it flushes that run as a "Block" without descriptors.
+TEST(StmtFlow, SelectionStatements) {
+  Recorded r = record("void f(int a, int b)\n"
+                 "{\n"
+                 "  if (a) {\n"
+                 "    b = 3;\n"
+                 "  } else if (b)\n"
+                 "    a = 4;\n"
+                 "  if (a) b = 1; else\n"
+                 "    if (b) a = 2;\n"
+                 "}\n");
+  expect_flow("else-if chain", r,
+              {"gcf_node 1 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 2 Block 4:4 0:0 4:9 [] \"\" df[*]",
+               "gcf_node 3 Block 6:4 0:0 6:9 [] \"\" df[*]",
+               "gcf_node 4 If 5:9 0:0 6:9 [3] #1 df[*]",
+               "gcf_node 5 IfElse 3:2 5:4 6:9 [2 -1 4] #1 df[*]",
+               "gcf_node 6 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 7 Block 7:9 0:0 7:14 [] \"\" df[*]",
+               "gcf_node 8 Block 8:11 0:0 8:16 [] \"\" df[*]",
+               "gcf_node 9 If 8:4 0:0 8:16 [8] #1 df[*]",
+               "gcf_node 10 IfElse 7:2 7:16 8:16 [7 -1 9] #1 df[*]",
+               "gcf_node 11 Function 2:0 0:0 9:0 [1 6 5 10] \"f\" df[]"});
+  std::vector<std::string> cmpnd = r.only({"qcm_info1 StmtCmpnd"});
+  // The inner then-parts are not blocks; the first else is an else-if on the
+  // ELSE line; the second else's if starts on the next line. Each record
+  // ends at the token current when the statement is reduced.
+  EXPECT_EQ(cmpnd, (std::vector<std::string>{"qcm_info1 StmtCmpnd 5:14 6:9 -", "qcm_info1 StmtCmpnd 7:7 7:14 -",
+                                             "qcm_info1 StmtCmpnd 8:9 8:16 -", "qcm_info1 StmtCmpnd 7:16 9:0 -"}))
+      << r.all();
+}
+
+// The constant condition classes: -2 for a non-zero constant, -1 for 0; a
+// condition that is an assignment is suspicious.
+TEST(StmtFlow, ConditionClasses) {
+  Recorded r = record("void f(int a)\n"
+                 "{\n"
+                 "  while (1) { a = 1; }\n"
+                 "  if (0) { a = 2; }\n"
+                 "  do { a = 3; } while (a);\n"
+                 "}\n");
+  expect_flow("constant conditions", r,
+              {"gcf_node 1 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 2 Block 3:14 0:0 3:19 [] \"\" df[*]",
+               "gcf_node 3 While 3:2 0:0 3:21 [2] #-2 df[]",
+               "gcf_node 4 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 5 Block 4:11 0:0 4:16 [] \"\" df[*]",
+               "gcf_node 6 If 4:2 0:0 4:18 [5] #-1 df[]",
+               "gcf_node 7 Block 5:7 0:0 5:12 [] \"\" df[*]",
+               "gcf_node 8 Do 5:2 0:0 5:25 [7] #1 df[*]",
+               "gcf_node 9 Function 2:0 0:0 6:0 [1 4 3 6 8] \"f\" df[]"});
+  EXPECT_TRUE(r.only({"qcm_info1 StmtCmpnd"}).empty()) << r.all();
+}
+
+// switch with case and default labels, break directly in the switch and in
+// a loop, continue, goto with its label.
+TEST(StmtFlow, JumpsAndLabels) {
+  Recorded r = record("void f(int a)\n"
+                 "{\n"
+                 "  switch (a) { case 1: a = 0; break; default: ; }\n"
+                 "  while (a) { switch (a) { case 2: break; } if (a) break; continue; }\n"
+                 "again:\n"
+                 "  goto again;\n"
+                 "  return;\n"
+                 "}\n");
+  expect_flow("switch, loop, goto", r,
+              {"gcf_node 1 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 2 Case 3:15 0:0 3:21 [] \"\" df[]",
+               "gcf_node 3 Block 3:30 0:0 3:35 [] \"Break\" df[]",
+               "gcf_node 4 Block 3:23 0:0 3:28 [] \"\" df[*]",
+               "gcf_node 5 Case 3:37 0:0 3:44 [] \"default\" df[]",
+               "gcf_node 6 Switch 3:2 0:0 3:48 [2 4 3 5] \"\" df[*]",
+               "gcf_node 7 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 8 Case 4:27 0:0 4:33 [] \"\" df[]",
+               "gcf_node 9 Block 4:35 0:0 4:40 [] \"Break\" df[]",
+               "gcf_node 10 Switch 4:14 0:0 4:42 [8 9] \"\" df[*]",
+               "gcf_node 11 Block 4:51 0:0 4:56 [] \"Break\" df[]",
+               "gcf_node 12 If 4:44 0:0 4:56 [11] #1 df[*]",
+               "gcf_node 13 Block 4:58 0:0 4:66 [] \"Continue\" df[]",
+               "gcf_node 14 While 4:2 0:0 4:68 [10 12 13] #1 df[*]",
+               "gcf_node 15 Label 5:0 0:0 5:5 [] \"again\" df[]",
+               "gcf_node 16 Goto 6:2 0:0 6:12 [] \"again\" df[]",
+               "gcf_node 17 Return 7:2 0:0 7:8 [] \"\" df[]",
+               "gcf_node 18 Function 2:0 0:0 8:0 [1 7 6 14 15 16 17] \"f\" df[]"});
+  // Breaks directly in a switch are structured; the one in the loop body
+  // (outside the inner switch), the continue and the goto are not.
+  EXPECT_EQ(r.only({"qcm_info1 StmtNonStruc"}),
+            (std::vector<std::string>{"qcm_info1 StmtNonStruc 4:51 4:56 -", "qcm_info1 StmtNonStruc 4:58 4:66 -",
+                                      "qcm_info1 StmtNonStruc 6:2 6:12 -"}))
+      << r.all();
+}
+
+// The for forms: the initialization "Block" and the "For" node come from
+// gcf_for with the three inner positions.
+TEST(StmtFlow, ForLoops) {
+  Recorded r = record("void g(int);\n"
+                 "void f(int a)\n"
+                 "{\n"
+                 "  for (a = 0; a < 3; a++) g(a);\n"
+                 "  for (;;) { }\n"
+                 "  for (int i = 0; i; ) { }\n"
+                 "}\n",
+                 "t.cpp");
+  EXPECT_EQ(r.only({"gcf_for"}),
+            (std::vector<std::string>{
+                "gcf_for [3 4] 4:2 4:12 4:19 4:24 4:30 [2] init[*] cond[*] incr[*]",
+                "gcf_for [6] 5:2 5:7 5:8 5:9 5:13 [] init[] cond[] incr[]",
+                "gcf_for [7 8] 6:2 6:18 6:19 6:21 6:25 [] init[*] cond[*] incr[]"}))
+      << r.all();
+  EXPECT_TRUE(r.has("qcm_info1 StmtCmpnd 4:24 4:30 -")) << r.all();
+  EXPECT_TRUE(r.has("gcf_node 9 Function 3:0 0:0 7:0 [1 5 3 4 6 7 8] \"f\" df[]")) << r.all();
+}
+
+// try blocks: a body of exactly one node stands alone, any other body is
+// wrapped in a "Block"; handlers are "Case" nodes.
+TEST(StmtFlow, TryBlocksAndHandlers) {
+  Recorded r = record("void f(int a, int b)\n"
+                 "{\n"
+                 "  try { if (a) { b = 1; } } catch (...) { }\n"
+                 "  try { a = 1; b = 2; } catch (int e) { a = e; }\n"
+                 "}\n",
+                 "t.cpp");
+  expect_flow("wrapped and not wrapped", r,
+              {"gcf_node 1 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 2 Block 3:17 0:0 3:22 [] \"\" df[*]",
+               "gcf_node 3 If 3:8 0:0 3:24 [2] #1 df[*]",
+               "gcf_node 4 Case 3:28 0:0 3:42 [] \"\" df[]",
+               "gcf_node 5 Try 3:2 0:0 3:42 [3 4] \"\" df[]",
+               "gcf_node 6 Block 2:0 0:0 2:0 [] \"\" df[]",
+               "gcf_node 7 Block 4:40 0:0 4:45 [] \"\" df[*]",
+               "gcf_node 8 Case 4:24 0:0 4:47 [7] \"\" df[]",
+               "gcf_node 9 Block 4:2 0:0 4:22 [] \"\" df[* *]",
+               "gcf_node 10 Try 4:2 0:0 4:47 [9 8] \"\" df[]",
+               "gcf_node 11 Function 2:0 0:0 5:0 [1 6 5 10] \"f\" df[]"});
+  EXPECT_EQ(r.only({"qcm_info1 StmtCatch"}),
+            (std::vector<std::string>{"qcm_info1 StmtCatchAll 3:35 3:35 -", "qcm_info1 StmtCatchEmpty 3:28 3:42 -"}))
+      << r.all();
+}
+
+// A constructor defined outside its class: the member initializers'
+// descriptors form one "Block" from the ':' to the '{', in front of the
+// body's nodes; a name without a definition adds nothing.
+TEST(StmtFlow, MemberInitializerBlock) {
+  Recorded r = record("struct S { int a; int b; S(); };\n"
+                 "S::S() : a(1), nosuch(3), b(2) { a = 0; }\n",
+                 "t.cpp");
+  EXPECT_TRUE(r.has("gcf_node 3 Block 2:7 0:0 2:31 [] \"\" df[* *]")) << r.all();
+  std::vector<std::string> flow = flow_of(r);
+  ASSERT_FALSE(flow.empty()) << r.all();
+  EXPECT_EQ(flow.back(), "gcf_node 4 Function 2:31 0:0 2:40 [3 1 2] \"@S\" df[]") << r.all();
+}
+
+// Elements of braced lists are recorded with their element path; an inner
+// list advances the outer index once.
+TEST(StmtFlow, InitializerElementPaths) {
+  Recorded r = record("int f1(void), f2(void), f3(void), f4(void);\n"
+                 "int (*t[4])(void) = { f1, { f2, f3 }, f4 };\n"
+                 "int (*u[1])(void) = { f1 };\n");
+  EXPECT_EQ(r.only({"gen_fref"}),
+            (std::vector<std::string>{"gen_fref f1 - 2:22 1", "gen_fref f2 - 2:28 2.1", "gen_fref f3 - 2:32 2.2",
+                                      "gen_fref f4 - 2:38 3", "gen_fref f1 - 3:22 1"}))
+      << r.all();
+}
+
+}  // namespace
