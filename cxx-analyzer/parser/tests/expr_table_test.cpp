@@ -192,6 +192,15 @@ TEST(ExprTable, UnaryExpressions) {
        "struct S { int m; } s; int S::*pm;\nvoid h() { s.m.*pm; }\n",
        {"gen_exprsetsreads s.m{pm}"},
        {}},
+      {"new: a parenthesised type with an initializer has the initializer's descriptor; with a placement the "
+       "placement's, also in the global form",
+       "int x; void *p;\nvoid h() { new (int)(x); new (p) (int)(x); ::new (p) (int)(x); }\n",
+       {"gen_exprsetsreads x", "gen_exprsetsreads p", "gen_exprsetsreads p"},
+       {}},
+      {"delete of a pointer to a class calls its destructor",
+       "struct S { S(); ~S(); }; S *p;\nvoid h() { delete p; }\n",
+       {"gen_call ~S h 0 2:19", "gen_exprsetsreads p"},
+       {}},
   },
              "-c11", "t.cpp");
 }
