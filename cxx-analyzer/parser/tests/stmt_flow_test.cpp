@@ -127,10 +127,11 @@ TEST(StmtFlow, RunsOfSimpleStatements) {
                      "{\n"
                      "  ;\n"
                      "  int i = 1;\n"
-                     "  __asm__(\"nop\");\n"
-                     "}\n"),
+                     "  __asm(\"nop\");\n"
+                     "}\n",
+                     "t.c", {"-gnu"}),
               {"gcf_node 1 Block 2:0 0:0 2:0 [] \"\" df[]",
-               "gcf_node 2 Block 2:0 0:0 5:16 [] \"\" df[*]",
+               "gcf_node 2 Block 2:0 0:0 5:13 [] \"\" df[*]",
                "gcf_node 3 Function 2:0 0:0 6:0 [1 2] \"f\" df[]"});
 }
 
