@@ -2,26 +2,36 @@
 # reports what the loader logged. Used by the demo and to check that what the
 # analyzers write is what the loader reads.
 #
-#   tclsh vdb_load_check.tcl [-functions] PACKAGE SCHEMA DATABASE...
+#   tclsh vdb_load_check.tcl [-functions] [-calls] PACKAGE SCHEMA DATABASE...
 #
 # PACKAGE is the repository's Tcl package (libvelmorrepo.so); a shell that has
 # the commands linked in already ignores it. A DATABASE is a
 # database file (the -o stream), or a database directory (-genvdb): its files
 # are loaded compilation by compilation in the order of its loading list.
 # Prints the counts of files, directories and include links loaded and of the
-# definitions loaded by type, then every log line that reports a failure;
-# exits 1 when there was one. With -functions it lists every function loaded
-# with the file that contains it and its line, before the failures.
+# definitions loaded by type and of the call, read and set links, then every
+# log line that reports a failure; exits 1 when there was one. With
+# -functions it lists every function loaded with the file that contains it
+# and its line, with -calls every function with the functions it calls,
+# before the failures.
 #
 # The loader's complaint about the first line of a -o stream is not counted
 # as a failure (see vdb_files.tcl).
 
 proc usage {} {
-    puts stderr "usage: tclsh vdb_load_check.tcl \[-functions\] PACKAGE SCHEMA DATABASE..."
+    puts stderr "usage: tclsh vdb_load_check.tcl \[-functions\] \[-calls\] PACKAGE SCHEMA DATABASE..."
     exit 2
 }
-set listFunctions [expr {[lindex $argv 0] eq "-functions"}]
-if {$listFunctions} { set argv [lrange $argv 1 end] }
+set listFunctions 0
+set listCalls 0
+while {[llength $argv] > 0} {
+    switch -- [lindex $argv 0] {
+        -functions { set listFunctions 1 }
+        -calls { set listCalls 1 }
+        default break
+    }
+    set argv [lrange $argv 1 end]
+}
 if {[llength $argv] < 3} usage
 lassign $argv package schema
 set databases [lrange $argv 2 end]
@@ -80,6 +90,20 @@ foreach {label type} {
 }
 puts "definitions: [join $definitions {, }]"
 
+# The links from every kind of entity that can call, read or set: functions,
+# variables and parameters (function pointers), macros, and the file
+# sections (uses at file level).
+proc linkCount {relship} {
+    set rtype [vtiGet $relship R]
+    set n 0
+    foreach type {Function VirtualFunction TemplateFunction Variable Parameter Macro CSource CxxSource Header} {
+        if {[catch {vtiGet * [vtiGet $type E]} list]} continue
+        forelist e $list { incr n [vtiRelshipsCount $e $rtype] }
+    }
+    return $n
+}
+puts "links: calls [linkCount Calls], reads [linkCount Reads], sets [linkCount Sets]"
+
 # The functions by the file that contains them, in name order.
 if {$listFunctions} {
     set rows {}
@@ -97,6 +121,28 @@ if {$listFunctions} {
     foreach row [lsort -index 0 $rows] {
         lassign $row name file line
         puts "function $name: $file, line $line"
+    }
+}
+
+# The functions each function calls, by name.
+if {$listCalls} {
+    set calls [vtiGet Calls R]
+    set rows {}
+    foreach type {Function VirtualFunction TemplateFunction} {
+        if {[catch {vtiGet * [vtiGet $type E]} list]} continue
+        forelist e $list {
+            set callees {}
+            forelist c [vtiRelships $e $calls] { lappend callees [vtiName $c] }
+            lappend rows [list [vtiName $e] [lsort -unique $callees]]
+        }
+    }
+    foreach row [lsort -index 0 $rows] {
+        lassign $row name callees
+        if {[llength $callees] == 0} {
+            puts "$name calls nothing"
+        } else {
+            puts "$name calls [join $callees {, }]"
+        }
     }
 }
 

@@ -6,10 +6,12 @@
 // the parser, whose words it reads; the writer library itself knows only the
 // entries of gen_hooks.
 #include "declarations.h"
+#include "macro_expand.h"
 #include "parser.h"
 #include "scanner.h"
 #include "type_queries.h"
 #include "type_services.h"
+#include "ref_records.h"
 #include "writer_hooks.h"
 
 namespace {
@@ -35,6 +37,7 @@ int inline_aggregate() { return inline_tag_flag; }
 typedecl* typeof_no_ref(symrec* rec) { return sem_typeof_no_ref(rec); }
 defn* aggr_tag_of_type(typedecl* type) { return sem_aggr_tag_of_type(type); }
 const char* tag_name(const char* name, int force) { return sem_tag_name(name, force); }
+int is_constructor_call(expdesc* e) { return sem_is_constructor_call(e, nullptr); }
 
 struct JoinWriter {
   JoinWriter() {
@@ -58,6 +61,9 @@ struct JoinWriter {
     gen_hooks.tag_name = tag_name;
     gen_hooks.is_fptr_type = sem_is_fptr_type;
     gen_hooks.is_fptr_defn = sem_is_fptr_defn;
+    gen_hooks.callable_defn = sem_callable_defn;
+    gen_hooks.is_constructor_call = is_constructor_call;
+    gen_hooks.enclosing_macro = enclosing_macro;
   }
 } join_writer;
 

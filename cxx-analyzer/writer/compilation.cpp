@@ -27,13 +27,6 @@ namespace {
 
 bool tracing() { return maint_bit(0) || maint_bit(2); }
 
-// Closes a file that is not a database file (loading list, output stream).
-void close_checked(FILE* stream, const std::string& name) {
-  bool failed = std::ferror(stream) != 0;
-  if (std::fclose(stream) != 0) failed = true;
-  if (failed) msg_fatal("error writing %s", name.c_str());
-}
-
 void close_streams() {
   FILE* vdb = gen.vdb;
   FILE* prev = gen.vdbprev;
@@ -72,6 +65,12 @@ std::string absolute_directory(const char* dir) {
 }
 
 }  // namespace
+
+void close_checked(FILE* stream, const std::string& name) {
+  bool failed = std::ferror(stream) != 0;
+  if (std::fclose(stream) != 0) failed = true;
+  if (failed) msg_fatal("error writing %s", name.c_str());
+}
 
 void gen_set_output_name(const char* name) { gen.output_name = name ? name : ""; }
 

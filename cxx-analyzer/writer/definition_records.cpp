@@ -13,8 +13,10 @@
 #include <string>
 
 #include "def_records.h"
+#include "ref_records.h"
 #include "diag.h"
 #include "filedef.h"
+#include "metrics_file.h"
 #include "option_words.h"
 #include "pool.h"
 #include "streams.h"
@@ -422,6 +424,8 @@ void gen_def(defn* def, defn* enclosing, const char* parent) {
     case DK_TAG: typedef_or_tag(def, enclosing, parent); break;
     default: break;
   }
+  // Type uses the token layer met inside the declaration belong to it.
+  gen_flush_typeuses_owned(def);
 }
 
 // ---------------------------------------------------------------------------
@@ -616,6 +620,7 @@ void gen_endfunc(defn* function, int line, int codelines, defn* enclosing) {
   vdb_attr('e', line);
   vdb_attr('K', codelines);
   vdb_block_close();
+  qcm_halstead(gen_defname(function));
   if (enclosing) {
     vdb_select(".");
     vdb_container();

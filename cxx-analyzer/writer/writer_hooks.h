@@ -10,10 +10,13 @@
 // or metrics file is written.
 #pragma once
 
+#include <cstdint>
+
 struct filedef;
 struct defn;
 struct symrec;
 struct typedecl;
+struct expdesc;
 
 struct WriterHooks {
   // ---- parser state ----
@@ -48,9 +51,25 @@ struct WriterHooks {
   const char* (*tag_name)(const char* name, int force);
   int (*is_fptr_type)(typedecl* type);
   int (*is_fptr_defn)(defn* def);
+  // The definition when it is a function, a function declaration or a
+  // function pointer; null otherwise.
+  defn* (*callable_defn)(defn* def);
+  // 1 when a call descriptor calls a constructor.
+  int (*is_constructor_call)(expdesc* expr);
+  // The n-th parameter (from 1) of a function's type; "..." answers every
+  // later n; null for none.
+  defn* (*nth_param)(defn* function, int n);
+  // The overload of a function that matches a function-pointer type.
+  defn* (*resolve_function_to_fptr)(symrec* pointer_type, defn* function, filedef* file, int line, int column);
+  // The predefined variable "this" and the predefined function type of the
+  // source file; null when there are none.
+  defn* (*this_variable)();
+  typedecl* (*predefined_function_type)();
 
   // ---- input layer ----
   int (*replaying)();  // 1 while delayed function bodies are replayed
+  // The macro whose expansion holds the one being expanded; null for none.
+  defn* (*enclosing_macro)();
 
   // ---- control-flow file: mode 0 a new section, 1 a reopened one, 2 a
   // return from an included file ----
@@ -62,6 +81,11 @@ struct WriterHooks {
   void (*metrics_close)();
   void (*metrics_omitted)(filedef* file);
   void (*metrics_endofrun)();
+
+  // ---- the lexer's count of every token code it delivered (the Halstead
+  // counts of the metrics file) ----
+  int32_t (*token_count)(int code);
+  void (*clear_token_counts)();
 
   // ---- per-compilation state of the other record writers ----
   // Empties the use table, the pending type uses, the forward references and

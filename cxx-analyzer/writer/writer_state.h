@@ -17,6 +17,9 @@
 
 #include "filedef.h"
 
+struct PoolList;
+struct PendingTypeUse;
+
 // Values of filedef::state (the writer state of a file).
 inline constexpr uint8_t kFileUnwritten = 0;  // not yet written in this run
 inline constexpr uint8_t kFileOpen = 1;       // its records are written in this compilation
@@ -69,6 +72,12 @@ struct VdbWriterState {
   filedef* compilation_file = nullptr;  // the source file of the compilation (not a forced include)
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
+  // The reference side's per-compilation lists (pool memory, emptied with
+  // gen_hooks.reset_compilation_lists): entries in the use table, the
+  // forward references and the queued type uses, both newest first.
+  int use_count = 0;
+  PoolList* frefs = nullptr;
+  PendingTypeUse* typeuses = nullptr;
 };
 
 extern VdbWriterState gen;
@@ -90,6 +99,11 @@ std::string gen_loadname(filedef* file, int base);
 const char* gen_basename(const filedef* file);
 // 1 when the character after the name's last "." is "c" or "C".
 int gen_IsCName(const filedef* file);
+
+// Closes a file that is not a database file (loading list, output stream,
+// flow and metrics files); a failed write or close ends the run with "error
+// writing %s".
+void close_checked(FILE* stream, const std::string& name);
 
 // ---- database files ----
 // Opens a database file for writing ("w") or appending ("a") and writes the
