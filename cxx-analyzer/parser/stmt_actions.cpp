@@ -591,8 +591,8 @@ void yy_function_try_block(YYSTYPE* out, const YYSTYPE& keyword, const YYSTYPE& 
 namespace {
 
 // The argument list's descriptor and the types of its arguments.
-expdesc* args_ed(const YYSTYPE* args) { return args ? args->expr.ed : nullptr; }
-PoolList* args_types(const YYSTYPE* args) { return args ? args->init.types : nullptr; }
+expdesc* args_ed(const YYSTYPE* args) { return args ? args->args.ed : nullptr; }
+PoolList* args_types(const YYSTYPE* args) { return args ? args->args.types : nullptr; }
 
 }  // namespace
 
