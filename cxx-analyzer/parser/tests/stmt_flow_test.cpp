@@ -374,3 +374,41 @@ TEST(StmtFlow, MemberInitializerForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Member functions defined in their class are parsed at the end of the file
+// and get the same nodes and steps as those defined outside.
+TEST(StmtFlow, MemberFunctionsDefinedInTheClass) {
+  Recorded r = record("struct M { M(); ~M(); };\n"
+                      "struct S {\n"
+                      "  int a; int b; M m;\n"
+                      "  S() : b(1), a(2) { a = 0; }\n"
+                      "  ~S() { }\n"
+                      "  int get() { if (a) return a; return b; }\n"
+                      "};\n",
+                      "t.cpp");
+  std::vector<std::string> want = {"gcf_node 1 Block 4:19 0:0 4:19 [] \"\" df[]",
+                                   "qcm_info1 ClConstr 4:6 4:19 -",
+                                   "gen_call @M @S 0 4:6",
+                                   "gcf_node 2 Block 4:6 0:0 4:19 [] \"\" df[*]",
+                                   "gen_endfunc @S 4 1 -",
+                                   "gcf_node 3 Block 4:19 0:0 4:26 [] \"\" df[*]",
+                                   "gcf_node 4 Block 4:6 0:0 4:19 [] \"\" df[* *]",
+                                   "gcf_node 5 Function 4:19 0:0 4:28 [4 2 1 3] \"@S\" df[]",
+                                   "gcf_node 6 Block 5:7 0:0 5:7 [] \"\" df[]",
+                                   "gen_call ~M ~S 0 5:9",
+                                   "gen_endfunc ~S 5 1 -",
+                                   "gcf_node 7 Block 5:7 0:0 5:7 [] \"\" df[]",
+                                   "gcf_node 8 Function 5:7 0:0 5:9 [6 7] \"~S\" df[]",
+                                   "gcf_node 9 Block 6:12 0:0 6:12 [] \"\" df[]",
+                                   "gcf_node 10 Return 6:21 0:0 6:29 [] \"\" df[*]",
+                                   "gcf_node 11 If 6:14 0:0 6:29 [10] #1 df[*]",
+                                   "gcf_node 12 Block 6:12 0:0 6:12 [] \"\" df[]",
+                                   "gcf_node 13 Return 6:31 0:0 6:39 [] \"\" df[*]",
+                                   "gen_endfunc get 6 1 -",
+                                   "gcf_node 14 Function 6:12 0:0 6:41 [9 12 11 13] \"get\" df[]"};
+  EXPECT_EQ(r.only({"gcf_", "gen_call ", "qcm_info1 ClConstr", "gen_endfunc"}), want) << r.all();
+}
+
+}  // namespace
