@@ -34,17 +34,34 @@ trap 'rm -rf "$scratch"' EXIT
 # (-inc), so that the C library's headers read as they do under gcc.
 system_flags=$(sh tools/gcc_flags.sh "$scratch")
 database="$scratch/db"
-mkdir "$database"
+flow="$scratch/flow"
+metrics="$scratch/qcf"
+mkdir "$database" "$flow" "$metrics"
 
 echo
-echo "velmor-nolk -pstats $system_flags -genvdb DATABASE over examples/tree:"
+echo "velmor-nolk -pstats $system_flags -genvdb DATABASE -genflow FLOW -genqcf QCF -maint21"
+echo "over examples/tree:"
 echo "(it parses and declares what it reads; its statistics count the syntax"
 echo "errors and the symbols that error recovery skipped. The GNU spellings of"
 echo "keywords come in through a forced include; the C library's asm labels"
 echo "after a declarator, __asm__ (\"name\"), still give syntax errors for now.)"
 echo
 # shellcheck disable=SC2046,SC2086
-"$nolk" -pstats $system_flags -genvdb"$database" $(find examples/tree -name '*.c' | LC_ALL=C sort)
+"$nolk" -pstats $system_flags -genvdb"$database" -genflow"$flow" -genqcf"$metrics" -maint21 \
+  $(find examples/tree -name '*.c' | LC_ALL=C sort)
+echo
+echo "The control-flow file of examples/tree/lib/list.c (-genflow: one node per"
+echo "line, numbered from 1; a function's node lists the nodes of its body):"
+echo
+for file in "$flow"/*; do
+  case "$file" in *examples@tree@lib@list.c) sed 's/^/    /' "$file"; echo ;; esac
+done
+echo
+echo "The Halstead counts of each function of the tree, from all.qcm (-genqcf with"
+echo "-maint21: operators, distinct operators, operands, distinct operands):"
+echo
+awk '/^} \{\{file / { ours = index($0, "/examples/tree/") > 0 } ours && /^\{Fnc/' "$metrics/all.qcm" |
+  sed 's/^/    /'
 echo
 echo "Its loading list: one line per compilation, naming the databases to load"
 echo "in order, the compilation's own last (its headers' databases before it):"

@@ -11,7 +11,6 @@
 #include "scanner.h"
 #include "type_queries.h"
 #include "type_services.h"
-#include "ref_records.h"
 #include "writer_hooks.h"
 
 namespace {
@@ -63,7 +62,6 @@ struct JoinWriter {
     gen_hooks.is_fptr_defn = sem_is_fptr_defn;
     gen_hooks.callable_defn = sem_callable_defn;
     gen_hooks.is_constructor_call = is_constructor_call;
-    gen_hooks.reset_compilation_lists = gen_reset_reference_lists;
     gen_hooks.enclosing_macro = enclosing_macro;
   }
 } join_writer;

@@ -16,6 +16,7 @@
 #include "ref_records.h"
 #include "diag.h"
 #include "filedef.h"
+#include "metrics_file.h"
 #include "option_words.h"
 #include "pool.h"
 #include "streams.h"
@@ -619,6 +620,7 @@ void gen_endfunc(defn* function, int line, int codelines, defn* enclosing) {
   vdb_attr('e', line);
   vdb_attr('K', codelines);
   vdb_block_close();
+  qcm_halstead(gen_defname(function));
   if (enclosing) {
     vdb_select(".");
     vdb_container();

@@ -31,8 +31,6 @@ const char* str(const char* text) { return text ? text : ""; }
 
 VdbPos at(SourcePos pos) { return VdbPos{pos.line, pos.column}; }
 
-UseEntry use_table[kUseTableMax];
-
 bool is_function(const defn* d) { return d && (d->kind == DK_FUNCTION || d->kind == DK_FUNCDECL); }
 
 bool nound_hides(const defn* d) { return !opt_undefs && d && d->name && d->name[0] == '_'; }
@@ -116,32 +114,30 @@ void gen_link_at(char letter, const char* source, const char* target, bool quote
 // The use table
 
 void gen_addref(char kind, defn* def, SourcePos pos) {
-  if (!def || gen.use_count >= kUseTableMax) return;
+  auto& uses = gen.uses;
+  if (!def || uses.size() >= kUseTableMax) return;
   if (!gen_in_function() && gen_block_depth() == 0) {
-    gen.use_count = 0;
+    uses.clear();
     return;
   }
-  int after = -1;
-  for (int i = gen.use_count - 1; i >= 0; i--) {
-    const UseEntry& e = use_table[i];
+  size_t slot = 0;
+  for (size_t i = uses.size(); i-- > 0;) {
+    const UseEntry& e = uses[i];
     if (e.file != pos.file) continue;
     if (e.line < pos.line || (e.line == pos.line && e.column < pos.column)) {
-      after = i;
+      slot = i + 1;
       break;
     }
   }
-  int slot = after + 1;
-  std::memmove(&use_table[slot + 1], &use_table[slot], sizeof(UseEntry) * static_cast<size_t>(gen.use_count - slot));
-  use_table[slot] = UseEntry{kind, def, pos.file, pos.line, pos.column, 0};
-  gen.use_count++;
+  uses.insert(uses.begin() + static_cast<std::ptrdiff_t>(slot), UseEntry{kind, def, pos.file, pos.line, pos.column, 0});
 }
 
-int gen_use_count() { return gen.use_count; }
-const UseEntry* gen_use_table() { return use_table; }
-void gen_clear_uses() { gen.use_count = 0; }
+int gen_use_count() { return static_cast<int>(gen.uses.size()); }
+const UseEntry* gen_use_table() { return gen.uses.data(); }
+void gen_clear_uses() { gen.uses.clear(); }
 
 void gen_reset_reference_lists() {
-  gen.use_count = 0;
+  gen.uses.clear();
   gen.frefs = nullptr;
   gen.typeuses = nullptr;
 }

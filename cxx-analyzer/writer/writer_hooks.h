@@ -10,6 +10,8 @@
 // or metrics file is written.
 #pragma once
 
+#include <cstdint>
+
 struct filedef;
 struct defn;
 struct symrec;
@@ -79,6 +81,11 @@ struct WriterHooks {
   void (*metrics_close)();
   void (*metrics_omitted)(filedef* file);
   void (*metrics_endofrun)();
+
+  // ---- the lexer's count of every token code it delivered (the Halstead
+  // counts of the metrics file) ----
+  int32_t (*token_count)(int code);
+  void (*clear_token_counts)();
 
   // ---- per-compilation state of the other record writers ----
   // Empties the use table, the pending type uses, the forward references and

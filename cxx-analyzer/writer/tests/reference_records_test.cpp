@@ -110,13 +110,14 @@ TEST_F(ReferenceRecords, The10001stUseIsDroppedAndUsesOutsideFunctionsAreNot) {
   gen_addref('c', f, at(2));
   EXPECT_EQ(gen_use_count(), 0);
   in_function(main_fn);
-  for (int i = 0; i < kUseTableMax; i++) gen_addref('c', f, at(10 + i));
-  EXPECT_EQ(gen_use_count(), kUseTableMax);
+  const int max = static_cast<int>(kUseTableMax);
+  for (int i = 0; i < max; i++) gen_addref('c', f, at(10 + i));
+  EXPECT_EQ(gen_use_count(), max);
   gen_addref('c', f, at(1));
-  EXPECT_EQ(gen_use_count(), kUseTableMax);
+  EXPECT_EQ(gen_use_count(), max);
   EXPECT_EQ(gen_use_table()[0].line, 10);
   gen_addref('c', nullptr, at(1));
-  EXPECT_EQ(gen_use_count(), kUseTableMax);
+  EXPECT_EQ(gen_use_count(), max);
   // Outside any function or block the table is emptied.
   gen_clear_uses();
   gen_addref('c', f, at(2));

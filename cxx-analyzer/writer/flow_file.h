@@ -1,0 +1,62 @@
+// The control-flow files (-genflow): one text file per source or header file
+// that holds function code, beside the database. The parser hands every flow
+// node to gcf_node or gcf_for as it completes; the writer numbers the nodes,
+// lists the definitions used inside each and, unless -nodfi is given, the
+// data flow of its expressions (which variables each reads and sets, which
+// calls it makes with which arguments). Initializers of file-level variables
+// end the file as one "Init" node.
+//
+// Flow files are appended to across compilations, so they are written in
+// place (no temporary name); every write and close is checked and a failure
+// ends the run with "error writing %s".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct filedef;
+struct expdesc;
+
+// The flow writer's process-wide state.
+struct CfdState {
+  FILE* stream = nullptr;         // the open flow file, or none
+  std::string stream_name;        // its name, for the failure message
+  filedef* gcfFileDef = nullptr;  // whose flow file is open
+  int32_t node_counter = 0;       // number of the next node of the open file
+  // File switches inside a function body that were not followed: the body's
+  // code stays in the file where the function began.
+  int32_t gcfFileNestedInFunction = 0;
+  int32_t saved_line = 0;         // the line of the first such switch; 0 when none
+  uint32_t call_counter = 0;      // number of the last call written (whole process)
+  std::vector<expdesc*> initializers;  // file-level initializers, in order
+};
+
+extern CfdState cfd;
+
+// The flow file name of a file, made once and kept in the file record.
+const char* gen_cfdname(filedef* file);
+// mode: 0 a new section, 1 a reopened one, 2 a return from an included file.
+void gcf_file(filedef* file, int mode);
+void gcf_endfile(int final_mark);
+// Forgets the queued initializers (start of a compilation).
+void gen_reset_initializers();
+
+// 1 for no expression, or a plain reference (kind 0) without operands.
+int gen_IsEmptyExpr(const expdesc* expr);
+
+// ---- data flow (data_flow.cpp) ----
+// The evaluation steps of an expression.
+void exprSeqList(expdesc* expr, std::vector<expdesc*>& steps);
+// Appends the data-flow records of the expressions to `out`. Assignments to
+// the same simple target made by expressions of one list are merged into
+// one record.
+void exprDFI_list(const std::vector<expdesc*>& exprs, int block_flag, std::string& out);
+void exprDFI(expdesc* expr, int level, int block_flag, std::string& out);
+// mode: 0 an assignment target, 1 a read, 2 a called expression, 3 the object
+// of a member call, 4 an argument. 1 when something naming a variable was
+// written.
+int exprPutDFI(expdesc* expr, int mode, std::string& out);
+// The use record of two parts.
+void gen_DFIassign(expdesc* first, expdesc* second, int block_flag, std::string& out);
