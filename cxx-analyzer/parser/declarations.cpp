@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "calls.h"
 #include "diag.h"
 #include "filedef.h"
 #include "include_directives.h"
@@ -651,6 +652,7 @@ void sem_check_initializer(int context, DeclValue* d, defn* def, int storage, in
   (void)storage;
   (void)is_typedef;
   if (!def || !d) return;
+  if (sem_initializer_construction(context, d, def, storage, is_typedef, type)) return;
   if (d->init_kind == 0) return;
   bool checks = context == DC_DECLARATION || context == DC_MEMBER;
   int n = lst_count(d->init_types);
