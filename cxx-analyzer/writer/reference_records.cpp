@@ -35,6 +35,11 @@ bool is_function(const defn* d) { return d && (d->kind == DK_FUNCTION || d->kind
 
 bool nound_hides(const defn* d) { return !opt_undefs && d && d->name && d->name[0] == '_'; }
 
+// A name the front end met in an expression without a declaration becomes
+// a declaration of no file: nothing in the database stands for it, so only
+// a call (which writes its instance) can name it.
+bool unknown_name(const defn* d) { return d && !d->pos.file && !d->text; }
+
 // Whether a record at this position is written now: a current file and a
 // line the line filter lets through.
 bool writing_at(SourcePos pos) { return gen_writing(pos); }
@@ -281,10 +286,13 @@ namespace {
 
 // The name of one end of a function-pointer link: a tracked variable that
 // is not global belongs to the open function ("^/").
+// A local variable or parameter that is not tracked has no entity in the
+// database: it gives the empty name, and no link is written.
 std::string fptr_end(defn* d) {
+  if (unknown_name(d)) return "";
   std::string name = gen_defname(d);
-  if (d->kind != DK_FUNCTION && d->kind != DK_FUNCDECL && gen_IsTrackedVar(d) && !gen_IsGlobalVar(d))
-    return "^/" + name;
+  bool variable = d->kind == DK_VARIABLE || d->kind == DK_PARAMETER;
+  if (variable && !gen_IsGlobalVar(d)) return gen_IsTrackedVar(d) ? "^/" + name : "";
   return name;
 }
 
@@ -300,6 +308,7 @@ void emitCallFptr(defn* pointer, defn* function, SourcePos pos) {
                str(function->name), pos.line);
   std::string from = fptr_end(pointer);
   std::string to = fptr_end(function);
+  if (from.empty() || to.empty()) return;
   VdbPos p = at(pos);
   if (!vdb_link('c', from.c_str(), VdbQuote::as_needed, to.c_str(), VdbQuote::as_needed, &p)) return;
   for (const std::string* name : {&from, &to})
@@ -343,16 +352,17 @@ int gen_fptr_chain(defn* variable, expdesc* expr) {
   }
 }
 
-void gen_fptrcall(defn* called, PoolList* arguments, SourcePos pos) {
-  if (!opt_funcs || !called || !arguments || !writing_at(pos)) return;
+void gen_fptrcall(defn* called, PoolList* passed_functions, SourcePos pos) {
+  if (!opt_funcs || !called || !passed_functions || !writing_at(pos)) return;
   gen_reopen();
   std::string callee = gen_defname(called);
   int n = 0;
-  for (PoolNode* node = arguments->first; node; node = node->next) {
+  // One value per argument, in order: the function (or function pointer)
+  // the argument names, null for an argument that names none.
+  for (PoolNode* node = passed_functions->first; node; node = node->next) {
     n++;
-    auto* arg = node->value.as<expdesc>();
-    if (!arg || arg->kind >= ED_CONST_INDEX || !arg->def) continue;
-    defn* passed = arg->def;
+    defn* passed = node->value.as<defn>();
+    if (!passed) continue;
     defn* param = gen_nth_param(called, n);
     defn* chosen = gen_resolve_to_fptr(param ? param->typeof : nullptr, passed, pos);
     VdbPos p = at(pos);
@@ -367,7 +377,9 @@ void gen_fptrcall(defn* called, PoolList* arguments, SourcePos pos) {
 // Functions named without a call
 
 void gen_readref2(defn* named, defn* caller, SourcePos pos) {
-  if (!opt_vars || !is_function(named) || nound_hides(named) || gen_IsSysDef(named) || !writing_at(pos)) return;
+  if (!opt_vars || !is_function(named) || nound_hides(named) || gen_IsSysDef(named) || unknown_name(named) ||
+      !writing_at(pos))
+    return;
   gen_reopen();
   VdbPos p = at(pos);
   vdb_link('R', gen_link_source(caller), VdbQuote::as_needed, gen_defname(named), VdbQuote::as_needed, &p);
@@ -432,6 +444,21 @@ defn* member_at_path(defn* def, const char* text) {
   return reached;
 }
 
+// A function pointer, or an array of them.
+bool holds_fptr(defn* d) {
+  if (gen_is_fptr_defn(d)) return true;
+  typedecl* t = plain_type(d->typeof);
+  for (int guard = 0; t && t->kind == DK_ARRAY && guard < 1000; guard++) t = plain_type(t->typeof);
+  return t && (gen_is_fptr_type(t) || gen_IsFptrType(t));
+}
+
+void read_reference(defn* target, SourcePos pos) {
+  if (nound_hides(target) || unknown_name(target)) return;
+  VdbPos p = at(pos);
+  vdb_link('R', gen_link_source(nullptr), VdbQuote::as_needed, gen_defname(target), VdbQuote::as_needed, &p);
+  gen_addref('i', target, pos);
+}
+
 void complete_one(defn* def, const Fref& ref) {
   SourcePos pos{ref.file, ref.line, ref.column};
   defn* target = ref.def;
@@ -444,14 +471,18 @@ void complete_one(defn* def, const Fref& ref) {
   }
   gen_reopen();
   if (!def || (ref.text && ref.text[0] == 'P')) {
-    if (nound_hides(target)) return;
-    VdbPos p = at(pos);
-    vdb_link('R', gen_link_source(nullptr), VdbQuote::as_needed, gen_defname(target), VdbQuote::as_needed, &p);
-    gen_addref('i', target, pos);
+    read_reference(target, pos);
     return;
   }
   defn* pointer = ref.text ? member_at_path(def, ref.text) : def;
   if (!pointer) return;
+  // A definition that holds no function pointer (a reference left over from
+  // an earlier statement) cannot call the function: it stays a reference
+  // from the current function.
+  if (!holds_fptr(pointer)) {
+    read_reference(target, pos);
+    return;
+  }
   emitCallFptr(pointer, gen_resolve_to_fptr(pointer->typeof, target, pos), pos);
   gen_addref('i', target, pos);
 }

@@ -308,6 +308,10 @@ TEST_F(ReferenceRecords, ForwardReferencesWithMemberPaths) {
   gen_complete_frefs(nullptr, 1, nullptr);
   EXPECT_EQ(out(), "LR main f 6.2\n");
   EXPECT_EQ(gen_use_count(), 1);
+  // A completing definition that holds no function pointer: a read.
+  gen_fref(f, nullptr, at(6, 9), nullptr);
+  gen_complete_frefs(variable("count", base(DK_INT), 6), 1, nullptr);
+  EXPECT_EQ(out(), "LR main f 6.9\n");
   // What is queued: functions, declarations, function pointers, macros.
   gen_fref(variable("plain", base(DK_INT), 7), nullptr, at(7), nullptr);
   EXPECT_EQ(gen_drop_frefs(), nullptr);
@@ -318,9 +322,8 @@ TEST_F(ReferenceRecords, FunctionsAssignedPassedAndReturned) {
   defn* f = function("f", 1);
   defn* local = variable("fp", pointer(functype(base(DK_VOID), {})), 3, locals());
   gen_fptr_set(local, f, at(4, 8), 0);
-  // A local is not tracked without -locals and is no global: it belongs to
-  // the function either way.
-  EXPECT_EQ(out(), "Lc fp f 4.8\nLq fp | 4.8\nLq f | 4.8\n");
+  // Without -locals a local has no entity to link.
+  EXPECT_EQ(out(), "");
   opt_locals = 1;
   gen_fptr_set(local, f, at(4, 8), 0);
   EXPECT_EQ(out(), "Lc ^/fp f 4.8\nLq f | 4.8\n");
@@ -337,8 +340,9 @@ TEST_F(ReferenceRecords, FunctionsAssignedPassedAndReturned) {
   // apply(f, gp): the first argument by name, the second through a pointer.
   defn* apply = function("apply", 10, {{"a", pointer(functype(base(DK_VOID), {}))},
                                        {"b", pointer(functype(base(DK_VOID), {}))}});
-  PoolList* args = lst_append(nullptr, ListValue(name_of(f, 6, 7)));
-  lst_append(args, ListValue(name_of(global, 6, 10)));
+  PoolList* args = lst_append(nullptr, ListValue(f));
+  lst_append(args, ListValue(global));
+  lst_append(args, ListValue(nullptr));
   gen_fptrcall(apply, args, at(6, 1));
   EXPECT_EQ(out(), "Lc /apply/@1 f 6.1\nLc /apply/@2 gp 6.1\nLc gp /apply/@2 6.1\n");
   // gp = h(): the pointer calls what h returns.
@@ -362,6 +366,11 @@ TEST_F(ReferenceRecords, FunctionsNamedWithoutACall) {
   gen_readref2(f, nullptr, at(4, 9));
   opt_vars = 1;
   gen_readref2(variable("v", base(DK_INT), 1), nullptr, at(4, 9));
+  // A name met without declaration has no entity to name.
+  defn* unknown = st_add_defn_in_scope(DK_FUNCDECL, name("NULL"), st_global_scope());
+  gen_readref2(unknown, nullptr, at(4, 9));
+  gen_fref(unknown, nullptr, at(4, 12), nullptr);
+  gen_complete_frefs(nullptr, 1, nullptr);
   EXPECT_EQ(out(), "");
 }
 
