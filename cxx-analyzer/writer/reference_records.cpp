@@ -44,6 +44,14 @@ bool unknown_name(const defn* d) { return d && !d->pos.file && !d->text; }
 // line the line filter lets through.
 bool writing_at(SourcePos pos) { return gen_writing(pos); }
 
+// A local variable or parameter that is not tracked has no entity in the
+// database (nor has a name met without declaration): no link can name it.
+bool has_entity(const defn* d) {
+  if (d->kind == DK_VARIABLE || d->kind == DK_PARAMETER)
+    return gen_IsGlobalVar(const_cast<defn*>(d)) || gen_IsTrackedVar(const_cast<defn*>(d));
+  return true;
+}
+
 // A member function belongs to a class: its declaration link is a tag.
 bool in_class(const defn* function) { return function->declin && function->declin->kind == DK_TAG; }
 
@@ -159,6 +167,7 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
   defn* source_function = caller ? caller : gen_current_function();
   std::string source = gen_link_source(caller);
   std::string name = gen_defname(callee);
+  if (!has_entity(callee)) return;
   if (mode == 1 || !is_function(callee)) {
     bool parameter = caller && callee->kind == DK_PARAMETER && callee->defin && callee->defin == gen_params_of(caller);
     if (name.find('|') != std::string::npos || !parameter) {
@@ -187,10 +196,12 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
     // A static function without class.
     std::string target;
     bool quote = true;
-    if (callee->pos.file == pos.file && callee->kind == DK_FUNCTION) {
-      target = "|/" + name;
-    } else if ((callee->kind == DK_FUNCDECL && callee->pos.file != gen.compilation_file) ||
-               callee->pos.file == pos.file || !callee->pos.file) {
+    // In the file of the call its record (definition or prototype) stands
+    // in the last section, under "|/": so also for a function defined later
+    // than the call, which the call meets as its prototype.
+    if (callee->pos.file == pos.file) {
+      target = "|" + (mode == 2 ? returned(name) : "/" + name);
+    } else if ((callee->kind == DK_FUNCDECL && callee->pos.file != gen.compilation_file) || !callee->pos.file) {
       if (mode == 2) {
         target = returned(name);
       } else {
@@ -353,7 +364,10 @@ int gen_fptr_chain(defn* variable, expdesc* expr) {
 }
 
 void gen_fptrcall(defn* called, PoolList* passed_functions, SourcePos pos) {
+  // The argument slots ("/f/@n") are the parameter entities of a function
+  // defined in the database, written only under -locals.
   if (!opt_funcs || !called || !passed_functions || !writing_at(pos)) return;
+  if (!opt_locals || called->kind != DK_FUNCTION) return;
   gen_reopen();
   std::string callee = gen_defname(called);
   int n = 0;

@@ -193,7 +193,13 @@ TEST_F(ReferenceRecords, CallsOfStaticFunctions) {
   decl->stcl = 2;
   gen_call(decl, nullptr, 0, at(6, 3));
   gen_call(decl, nullptr, 2, at(6, 9));
-  EXPECT_EQ(out(), "Lc main decl 6.3\nLc main \"/decl/return\" 6.9\n");
+  EXPECT_EQ(out(), "Lc main \"|/decl\" 6.3\nLc main \"|/decl/return\" 6.9\n");
+  // Declared in a header that is not the file of the call: its name.
+  filedef* inc = file("decl.h");
+  defn* hdecl = def(DK_FUNCDECL, "hdecl", functype(base(DK_INT), {}), at(2, 0, inc));
+  hdecl->stcl = 2;
+  gen_call(hdecl, nullptr, 0, at(6, 12));
+  EXPECT_EQ(out(), "Lc main hdecl 6.12\n");
   // Defined in another file: its path.
   filedef* h = file("other.h");
   defn* other = def(DK_FUNCTION, "other", functype(base(DK_INT), {}), at(3, 0, h));
@@ -207,9 +213,14 @@ TEST_F(ReferenceRecords, CallsThroughPointersAndParameters) {
   defn* cb_holder = function("run", 1, {{"cb", pointer(functype(base(DK_VOID), {}))}});
   defn* cb = st_get_first_defn(gen_params_of(cb_holder));
   in_function(cb_holder);
+  // Without -locals a parameter has no entity to call.
+  gen_call(cb, cb_holder, 0, at(3, 5));
+  EXPECT_EQ(out(), "");
+  opt_locals = 1;
   gen_call(cb, cb_holder, 0, at(3, 5));
   gen_call(cb, cb_holder, 2, at(4, 5));
   EXPECT_EQ(out(), "Lc run \"^/cb\" 3.5\nLc run \"^/cb/return\" 4.5\n");
+  opt_locals = 0;
   defn* fp = variable("fp", pointer(functype(base(DK_VOID), {})), 1);
   gen_call(fp, nullptr, 1, at(5, 2));
   gen_call(fp, nullptr, 2, at(6, 2));
@@ -343,7 +354,12 @@ TEST_F(ReferenceRecords, FunctionsAssignedPassedAndReturned) {
   PoolList* args = lst_append(nullptr, ListValue(f));
   lst_append(args, ListValue(global));
   lst_append(args, ListValue(nullptr));
+  // The argument slots are entities only under -locals.
   gen_fptrcall(apply, args, at(6, 1));
+  EXPECT_EQ(out(), "");
+  opt_locals = 1;
+  gen_fptrcall(apply, args, at(6, 1));
+  opt_locals = 0;
   EXPECT_EQ(out(), "Lc /apply/@1 f 6.1\nLc /apply/@2 gp 6.1\nLc gp /apply/@2 6.1\n");
   // gp = h(): the pointer calls what h returns.
   defn* h = function("h", 50);
