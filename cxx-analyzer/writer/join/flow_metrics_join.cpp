@@ -10,8 +10,8 @@
 
 namespace {
 
-// The per-compilation lists: the reference side's and the flow writer's
-// initializers.
+// The per-compilation lists of the flow writer and of the reference side
+// (the use table, the forward references, the queued type uses).
 void reset_compilation_lists() {
   gen_reset_reference_lists();
   gen_reset_initializers();
