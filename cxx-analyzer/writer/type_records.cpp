@@ -290,11 +290,15 @@ void gen_paramtypes(defn* function, const char* parent_path, const char* name) {
 }
 
 void gen_fnptrparams(symrec* type, const char* parent_path, const char* name) {
+  std::string path = parent_path && *parent_path ? std::string(parent_path) + "/" + str(name) : str(name);
+  gen_fnptrparams_from(type, path, parent_path, name);
+}
+
+void gen_fnptrparams_from(symrec* type, const std::string& source, const char* parent_path, const char* name) {
   if (!gen.curfile) return;
   for (int depth = 0; type && depth < 100; depth++) {
     if (type->kind == DK_FUNCTYPE) {
-      std::string path = parent_path && *parent_path ? std::string(parent_path) + "/" + str(name) : str(name);
-      write_param_types(static_cast<typedecl*>(type)->params, path, parent_path, name);
+      write_param_types(static_cast<typedecl*>(type)->params, source, parent_path, name);
       return;
     }
     if (type->kind != DK_POINTER && type->kind != DK_REFERENCE && type->kind != DK_ARRAY) return;

@@ -246,6 +246,25 @@ TEST(DeclTable, DecltypeOfAFunctionKeepsItsParameters) {
   EXPECT_TRUE(d.has("variable after in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
 }
 
+// GNU asm labels after a declarator (the C library's headers rename
+// functions this way, the GNU spelling __asm__ standing for __asm), also
+// followed by attributes: the declaration stands, the label is skipped.
+TEST(DeclTable, AsmLabelsAfterDeclarators) {
+  SymbolDump d = dump_source(
+      "extern int f(int) __asm (\"\" \"f64\");\n"
+      "extern int g(char *s, int n) __asm (\"g64\") __attribute__ ((__nonnull__ (1)));\n"
+      "int v __asm (\"w\"), h(void) __asm (\"hh\");\n"
+      "int after(void);\n",
+      "-gnu -warn");
+  EXPECT_EQ(d.messages.find("syntax"), std::string::npos) << d.messages;
+  EXPECT_TRUE(d.has("funcdecl f in $GLOBAL$ flags:0 qual:0 : functype > int")) << d.messages;
+  EXPECT_TRUE(d.has("funcdecl g in $GLOBAL$ flags:0 qual:0 : functype > int"));
+  EXPECT_TRUE(d.has("parameter s in g flags:0 stcl:0 qual:0 : pointer > char"));
+  EXPECT_TRUE(d.has("variable v in $GLOBAL$ flags:0 stcl:0 qual:0 : int"));
+  EXPECT_TRUE(d.has("funcdecl h in $GLOBAL$ flags:0 qual:0 : functype > int"));
+  EXPECT_TRUE(d.has("funcdecl after in $GLOBAL$ flags:0 qual:0 : functype > int"));
+}
+
 TEST(DeclTable, ByteDirectiveDeclaresAnInt) {
   SymbolDump d = dump_source("#byte port\nint x;\n", "-ccs");
   EXPECT_TRUE(d.has("variable port in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
