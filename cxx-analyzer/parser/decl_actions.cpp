@@ -994,6 +994,15 @@ void yy_function_head(YYSTYPE* out, DeclSpec* ds, YYSTYPE* declarator) {
   out->head.outer_scope = outer;
 }
 
+void yy_member_head_with_body(YYSTYPE* out, DeclSpec* ds, YYSTYPE* declarator, const YYSTYPE& brace) {
+  scope* outer = st_current_scope();
+  sem_function_head_at(ds, &declarator->decl, brace.tok.pos);
+  yy_reopen(outer);
+  lx_scan_fctbody('{', cur_function);
+  yy_fresh(out);
+  lx_lookup_typename = 5;
+}
+
 void yy_complete_params() {
   in_param_list = 0;
   gen_params(cur_function);

@@ -94,6 +94,10 @@ void yy_enumerator(const YYSTYPE& id);
 
 // ---- function definitions and linkage ----
 void yy_function_head(YYSTYPE* out, DeclSpec* ds, YYSTYPE* declarator);
+// A member function head whose parameter list came as a parenthesised
+// initializer, followed by its body: declared as any head (an improper one
+// under a scope "- error -"), the body set aside for replay.
+void yy_member_head_with_body(YYSTYPE* out, DeclSpec* ds, YYSTYPE* declarator, const YYSTYPE& brace);
 void yy_complete_params();
 void yy_function_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* kr, SourcePos brace, int write_end);
 void yy_kr_list_add(YYSTYPE* out, const YYSTYPE& decl);

@@ -246,6 +246,18 @@ TEST(DeclTable, DecltypeOfAFunctionKeepsItsParameters) {
   EXPECT_TRUE(d.has("variable after in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
 }
 
+// A member head whose parameter list reads as a parenthesised initializer,
+// followed by a body: the name is declared in the class under a scope of its
+// own, the body is set aside, and the members and declarations after it are
+// where they belong.
+TEST(DeclTable, MemberHeadWithInitializerAndBody) {
+  SymbolDump d = dump_source("struct A { int f(x) { return 0; } int after; };\nint later;\n", "", "t.cpp");
+  EXPECT_TRUE(d.has("vardecl f in A flags:0 qual:0 : int")) << d.messages;
+  EXPECT_TRUE(d.has("structmemb after in A flags:0 stcl:0 qual:0 : int"));
+  EXPECT_TRUE(d.has("variable later in $GLOBAL$ flags:0 stcl:0 qual:0 : int"));
+  for (const std::string& l : d.lines) EXPECT_EQ(l.find(" in - error -"), std::string::npos) << l;
+}
+
 // GNU asm labels after a declarator (the C library's headers rename
 // functions this way, the GNU spelling __asm__ standing for __asm), also
 // followed by attributes: the declaration stands, the label is skipped.
