@@ -567,31 +567,6 @@ void yy_literal(YYSTYPE* out, const YYSTYPE& token, typedecl* type, int known, i
   }
 }
 
-void yy_named_primary(YYSTYPE* out, const YYSTYPE& name) {
-  TokValue n = name.tok;
-  yy_fresh(out);
-  out->expr.name = n.text;
-  // A keyword or macro record (the `operator` of `&A::operator()`, say) names
-  // no object: those records end before the type word, so they are no
-  // definition of the expression.
-  auto named = [](defn* r) { return r && r->kind != DK_KEYWORD && r->kind != DK_MACRO ? r : nullptr; };
-  defn* d = named(n.def);
-  if (d) {
-    out->expr.fref = sem_callable_defn(d);
-  } else if (n.text && (d = named(st_get_defn(n.text, 0))) != nullptr) {
-    gen_hasref(d, cur_function, n.pos);
-    out->expr.fref = sem_callable_defn(d);
-  }
-  out->expr.def = d;
-  out->expr.type = d ? st_as_typedecl(d->typeof) : nullptr;
-  if (d) out->expr.ed = st_mkexpr(ED_NAME, n.pos, nullptr, nullptr, d);
-  out->expr.refpos = n.pos;
-  out->expr.pos = n.pos;
-  out->expr.expansion = n.expansion;
-  out->expr.op = tok::IDENTIFIER;
-  qcm_addop(d);
-}
-
 // ---------------------------------------------------------------------------
 // Classes.
 

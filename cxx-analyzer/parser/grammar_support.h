@@ -8,6 +8,7 @@
 #include "decl_actions.h"
 #include "declarations.h"
 #include "diag.h"
+#include "expr_actions.h"
 #include "lookahead.h"
 #include "option_words.h"
 #include "parser.h"

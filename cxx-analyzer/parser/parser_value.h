@@ -96,6 +96,18 @@ struct ExprValue {
   PoolList* flow;
 };
 
+// Argument lists (and a new-expression's placement, bound and initializer):
+// the types and named functions of the arguments in order, one descriptor
+// or a chain of argument links, and the arguments' flow lists.
+struct ArgsValue {
+  PoolList* types;   // a braced argument holds a null entry
+  PoolList* frefs;   // each argument's function named without a call, or null
+  expdesc* ed;
+  const PoolNode* expansion;  // a new-initializer: its closing token's
+  void* spare;
+  PoolList* flow;
+};
+
 // Statements.
 struct StmtValue {
   PoolList* flow;
@@ -175,6 +187,7 @@ struct YYSTYPE {
     DeclSpec ds;
     DeclValue decl;
     ExprValue expr;
+    ArgsValue args;
     StmtValue stmt;
     HeadValue head;
     DimValue dim;

@@ -56,6 +56,93 @@ PosText pos(SourcePos p) {
   return t;
 }
 
+// An expression descriptor as a short text, so that tests read the trees
+// the front end hands over: "x" a use of x ("o.m" a member of object o),
+// "&x" / "*x" the address and dereference modifiers, "#5" a constant index,
+// "a[i]" a subscript, "mod(t,v)", "call(f,args)", "arg(a,rest)",
+// "seq(a,b)", "cond(c?a:b)", "-" for none. Deep trees end in "...".
+void render(std::string& out, const expdesc* e, int depth) {
+  if (!e) {
+    out += "-";
+    return;
+  }
+  if (depth > 40 || out.size() > 1500) {
+    out += "...";
+    return;
+  }
+  auto pair = [&](const char* head, const expdesc* a, const expdesc* b) {
+    out += head;
+    out += "(";
+    render(out, a, depth + 1);
+    out += ",";
+    render(out, b, depth + 1);
+    out += ")";
+  };
+  switch (e->kind) {
+    case ED_NAME:
+      if (e->ed1) {
+        render(out, e->ed1, depth + 1);
+        out += ".";
+      }
+      out += dname(e->def);
+      if (e->ed2) {
+        out += "{";
+        render(out, e->ed2, depth + 1);
+        out += "}";
+      }
+      break;
+    case ED_ADDRESS:
+    case ED_DEREF:
+      out += e->kind == ED_ADDRESS ? "&" : "*";
+      if (e->def) out += dname(e->def);
+      if (e->ed1 || !e->def) {
+        out += "(";
+        render(out, e->ed1, depth + 1);
+        out += ")";
+      }
+      break;
+    case ED_CONST_INDEX:
+      out += e->index.is_const ? "#" + std::to_string(e->index.value) : std::string("#?");
+      break;
+    case ED_SUBSCRIPT:
+      render(out, e->ed1, depth + 1);
+      out += "[";
+      render(out, e->ed2, depth + 1);
+      out += "]";
+      break;
+    case ED_MODIFY:
+      pair("mod", e->ed1, e->ed2);
+      break;
+    case ED_CALL:
+      pair("call", e->ed1, e->ed2);
+      break;
+    case ED_ARG:
+      pair("arg", e->ed1, e->ed2);
+      break;
+    case ED_SEQUENCE:
+      pair("seq", e->ed1, e->ed2);
+      break;
+    case ED_CONDITIONAL:
+      out += "cond(";
+      render(out, e->cond, depth + 1);
+      out += "?";
+      render(out, e->ed1, depth + 1);
+      out += ":";
+      render(out, e->ed2, depth + 1);
+      out += ")";
+      break;
+    default:
+      out += "?" + std::to_string(e->kind);
+      break;
+  }
+}
+
+std::string rendered(const expdesc* e) {
+  std::string out;
+  if (writer_keep_calls) render(out, e, 0);
+  return out;
+}
+
 }  // namespace
 
 void gen_flowdir(const char* dir) { rec("gen_flowdir %s", text(dir)); }
@@ -115,9 +202,9 @@ void gen_declinst(defn* def, SourcePos p) { rec("gen_declinst %s %s", dname(def)
 void gen_call(defn* called, defn* caller, int mode, SourcePos p) {
   rec("gen_call %s %s %d %s", dname(called), dname(caller), mode, pos(p).c_str());
 }
-void gen_expr_calls(expdesc*, defn* caller) { rec("gen_expr_calls %s", dname(caller)); }
-void gen_call_retval(expdesc*) { rec("gen_call_retval"); }
-void gen_addinitexpr(expdesc*) { rec("gen_addinitexpr"); }
+void gen_expr_calls(expdesc* e, defn* caller) { rec("gen_expr_calls %s %s", dname(caller), rendered(e).c_str()); }
+void gen_call_retval(expdesc* e) { rec("gen_call_retval %s", rendered(e).c_str()); }
+void gen_addinitexpr(expdesc* e) { rec("gen_addinitexpr %s", rendered(e).c_str()); }
 void gen_fptrcall(defn* called, PoolList*, SourcePos p) {
   rec("gen_fptrcall %s %s", dname(called), pos(p).c_str());
 }
@@ -140,7 +227,7 @@ PoolList* gen_drop_frefs() {
 void gen_readref2(defn* named, defn* function, SourcePos p) {
   rec("gen_readref2 %s %s %s", dname(named), dname(function), pos(p).c_str());
 }
-void gen_exprsetsreads(expdesc*) { rec("gen_exprsetsreads"); }
+void gen_exprsetsreads(expdesc* e) { rec("gen_exprsetsreads %s", rendered(e).c_str()); }
 void gen_expr_typerefs(expdesc*) { rec("gen_expr_typerefs"); }
 void gen_hasref(defn* named, defn* owner, SourcePos p) {
   rec("gen_hasref %s %s %s", dname(named), dname(owner), pos(p).c_str());

@@ -16,7 +16,38 @@ lambda_declarator: '(' ')' mutableopt exception_specificationopt attribute_speci
 mutableopt: %empty { yy_fresh(&$$); } | MUTABLE ;
 exception_specificationopt: %empty { yy_fresh(&$$); } | exception_specification ;
 trailing_return_typeopt: %empty { yy_fresh(&$$); } | trailing_return_type ;
-operator: '+' | '-' | '~' | '!' | INC_OP | DEC_OP | binary_operator | assignment_operator | '(' ')' | '[' ']'
-  | TKN_NEW | TKN_DELETE | TKN_NEW '[' ']' | DELETE_SQUARE ']' | ',' ;
-binary_operator: '*' | '&' | '/' | '%' | LEFT_OP | RIGHT_OP | '<' | '>' | EQ_OP | NE_OP | LE_OP | GE_OP | '^' | '|'
-  | AND_OP | OR_OP | PTR_OP | MEMPTR_OP ;
+operator: '+' { yy_operator_text(&$$, "+"); }
+  | '-' { yy_operator_text(&$$, "-"); }
+  | '~' { yy_operator_text(&$$, "~"); }
+  | '!' { yy_operator_text(&$$, "!"); }
+  | INC_OP { yy_operator_text(&$$, "++"); }
+  | DEC_OP { yy_operator_text(&$$, "--"); }
+  | binary_operator
+  | assignment_operator
+  | '(' ')' { yy_operator_text(&$$, "()"); }
+  | '[' ']' { yy_operator_text(&$$, "[]"); }
+  | TKN_NEW { yy_operator_text(&$$, "new"); }
+  | TKN_DELETE { yy_operator_text(&$$, "delete"); }
+  | TKN_NEW '[' ']' { yy_operator_text(&$$, "new[]"); }
+  | DELETE_SQUARE ']' { yy_operator_text(&$$, "delete[]"); }
+  | ',' { yy_operator_text(&$$, ","); }
+  ;
+binary_operator: '*' { yy_operator_text(&$$, "*"); }
+  | '&' { yy_operator_text(&$$, "&"); }
+  | '/' { yy_operator_text(&$$, "/"); }
+  | '%' { yy_operator_text(&$$, "%"); }
+  | LEFT_OP { yy_operator_text(&$$, "<<"); }
+  | RIGHT_OP { yy_operator_text(&$$, ">>"); }
+  | '<' { yy_operator_text(&$$, "<"); }
+  | '>' { yy_operator_text(&$$, ">"); }
+  | EQ_OP { yy_operator_text(&$$, "=="); }
+  | NE_OP { yy_operator_text(&$$, "!="); }
+  | LE_OP { yy_operator_text(&$$, "<="); }
+  | GE_OP { yy_operator_text(&$$, ">="); }
+  | '^' { yy_operator_text(&$$, "^"); }
+  | '|' { yy_operator_text(&$$, "|"); }
+  | AND_OP { yy_operator_text(&$$, "&&"); }
+  | OR_OP { yy_operator_text(&$$, "||"); }
+  | PTR_OP { yy_operator_text(&$$, "->"); }
+  | MEMPTR_OP { yy_operator_text(&$$, "->*"); }
+  ;

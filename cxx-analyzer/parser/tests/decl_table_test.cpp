@@ -304,4 +304,23 @@ TEST(DeclTable, UnclosedLinkageBlockDoesNotLeak) {
   EXPECT_NE(db.str().find("\nIf #nother(#Achar#E) other\n"), std::string::npos);
 }
 
+// An operator new or delete declared without storage class is static: its
+// member record carries the static access bits (16 + 2), another member
+// function does not.
+TEST(DeclTable, OperatorNewAndDeleteAreStatic) {
+  char dir_template[] = "/tmp/velmor-new-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  std::ofstream(dir + "/a.cpp") << "struct A {\n  void *operator new(unsigned long n);\n"
+                                   "  void operator delete(void *p);\n  void *make(unsigned long n);\n};\n";
+  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -oout.vdb a.cpp");
+  std::ifstream in(dir + "/out.vdb");
+  std::stringstream db;
+  db << in.rdbuf();
+  run_in("/tmp", "rm -rf " + dir);
+  EXPECT_NE(db.str().find("\nIf #A::#nnew(#Aunsigned-long#E) new\nMi /#A 2.17\nSs 18\n"), std::string::npos) << db.str();
+  EXPECT_NE(db.str().find("\nIf #A::#ndelete(#Avoid*#E) delete\nMi /#A 3.16\nSs 18\n"), std::string::npos);
+  EXPECT_NE(db.str().find("\nIf #A::#nmake(#Aunsigned-long#E) make\nMi /#A 4.8\nSs 16\n"), std::string::npos);
+}
+
 }  // namespace

@@ -49,10 +49,12 @@ TEST(GrammarCheck, TheGrammarAsBuiltPasses) {
 
 TEST(GrammarCheck, OneProductionRemovedFails) {
   std::string grammar = read_file(VELMOR_GRAMMAR_Y);
-  const std::string production = "\n  | postfix_expr FLOAT_CONSTANT\n";
-  size_t at = grammar.find(production);
+  // The production with its action, up to the end of its line.
+  size_t at = grammar.find("\n  | postfix_expr FLOAT_CONSTANT");
   ASSERT_NE(at, std::string::npos);
-  grammar.replace(at, production.size(), "\n");
+  size_t end = grammar.find('\n', at + 1);
+  ASSERT_NE(end, std::string::npos);
+  grammar.erase(at, end - at);
   EXPECT_NE(check_grammar(grammar), 0);
 }
 
