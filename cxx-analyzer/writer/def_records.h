@@ -75,6 +75,9 @@ void gen_typeuse(symrec* type, std::string& buffer, char letter, const char* suf
 int gen_hastype(const char* source, SourcePos pos, symrec* type, const char* type_text);
 void gen_paramtypes(defn* function, const char* parent_path, const char* name);
 void gen_fnptrparams(symrec* type, const char* parent_path, const char* name);
+// 1 for a typedef or enumeration tag declared inside a body without -locals:
+// it has no record, so types name what it stands for instead.
+int gen_is_unwritten_local(const symrec* def);
 // The same with the links' source given: the entity written for the
 // definition, which is not always parent path + "/" + name (a typedef's
 // "./#name", a local's unique name, a parameter's "@n", the function itself

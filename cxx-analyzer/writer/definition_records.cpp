@@ -11,6 +11,7 @@
 // heads and blocks from aggregate_records.cpp.
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "def_records.h"
 #include "diag.h"
@@ -307,9 +308,26 @@ void member_def(defn* def, const char* parent) {
 
 // ---- typedefs and tags ----
 
+// The typedefs and enumeration tags declared inside a body without -locals:
+// they get no record, so nothing may name them. Definitions live in the
+// compilation pool, so the set is emptied whenever the pool was released.
+std::unordered_set<const symrec*>& unwritten_local_types() {
+  static std::unordered_set<const symrec*> defs;
+  static uint64_t seen = 0;
+  if (pool_released_since(seen)) defs.clear();
+  return defs;
+}
+
 void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
   bool outside = outside_bodies();
-  if (!outside && !opt_locals) return;
+  if (!outside && !opt_locals) {
+    // A struct or union with a body has its head written by its block; a
+    // typedef or an enumeration has none.
+    typedecl* type = type_of(def);
+    if (!def->text && (def->kind == DK_TYPEDEF || (type && type->kind == DK_ENUM)))
+      unwritten_local_types().insert(def);
+    return;
+  }
   int ns = gen_in_namespace(def, enclosing);
   if (!def->text) {
     const char* a = gen_aggrname(def);
@@ -387,6 +405,10 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
 }
 
 }  // namespace
+
+int gen_is_unwritten_local(const symrec* def) {
+  return def && !opt_locals && unwritten_local_types().count(def) ? 1 : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Derived values
