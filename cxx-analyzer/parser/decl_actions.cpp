@@ -263,6 +263,11 @@ void yy_static_assert(const YYSTYPE& condition) {
 // ---------------------------------------------------------------------------
 // Declarators.
 
+void yy_pack_declarator(YYSTYPE* out, const TokValue& ellipsis) {
+  yy_name_declarator(out, ellipsis);
+  out->decl.name = pool_strdup("...");
+}
+
 void yy_pointer_declarator(YYSTYPE* out, const YYSTYPE& pointer, const YYSTYPE& inner) {
   TokValue p = pointer.tok;
   out->decl = inner.decl;

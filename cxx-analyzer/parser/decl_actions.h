@@ -38,6 +38,9 @@ void yy_declarator_initializer(YYSTYPE* d, const YYSTYPE& init);
 void yy_static_assert(const YYSTYPE& condition);
 
 // ---- declarators ----
+// A parameter pack's declarator: named "...", like the variable-argument
+// parameter, at the ellipsis.
+void yy_pack_declarator(YYSTYPE* out, const TokValue& ellipsis);
 void yy_pointer_declarator(YYSTYPE* out, const YYSTYPE& pointer, const YYSTYPE& inner);
 void yy_array_declarator(YYSTYPE* out, const YYSTYPE& dim);
 void yy_function_declarator(YYSTYPE* out, const YYSTYPE* modifiers);

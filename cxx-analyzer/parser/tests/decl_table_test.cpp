@@ -170,6 +170,36 @@ TEST(DeclTable, DeclaratorsAndParameters) {
   });
 }
 
+// Further rows of the declarator, parameter and definition tables.
+TEST(DeclTable, MoreDeclaratorAndParameterRows) {
+  check_rows(
+      {
+          {"a constructor defined outside its class without a declaration: a rename of its class",
+           "class X { int a; };\nX::X() { }\n", "-c11",
+           {"function @X in X flags:0 stcl:0 qual:0 : functype > rename X"}},
+          {"a pointer to member has one pointer record", "struct X { int m; };\nint X::*pm;\n", "",
+           {"variable pm in $GLOBAL$ flags:0 stcl:0 qual:0 : pointer > int"}},
+          {"a parameter pack is declared as ...", "template <class... Args> void h(Args... args);\n", "-c11",
+           {"parameter ... in h flags:0 stcl:0 qual:0 : rename Args"}},
+          {"a default value marks the parameter initialized", "void g(int x = 3);\n", "",
+           {"parameter x in g flags:1 stcl:0 qual:0 : int"}},
+          {"an unnamed class in a body is not hoisted", "void f() { class { int c; }; int d; }\n", "",
+           {"structmemb c in #t.cpp@1 flags:0 stcl:0 qual:0 : int", "variable d in f flags:0 stcl:0 qual:0 : int"}},
+          {"a cast to a function pointer has a parameter scope of its own", "int v = sizeof((int (*)(char))0);\n", "",
+           {"parameter  in - abstr2 - flags:0 stcl:0 qual:0 : char"}},
+      },
+      "t.cpp");
+  check_rows({
+      {"the later non-zero dll code wins", "__declspec(dllimport) __declspec(dllexport) void f();\n", "-msc",
+       {"funcdecl f in $GLOBAL$ flags:40 qual:0 : functype > void"}},
+      {"a property names no function", "struct S { __declspec(property(put=p, get=g)) int X; };\n", "-msc",
+       {"structmemb X in S flags:0 stcl:0 qual:0 : int"}},
+      {"calling-convention and pointer modifiers change nothing", "int __cdecl f(void);\nchar __far *p;\n", "-msc",
+       {"funcdecl f in $GLOBAL$ flags:0 qual:0 : functype > int",
+        "variable p in $GLOBAL$ flags:0 stcl:0 qual:0 : pointer > char"}},
+  });
+}
+
 // The storage class of C functions declared twice.
 TEST(DeclTable, StaticAndNonStaticFunctions) {
   SymbolDump keeps = dump_source("static int f(void);\nint f(void) { return 0; }\n", "-warn");
