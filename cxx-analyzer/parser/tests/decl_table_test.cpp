@@ -316,41 +316,44 @@ TEST(DeclTable, ByteDirectiveDeclaresAnInt) {
 
 namespace {
 
-// A source that ends inside `extern "C" {` leaves no C linkage for the next
-// compilation of the run: its functions are written under their C++ names.
-TEST(DeclTable, UnclosedLinkageBlockDoesNotLeak) {
-  char dir_template[] = "/tmp/velmor-link-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
+// Writes `files` ({name, text}) into a fresh directory, runs the analyzer
+// there on all of them in order into one -o stream, and answers the stream.
+std::string database_of(const std::vector<std::pair<std::string, std::string>>& files) {
+  char dir_template[] = "/tmp/velmor-db-XXXXXX";
+  if (!mkdtemp(dir_template)) return "";
   std::string dir = dir_template;
-  std::ofstream(dir + "/a.cpp") << "extern \"C\" {\nvoid cfun(int);\n";
-  std::ofstream(dir + "/b.cpp") << "void later(int x) { }\nint other(char c);\n";
-  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -oout.vdb a.cpp b.cpp");
+  std::string names;
+  for (const auto& f : files) {
+    std::ofstream(dir + "/" + f.first) << f.second;
+    names += " " + f.first;
+  }
+  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -oout.vdb" + names);
   std::ifstream in(dir + "/out.vdb");
   std::stringstream db;
   db << in.rdbuf();
   run_in("/tmp", "rm -rf " + dir);
-  EXPECT_NE(db.str().find("\nIf cfun\n"), std::string::npos) << db.str();
-  EXPECT_NE(db.str().find("\nGf ./#nlater(#Aint#E) later\n"), std::string::npos);
-  EXPECT_NE(db.str().find("\nIf #nother(#Achar#E) other\n"), std::string::npos);
+  return db.str();
+}
+
+// A source that ends inside `extern "C" {` leaves no C linkage for the next
+// compilation of the run: its functions are written under their C++ names.
+TEST(DeclTable, UnclosedLinkageBlockDoesNotLeak) {
+  std::string db = database_of({{"a.cpp", "extern \"C\" {\nvoid cfun(int);\n"},
+                                {"b.cpp", "void later(int x) { }\nint other(char c);\n"}});
+  EXPECT_NE(db.find("\nIf cfun\n"), std::string::npos) << db;
+  EXPECT_NE(db.find("\nGf ./#nlater(#Aint#E) later\n"), std::string::npos);
+  EXPECT_NE(db.find("\nIf #nother(#Achar#E) other\n"), std::string::npos);
 }
 
 // An operator new or delete declared without storage class is static: its
 // member record carries the static access bits (16 + 2), another member
 // function does not.
 TEST(DeclTable, OperatorNewAndDeleteAreStatic) {
-  char dir_template[] = "/tmp/velmor-new-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  std::string dir = dir_template;
-  std::ofstream(dir + "/a.cpp") << "struct A {\n  void *operator new(unsigned long n);\n"
-                                   "  void operator delete(void *p);\n  void *make(unsigned long n);\n};\n";
-  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -oout.vdb a.cpp");
-  std::ifstream in(dir + "/out.vdb");
-  std::stringstream db;
-  db << in.rdbuf();
-  run_in("/tmp", "rm -rf " + dir);
-  EXPECT_NE(db.str().find("\nIf #A::#nnew(#Aunsigned-long#E) new\nMi /#A 2.17\nSs 18\n"), std::string::npos) << db.str();
-  EXPECT_NE(db.str().find("\nIf #A::#ndelete(#Avoid*#E) delete\nMi /#A 3.16\nSs 18\n"), std::string::npos);
-  EXPECT_NE(db.str().find("\nIf #A::#nmake(#Aunsigned-long#E) make\nMi /#A 4.8\nSs 16\n"), std::string::npos);
+  std::string db = database_of({{"a.cpp", "struct A {\n  void *operator new(unsigned long n);\n"
+                                          "  void operator delete(void *p);\n  void *make(unsigned long n);\n};\n"}});
+  EXPECT_NE(db.find("\nIf #A::#nnew(#Aunsigned-long#E) new\nMi /#A 2.17\nSs 18\n"), std::string::npos) << db;
+  EXPECT_NE(db.find("\nIf #A::#ndelete(#Avoid*#E) delete\nMi /#A 3.16\nSs 18\n"), std::string::npos);
+  EXPECT_NE(db.find("\nIf #A::#nmake(#Aunsigned-long#E) make\nMi /#A 4.8\nSs 16\n"), std::string::npos);
 }
 
 }  // namespace
