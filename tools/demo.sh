@@ -43,8 +43,8 @@ echo "velmor-nolk -pstats $system_flags -genvdb DATABASE -genflow FLOW -genqcf Q
 echo "over examples/tree:"
 echo "(it parses and declares what it reads; its statistics count the syntax"
 echo "errors and the symbols that error recovery skipped. The GNU spellings of"
-echo "keywords come in through a forced include; the C library's asm labels"
-echo "after a declarator, __asm__ (\"name\"), still give syntax errors for now.)"
+echo "keywords, the C library's asm labels among them, come in through a forced"
+echo "include.)"
 echo
 # shellcheck disable=SC2046,SC2086
 "$nolk" -pstats $system_flags -genvdb"$database" -genflow"$flow" -genqcf"$metrics" -maint21 \

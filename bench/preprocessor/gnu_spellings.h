@@ -9,7 +9,10 @@
  * role (an inline hint, a restrict promise, an alignment) does not matter to
  * the analysis, so the nearest word of the table stands for it: __alignof__
  * is read as sizeof, _Bool in C as char (one byte), the extended floating
- * types as double or long double, __int128 as long long.
+ * types as double or long double, __int128 as long long. __asm__ becomes
+ * __asm, the word the table has for GNU C (plain asm is a C++ keyword only),
+ * so that the C library's asm labels after a declarator, __asm__ ("name"),
+ * are read as such.
  */
 #define __inline__ inline
 #define __inline inline
@@ -23,7 +26,7 @@
 #define __signed signed
 #define __typeof__ $$TYPEOF$
 #define __typeof $$TYPEOF$
-#define __asm__ asm
+#define __asm__ __asm
 #define __asm__volatile asm
 #define _Static_assert $$static_assert$$
 #define _Noreturn

@@ -263,6 +263,11 @@ void yy_static_assert(const YYSTYPE& condition) {
 // ---------------------------------------------------------------------------
 // Declarators.
 
+void yy_pack_declarator(YYSTYPE* out, const TokValue& ellipsis) {
+  yy_name_declarator(out, ellipsis);
+  out->decl.name = pool_strdup("...");
+}
+
 void yy_pointer_declarator(YYSTYPE* out, const YYSTYPE& pointer, const YYSTYPE& inner) {
   TokValue p = pointer.tok;
   out->decl = inner.decl;
@@ -967,6 +972,15 @@ void yy_function_head(YYSTYPE* out, DeclSpec* ds, YYSTYPE* declarator) {
   sem_function_head(ds, &declarator->decl);
   yy_fresh(out);
   out->head.outer_scope = outer;
+}
+
+void yy_member_head_with_body(YYSTYPE* out, DeclSpec* ds, YYSTYPE* declarator, const YYSTYPE& brace) {
+  scope* outer = st_current_scope();
+  sem_function_head_at(ds, &declarator->decl, brace.tok.pos);
+  yy_reopen(outer);
+  lx_scan_fctbody('{', cur_function);
+  yy_fresh(out);
+  lx_lookup_typename = 5;
 }
 
 void yy_complete_params() {

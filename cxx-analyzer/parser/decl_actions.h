@@ -38,6 +38,9 @@ void yy_declarator_initializer(YYSTYPE* d, const YYSTYPE& init);
 void yy_static_assert(const YYSTYPE& condition);
 
 // ---- declarators ----
+// A parameter pack's declarator: named "...", like the variable-argument
+// parameter, at the ellipsis.
+void yy_pack_declarator(YYSTYPE* out, const TokValue& ellipsis);
 void yy_pointer_declarator(YYSTYPE* out, const YYSTYPE& pointer, const YYSTYPE& inner);
 void yy_array_declarator(YYSTYPE* out, const YYSTYPE& dim);
 void yy_function_declarator(YYSTYPE* out, const YYSTYPE* modifiers);
@@ -93,6 +96,10 @@ void yy_enumerator(const YYSTYPE& id);
 
 // ---- function definitions and linkage ----
 void yy_function_head(YYSTYPE* out, DeclSpec* ds, YYSTYPE* declarator);
+// A member function head whose parameter list came as a parenthesised
+// initializer, followed by its body: declared as any head (an improper one
+// under a scope "- error -"), the body set aside for replay.
+void yy_member_head_with_body(YYSTYPE* out, DeclSpec* ds, YYSTYPE* declarator, const YYSTYPE& brace);
 void yy_complete_params();
 void yy_function_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* kr, SourcePos brace, int write_end);
 void yy_kr_list_add(YYSTYPE* out, const YYSTYPE& decl);

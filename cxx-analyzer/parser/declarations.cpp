@@ -292,8 +292,10 @@ defn* sem_build_defn(DeclSpec* ds, DeclValue* d, int context) {
   return def;
 }
 
-defn* sem_function_head(DeclSpec* ds, DeclValue* d) {
-  d->pos2 = lx_pos;
+defn* sem_function_head(DeclSpec* ds, DeclValue* d) { return sem_function_head_at(ds, d, lx_pos); }
+
+defn* sem_function_head_at(DeclSpec* ds, DeclValue* d, SourcePos end) {
+  d->pos2 = end;
   DeclSpec empty{};
   defn* def = sem_build_defn(ds ? ds : &empty, d, DC_FUNCTION_DEFINITION);
   typedecl* f = d->dtype;

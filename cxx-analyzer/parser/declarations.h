@@ -41,6 +41,8 @@ defn* sem_build_defn(DeclSpec* ds, DeclValue* d, int context);
 // The definition of a function being defined; its parameter scope becomes
 // current. `ds` may be null.
 defn* sem_function_head(DeclSpec* ds, DeclValue* d);
+// The same with the head's end position given (a head reduced after its '{').
+defn* sem_function_head_at(DeclSpec* ds, DeclValue* d, SourcePos end);
 defn* sem_find_same_signature(defn* def, scope* sc);
 // 1 when the current scope is not inside `def`'s class (or no class
 // answers), 2 inside it, 0 when a namespace comes first.

@@ -58,6 +58,8 @@ void gen_inst(defn* def, char entity_letter, char rel_letter, SourcePos pos, con
 // `type_text`: the type's entity name as gen_type gave it.
 void gen_storage(defn* def, typedecl* type, const char* type_text, int with_members);
 void gen_localvar(defn* def, SourcePos pos, typedecl* type);
+// gen_localvar for a caller that has written the type already (its text).
+void gen_localvar_typed(defn* def, SourcePos pos, typedecl* type, const std::string& text);
 // "." , "^" or the enclosing definition's written name.
 const char* gen_enclosing_name(defn* enclosing);
 char gen_function_letter(defn* def);
@@ -73,6 +75,14 @@ void gen_typeuse(symrec* type, std::string& buffer, char letter, const char* suf
 int gen_hastype(const char* source, SourcePos pos, symrec* type, const char* type_text);
 void gen_paramtypes(defn* function, const char* parent_path, const char* name);
 void gen_fnptrparams(symrec* type, const char* parent_path, const char* name);
+// 1 for a typedef or enumeration tag declared inside a body without -locals:
+// it has no record, so types name what it stands for instead.
+int gen_is_unwritten_local(const symrec* def);
+// The same with the links' source given: the entity written for the
+// definition, which is not always parent path + "/" + name (a typedef's
+// "./#name", a local's unique name, a parameter's "@n", the function itself
+// for a local that gets no record of its own).
+void gen_fnptrparams_from(symrec* type, const std::string& source, const char* parent_path, const char* name);
 
 // ---- aggregates ----
 const char* AggregateDef(char kind_letter, defn* tag, const char* path, int mode);

@@ -11,6 +11,7 @@
 // heads and blocks from aggregate_records.cpp.
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "def_records.h"
 #include "ref_records.h"
@@ -261,12 +262,19 @@ void variable_def(defn* def, defn* enclosing) {
       vdb_mlink('i', ".", VdbQuote::as_needed, &p);
     }
     gen_storage(def, type, text.c_str(), 1);
-    gen_fnptrparams(type, ".", def->name);
+    if (gen_in_namespace(def, enclosing))
+      gen_fnptrparams_from(type, def->text, ".", def->name);
+    else
+      gen_fnptrparams(type, ".", def->name);
   } else if (!opt_locals) {
+    // The local has no record of its own: its type and the parameter types
+    // of a function-pointer type belong to the enclosing function.
     gen_hastype(encl, type_pos(type, def->pos), type, text.c_str());
-    gen_fnptrparams(type, encl, def->name);
+    gen_fnptrparams_from(type, encl, encl, def->name);
   } else if (def->kind == DK_VARIABLE) {
-    gen_localvar(def, def->pos, type);
+    // The type's records were written above: writing them again would
+    // repeat the instance records of its derived levels.
+    gen_localvar_typed(def, def->pos, type, text);
   }
 }
 
@@ -302,9 +310,26 @@ void member_def(defn* def, const char* parent) {
 
 // ---- typedefs and tags ----
 
+// The typedefs and enumeration tags declared inside a body without -locals:
+// they get no record, so nothing may name them. Definitions live in the
+// compilation pool, so the set is emptied whenever the pool was released.
+std::unordered_set<const symrec*>& unwritten_local_types() {
+  static std::unordered_set<const symrec*> defs;
+  static uint64_t seen = 0;
+  if (pool_released_since(seen)) defs.clear();
+  return defs;
+}
+
 void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
   bool outside = outside_bodies();
-  if (!outside && !opt_locals) return;
+  if (!outside && !opt_locals) {
+    // A struct or union with a body has its head written by its block; a
+    // typedef or an enumeration has none.
+    typedecl* type = type_of(def);
+    if (!def->text && (def->kind == DK_TYPEDEF || (type && type->kind == DK_ENUM)))
+      unwritten_local_types().insert(def);
+    return;
+  }
   int ns = gen_in_namespace(def, enclosing);
   if (!def->text) {
     const char* a = gen_aggrname(def);
@@ -339,7 +364,7 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
       if (gen_writing(def) && opt_types && !opt_fptronly) {
         std::string path = def->text[0] == '/' ? def->text : (outside ? "./" : "^/") + std::string(def->text);
         gen_hastype(path.c_str(), type_pos(type, pos), type, text.c_str());
-        gen_fnptrparams(type, path.c_str(), def->name);
+        gen_fnptrparams_from(type, path, path.c_str(), def->name);
       }
       if (gen_IsGlobalScope(def)) {
         char* file_path = gen_filepath(def);
@@ -382,6 +407,10 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
 }
 
 }  // namespace
+
+int gen_is_unwritten_local(const symrec* def) {
+  return def && !opt_locals && unwritten_local_types().count(def) ? 1 : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Derived values
@@ -629,15 +658,22 @@ void gen_endfunc(defn* function, int line, int codelines, defn* enclosing) {
 }
 
 void gen_localvar(defn* def, SourcePos pos, typedecl* type) {
+  if (fptr_excluded(def)) {
+    def->text = gen_uniquename("", def->name, pos);
+    return;
+  }
+  gen_localvar_typed(def, pos, type, type_name_at(type, nullptr, nullptr, pos));
+}
+
+void gen_localvar_typed(defn* def, SourcePos pos, typedecl* type, const std::string& text) {
   def->text = gen_uniquename("", def->name, pos);
   if (fptr_excluded(def)) return;
-  std::string text = type_name_at(type, nullptr, nullptr, pos);
   std::string name = enclosing_prefix(gen_enclosing_name(gen_current_function())) + "/" + def->text;
   vdb_entity2('C', gen_variable_letter(def), name.c_str(), def->name);
   vdb_attr('s', def->stcl == 2 ? 6 : 4);
   vdb_attr_pos('l', at(pos));
   gen_storage(def, type, text.c_str(), 1);
-  gen_fnptrparams(type, "^", def->name);
+  gen_fnptrparams_from(type, name, "^", def->name);
 }
 
 void gen_params(defn* function) {
@@ -654,11 +690,12 @@ void gen_params(defn* function) {
       if (fptr_excluded(d)) continue;
       typedecl* type = type_of(d);
       std::string text = type_name_at(type, nullptr, nullptr, d->pos);
-      vdb_entity2('C', gen_variable_letter(d), ("^/@" + std::to_string(n)).c_str(), d->name);
+      std::string entity = "^/@" + std::to_string(n);
+      vdb_entity2('C', gen_variable_letter(d), entity.c_str(), d->name);
       vdb_attr('s', 132);
       vdb_attr_pos('l', at(d->pos));
       gen_storage(d, type, text.c_str(), 1);
-      gen_fnptrparams(type, "^", d->name);
+      gen_fnptrparams_from(type, entity, "^", d->name);
     }
     vdb_select("^");
   }

@@ -34,6 +34,16 @@ bool is_named_defn(const symrec* r) { return r && r->kind >= DK_FUNCTION && r->k
 
 bool is_type_name(const symrec* r) { return r && (r->kind == DK_TYPEDEF || r->kind == DK_TAG); }
 
+// A typedef or enumeration declared in a body without -locals has no record:
+// a typedef stands for its type, an enumeration for no named type at all
+// (the empty text, which writes no link).
+std::string build_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos, int depth);
+std::string unwritten_local_type(symrec* def, const char* parent_name, const char* parent_path, SourcePos pos,
+                                 int depth) {
+  if (def->kind != DK_TYPEDEF) return "";
+  return build_type(static_cast<defn*>(def)->typeof, parent_name, parent_path, pos, depth + 1);
+}
+
 SourcePos type_pos(symrec* type, SourcePos pos) {
   return SourcePos{pos.file, gen_defline(type, pos), gen_defcol(type, pos)};
 }
@@ -61,6 +71,7 @@ std::string build_type(symrec* type, const char* parent_name, const char* parent
 std::string derived_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos, int depth) {
   auto* t = static_cast<typedecl*>(type);
   std::string buffer = build_type(t->typeof, parent_name, parent_path, pos, depth + 1);
+  if (buffer.empty()) return buffer;
   char letter = 'n';
   const char* suffix = "()";
   switch (type->kind) {
@@ -81,6 +92,7 @@ std::string build_type(symrec* type, const char* parent_name, const char* parent
   switch (type->kind) {
     case DK_RENAME: {
       symrec* behind = static_cast<typedecl*>(type)->typeof;
+      if (gen_is_unwritten_local(behind)) return unwritten_local_type(behind, parent_name, parent_path, pos, depth);
       if (gen_writing(pos) && !(type->flags & TYPE_TAG_DECLARED) && behind && !(behind->flags & TYPE_TAG_DECLARED) &&
           st_as_defn(behind)) {
         typedecl* bt = st_as_typedecl(st_as_defn(behind)->typeof);
@@ -97,6 +109,7 @@ std::string build_type(symrec* type, const char* parent_name, const char* parent
       return derived_type(type, parent_name, parent_path, pos, depth);
     case DK_TYPEDEF:
     case DK_TAG:
+      if (gen_is_unwritten_local(type)) return unwritten_local_type(type, parent_name, parent_path, pos, depth);
       return gen_defname(static_cast<defn*>(type));
     default:
       break;
@@ -196,7 +209,7 @@ int gen_hastype(const char* source, SourcePos pos, symrec* type, const char* tex
   if (opt_fptronly || !opt_types || !text || !*text) return 0;
   bool from_previous = source && std::strcmp(source, "@") == 0;
   symrec* t = type && type->kind == DK_RENAME ? static_cast<typedecl*>(type)->typeof : type;
-  defn* named = is_named_defn(t) ? static_cast<defn*>(t) : nullptr;
+  defn* named = is_named_defn(t) && !gen_is_unwritten_local(t) ? static_cast<defn*>(t) : nullptr;
   VdbPos p = at(pos);
   if (named && gen_IsSysDef(named)) {
     const char* plain = named->name && std::strcmp(named->name, text) != 0 ? named->name : nullptr;
@@ -227,6 +240,11 @@ void hasref(symrec* named, defn* owner, SourcePos pos) {
                            ? gen_defname(owner)
                            : gen_enclosing_name(gen_current_function());
   gen_reopen();
+  if (is_type_name(named) && gen_is_unwritten_local(named)) {
+    std::string text = unwritten_local_type(named, nullptr, nullptr, pos, 0);
+    gen_hastype(source.c_str(), type_pos(named, pos), static_cast<defn*>(named)->typeof, text.c_str());
+    return;
+  }
   if (is_type_name(named)) {
     gen_hastype(source.c_str(), pos, named, gen_defname(static_cast<defn*>(named)));
     return;
@@ -244,6 +262,7 @@ void gen_hasref(typedecl* named, defn* owner, SourcePos pos) { hasref(named, own
 
 void gen_typeref(defn* def, defn*, SourcePos pos) {
   if (!def || opt_fptronly || !gen.curfile || gen_linefilter(pos.file ? pos.file : gen.curfile, pos.line)) return;
+  if (gen_is_unwritten_local(def)) return;
   gen_reopen();
   typedecl* type = st_as_typedecl(def->typeof);
   bool type_name = is_type_name(def);
@@ -290,11 +309,15 @@ void gen_paramtypes(defn* function, const char* parent_path, const char* name) {
 }
 
 void gen_fnptrparams(symrec* type, const char* parent_path, const char* name) {
+  std::string path = parent_path && *parent_path ? std::string(parent_path) + "/" + str(name) : str(name);
+  gen_fnptrparams_from(type, path, parent_path, name);
+}
+
+void gen_fnptrparams_from(symrec* type, const std::string& source, const char* parent_path, const char* name) {
   if (!gen.curfile) return;
   for (int depth = 0; type && depth < 100; depth++) {
     if (type->kind == DK_FUNCTYPE) {
-      std::string path = parent_path && *parent_path ? std::string(parent_path) + "/" + str(name) : str(name);
-      write_param_types(static_cast<typedecl*>(type)->params, path, parent_path, name);
+      write_param_types(static_cast<typedecl*>(type)->params, source, parent_path, name);
       return;
     }
     if (type->kind != DK_POINTER && type->kind != DK_REFERENCE && type->kind != DK_ARRAY) return;

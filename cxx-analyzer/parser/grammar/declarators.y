@@ -3,7 +3,7 @@ declarator: declarator2 { lx_lookup_typename = 1; yy_init_path_reset(); }
   | pointer declarator { yy_pointer_declarator(&$$, $1, $2); }
   ;
 declarator2: Name { yy_name_declarator(&$$, $1.tok); }
-  | ELIPSIS Name { yy_name_declarator(&$$, $1.tok); }
+  | ELIPSIS Name { yy_pack_declarator(&$$, $1.tok); }
   | '(' declarator ')' {
       $$ = $2;
       $$.decl.expansion = $1.tok.expansion;

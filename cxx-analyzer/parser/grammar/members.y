@@ -16,7 +16,7 @@ member_declaration: declaration_specifiers member_declarator_list ';' { yy_membe
   | alias_declaration { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 5; }
   | opaque_enum_declaration { yy_fresh(&$$); sem_count_statement(); lx_lookup_typename = 5; }
   | STATIC_ASSERT '(' constant_expr ',' constant_expr ')' ';' { yy_static_assert($3); yy_fresh(&$$); lx_lookup_typename = 5; }
-  | declaration_specifiers declarator initializer AnyBrace { yy_fresh(&$$); lx_scan_fctbody('{', cur_function); }
+  | declaration_specifiers declarator initializer AnyBrace { yy_member_head_with_body(&$$, &$1.ds, &$2, $4); }
   | exists_clause '{' member_list '}'
   | attribute_specifier
   | ';' { yy_fresh(&$$); lx_lookup_typename = 5; }

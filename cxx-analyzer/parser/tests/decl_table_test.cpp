@@ -170,6 +170,36 @@ TEST(DeclTable, DeclaratorsAndParameters) {
   });
 }
 
+// Further rows of the declarator, parameter and definition tables.
+TEST(DeclTable, MoreDeclaratorAndParameterRows) {
+  check_rows(
+      {
+          {"a constructor defined outside its class without a declaration: a rename of its class",
+           "class X { int a; };\nX::X() { }\n", "-c11",
+           {"function @X in X flags:0 stcl:0 qual:0 : functype > rename X"}},
+          {"a pointer to member has one pointer record", "struct X { int m; };\nint X::*pm;\n", "",
+           {"variable pm in $GLOBAL$ flags:0 stcl:0 qual:0 : pointer > int"}},
+          {"a parameter pack is declared as ...", "template <class... Args> void h(Args... args);\n", "-c11",
+           {"parameter ... in h flags:0 stcl:0 qual:0 : rename Args"}},
+          {"a default value marks the parameter initialized", "void g(int x = 3);\n", "",
+           {"parameter x in g flags:1 stcl:0 qual:0 : int"}},
+          {"an unnamed class in a body is not hoisted", "void f() { class { int c; }; int d; }\n", "",
+           {"structmemb c in #t.cpp@1 flags:0 stcl:0 qual:0 : int", "variable d in f flags:0 stcl:0 qual:0 : int"}},
+          {"a cast to a function pointer has a parameter scope of its own", "int v = sizeof((int (*)(char))0);\n", "",
+           {"parameter  in - abstr2 - flags:0 stcl:0 qual:0 : char"}},
+      },
+      "t.cpp");
+  check_rows({
+      {"the later non-zero dll code wins", "__declspec(dllimport) __declspec(dllexport) void f();\n", "-msc",
+       {"funcdecl f in $GLOBAL$ flags:40 qual:0 : functype > void"}},
+      {"a property names no function", "struct S { __declspec(property(put=p, get=g)) int X; };\n", "-msc",
+       {"structmemb X in S flags:0 stcl:0 qual:0 : int"}},
+      {"calling-convention and pointer modifiers change nothing", "int __cdecl f(void);\nchar __far *p;\n", "-msc",
+       {"funcdecl f in $GLOBAL$ flags:0 qual:0 : functype > int",
+        "variable p in $GLOBAL$ flags:0 stcl:0 qual:0 : pointer > char"}},
+  });
+}
+
 // The storage class of C functions declared twice.
 TEST(DeclTable, StaticAndNonStaticFunctions) {
   SymbolDump keeps = dump_source("static int f(void);\nint f(void) { return 0; }\n", "-warn");
@@ -246,6 +276,37 @@ TEST(DeclTable, DecltypeOfAFunctionKeepsItsParameters) {
   EXPECT_TRUE(d.has("variable after in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
 }
 
+// A member head whose parameter list reads as a parenthesised initializer,
+// followed by a body: the name is declared in the class under a scope of its
+// own, the body is set aside, and the members and declarations after it are
+// where they belong.
+TEST(DeclTable, MemberHeadWithInitializerAndBody) {
+  SymbolDump d = dump_source("struct A { int f(x) { return 0; } int after; };\nint later;\n", "", "t.cpp");
+  EXPECT_TRUE(d.has("vardecl f in A flags:0 qual:0 : int")) << d.messages;
+  EXPECT_TRUE(d.has("structmemb after in A flags:0 stcl:0 qual:0 : int"));
+  EXPECT_TRUE(d.has("variable later in $GLOBAL$ flags:0 stcl:0 qual:0 : int"));
+  for (const std::string& l : d.lines) EXPECT_EQ(l.find(" in - error -"), std::string::npos) << l;
+}
+
+// GNU asm labels after a declarator (the C library's headers rename
+// functions this way, the GNU spelling __asm__ standing for __asm), also
+// followed by attributes: the declaration stands, the label is skipped.
+TEST(DeclTable, AsmLabelsAfterDeclarators) {
+  SymbolDump d = dump_source(
+      "extern int f(int) __asm (\"\" \"f64\");\n"
+      "extern int g(char *s, int n) __asm (\"g64\") __attribute__ ((__nonnull__ (1)));\n"
+      "int v __asm (\"w\"), h(void) __asm (\"hh\");\n"
+      "int after(void);\n",
+      "-gnu -warn");
+  EXPECT_EQ(d.messages.find("syntax"), std::string::npos) << d.messages;
+  EXPECT_TRUE(d.has("funcdecl f in $GLOBAL$ flags:0 qual:0 : functype > int")) << d.messages;
+  EXPECT_TRUE(d.has("funcdecl g in $GLOBAL$ flags:0 qual:0 : functype > int"));
+  EXPECT_TRUE(d.has("parameter s in g flags:0 stcl:0 qual:0 : pointer > char"));
+  EXPECT_TRUE(d.has("variable v in $GLOBAL$ flags:0 stcl:0 qual:0 : int"));
+  EXPECT_TRUE(d.has("funcdecl h in $GLOBAL$ flags:0 qual:0 : functype > int"));
+  EXPECT_TRUE(d.has("funcdecl after in $GLOBAL$ flags:0 qual:0 : functype > int"));
+}
+
 TEST(DeclTable, ByteDirectiveDeclaresAnInt) {
   SymbolDump d = dump_source("#byte port\nint x;\n", "-ccs");
   EXPECT_TRUE(d.has("variable port in $GLOBAL$ flags:0 stcl:0 qual:0 : int")) << d.messages;
@@ -255,22 +316,44 @@ TEST(DeclTable, ByteDirectiveDeclaresAnInt) {
 
 namespace {
 
-// A source that ends inside `extern "C" {` leaves no C linkage for the next
-// compilation of the run: its functions are written under their C++ names.
-TEST(DeclTable, UnclosedLinkageBlockDoesNotLeak) {
-  char dir_template[] = "/tmp/velmor-link-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
+// Writes `files` ({name, text}) into a fresh directory, runs the analyzer
+// there on all of them in order into one -o stream, and answers the stream.
+std::string database_of(const std::vector<std::pair<std::string, std::string>>& files) {
+  char dir_template[] = "/tmp/velmor-db-XXXXXX";
+  if (!mkdtemp(dir_template)) return "";
   std::string dir = dir_template;
-  std::ofstream(dir + "/a.cpp") << "extern \"C\" {\nvoid cfun(int);\n";
-  std::ofstream(dir + "/b.cpp") << "void later(int x) { }\nint other(char c);\n";
-  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -oout.vdb a.cpp b.cpp");
+  std::string names;
+  for (const auto& f : files) {
+    std::ofstream(dir + "/" + f.first) << f.second;
+    names += " " + f.first;
+  }
+  run_in(dir, std::string(VELMOR_NOLK_BIN) + " -oout.vdb" + names);
   std::ifstream in(dir + "/out.vdb");
   std::stringstream db;
   db << in.rdbuf();
   run_in("/tmp", "rm -rf " + dir);
-  EXPECT_NE(db.str().find("\nIf cfun\n"), std::string::npos) << db.str();
-  EXPECT_NE(db.str().find("\nGf ./#nlater(#Aint#E) later\n"), std::string::npos);
-  EXPECT_NE(db.str().find("\nIf #nother(#Achar#E) other\n"), std::string::npos);
+  return db.str();
+}
+
+// A source that ends inside `extern "C" {` leaves no C linkage for the next
+// compilation of the run: its functions are written under their C++ names.
+TEST(DeclTable, UnclosedLinkageBlockDoesNotLeak) {
+  std::string db = database_of({{"a.cpp", "extern \"C\" {\nvoid cfun(int);\n"},
+                                {"b.cpp", "void later(int x) { }\nint other(char c);\n"}});
+  EXPECT_NE(db.find("\nIf cfun\n"), std::string::npos) << db;
+  EXPECT_NE(db.find("\nGf ./#nlater(#Aint#E) later\n"), std::string::npos);
+  EXPECT_NE(db.find("\nIf #nother(#Achar#E) other\n"), std::string::npos);
+}
+
+// An operator new or delete declared without storage class is static: its
+// member record carries the static access bits (16 + 2), another member
+// function does not.
+TEST(DeclTable, OperatorNewAndDeleteAreStatic) {
+  std::string db = database_of({{"a.cpp", "struct A {\n  void *operator new(unsigned long n);\n"
+                                          "  void operator delete(void *p);\n  void *make(unsigned long n);\n};\n"}});
+  EXPECT_NE(db.find("\nIf #A::#nnew(#Aunsigned-long#E) new\nMi /#A 2.17\nSs 18\n"), std::string::npos) << db;
+  EXPECT_NE(db.find("\nIf #A::#ndelete(#Avoid*#E) delete\nMi /#A 3.16\nSs 18\n"), std::string::npos);
+  EXPECT_NE(db.find("\nIf #A::#nmake(#Aunsigned-long#E) make\nMi /#A 4.8\nSs 16\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+# Loads an analyzer database into a fresh repository and prints, for each
+# entity type named, one line: the type, a colon and the sorted names
+# (vtiName) of the entities of that type (vtiGet * [vtiGet TYPE E]).
+#
+#   tclsh entity_names.tcl PACKAGE SCHEMA DATABASE TYPE...
+
+if {[llength $argv] < 4} {
+    puts stderr "usage: tclsh entity_names.tcl PACKAGE SCHEMA DATABASE TYPE..."
+    exit 2
+}
+lassign $argv package schema database
+set types [lrange $argv 3 end]
+if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
+close [file tempfile logPath vdb-names-log]
+set ::velmorLogFile $logPath
+source [file join [file dirname [info script]] .. vdb_files.tcl]
+
+vtiTerminate
+vtiAddData [file normalize $schema]
+foreach file [vdbDatabaseFiles $database] { vtiAddData [file normalize $file] }
+vtiResolveRelships
+foreach type $types {
+    set names {}
+    if {![catch {vtiGet * [vtiGet $type E]} list]} {
+        forelist e $list { lappend names [vtiName $e] }
+    }
+    puts "$type: [lsort $names]"
+}
+file delete $logPath
