@@ -117,6 +117,11 @@ const char* gen_basename(const filedef* file);
 // 1 when the character after the name's last "." is "c" or "C".
 int gen_IsCName(const filedef* file);
 
+// Closes a file that is not a database file (loading list, output stream,
+// flow and metrics files); a failed write or close ends the run with "error
+// writing %s".
+void close_checked(FILE* stream, const std::string& name);
+
 // ---- database files ----
 // Opens a database file for writing ("w") or appending ("a") and writes the
 // header line. Null, after the diagnostic, when it cannot be opened.
