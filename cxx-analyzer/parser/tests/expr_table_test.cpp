@@ -191,6 +191,11 @@ TEST(ExprTable, UnaryExpressions) {
        "int x; void *p;\nvoid h() { new (int)(x); new (p) (int)(x); ::new (p) (int)(x); }\n",
        {"gen_exprsetsreads x", "gen_exprsetsreads p", "gen_exprsetsreads p"},
        {}},
+      {"a class's own subscript operator is a call, not an operator",
+       "struct V { int operator[](int); } v;\nvoid h() { v[1] + v[2]; }\n",
+       {"gen_call [] h 0 2:12", "gen_call [] h 0 2:19", "gen_exprsetsreads seq(v[#1],v[#2])",
+        "qcm_info3 ExpCallCnt 2:11 2:22 2"},
+       {"ExpOpCnt"}},
       {"delete of a pointer to a class calls its destructor",
        "struct S { S(); ~S(); }; S *p;\nvoid h() { delete p; }\n",
        {"gen_call ~S h 0 2:19", "gen_exprsetsreads p"},
@@ -225,6 +230,10 @@ TEST(ExprTable, BinaryOperators) {
       {"& under | and && under || are clear", "int a, b, c;\nvoid h(void) { a & b | c; a && b || c; }\n",
        {"gen_exprsetsreads seq(seq(a,b),c)"},
        {"ExpUnclear"}},
+      {"a sum left of << is unclear; in parentheses it is an atom starting at its parenthesis",
+       "int a, b, c;\nvoid h(void) { (a + b) << c; a + b << c; }\n",
+       {"qcm_info3 ExpOpCnt 2:15 2:27 2", "qcm_info1 ExpUnclear 2:29 2:35 -"},
+       {"ExpUnclear 2:15"}},
       {"^ on either side of | is unclear", "int a, b, c;\nvoid h(void) { a | b ^ c; }\n",
        {"qcm_info1 ExpUnclear 2:17 2:24 -"},
        {}},
@@ -296,6 +305,7 @@ TEST(ExprTable, FoldedConstantsThroughStaticAssert) {
       "static_assert(v && 0, \"\");\n"
       "static_assert(sizeof(int) == 4 && sizeof(char) == 1 && alignof(double) == 1, \"\");\n"
       "static_assert(sizeof(char *) == 4, \"\");\n"
+      "struct I; static_assert(sizeof(void) == 5 && sizeof(struct I) == 5, \"\");\n"  // sizes below 1
       "struct P { char c; int i; };\n"
       // offsetof counts no alignment
       "static_assert(sizeof(struct P) == 8 && $$offsetof$$(struct P, i) == 1, \"\");\n"
