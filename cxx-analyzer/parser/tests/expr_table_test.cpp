@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -284,6 +285,27 @@ TEST(ExprTable, ConditionalsAndAssignments) {
        {}},
   },
              "-c11", "t.cpp");
+}
+
+// The trace of bit 5 shows each descriptor as it is built (a constant
+// index, a sequence that is one operand alone), bit 2 each folded operation.
+TEST(ExprTable, DescriptorTrace) {
+  RecordingRun run = run_recording("int a[4], x;\nvoid h(void) { x = a[1] * (7 / 2); }\n", "-maint5 -maint2", "t.c");
+  const std::vector<std::string> in_order = {
+      "st_mkexpr ED=[0-9a-f]+ KIND=0 ED1=0 ED2=0 DEF=[0-9a-f]+ POS.line=2",
+      "st_mkexpr_index ED=[0-9a-f]+ ED1=[0-9a-f]+ ED2=[0-9a-f]+ VALUE.is_valid=1 POS.line=2",
+      "st_mkexpr_seq ED2=0 __LINE__=1211",
+      "st_eval_value2 VAL1=7 OP=/ VAL2=2 STORE=3",
+      "st_mkexpr_seq ED1=[0-9a-f]+",
+      "st_mkexpr ED=[0-9a-f]+ KIND=5 ED1=[0-9a-f]+ ED2=[0-9a-f]+ DEF=0 POS.line=2",
+  };
+  std::istringstream trace(run.trace);
+  std::string line;
+  size_t next = 0;
+  while (next < in_order.size() && std::getline(trace, line))
+    if (std::regex_search(line, std::regex("^TRACE:" + in_order[next] + "$"))) ++next;
+  EXPECT_EQ(next, in_order.size()) << "missing: " << (next < in_order.size() ? in_order[next] : "") << "\n"
+                                   << run.trace;
 }
 
 // Folded constants seen through static_assert: only the false assertions
