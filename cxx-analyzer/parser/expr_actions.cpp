@@ -305,15 +305,16 @@ void yy_subscript(YYSTYPE* out, const YYSTYPE& operand, const YYSTYPE& open, con
   const PoolNode* expansion = merge(o.expansion, close.tok.expansion);
   expdesc* base = o.ed;
   if (sem_is_aggr_type(o.type)) {
+    // A class's own operator: the value starts afresh, without an expansion.
     yy_expr_fresh(&v);
     v.type = binary_type("[]", o, x, open.tok.pos);
     ++exp_call_count;
   } else {
+    v.expansion = expansion;
     v.type = type_of(skip_renames(o.type));
     base = st_mkexpr_refderef_(o.ed, ST_DEREF);
     ++exp_op_count;
   }
-  v.expansion = expansion;
   auto* ed = static_cast<expdesc*>(pool_alloc(sizeof(expdesc)));
   ed->kind = ED_SUBSCRIPT;
   ed->pos = base ? base->pos : x.pos;
