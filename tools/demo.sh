@@ -70,10 +70,16 @@ awk '{ printf "    %d databases, the last %s\n", NF, $NF }' "$database/loading.l
 echo
 echo "The database loaded into a repository (tools/vdb_load_check.tcl): what it"
 echo "holds by type and its call, read and set links, each function with the"
-echo "file that contains it, and the functions and macros each function calls:"
+echo "file that contains it, and the functions and macros that the example's own"
+echo "functions call (the C library's functions are left out of that list):"
 echo
 tclsh8.6 tools/vdb_load_check.tcl -functions -calls "$build/app/repository/tcl/libvelmorrepo.so" \
-  app/repository/schema/velmor.schema "$database" | sed 's/^/    /'
+  app/repository/schema/velmor.schema "$database" |
+  grep -Ev '^[A-Za-z_0-9]+ calls ' |
+  sed 's/^/    /'
+tclsh8.6 tools/vdb_load_check.tcl -calls "$build/app/repository/tcl/libvelmorrepo.so" \
+  app/repository/schema/velmor.schema "$database" |
+  grep -E '^(list_free|list_length|list_push|longest_word|main) calls ' | sed 's/^/    /'
 echo
 echo "velmor-java -warn -maint28 -cmmd cmds.txt in examples/java (one invocation per line;"
 echo "it applies its options and runs the directives of each source, which it does not"

@@ -157,7 +157,7 @@ foreach line [logLines] {
         set current [string range $line 21 end-4]
     } elseif {[vdbIsStreamSectionLine $line $current]} {
         continue
-    } elseif {[regexp {Error|Cannot|not found|NUL} $line]} {
+    } elseif {[regexp {Error|Cannot|not found|NUL character} $line]} {
         lappend errors "[file tail $current]: $line"
     }
 }

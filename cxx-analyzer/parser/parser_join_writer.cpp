@@ -69,6 +69,8 @@ struct JoinWriter {
     gen_hooks.callable_defn = sem_callable_defn;
     gen_hooks.is_constructor_call = is_constructor_call;
     gen_hooks.nth_param = sem_nth_param;
+    gen_hooks.this_variable = [] { return this_defn; };
+    gen_hooks.predefined_function_type = [] { return type_int_fn; };
     gen_hooks.resolve_function_to_fptr = resolve_function_to_fptr;
     gen_hooks.enclosing_macro = enclosing_macro;
   }

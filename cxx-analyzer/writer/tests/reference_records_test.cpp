@@ -610,6 +610,40 @@ TEST_F(ReferenceRecords, ArrayElementsUnderTrkarray) {
   EXPECT_EQ(out(), "Iv /a/a[]\nLR main @ 5.3\nLR @ a 5.3\nLR main i 5.5\n");
 }
 
+TEST_F(ReferenceRecords, ElementAndMemberPathsAreBounded) {
+  in_function(main_fn);
+  opt_trkarray = 1;
+  opt_trkmem = 1;
+  // Forty subscripts: the chain keeps 32 levels, none of which reaches the
+  // variable, so nothing is linked.
+  symrec* type = base(DK_INT);
+  for (int i = 0; i < 40; i++) type = array(type, 2);
+  defn* deep = variable("deep", type, 1);
+  expdesc* e = name_of(deep, 3, 1);
+  for (int i = 0; i < 40; i++) e = expr(ED_SUBSCRIPT, at(3, 1), e, constant(1));
+  EXPECT_EQ(gen_varaccess(e, 1), 0);
+  // Thirty-one subscripts fit.
+  e = name_of(deep, 4, 1);
+  for (int i = 0; i < 31; i++) e = expr(ED_SUBSCRIPT, at(4, 1), e, constant(1));
+  EXPECT_EQ(gen_varaccess(e, 2), 1);
+  std::string text = out();
+  EXPECT_EQ(occurrences(text, "Iv /deep/deep[1]"), 31u);
+  EXPECT_NE(text.find("LS main @ 4.1\n"), std::string::npos);
+  opt_trkarray = 0;
+  // Under -trkmem alone: member selections up to 20 levels.
+  defn* s = variable("s", base(DK_INT), 1);
+  defn* m = def(DK_STRUCTMEMB, "m", base(DK_INT), at(1));
+  m->text = pool_strdup("/#t/m");
+  expdesc* sel = name_of(s, 5, 1);
+  sel = expr(ED_NAME, at(5, 3), sel, nullptr, m);
+  EXPECT_EQ(gen_varaccess(sel, 1), 1);
+  EXPECT_EQ(out(), "LR main /s.m 5.3\n");
+  for (int i = 0; i < 25; i++) sel = expr(ED_NAME, at(5, 3), sel, nullptr, m);
+  EXPECT_EQ(gen_varaccess(sel, 1), 0);
+  EXPECT_EQ(out(), "");
+  opt_trkmem = 0;
+}
+
 TEST_F(ReferenceRecords, UnknownDescriptorIsAnInternalError) {
   in_function(main_fn);
   gen_exprsetsreads(expr(42, at(3)));
