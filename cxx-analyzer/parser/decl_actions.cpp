@@ -478,11 +478,12 @@ void yy_initializer_expr(YYSTYPE* out, const YYSTYPE& expr, int kind) {
 
 void yy_initializer_paren(YYSTYPE* out, const YYSTYPE& args) {
   SourcePos paren = out->tok.pos;
-  ExprValue e = args.expr;
+  ArgsValue a = args.args;  // argument_expr_list's own layout, not an expression's
   yy_fresh(out);
   out->init.kind = 2;
-  out->init.ed = e.ed;
-  out->init.flow = e.flow;
+  out->init.types = a.types;
+  out->init.ed = a.ed;
+  out->init.flow = a.flow;
   report_counts(paren);
 }
 

@@ -42,6 +42,13 @@ TEST(ConstructionRows, VariablesOfClassType) {
            "void f() { X lx; }\n",
            "-c11",
            {"gen_call @X - 0 2:2", "gen_call @X f 0 3:13"}},
+          {"arguments in parentheses reach the constructor's choice: no doubtful-match record",
+           "class X { public: X(int); X(char *); };\n"
+           "int i;\n"
+           "X x(i);\n"
+           "void f() { X y(i); }\n",
+           "-c11",
+           {"gen_call @X - 0 3:2", "gen_call @X f 0 4:13"}},
           {"extern, typedef names, pointers and references build nothing",
            "class X { public: X(); };\n"
            "extern X ex;\n"
