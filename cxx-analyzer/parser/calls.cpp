@@ -15,6 +15,7 @@
 #include <string>
 
 #include "declarations.h"
+#include "expr_actions.h"
 #include "option_words.h"
 #include "overload.h"
 #include "parser.h"
@@ -41,13 +42,6 @@ defn* special_member(const defn* tag, char prefix) {
   std::string name(1, prefix);
   name += tag->name;
   return st_get_defn_in_scope(name.c_str(), members, 0, 0);
-}
-
-// Two results as one: a sequence when both are there.
-expdesc* join_sequence(expdesc* first, expdesc* second) {
-  if (!first) return second;
-  if (!second) return first;
-  return st_mkexpr(ED_SEQUENCE, first->pos, first, second, nullptr);
 }
 
 bool is_reference_type(const defn* param) { return param && param->typeof && param->typeof->kind == DK_REFERENCE; }
@@ -119,14 +113,14 @@ expdesc* sem_build_ctor_expr(defn* fn, defn* cls, expdesc* object, PoolList* lis
     if (!t || t->kind < DK_STRUCT) continue;
     expdesc* use = st_mkexpr(ED_NAME, start, object, nullptr, m);
     expdesc* c = sem_build_call_expr(sem_tag_of_type(m->typeof), nullptr, nullptr, use, start, 0, d);
-    result = join_sequence(result, c);
+    result = st_mkexpr_seq(result, c, __LINE__);
   }
   for (PoolNode* node = members->derived ? members->derived->first : nullptr; node; node = node->next) {
     scope* base_scope = node->value.as<scope>();
     if (!base_scope || !base_scope->container) break;
     defn* base = base_scope->container;
     if (base_listed(list, base)) continue;
-    result = join_sequence(result, sem_build_call_expr(base, nullptr, nullptr, object, start, 0, d));
+    result = st_mkexpr_seq(result, sem_build_call_expr(base, nullptr, nullptr, object, start, 0, d), __LINE__);
   }
   return result;
 }
@@ -139,7 +133,7 @@ expdesc* sem_build_member_call(typedecl* type, PoolList* types, SourcePos pos, e
       return r;
     }
   }
-  return join_sequence(placement, init);
+  return st_mkexpr_seq(placement, init, __LINE__);
 }
 
 expdesc* sem_bind_ref_args(expdesc* args, defn* fn) {

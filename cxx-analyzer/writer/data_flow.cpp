@@ -4,9 +4,9 @@
 // sources } " or a call record "{c line number called {arg} ... } ".
 //
 // Descriptor trees can be very deep in either operand (a sum of 100,000
-// terms, an initializer of 200,000 elements), so no walk here recurses: the
-// first operands wait on an explicit stack while the walk follows the second
-// operands in a loop.
+// terms, an initializer of 200,000 elements), so no walk here recurses: each
+// walk follows one operand in a loop and keeps what must come after it on an
+// explicit stack, which preserves the order of evaluation.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -312,8 +312,9 @@ void exprSeqList(expdesc* expr, std::vector<expdesc*>& steps) {
       steps.push_back(item.expr);
       continue;
     }
-    // Follow the second operands in this loop; the first operands (and what
-    // comes after them) wait on the stack.
+    // The first operand's steps come first: the loop follows it while the
+    // second operand (and, for assignments and calls, the step itself) waits
+    // on the stack.
     for (expdesc* e = item.expr; e;) {
       switch (e->kind) {
         case ED_NAME:
@@ -469,12 +470,10 @@ int exprPutDFI(expdesc* expr, int mode, std::string& out) {
           break;
         }
         case ED_SUBSCRIPT:
+          // The operand with the same mode (not for the object of a member
+          // call), then, where the mode reads, the index.
           if (m == 1 || m == 3 || m == 4) work.push_back(Item{e->ed2, m == 3 ? 1 : m});
-          if (m != 3 && e->ed1) {
-            e = e->ed1;
-            // The first operand keeps the mode; what follows waits above.
-            work.push_back(Item{e, m});
-          }
+          if (m != 3 && e->ed1) work.push_back(Item{e->ed1, m});
           done = true;
           break;
         case ED_MODIFY:

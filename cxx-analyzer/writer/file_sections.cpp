@@ -272,7 +272,11 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
       gen.vdb = back;
     }
     if (complete) {
-      gen_flow_end(1);
+      // Not final: the statements of an include inside a function body are
+      // written after the include ends, and still stand at the line of the
+      // inclusion point that the flow writer saved. gen_final ends the
+      // compilation's flow file for good.
+      gen_flow_end(0);
       gen_metrics_close();
     }
   }

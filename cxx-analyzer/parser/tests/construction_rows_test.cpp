@@ -3,14 +3,10 @@
 // and the calls and quality-check records it must (and must not) write.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "spawn_program.h"
+#include "recording_run.h"
 
 namespace {
 
@@ -18,18 +14,7 @@ namespace {
 // (saved as `name`) with `options`.
 std::vector<std::string> calls_and_records(const std::string& source, const std::string& options,
                                            const std::string& name) {
-  char dir_template[] = "/tmp/velmor-calls-XXXXXX";
-  std::string dir = mkdtemp(dir_template) ? dir_template : "/tmp";
-  std::ofstream(dir + "/" + name) << source;
-  run_in(dir, "VELMOR_WRITER_LOG=" + dir + "/writer.log " + std::string(VELMOR_NOLK_RECORDING_BIN) +
-                  " -o/dev/null " + options + " " + name);
-  std::ifstream log(dir + "/writer.log");
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(log, line))
-    if (line.compare(0, 9, "gen_call ") == 0 || line.compare(0, 8, "qcm_info") == 0) lines.push_back(line);
-  run_in("/tmp", "rm -rf " + dir);
-  return lines;
+  return run_recording(source, options, name).named({"gen_call ", "qcm_info"});
 }
 
 struct Row {

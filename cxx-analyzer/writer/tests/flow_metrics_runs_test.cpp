@@ -164,3 +164,89 @@ TEST(FlowMetricsRuns, AFailedWriteEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example tree end to end: each source's flow file begins with the
+// header and holds one "Function" node per function, named by its written
+// name; all.qcm holds the four Halstead lines of each function; every file
+// is one Tcl list.
+TEST(FlowMetricsRuns, ExampleTreeEndToEnd) {
+  char examples[4096];
+  // The tests run in cxx-analyzer/writer of the source tree.
+  ASSERT_NE(realpath("../../examples/tree", examples), nullptr);
+  const std::string tree = examples;
+  RunScratch scratch("");
+  scratch.make_dir("flow");
+  scratch.make_dir("qcf");
+  RunResult run = run_velmor_nolk(scratch, {"-genflow../flow", "-genqcf../qcf", "-maint21", "-o/dev/null",
+                                            tree + "/lib/list.c", tree + "/main.c", tree + "/util.c"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const struct {
+    const char* source;
+    std::vector<std::string> functions;
+  } cases[] = {{"lib@list.c", {"list_push", "list_length", "list_free"}},
+               {"tree@main.c", {"main"}},
+               {"tree@util.c", {"longest_word"}}};
+  for (const auto& c : cases) {
+    const std::string name = only_file(scratch, "flow", c.source);
+    ASSERT_NE(name, "") << c.source;
+    const std::string flow = scratch.read(name);
+    EXPECT_EQ(flow.substr(0, 14), "{Block 0 0 0} ") << c.source;
+    EXPECT_EQ(count_of(flow, "{Function "), c.functions.size()) << flow;
+    for (const std::string& f : c.functions) EXPECT_EQ(count_of(flow, "} " + f + " {"), 1u) << f << "\n" << flow;
+  }
+  const std::string qcm = scratch.read("qcf/all.qcm");
+  for (const char* f : {"list_push", "list_length", "list_free", "main", "longest_word"})
+    for (const char* line : {"{FncOpCnt ", "{FncUOpCnt ", "{FncOpdCnt ", "{FncUOpdCnt "})
+      EXPECT_EQ(count_of(qcm, std::string(line) + f + " "), 1u) << line << f << "\n" << qcm;
+  EXPECT_EQ(not_tcl_lists(scratch, {"flow", "qcf"}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Large trees of descriptors: a file-level table of 200,000 function names
+// (its "Init" node) and a body assigning a sum of 100,000 terms.
+TEST(FlowMetricsRuns, LargeInitializerAndLongSum) {
+  RunScratch scratch("");
+  scratch.make_dir("flow");
+  std::string text = "void f(void);\nvoid (*table[])(void) = {f";
+  for (int k = 1; k < 200000; ++k) text += ",f";
+  text += "};\nint g(void) { int s; s = 1";
+  for (int k = 1; k < 100000; ++k) text += "+1";
+  text += "; return s; }\n";
+  scratch.write("src/big.c", text);
+  RunResult run = run_velmor_nolk(scratch, {"-genflow../flow", "-o/dev/null", "big.c"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string flow = scratch.read(only_file(scratch, "flow", "big.c"));
+  EXPECT_EQ(count_of(flow, " f"), 200000u);
+  EXPECT_EQ(count_of(flow, "{Init 0 0 0 {} {} {} {{= 2 table f f "), 1u);
+  EXPECT_EQ(count_of(flow, "} g {"), 1u);
+  EXPECT_NE(flow.find("{= 3 s } "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A function body that continues in an included file: the included
+// statements stay in the flow file of the function's own file, at the line
+// of the inclusion point, and the included file gets no flow file.
+TEST(FlowMetricsRuns, BodyContinuingInAnIncludedFile) {
+  RunScratch scratch("");
+  scratch.make_dir("flow");
+  scratch.write("src/inc.c", "int f(int a)\n{\n    int b = 0;\n#include \"body.h\"\n    return b;\n}\n");
+  scratch.write("src/body.h", "b = a + 1;\nb = b * 2;\n");
+  RunResult run = run_velmor_nolk(scratch, {"-genflow../flow", "-o/dev/null", "inc.c"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(only_file(scratch, "flow", "body.h"), "");
+  EXPECT_EQ(scratch.read(only_file(scratch, "flow", "inc.c")),
+            "{Block 0 0 0} {Block 2 0 2 {} {} {} {} }\n"
+            "{Return 5 0 5 {} {} {} {{= 5 {} b } } }\n"
+            "{Block 2 0 4 {} {} {} {{= 3 b a b } } }\n"
+            "{Function 2 0 6 {1 3 2 } f {} {} }\n");
+}
+
+}  // namespace
