@@ -539,9 +539,14 @@ void function_node(SourcePos start, SourcePos end, PoolList* children) {
 
 }  // namespace
 
-void yy_function_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* kr, const YYSTYPE* colon,
-                          const YYSTYPE* inits, const YYSTYPE& brace, const YYSTYPE& body, const YYSTYPE& close,
-                          int special) {
+namespace {
+
+// The body forms of a function definition at file level and of a member
+// function's body replayed at the end of the file (`delayed`): the replayed
+// body ends its function without the line added for the closing brace and
+// without an enclosing function, writes no "FncKR" and counts no statement.
+void body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* kr, const YYSTYPE* colon, const YYSTYPE* inits,
+              const YYSTYPE& brace, const YYSTYPE& body, const YYSTYPE& close, int special, bool delayed) {
   StmtValue b = body.stmt;
   SourcePos open = brace.tok.pos;
   if (special && yy_cplusplus()) sem_scope_destructors(st_current_scope());
@@ -554,16 +559,39 @@ void yy_function_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* kr, 
       construction_block(b, nullptr, open, open, close.tok.pos);
   }
   if (special && is_destructor(cur_function)) sem_member_destructors(cur_function);
-  gen_endfunc(cur_function, lx_pos.line, fct_linecount + 1, prev_function);
+  if (delayed)
+    gen_endfunc(cur_function, lx_pos.line, fct_linecount, nullptr);
+  else
+    gen_endfunc(cur_function, lx_pos.line, fct_linecount + 1, prev_function);
   flush_run(b);
   if (colon && inits->minit.init_eds) block_in_front(b, colon->tok.pos, open, inits->minit.init_eds);
   function_node(open, close.tok.pos, b.flow);
+  if (delayed) {
+    yy_fresh(out);
+    cur_function = prev_function;
+    prev_function = nullptr;
+    lx_lookup_typename = 1;
+    return;
+  }
   if (kr && kr->tok.pos.line && cur_function) {
     SourcePos at;
     st_get_pos(&at, cur_function);
     qcm_info1("FncKR", at, open, nullptr);
   }
   yy_function_end(out, head, nullptr, open, 0);
+}
+
+}  // namespace
+
+void yy_function_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* kr, const YYSTYPE* colon,
+                          const YYSTYPE* inits, const YYSTYPE& brace, const YYSTYPE& body, const YYSTYPE& close,
+                          int special) {
+  body_end(out, head, kr, colon, inits, brace, body, close, special, false);
+}
+
+void yy_delayed_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* colon, const YYSTYPE* inits,
+                         const YYSTYPE& brace, const YYSTYPE& body, const YYSTYPE& close, int special) {
+  body_end(out, head, nullptr, colon, inits, brace, body, close, special, true);
 }
 
 void yy_function_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_block) {
@@ -591,8 +619,8 @@ void yy_function_try_block(YYSTYPE* out, const YYSTYPE& keyword, const YYSTYPE& 
 namespace {
 
 // The argument list's descriptor and the types of its arguments.
-expdesc* args_ed(const YYSTYPE* args) { return args ? args->expr.ed : nullptr; }
-PoolList* args_types(const YYSTYPE* args) { return args ? args->init.types : nullptr; }
+expdesc* args_ed(const YYSTYPE* args) { return args ? args->args.ed : nullptr; }
+PoolList* args_types(const YYSTYPE* args) { return args ? args->args.types : nullptr; }
 
 }  // namespace
 

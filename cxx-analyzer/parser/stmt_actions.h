@@ -108,6 +108,10 @@ void yy_asm_statement(YYSTYPE* out, const YYSTYPE& keyword);
 void yy_function_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* kr, const YYSTYPE* colon,
                           const YYSTYPE* inits, const YYSTYPE& brace, const YYSTYPE& body, const YYSTYPE& close,
                           int special);
+// A member function's body replayed at the end of the file: the same forms
+// with the replay's head (the try form ends through yy_function_try_end).
+void yy_delayed_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* colon, const YYSTYPE* inits,
+                         const YYSTYPE& brace, const YYSTYPE& body, const YYSTYPE& close, int special);
 void yy_function_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_block);
 
 // ---- member initializers ----

@@ -62,10 +62,14 @@ function_definition_starter: declarator_part complete_params '{' {
       lx_lookup_typename = 1;
     }
   ;
-delayed_member_function: dmf_head '{' statement_list '}' { yy_delayed_function_end(&$$, $1, 0); }
-  | dmf_head ':' member_initializer_list '{' statement_list '}' { yy_delayed_function_end(&$$, $1, 0); }
-  | dmf_head function_try_block { yy_delayed_function_end(&$$, $1, 1); }
-  | dmf_head RETURN expression semicolon_opt '{' statement_list '}' { yy_delayed_function_end(&$$, $1, 0); }
+delayed_member_function: dmf_head '{' statement_list '}' { yy_delayed_body_end(&$$, $1, nullptr, nullptr, $2, $3, $4, 1); }
+  | dmf_head ':' member_initializer_list '{' statement_list '}' {
+      yy_delayed_body_end(&$$, $1, &$2, &$3, $4, $5, $6, 1);
+    }
+  | dmf_head function_try_block { yy_function_try_end(&$$, $1, $2); }
+  | dmf_head RETURN expression semicolon_opt '{' statement_list '}' {
+      yy_delayed_body_end(&$$, $1, nullptr, nullptr, $5, $6, $7, 0);
+    }
   | dmf_head error { yy_reopen($1.head.outer_scope); yy_fresh(&$$); lx_lookup_typename = 1; }
   ;
 dmf_head: SPECIAL_TOKEN { yy_delayed_function_head(&$$, $1); } ;

@@ -210,7 +210,7 @@ TEST(ExprTable, BinaryOperators) {
       {"two functions compared with == are two references, the left first; with < none",
        "int f(void); int g(void);\nvoid h(void) { f == g; f < g; }\n",
        {"gen_fref f h 2:15 -", "gen_fref g h 2:20 -", "gen_exprsetsreads seq(f,g)", "gen_exprsetsreads seq(f,g)"},
-       {"2:23", "2:27"}},
+       {"gen_fref f h 2:23", "gen_fref g h 2:27"}},
       {"an assignment in parentheses as an operand of & or | is suspect",
        "int x, y;\nvoid h(void) { (y = 1) & 2; 2 | (y = 1); }\n",
        {"qcm_info1 AssignSusp 2:15 2:23 -", "qcm_info1 AssignSusp 2:32 2:39 -"},

@@ -127,10 +127,11 @@ TEST(StmtFlow, RunsOfSimpleStatements) {
                      "{\n"
                      "  ;\n"
                      "  int i = 1;\n"
-                     "  __asm__(\"nop\");\n"
-                     "}\n"),
+                     "  __asm(\"nop\");\n"
+                     "}\n",
+                     "t.c", {"-gnu"}),
               {"gcf_node 1 Block 2:0 0:0 2:0 [] \"\" df[]",
-               "gcf_node 2 Block 2:0 0:0 5:16 [] \"\" df[*]",
+               "gcf_node 2 Block 2:0 0:0 5:13 [] \"\" df[*]",
                "gcf_node 3 Function 2:0 0:0 6:0 [1 2] \"f\" df[]"});
 }
 
@@ -298,6 +299,128 @@ TEST(StmtFlow, InitializerElementPaths) {
             (std::vector<std::string>{"gen_fref f1 - 2:22 1", "gen_fref f2 - 2:28 2.1", "gen_fref f3 - 2:32 2.2",
                                       "gen_fref f4 - 2:38 3", "gen_fref f1 - 3:22 1"}))
       << r.all();
+}
+
+// The path has no length limit: 600 nested lists give a text of 1,199
+// characters.
+TEST(StmtFlow, DeepElementPath) {
+  const int depth = 600;
+  std::string source = "int f0(void);\nvoid *d = " + std::string(depth, '{') + "f0" + std::string(depth, '}') + ";\n";
+  Recorded r = record(source);
+  std::string path = "1";
+  for (int i = 1; i < depth; ++i) path += ".1";
+  EXPECT_EQ(r.only({"gen_fref"}),
+            (std::vector<std::string>{"gen_fref f0 - 2:" + std::to_string(10 + depth) + " " + path}));
+}
+
+}  // namespace
+
+namespace {
+
+// Constructors and destructors defined outside their class: a member-
+// initializer list out of declaration order writes "ClConstr"; the
+// initializer "Block" and the construction "Block" (the member of class type
+// that the list leaves out) stand before the body's nodes, in that order; a
+// destructor's body records its class-typed members' destructors; a block
+// records the destructor of its class-typed variable once, not for a pointer
+// or a reference.
+TEST(StmtFlow, ConstructorsAndDestructors) {
+  Recorded r = record("struct M { M(); ~M(); };\n"
+                      "struct X { int a; int b; M m; X(); ~X(); };\n"
+                      "X::X() : b(1), a(2) { a = 0; }\n"
+                      "X::~X() { }\n"
+                      "void f()\n"
+                      "{\n"
+                      "  X x;\n"
+                      "  X *p;\n"
+                      "  X &r = x;\n"
+                      "}\n",
+                      "t.cpp");
+  std::vector<std::string> want = {
+      "gcf_node 1 Block 3:20 0:0 3:20 [] \"\" df[]",
+      "qcm_info1 ClConstr 3:7 3:20 -",
+      "gen_call @M @X 0 3:7",
+      "gcf_node 2 Block 3:7 0:0 3:20 [] \"\" df[*]",
+      "gen_endfunc @X 3 1 -",
+      "gcf_node 3 Block 3:20 0:0 3:27 [] \"\" df[*]",
+      "gcf_node 4 Block 3:7 0:0 3:20 [] \"\" df[* *]",
+      "gcf_node 5 Function 3:20 0:0 3:29 [4 2 1 3] \"@X\" df[]",
+      "gcf_node 6 Block 4:8 0:0 4:8 [] \"\" df[]",
+      "gen_call ~M ~X 0 4:10",
+      "gen_endfunc ~X 4 1 -",
+      "gcf_node 7 Block 4:8 0:0 4:8 [] \"\" df[]",
+      "gcf_node 8 Function 4:8 0:0 4:10 [6 7] \"~X\" df[]",
+      "gcf_node 9 Block 6:0 0:0 6:0 [] \"\" df[]",
+      "gen_call @X f 0 7:4",
+      "gen_call ~X f 0 10:0",
+      "gen_endfunc f 10 6 -",
+      "gcf_node 10 Block 6:0 0:0 9:10 [] \"\" df[* *]",
+      "gcf_node 11 Function 6:0 0:0 10:0 [9 10] \"f\" df[]"};
+  EXPECT_EQ(r.only({"gcf_", "gen_call ", "qcm_info1 ClConstr", "gen_endfunc"}), want) << r.all();
+}
+
+// The forms of member initializers: a base's constructor named by the
+// base's name is a call; a member of class type is constructed with its
+// arguments; a scalar member with empty parentheses and a name without a
+// definition give no descriptor, and the initializers after them are still
+// collected. The base initialized explicitly is not constructed again.
+TEST(StmtFlow, MemberInitializerForms) {
+  Recorded r = record("struct M { M(int); };\n"
+                      "struct B { B(int); };\n"
+                      "struct X : B { int a; M m; X(); };\n"
+                      "int g;\n"
+                      "X::X() : B(g), m(g), a(), nosuch(4) { }\n",
+                      "t.cpp");
+  std::vector<std::string> want = {"gen_call @B @X 0 5:9",
+                                   "gen_exprsetsreads call(@B,arg(-,g))",
+                                   "gen_call @M @X 0 5:15",
+                                   "gen_exprsetsreads call(m.@M,g)",
+                                   "gen_exprsetsreads -",
+                                   "gen_exprsetsreads -",
+                                   "gcf_node 1 Block 5:36 0:0 5:36 [] \"\" df[]",
+                                   "qcm_info1 ClConstr 5:7 5:36 -",
+                                   "gcf_node 2 Block 5:36 0:0 5:36 [] \"\" df[]",
+                                   "gcf_node 3 Block 5:7 0:0 5:36 [] \"\" df[* *]",
+                                   "gcf_node 4 Function 5:36 0:0 5:38 [3 1 2] \"@X\" df[]"};
+  EXPECT_EQ(r.only({"gcf_", "gen_call ", "qcm_info1 ClConstr", "gen_exprsetsreads"}), want) << r.all();
+}
+
+}  // namespace
+
+namespace {
+
+// Member functions defined in their class are parsed at the end of the file
+// and get the same nodes and steps as those defined outside.
+TEST(StmtFlow, MemberFunctionsDefinedInTheClass) {
+  Recorded r = record("struct M { M(); ~M(); };\n"
+                      "struct S {\n"
+                      "  int a; int b; M m;\n"
+                      "  S() : b(1), a(2) { a = 0; }\n"
+                      "  ~S() { }\n"
+                      "  int get() { if (a) return a; return b; }\n"
+                      "};\n",
+                      "t.cpp");
+  std::vector<std::string> want = {"gcf_node 1 Block 4:19 0:0 4:19 [] \"\" df[]",
+                                   "qcm_info1 ClConstr 4:6 4:19 -",
+                                   "gen_call @M @S 0 4:6",
+                                   "gcf_node 2 Block 4:6 0:0 4:19 [] \"\" df[*]",
+                                   "gen_endfunc @S 4 1 -",
+                                   "gcf_node 3 Block 4:19 0:0 4:26 [] \"\" df[*]",
+                                   "gcf_node 4 Block 4:6 0:0 4:19 [] \"\" df[* *]",
+                                   "gcf_node 5 Function 4:19 0:0 4:28 [4 2 1 3] \"@S\" df[]",
+                                   "gcf_node 6 Block 5:7 0:0 5:7 [] \"\" df[]",
+                                   "gen_call ~M ~S 0 5:9",
+                                   "gen_endfunc ~S 5 1 -",
+                                   "gcf_node 7 Block 5:7 0:0 5:7 [] \"\" df[]",
+                                   "gcf_node 8 Function 5:7 0:0 5:9 [6 7] \"~S\" df[]",
+                                   "gcf_node 9 Block 6:12 0:0 6:12 [] \"\" df[]",
+                                   "gcf_node 10 Return 6:21 0:0 6:29 [] \"\" df[*]",
+                                   "gcf_node 11 If 6:14 0:0 6:29 [10] #1 df[*]",
+                                   "gcf_node 12 Block 6:12 0:0 6:12 [] \"\" df[]",
+                                   "gcf_node 13 Return 6:31 0:0 6:39 [] \"\" df[*]",
+                                   "gen_endfunc get 6 1 -",
+                                   "gcf_node 14 Function 6:12 0:0 6:41 [9 12 11 13] \"get\" df[]"};
+  EXPECT_EQ(r.only({"gcf_", "gen_call ", "qcm_info1 ClConstr", "gen_endfunc"}), want) << r.all();
 }
 
 }  // namespace
