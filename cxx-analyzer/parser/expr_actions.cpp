@@ -305,15 +305,16 @@ void yy_subscript(YYSTYPE* out, const YYSTYPE& operand, const YYSTYPE& open, con
   const PoolNode* expansion = merge(o.expansion, close.tok.expansion);
   expdesc* base = o.ed;
   if (sem_is_aggr_type(o.type)) {
+    // A class's own operator: the value starts afresh, without an expansion.
     yy_expr_fresh(&v);
     v.type = binary_type("[]", o, x, open.tok.pos);
     ++exp_call_count;
   } else {
+    v.expansion = expansion;
     v.type = type_of(skip_renames(o.type));
     base = st_mkexpr_refderef_(o.ed, ST_DEREF);
     ++exp_op_count;
   }
-  v.expansion = expansion;
   auto* ed = static_cast<expdesc*>(pool_alloc(sizeof(expdesc)));
   ed->kind = ED_SUBSCRIPT;
   ed->pos = base ? base->pos : x.pos;
@@ -692,6 +693,15 @@ void yy_unary_fold(YYSTYPE* out, const YYSTYPE& op, const YYSTYPE& operand, char
   out->expr = v;
 }
 
+namespace {
+// A size below 1 (void, an incomplete type) is no known constant.
+ConstValue size_constant(typedecl* type) {
+  ConstValue c = sem_sizeof_value(type);
+  if (c.value < 1) c.is_const = 0;
+  return c;
+}
+}  // namespace
+
 void yy_sizeof(YYSTYPE* out, int form, const YYSTYPE& kw, const YYSTYPE& operand, const YYSTYPE* comma,
                const YYSTYPE& last) {
   ConstValue c{0, 0};
@@ -700,26 +710,26 @@ void yy_sizeof(YYSTYPE* out, int form, const YYSTYPE& kw, const YYSTYPE& operand
   const PoolNode* last_expansion = last.tok.expansion;
   switch (form) {
     case 0:
-      c = sem_sizeof_value(operand.expr.type);
+      c = size_constant(operand.expr.type);
       ed = sem_assign_target(operand.expr.ed);
       flow = operand.expr.flow;
       last_expansion = operand.expr.expansion;
       break;
     case 1:
-      c = sem_sizeof_value(operand.tok.type);
+      c = size_constant(operand.tok.type);
       gen_hasref(operand.tok.type, cur_function, lx_pos);
       lx_lookup_typename = 1;
       last_expansion = operand.tok.expansion;
       break;
     case 3:
-      c = sem_sizeof_value(operand.tok.def ? type_of(operand.tok.def) : nullptr);
+      c = size_constant(operand.tok.def ? type_of(operand.tok.def) : nullptr);
       break;
     case 5:
       c = ConstValue{1, 1};
       gen_hasref(operand.tok.type, cur_function, lx_pos);
       break;
     default:  // 2, 4
-      c = sem_sizeof_value(operand.tok.type);
+      c = size_constant(operand.tok.type);
       gen_hasref(operand.tok.type, cur_function, lx_pos);
       if (form == 4 && comma) qcm_info1("StmtPort", comma->tok.pos, last.tok.pos, nullptr);
       break;

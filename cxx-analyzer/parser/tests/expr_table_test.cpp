@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +192,11 @@ TEST(ExprTable, UnaryExpressions) {
        "int x; void *p;\nvoid h() { new (int)(x); new (p) (int)(x); ::new (p) (int)(x); }\n",
        {"gen_exprsetsreads x", "gen_exprsetsreads p", "gen_exprsetsreads p"},
        {}},
+      {"a class's own subscript operator is a call, not an operator",
+       "struct V { int operator[](int); } v;\nvoid h() { v[1] + v[2]; }\n",
+       {"gen_call [] h 0 2:12", "gen_call [] h 0 2:19", "gen_exprsetsreads seq(v[#1],v[#2])",
+        "qcm_info3 ExpCallCnt 2:11 2:22 2"},
+       {"ExpOpCnt"}},
       {"delete of a pointer to a class calls its destructor",
        "struct S { S(); ~S(); }; S *p;\nvoid h() { delete p; }\n",
        {"gen_call ~S h 0 2:19", "gen_exprsetsreads p"},
@@ -225,6 +231,10 @@ TEST(ExprTable, BinaryOperators) {
       {"& under | and && under || are clear", "int a, b, c;\nvoid h(void) { a & b | c; a && b || c; }\n",
        {"gen_exprsetsreads seq(seq(a,b),c)"},
        {"ExpUnclear"}},
+      {"a sum left of << is unclear; in parentheses it is an atom starting at its parenthesis",
+       "int a, b, c;\nvoid h(void) { (a + b) << c; a + b << c; }\n",
+       {"qcm_info3 ExpOpCnt 2:15 2:27 2", "qcm_info1 ExpUnclear 2:29 2:35 -"},
+       {"ExpUnclear 2:15"}},
       {"^ on either side of | is unclear", "int a, b, c;\nvoid h(void) { a | b ^ c; }\n",
        {"qcm_info1 ExpUnclear 2:17 2:24 -"},
        {}},
@@ -277,6 +287,27 @@ TEST(ExprTable, ConditionalsAndAssignments) {
              "-c11", "t.cpp");
 }
 
+// The trace of bit 5 shows each descriptor as it is built (a constant
+// index, a sequence that is one operand alone), bit 2 each folded operation.
+TEST(ExprTable, DescriptorTrace) {
+  RecordingRun run = run_recording("int a[4], x;\nvoid h(void) { x = a[1] * (7 / 2); }\n", "-maint5 -maint2", "t.c");
+  const std::vector<std::string> in_order = {
+      "st_mkexpr ED=[0-9a-f]+ KIND=0 ED1=0 ED2=0 DEF=[0-9a-f]+ POS.line=2",
+      "st_mkexpr_index ED=[0-9a-f]+ ED1=[0-9a-f]+ ED2=[0-9a-f]+ VALUE.is_valid=1 POS.line=2",
+      "st_mkexpr_seq ED2=0 __LINE__=1211",
+      "st_eval_value2 VAL1=7 OP=/ VAL2=2 STORE=3",
+      "st_mkexpr_seq ED1=[0-9a-f]+",
+      "st_mkexpr ED=[0-9a-f]+ KIND=5 ED1=[0-9a-f]+ ED2=[0-9a-f]+ DEF=0 POS.line=2",
+  };
+  std::istringstream trace(run.trace);
+  std::string line;
+  size_t next = 0;
+  while (next < in_order.size() && std::getline(trace, line))
+    if (std::regex_search(line, std::regex("^TRACE:" + in_order[next] + "$"))) ++next;
+  EXPECT_EQ(next, in_order.size()) << "missing: " << (next < in_order.size() ? in_order[next] : "") << "\n"
+                                   << run.trace;
+}
+
 // Folded constants seen through static_assert: only the false assertions
 // give a message.
 TEST(ExprTable, FoldedConstantsThroughStaticAssert) {
@@ -296,6 +327,7 @@ TEST(ExprTable, FoldedConstantsThroughStaticAssert) {
       "static_assert(v && 0, \"\");\n"
       "static_assert(sizeof(int) == 4 && sizeof(char) == 1 && alignof(double) == 1, \"\");\n"
       "static_assert(sizeof(char *) == 4, \"\");\n"
+      "struct I; static_assert(sizeof(void) == 5 && sizeof(struct I) == 5, \"\");\n"  // sizes below 1
       "struct P { char c; int i; };\n"
       // offsetof counts no alignment
       "static_assert(sizeof(struct P) == 8 && $$offsetof$$(struct P, i) == 1, \"\");\n"
