@@ -99,14 +99,15 @@ bool before(const UseEntry& use, const SourcePos& start) {
 // table.
 void list_uses(const SourcePos& start, std::string& out) {
   std::unordered_set<const defn*> seen;
-  auto& uses = gen.uses;
-  while (!uses.empty() && !before(uses.back(), start)) {
-    const UseEntry use = uses.back();
-    uses.pop_back();
+  const UseEntry* uses = gen_use_table();
+  int count = gen_use_count();
+  while (count > 0 && !before(uses[count - 1], start)) {
+    const UseEntry& use = uses[--count];
     if (!use.def || !seen.insert(use.def).second) continue;
     out += gen_defname(use.def);
     out += ' ';
   }
+  gen.uses.resize(static_cast<size_t>(count));
 }
 
 bool is_plain_reference(const expdesc* e) { return e && e->kind == ED_NAME && !e->ed1 && !e->ed2; }

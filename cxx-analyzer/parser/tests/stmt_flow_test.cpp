@@ -301,6 +301,18 @@ TEST(StmtFlow, InitializerElementPaths) {
       << r.all();
 }
 
+// The path has no length limit: 600 nested lists give a text of 1,199
+// characters.
+TEST(StmtFlow, DeepElementPath) {
+  const int depth = 600;
+  std::string source = "int f0(void);\nvoid *d = " + std::string(depth, '{') + "f0" + std::string(depth, '}') + ";\n";
+  Recorded r = record(source);
+  std::string path = "1";
+  for (int i = 1; i < depth; ++i) path += ".1";
+  EXPECT_EQ(r.only({"gen_fref"}),
+            (std::vector<std::string>{"gen_fref f0 - 2:" + std::to_string(10 + depth) + " " + path}));
+}
+
 }  // namespace
 
 namespace {
