@@ -69,9 +69,10 @@ echo
 awk '{ printf "    %d databases, the last %s\n", NF, $NF }' "$database/loading.log"
 echo
 echo "The database loaded into a repository (tools/vdb_load_check.tcl): what it"
-echo "holds by type, and each function with the file that contains it:"
+echo "holds by type and its call, read and set links, each function with the"
+echo "file that contains it, and the functions and macros each function calls:"
 echo
-tclsh8.6 tools/vdb_load_check.tcl -functions "$build/app/repository/tcl/libvelmorrepo.so" \
+tclsh8.6 tools/vdb_load_check.tcl -functions -calls "$build/app/repository/tcl/libvelmorrepo.so" \
   app/repository/schema/velmor.schema "$database" | sed 's/^/    /'
 echo
 echo "velmor-java -warn -maint28 -cmmd cmds.txt in examples/java (one invocation per line;"

@@ -12,8 +12,8 @@
 # definitions loaded by type and of the call, read and set links, then every
 # log line that reports a failure; exits 1 when there was one. With
 # -functions it lists every function loaded with the file that contains it
-# and its line, with -calls every function with the functions it calls,
-# before the failures.
+# and its line, with -calls every function with the functions it calls and
+# those that call it, before the failures.
 #
 # The loader's complaint about the first line of a -o stream is not counted
 # as a failure (see vdb_files.tcl).
@@ -124,25 +124,27 @@ if {$listFunctions} {
     }
 }
 
-# The functions each function calls, by name.
+# The functions each function calls and the functions that call it (the
+# inverse relationship), by name.
 if {$listCalls} {
     set calls [vtiGet Calls R]
+    set callers [vtiGet inv-Calls R]
     set rows {}
     foreach type {Function VirtualFunction TemplateFunction} {
         if {[catch {vtiGet * [vtiGet $type E]} list]} continue
         forelist e $list {
-            set callees {}
-            forelist c [vtiRelships $e $calls] { lappend callees [vtiName $c] }
-            lappend rows [list [vtiName $e] [lsort -unique $callees]]
+            set out {}
+            forelist c [vtiRelships $e $calls] { lappend out [vtiName $c] }
+            set in {}
+            forelist c [vtiRelships $e $callers] { lappend in [vtiName $c] }
+            lappend rows [list [vtiName $e] [lsort -unique $out] [lsort -unique $in]]
         }
     }
     foreach row [lsort -index 0 $rows] {
-        lassign $row name callees
-        if {[llength $callees] == 0} {
-            puts "$name calls nothing"
-        } else {
-            puts "$name calls [join $callees {, }]"
-        }
+        lassign $row name out in
+        set line "$name calls [expr {[llength $out] ? [join $out {, }] : {nothing}}]"
+        if {[llength $in]} { append line "; called by [join $in {, }]" }
+        puts $line
     }
 }
 

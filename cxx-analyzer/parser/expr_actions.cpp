@@ -305,15 +305,16 @@ void yy_subscript(YYSTYPE* out, const YYSTYPE& operand, const YYSTYPE& open, con
   const PoolNode* expansion = merge(o.expansion, close.tok.expansion);
   expdesc* base = o.ed;
   if (sem_is_aggr_type(o.type)) {
+    // A class's own operator: the value starts afresh, without an expansion.
     yy_expr_fresh(&v);
     v.type = binary_type("[]", o, x, open.tok.pos);
     ++exp_call_count;
   } else {
+    v.expansion = expansion;
     v.type = type_of(skip_renames(o.type));
     base = st_mkexpr_refderef_(o.ed, ST_DEREF);
     ++exp_op_count;
   }
-  v.expansion = expansion;
   auto* ed = static_cast<expdesc*>(pool_alloc(sizeof(expdesc)));
   ed->kind = ED_SUBSCRIPT;
   ed->pos = base ? base->pos : x.pos;
@@ -692,6 +693,15 @@ void yy_unary_fold(YYSTYPE* out, const YYSTYPE& op, const YYSTYPE& operand, char
   out->expr = v;
 }
 
+namespace {
+// A size below 1 (void, an incomplete type) is no known constant.
+ConstValue size_constant(typedecl* type) {
+  ConstValue c = sem_sizeof_value(type);
+  if (c.value < 1) c.is_const = 0;
+  return c;
+}
+}  // namespace
+
 void yy_sizeof(YYSTYPE* out, int form, const YYSTYPE& kw, const YYSTYPE& operand, const YYSTYPE* comma,
                const YYSTYPE& last) {
   ConstValue c{0, 0};
@@ -700,26 +710,26 @@ void yy_sizeof(YYSTYPE* out, int form, const YYSTYPE& kw, const YYSTYPE& operand
   const PoolNode* last_expansion = last.tok.expansion;
   switch (form) {
     case 0:
-      c = sem_sizeof_value(operand.expr.type);
+      c = size_constant(operand.expr.type);
       ed = sem_assign_target(operand.expr.ed);
       flow = operand.expr.flow;
       last_expansion = operand.expr.expansion;
       break;
     case 1:
-      c = sem_sizeof_value(operand.tok.type);
+      c = size_constant(operand.tok.type);
       gen_hasref(operand.tok.type, cur_function, lx_pos);
       lx_lookup_typename = 1;
       last_expansion = operand.tok.expansion;
       break;
     case 3:
-      c = sem_sizeof_value(operand.tok.def ? type_of(operand.tok.def) : nullptr);
+      c = size_constant(operand.tok.def ? type_of(operand.tok.def) : nullptr);
       break;
     case 5:
       c = ConstValue{1, 1};
       gen_hasref(operand.tok.type, cur_function, lx_pos);
       break;
     default:  // 2, 4
-      c = sem_sizeof_value(operand.tok.type);
+      c = size_constant(operand.tok.type);
       gen_hasref(operand.tok.type, cur_function, lx_pos);
       if (form == 4 && comma) qcm_info1("StmtPort", comma->tok.pos, last.tok.pos, nullptr);
       break;
@@ -1050,30 +1060,51 @@ void yy_conditional(YYSTYPE* out, const YYSTYPE& cond, const YYSTYPE& question, 
   out->expr = v;
 }
 
+namespace {
+// The first steps of both assignment rules: a fresh value with the type the
+// operator gives.
+ExprValue start_assignment(const ExprValue& l, const TokValue& o, const ExprValue& right,
+                           const PoolNode* value_expansion) {
+  ExprValue v = fresh_copy(l);
+  v.expansion = merge(l.expansion, value_expansion);
+  v.type = binary_type(o.text, l, right, o.pos);
+  v.effect = 1;
+  return v;
+}
+
+// The value that the target receives: the right side alone for '=', else
+// the target read with it.
+expdesc* assigned_value(const ExprValue& l, const TokValue& o, expdesc* value, int seq_line) {
+  const bool plain = o.text && o.text[0] == '=';
+  return plain ? value : st_mkexpr_seq(l.ed, value, seq_line);
+}
+
+void finish_assignment(ExprValue* v, const ExprValue& l, const TokValue& o, PoolList* value_flow) {
+  v->flow = lst_concat(l.flow, value_flow);
+  ++exp_op_count;
+  v->op = OP_ASSIGN;
+  if (l.op == OP_CONDITIONAL) qcm_info1("ExpUnclear", l.pos, o.pos, nullptr);
+}
+
+defn* assigned_definition(const ExprValue& e) { return e.def ? e.def : e.indirect; }
+}  // namespace
+
 void yy_assignment(YYSTYPE* out, const YYSTYPE& target, const YYSTYPE& op, const YYSTYPE& value) {
   ExprValue l = target.expr;
   ExprValue r = value.expr;
   TokValue o = op.tok;
-  defn* target_def = l.def ? l.def : l.indirect;
-  defn* source_def = r.def ? r.def : r.indirect;
-  ExprValue v = fresh_copy(l);
-  v.expansion = merge(l.expansion, r.expansion);
-  v.type = binary_type(o.text, l, r, o.pos);
-  v.effect = 1;
+  defn* target_def = assigned_definition(l);
+  defn* source_def = assigned_definition(r);
+  ExprValue v = start_assignment(l, o, r, r.expansion);
   if (r.fref && sem_is_fptr_defn(target_def))
     gen_fptr_set(target_def, r.fref, r.refpos, 1);
   else if (sem_is_fptr_defn(target_def) && sem_is_fptr_defn(source_def))
     gen_fptr_set(target_def, source_def, r.pos, 1);
   else
     queue_fref(r.fref, r.refpos, nullptr);
-  const bool plain = o.text && o.text[0] == '=';
-  expdesc* value_ed = plain ? r.ed : st_mkexpr_seq(l.ed, r.ed, 1408);
-  v.ed = sem_copy_ctor_expr(l.ed, value_ed);
-  v.flow = lst_concat(l.flow, r.flow);
+  v.ed = sem_copy_ctor_expr(l.ed, assigned_value(l, o, r.ed, 1408));
   if (v.ed) gen_call_retval(v.ed);
-  ++exp_op_count;
-  v.op = OP_ASSIGN;
-  if (l.op == OP_CONDITIONAL) qcm_info1("ExpUnclear", l.pos, o.pos, nullptr);
+  finish_assignment(&v, l, o, r.flow);
   out->expr = v;
 }
 
@@ -1081,19 +1112,12 @@ void yy_assign_braced(YYSTYPE* out, const YYSTYPE& target, const YYSTYPE& op, co
   ExprValue l = target.expr;
   InitValue b = list.init;
   TokValue o = op.tok;
-  defn* target_def = l.def ? l.def : l.indirect;
-  ExprValue v = fresh_copy(l);
-  v.expansion = merge(l.expansion, b.expansion);
-  v.type = binary_type(o.text, l, l, o.pos);
-  v.effect = 1;
-  gen_complete_frefs(target_def, 1, nullptr);
-  const bool plain = o.text && o.text[0] == '=';
-  expdesc* value_ed = plain ? b.ed : st_mkexpr_seq(l.ed, b.ed, 1429);
+  // The target stands for both operands of the operator.
+  ExprValue v = start_assignment(l, o, l, b.expansion);
+  gen_complete_frefs(assigned_definition(l), 1, nullptr);
+  expdesc* value_ed = assigned_value(l, o, b.ed, 1429);
   v.ed = l.ed ? st_mkexpr(ED_MODIFY, l.ed->pos, l.ed, value_ed, nullptr) : value_ed;
-  v.flow = lst_concat(l.flow, b.flow);
-  ++exp_op_count;
-  v.op = OP_ASSIGN;
-  if (l.op == OP_CONDITIONAL) qcm_info1("ExpUnclear", l.pos, o.pos, nullptr);
+  finish_assignment(&v, l, o, b.flow);
   out->expr = v;
 }
 

@@ -293,6 +293,25 @@ struct Scoring {
 
 bool still_scored(const OverloadCandidate& c, int previous_best) { return c.score >= 0 || c.score >= previous_best; }
 
+// The global operator function named `op` with the parameter counts
+// `counts` that `score` rates highest above 0 (the first of equals).
+template <class Score>
+defn* best_global_operator(const char* op, int counts, int* best, Score score) {
+  defn* kept = nullptr;
+  *best = 0;
+  int steps = 0;
+  for (defn* d = op ? st_get_defn_in_scope(op, st_global_scope(), 0, 0) : nullptr; d && steps < ST_LOOKUP_STEPS;
+       d = st_get_next_defn(d), ++steps) {
+    if (!is_function(d) || sem_param_counts(d) != counts) continue;
+    int s = score(d);
+    if (s > *best) {
+      *best = s;
+      kept = d;
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -601,33 +620,26 @@ typedecl* sem_binaryop(const char* op, ExprValue* left, ExprValue* right, Source
     return sem_arith_result_type(op, l, r, pos, right_op);
 
   const bool trace = maint_bit(kTraceSemantic);
-  defn* kept = nullptr;
   int best = 0;
-  int steps = 0;
-  for (defn* d = op ? st_get_defn_in_scope(op, st_global_scope(), 0, 0) : nullptr; d && steps < ST_LOOKUP_STEPS;
-       d = st_get_next_defn(d), ++steps) {
-    if (!is_function(d) || sem_param_counts(d) != 2002) continue;
+  defn* kept = best_global_operator(op, 2002, &best, [&](defn* d) {
     int s1 = sem_match_nth_arg(d, 1, l);
     if (trace) {
       defn* p = sem_nth_param(d, 1);
       trace_line("sem_binaryop: operator%s %lx from line %d, score is %d for arg1 type %lx, param1 type %lx", op,
                  hex(d), line_of(d), s1, hex(l), hex(p ? p->typeof : nullptr));
     }
-    if (s1 <= 0) continue;
+    if (s1 <= 0) return 0;
     int s2 = sem_match_nth_arg(d, 2, r);
     if (trace) {
       defn* p = sem_nth_param(d, 2);
       trace_line("sem_binaryop: operator %lx score is %d for arg2 type %lx, param2 type %lx", hex(d), s2, hex(r),
                  hex(p ? p->typeof : nullptr));
     }
-    if (s1 + s2 > best) {
-      best = s1 + s2;
-      kept = d;
-    }
-  }
+    return s1 + s2;
+  });
   if (best < 6) {
     if (is_aggregate(kl)) {
-      steps = 0;
+      int steps = 0;
       for (defn* d = sem_lookup_aggr(op, l); d && steps < ST_LOOKUP_STEPS; d = st_get_next_defn(d), ++steps) {
         if (!is_function(d)) continue;
         int s = sem_match_nth_arg(d, 1, r) + 3;
@@ -667,23 +679,16 @@ typedecl* sem_unaryop(const char* op, typedecl* type, SourcePos pos) {
   if (!t) return nullptr;
 
   const bool trace = maint_bit(kTraceSemantic);
-  defn* kept = nullptr;
   int best = 0;
-  int steps = 0;
-  for (defn* d = op ? st_get_defn_in_scope(op, st_global_scope(), 0, 0) : nullptr; d && steps < ST_LOOKUP_STEPS;
-       d = st_get_next_defn(d), ++steps) {
-    if (!is_function(d) || sem_param_counts(d) != 1001) continue;
+  defn* kept = best_global_operator(op, 1001, &best, [&](defn* d) {
     int s = sem_match_nth_arg(d, 1, t);
     if (trace) {
       defn* p = sem_nth_param(d, 1);
       trace_line("sem_unaryop: operator%s %lx from line %d, score is %d for arg1 type %lx, param1 type %lx", op,
                  hex(d), line_of(d), s, hex(t), hex(p ? p->typeof : nullptr));
     }
-    if (s > best) {
-      best = s;
-      kept = d;
-    }
-  }
+    return s;
+  });
   if (best != MATCH_EXACT && is_aggregate(k)) {
     int member_steps = 0;
     for (defn* d = sem_lookup_aggr(op, t); d && member_steps < ST_LOOKUP_STEPS;

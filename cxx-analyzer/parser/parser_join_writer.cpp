@@ -7,11 +7,11 @@
 // entries of gen_hooks.
 #include "declarations.h"
 #include "macro_expand.h"
+#include "overload.h"
 #include "parser.h"
 #include "scanner.h"
 #include "type_queries.h"
 #include "type_services.h"
-#include "ref_records.h"
 #include "writer_hooks.h"
 
 namespace {
@@ -38,6 +38,11 @@ typedecl* typeof_no_ref(symrec* rec) { return sem_typeof_no_ref(rec); }
 defn* aggr_tag_of_type(typedecl* type) { return sem_aggr_tag_of_type(type); }
 const char* tag_name(const char* name, int force) { return sem_tag_name(name, force); }
 int is_constructor_call(expdesc* e) { return sem_is_constructor_call(e, nullptr); }
+// The writer passes the type of the pointer's definition (or of the member a
+// path reached); the overload is chosen against the pointer type it names.
+defn* resolve_function_to_fptr(symrec* pointer_type, defn* function, filedef* file, int line, int column) {
+  return semResolveFunctionToFptr(st_as_typedecl(pointer_type), function, SourcePos{file, line, column});
+}
 
 struct JoinWriter {
   JoinWriter() {
@@ -63,6 +68,10 @@ struct JoinWriter {
     gen_hooks.is_fptr_defn = sem_is_fptr_defn;
     gen_hooks.callable_defn = sem_callable_defn;
     gen_hooks.is_constructor_call = is_constructor_call;
+    gen_hooks.nth_param = sem_nth_param;
+    gen_hooks.this_variable = [] { return this_defn; };
+    gen_hooks.predefined_function_type = [] { return type_int_fn; };
+    gen_hooks.resolve_function_to_fptr = resolve_function_to_fptr;
     gen_hooks.enclosing_macro = enclosing_macro;
   }
 } join_writer;

@@ -107,7 +107,7 @@ void list_uses(const SourcePos& start, std::string& out) {
     out += gen_defname(use.def);
     out += ' ';
   }
-  gen.use_count = count;
+  gen.uses.resize(static_cast<size_t>(count));
 }
 
 bool is_plain_reference(const expdesc* e) { return e && e->kind == ED_NAME && !e->ed1 && !e->ed2; }

@@ -8,21 +8,9 @@
 #include <cstdint>
 
 #include "def_records.h"
+#include "writer_state.h"
 
-// ---- the use table ----
-// One use in the current function: 'c' a call, 'i' any other use. Within one
-// file the entries stand in order of line and column.
-struct UseEntry {
-  char kind;
-  defn* def;
-  filedef* file;
-  int32_t line;
-  int32_t column;
-  int32_t reserved;
-};
-
-inline constexpr int kUseTableMax = 10000;
-
+// ---- the use table (UseEntry and its bound: writer_state.h) ----
 void gen_addref(char kind, defn* def, SourcePos pos);
 int gen_use_count();
 const UseEntry* gen_use_table();

@@ -31,15 +31,26 @@ const char* str(const char* text) { return text ? text : ""; }
 
 VdbPos at(SourcePos pos) { return VdbPos{pos.line, pos.column}; }
 
-UseEntry use_table[kUseTableMax];
-
 bool is_function(const defn* d) { return d && (d->kind == DK_FUNCTION || d->kind == DK_FUNCDECL); }
 
 bool nound_hides(const defn* d) { return !opt_undefs && d && d->name && d->name[0] == '_'; }
 
+// A name the front end met in an expression without a declaration becomes
+// a declaration of no file: nothing in the database stands for it, so only
+// a call (which writes its instance) can name it.
+bool unknown_name(const defn* d) { return d && !d->pos.file && !d->text; }
+
 // Whether a record at this position is written now: a current file and a
 // line the line filter lets through.
 bool writing_at(SourcePos pos) { return gen_writing(pos); }
+
+// A local variable or parameter that is not tracked has no entity in the
+// database (nor has a name met without declaration): no link can name it.
+bool has_entity(const defn* d) {
+  if (d->kind == DK_VARIABLE || d->kind == DK_PARAMETER)
+    return gen_IsGlobalVar(const_cast<defn*>(d)) || gen_IsTrackedVar(const_cast<defn*>(d));
+  return true;
+}
 
 // A member function belongs to a class: its declaration link is a tag.
 bool in_class(const defn* function) { return function->declin && function->declin->kind == DK_TAG; }
@@ -116,32 +127,30 @@ void gen_link_at(char letter, const char* source, const char* target, bool quote
 // The use table
 
 void gen_addref(char kind, defn* def, SourcePos pos) {
-  if (!def || gen.use_count >= kUseTableMax) return;
+  auto& uses = gen.uses;
+  if (!def || uses.size() >= kUseTableMax) return;
   if (!gen_in_function() && gen_block_depth() == 0) {
-    gen.use_count = 0;
+    uses.clear();
     return;
   }
-  int after = -1;
-  for (int i = gen.use_count - 1; i >= 0; i--) {
-    const UseEntry& e = use_table[i];
+  size_t slot = 0;
+  for (size_t i = uses.size(); i-- > 0;) {
+    const UseEntry& e = uses[i];
     if (e.file != pos.file) continue;
     if (e.line < pos.line || (e.line == pos.line && e.column < pos.column)) {
-      after = i;
+      slot = i + 1;
       break;
     }
   }
-  int slot = after + 1;
-  std::memmove(&use_table[slot + 1], &use_table[slot], sizeof(UseEntry) * static_cast<size_t>(gen.use_count - slot));
-  use_table[slot] = UseEntry{kind, def, pos.file, pos.line, pos.column, 0};
-  gen.use_count++;
+  uses.insert(uses.begin() + static_cast<std::ptrdiff_t>(slot), UseEntry{kind, def, pos.file, pos.line, pos.column, 0});
 }
 
-int gen_use_count() { return gen.use_count; }
-const UseEntry* gen_use_table() { return use_table; }
-void gen_clear_uses() { gen.use_count = 0; }
+int gen_use_count() { return static_cast<int>(gen.uses.size()); }
+const UseEntry* gen_use_table() { return gen.uses.data(); }
+void gen_clear_uses() { gen.uses.clear(); }
 
 void gen_reset_reference_lists() {
-  gen.use_count = 0;
+  gen.uses.clear();
   gen.frefs = nullptr;
   gen.typeuses = nullptr;
 }
@@ -158,6 +167,7 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
   defn* source_function = caller ? caller : gen_current_function();
   std::string source = gen_link_source(caller);
   std::string name = gen_defname(callee);
+  if (!has_entity(callee)) return;
   if (mode == 1 || !is_function(callee)) {
     bool parameter = caller && callee->kind == DK_PARAMETER && callee->defin && callee->defin == gen_params_of(caller);
     if (name.find('|') != std::string::npos || !parameter) {
@@ -186,10 +196,12 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
     // A static function without class.
     std::string target;
     bool quote = true;
-    if (callee->pos.file == pos.file && callee->kind == DK_FUNCTION) {
-      target = "|/" + name;
-    } else if ((callee->kind == DK_FUNCDECL && callee->pos.file != gen.compilation_file) ||
-               callee->pos.file == pos.file || !callee->pos.file) {
+    // In the file of the call its record (definition or prototype) stands
+    // in the last section, under "|/": so also for a function defined later
+    // than the call, which the call meets as its prototype.
+    if (callee->pos.file == pos.file) {
+      target = "|" + (mode == 2 ? returned(name) : "/" + name);
+    } else if ((callee->kind == DK_FUNCDECL && callee->pos.file != gen.compilation_file) || !callee->pos.file) {
       if (mode == 2) {
         target = returned(name);
       } else {
@@ -285,10 +297,13 @@ namespace {
 
 // The name of one end of a function-pointer link: a tracked variable that
 // is not global belongs to the open function ("^/").
+// A local variable or parameter that is not tracked has no entity in the
+// database: it gives the empty name, and no link is written.
 std::string fptr_end(defn* d) {
+  if (unknown_name(d)) return "";
   std::string name = gen_defname(d);
-  if (d->kind != DK_FUNCTION && d->kind != DK_FUNCDECL && gen_IsTrackedVar(d) && !gen_IsGlobalVar(d))
-    return "^/" + name;
+  bool variable = d->kind == DK_VARIABLE || d->kind == DK_PARAMETER;
+  if (variable && !gen_IsGlobalVar(d)) return gen_IsTrackedVar(d) ? "^/" + name : "";
   return name;
 }
 
@@ -304,6 +319,7 @@ void emitCallFptr(defn* pointer, defn* function, SourcePos pos) {
                str(function->name), pos.line);
   std::string from = fptr_end(pointer);
   std::string to = fptr_end(function);
+  if (from.empty() || to.empty()) return;
   VdbPos p = at(pos);
   if (!vdb_link('c', from.c_str(), VdbQuote::as_needed, to.c_str(), VdbQuote::as_needed, &p)) return;
   for (const std::string* name : {&from, &to})
@@ -347,16 +363,20 @@ int gen_fptr_chain(defn* variable, expdesc* expr) {
   }
 }
 
-void gen_fptrcall(defn* called, PoolList* arguments, SourcePos pos) {
-  if (!opt_funcs || !called || !arguments || !writing_at(pos)) return;
+void gen_fptrcall(defn* called, PoolList* passed_functions, SourcePos pos) {
+  // The argument slots ("/f/@n") are the parameter entities of a function
+  // defined in the database, written only under -locals.
+  if (!opt_funcs || !called || !passed_functions || !writing_at(pos)) return;
+  if (!opt_locals || called->kind != DK_FUNCTION) return;
   gen_reopen();
   std::string callee = gen_defname(called);
   int n = 0;
-  for (PoolNode* node = arguments->first; node; node = node->next) {
+  // One value per argument, in order: the function (or function pointer)
+  // the argument names, null for an argument that names none.
+  for (PoolNode* node = passed_functions->first; node; node = node->next) {
     n++;
-    auto* arg = node->value.as<expdesc>();
-    if (!arg || arg->kind >= ED_CONST_INDEX || !arg->def) continue;
-    defn* passed = arg->def;
+    defn* passed = node->value.as<defn>();
+    if (!passed) continue;
     defn* param = gen_nth_param(called, n);
     defn* chosen = gen_resolve_to_fptr(param ? param->typeof : nullptr, passed, pos);
     VdbPos p = at(pos);
@@ -371,7 +391,9 @@ void gen_fptrcall(defn* called, PoolList* arguments, SourcePos pos) {
 // Functions named without a call
 
 void gen_readref2(defn* named, defn* caller, SourcePos pos) {
-  if (!opt_vars || !is_function(named) || nound_hides(named) || gen_IsSysDef(named) || !writing_at(pos)) return;
+  if (!opt_vars || !is_function(named) || nound_hides(named) || gen_IsSysDef(named) || unknown_name(named) ||
+      !writing_at(pos))
+    return;
   gen_reopen();
   VdbPos p = at(pos);
   vdb_link('R', gen_link_source(caller), VdbQuote::as_needed, gen_defname(named), VdbQuote::as_needed, &p);
@@ -436,6 +458,21 @@ defn* member_at_path(defn* def, const char* text) {
   return reached;
 }
 
+// A function pointer, or an array of them.
+bool holds_fptr(defn* d) {
+  if (gen_is_fptr_defn(d)) return true;
+  typedecl* t = plain_type(d->typeof);
+  for (int guard = 0; t && t->kind == DK_ARRAY && guard < 1000; guard++) t = plain_type(t->typeof);
+  return t && (gen_is_fptr_type(t) || gen_IsFptrType(t));
+}
+
+void read_reference(defn* target, SourcePos pos) {
+  if (nound_hides(target) || unknown_name(target)) return;
+  VdbPos p = at(pos);
+  vdb_link('R', gen_link_source(nullptr), VdbQuote::as_needed, gen_defname(target), VdbQuote::as_needed, &p);
+  gen_addref('i', target, pos);
+}
+
 void complete_one(defn* def, const Fref& ref) {
   SourcePos pos{ref.file, ref.line, ref.column};
   defn* target = ref.def;
@@ -448,14 +485,18 @@ void complete_one(defn* def, const Fref& ref) {
   }
   gen_reopen();
   if (!def || (ref.text && ref.text[0] == 'P')) {
-    if (nound_hides(target)) return;
-    VdbPos p = at(pos);
-    vdb_link('R', gen_link_source(nullptr), VdbQuote::as_needed, gen_defname(target), VdbQuote::as_needed, &p);
-    gen_addref('i', target, pos);
+    read_reference(target, pos);
     return;
   }
   defn* pointer = ref.text ? member_at_path(def, ref.text) : def;
   if (!pointer) return;
+  // A definition that holds no function pointer (a reference left over from
+  // an earlier statement) cannot call the function: it stays a reference
+  // from the current function.
+  if (!holds_fptr(pointer)) {
+    read_reference(target, pos);
+    return;
+  }
   emitCallFptr(pointer, gen_resolve_to_fptr(pointer->typeof, target, pos), pos);
   gen_addref('i', target, pos);
 }

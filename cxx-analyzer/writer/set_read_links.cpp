@@ -168,11 +168,10 @@ int gen_varref_index(expdesc* expr, int mode) {
   std::string written = gen_defname(var);
   if (written.empty()) return 0;
   std::string path = written;
-  if (base > 0) {
-    bool tracked = gen_IsGlobalVar(var) || (var->kind == DK_VARIABLE && gen_IsTrackedVar(var));
-    if (!tracked && var->kind != DK_STRUCTMEMB && var->kind != DK_ENUMMEMB) return 0;
-    if (!global_path(path)) path.insert(0, "/");
-  }
+  // Untracked variables and parameters have no entity to link.
+  bool member = var->kind == DK_STRUCTMEMB || var->kind == DK_ENUMMEMB;
+  if (!member && !gen_IsGlobalVar(var) && !gen_IsTrackedVar(var)) return 0;
+  if (base > 0 && !global_path(path)) path.insert(0, "/");
   std::string plain = var->name ? var->name : written;
   bool last_index = false;
   bool first = true;

@@ -17,6 +17,7 @@
 
 #include "filedef.h"
 
+struct defn;
 struct PoolList;
 struct PendingTypeUse;
 
@@ -46,6 +47,21 @@ struct LineBitSet {
 // number; the set would otherwise grow without bound).
 inline constexpr int32_t kLineBitMax = (1 << 24) - 1;
 
+// One use of a definition inside the open function, kept until the
+// control-flow node that encloses it lists it. `kind`: 'c' a call, 'i' any
+// other use.
+struct UseEntry {
+  char kind;
+  defn* def;
+  filedef* file;
+  int32_t line;
+  int32_t column;
+  int32_t reserved;
+};
+
+// The use table holds at most this many entries; further uses are dropped.
+inline constexpr size_t kUseTableMax = 10000;
+
 struct VdbWriterState {
   int sepfile = 0;           // 1: one database file per source or header file
   std::string dbdir = ".";   // the database directory
@@ -72,10 +88,11 @@ struct VdbWriterState {
   filedef* compilation_file = nullptr;  // the source file of the compilation (not a forced include)
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
-  // The reference side's per-compilation lists (pool memory, emptied with
-  // gen_hooks.reset_compilation_lists): entries in the use table, the
-  // forward references and the queued type uses, both newest first.
-  int use_count = 0;
+  // The use table: within one file in order of line and column.
+  std::vector<UseEntry> uses;
+  // The reference side's other per-compilation lists (pool memory, emptied
+  // with gen_hooks.reset_compilation_lists): the forward references and the
+  // queued type uses, both newest first.
   PoolList* frefs = nullptr;
   PendingTypeUse* typeuses = nullptr;
 };

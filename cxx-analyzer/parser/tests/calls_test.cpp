@@ -199,6 +199,30 @@ TEST_F(Calls, MemberInitializerListOrder) {
   EXPECT_EQ(ctor_of(r), base_ctor);
 }
 
+// The base list holds the bases' own bases too: each is built, in list
+// order, after the members.
+TEST_F(Calls, BasesAfterMembersInListOrder) {
+  defn* a = cls("A");
+  defn* a_ctor = default_ctor(a);
+  defn* b = cls("B");
+  defn* b_ctor = default_ctor(b);
+  defn* m = cls("M");
+  defn* m_ctor = default_ctor(m);
+  defn* d = cls("D");
+  member(d, "m", named(m));
+  st_add_derivedfrom(symbols::members(d), symbols::members(b));
+  st_add_derivedfrom(symbols::members(d), symbols::members(a));
+  expdesc* r = sem_build_call_expr(d, nullptr, nullptr, nullptr, at(6), 0, kConstructionDepth);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->kind, ED_SEQUENCE);
+  ASSERT_NE(r->ed1, nullptr);
+  ASSERT_EQ(r->ed1->kind, ED_SEQUENCE);
+  EXPECT_EQ(ctor_of(r->ed1->ed1), m_ctor);
+  EXPECT_EQ(ctor_of(r->ed1->ed2), b_ctor);
+  EXPECT_EQ(ctor_of(r->ed2), a_ctor);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"gen_call @M - 0 6:3", "gen_call @B - 0 6:3", "gen_call @A - 0 6:3"}));
+}
+
 TEST_F(Calls, TheConstructorBeingDefinedNamesItsClass) {
   defn* a = cls("A");
   defn* a_ctor = default_ctor(a);

@@ -69,6 +69,14 @@ TEST(ConstructionRows, VariablesOfClassType) {
            "C5 five;\n",
            "-c11",
            {"gen_call @C0 - 0 4:3"}},
+          {"new constructs on its placement; a class without constructor builds its members; delete of a class "
+           "without destructor records nothing",
+           "struct X { X(); ~X(); };\n"
+           "struct Y { X a; X b; };\n"
+           "char buf[64];\n"
+           "void t() { X *p = new (buf) X; Y *q = new Y; delete q; delete p; }\n",
+           "-c11",
+           {"gen_call @X t 0 4:18", "gen_call @X t 0 4:38", "gen_call @X t 0 4:38", "gen_call ~X t 0 4:63"}},
           {"C declares, it does not construct",
            "struct X { int a; };\n"
            "struct X x;\n",

@@ -9,21 +9,16 @@
 
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "recording_run.h"
 #include "spawn_program.h"
 #include "symbol_dump.h"
 
 namespace {
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct FrontEndRun {
   std::vector<std::string> calls;  // the writer's log, without the per-definition noise
@@ -31,32 +26,32 @@ struct FrontEndRun {
   int status = 0;
 };
 
-// Runs `program` on one source file `name` holding `text`.
-FrontEndRun run_source(const char* program, const std::string& text, const std::string& options, const std::string& name,
-               bool with_log) {
+// Runs velmor-nolk (no database written) on one source file `name` holding `text`.
+FrontEndRun run_nolk(const std::string& text, const std::string& options, const std::string& name) {
   char dir_template[] = "/tmp/velmor-expr-XXXXXX";
   std::string dir = mkdtemp(dir_template) ? dir_template : "/tmp";
   std::ofstream(dir + "/" + name) << text;
   FrontEndRun run;
-  std::string env = with_log ? "VELMOR_WRITER_LOG=" + dir + "/log.txt " : "";
-  run.messages = run_in(dir, env + program + " -o/dev/null " + options + " " + name, &run.status);
-  std::istringstream log(read_all(dir + "/log.txt"));
+  run.messages = run_in(dir, std::string(VELMOR_NOLK_BIN) + " -o/dev/null " + options + " " + name, &run.status);
   run_in("/tmp", "rm -rf " + dir);
+  return run;
+}
+
+// The recording build's writer calls, without those that every definition makes.
+FrontEndRun record(const std::string& text, const std::string& options = "", const std::string& name = "t.c") {
   static const char* const noise[] = {"qcm_addop",  "gen_typedef_use", "qcm_halstead_init", "gen_def ",
                                       "gen_init",   "gen_flowdir",     "gen_qcfdir",        "qcm_resetops",
                                       "gen_file ",  "gen_endf",        "gen_final",         "gen_term",
                                       "gen_params", "gen_set_output",  "gen_complete_frefs", "gen_drop_frefs"};
-  std::string line;
-  while (std::getline(log, line)) {
+  RecordingRun recorded = run_recording(text, options, name);
+  FrontEndRun run;
+  run.messages = recorded.messages;
+  for (const std::string& line : recorded.calls) {
     bool skip = false;
     for (const char* n : noise) skip = skip || line.compare(0, std::strlen(n), n) == 0;
     if (!skip) run.calls.push_back(line);
   }
   return run;
-}
-
-FrontEndRun record(const std::string& text, const std::string& options = "", const std::string& name = "t.c") {
-  return run_source(VELMOR_NOLK_RECORDING_BIN, text, options, name, true);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -192,6 +187,20 @@ TEST(ExprTable, UnaryExpressions) {
        "struct S { int m; } s; int S::*pm;\nvoid h() { s.m.*pm; }\n",
        {"gen_exprsetsreads s.m{pm}"},
        {}},
+      {"new: a parenthesised type with an initializer has the initializer's descriptor; with a placement the "
+       "placement's, also in the global form",
+       "int x; void *p;\nvoid h() { new (int)(x); new (p) (int)(x); ::new (p) (int)(x); }\n",
+       {"gen_exprsetsreads x", "gen_exprsetsreads p", "gen_exprsetsreads p"},
+       {}},
+      {"a class's own subscript operator is a call, not an operator",
+       "struct V { int operator[](int); } v;\nvoid h() { v[1] + v[2]; }\n",
+       {"gen_call [] h 0 2:12", "gen_call [] h 0 2:19", "gen_exprsetsreads seq(v[#1],v[#2])",
+        "qcm_info3 ExpCallCnt 2:11 2:22 2"},
+       {"ExpOpCnt"}},
+      {"delete of a pointer to a class calls its destructor",
+       "struct S { S(); ~S(); }; S *p;\nvoid h() { delete p; }\n",
+       {"gen_call ~S h 0 2:19", "gen_exprsetsreads p"},
+       {}},
   },
              "-c11", "t.cpp");
 }
@@ -222,6 +231,10 @@ TEST(ExprTable, BinaryOperators) {
       {"& under | and && under || are clear", "int a, b, c;\nvoid h(void) { a & b | c; a && b || c; }\n",
        {"gen_exprsetsreads seq(seq(a,b),c)"},
        {"ExpUnclear"}},
+      {"a sum left of << is unclear; in parentheses it is an atom starting at its parenthesis",
+       "int a, b, c;\nvoid h(void) { (a + b) << c; a + b << c; }\n",
+       {"qcm_info3 ExpOpCnt 2:15 2:27 2", "qcm_info1 ExpUnclear 2:29 2:35 -"},
+       {"ExpUnclear 2:15"}},
       {"^ on either side of | is unclear", "int a, b, c;\nvoid h(void) { a | b ^ c; }\n",
        {"qcm_info1 ExpUnclear 2:17 2:24 -"},
        {}},
@@ -274,6 +287,27 @@ TEST(ExprTable, ConditionalsAndAssignments) {
              "-c11", "t.cpp");
 }
 
+// The trace of bit 5 shows each descriptor as it is built (a constant
+// index, a sequence that is one operand alone), bit 2 each folded operation.
+TEST(ExprTable, DescriptorTrace) {
+  RecordingRun run = run_recording("int a[4], x;\nvoid h(void) { x = a[1] * (7 / 2); }\n", "-maint5 -maint2", "t.c");
+  const std::vector<std::string> in_order = {
+      "st_mkexpr ED=[0-9a-f]+ KIND=0 ED1=0 ED2=0 DEF=[0-9a-f]+ POS.line=2",
+      "st_mkexpr_index ED=[0-9a-f]+ ED1=[0-9a-f]+ ED2=[0-9a-f]+ VALUE.is_valid=1 POS.line=2",
+      "st_mkexpr_seq ED2=0 __LINE__=1211",
+      "st_eval_value2 VAL1=7 OP=/ VAL2=2 STORE=3",
+      "st_mkexpr_seq ED1=[0-9a-f]+",
+      "st_mkexpr ED=[0-9a-f]+ KIND=5 ED1=[0-9a-f]+ ED2=[0-9a-f]+ DEF=0 POS.line=2",
+  };
+  std::istringstream trace(run.trace);
+  std::string line;
+  size_t next = 0;
+  while (next < in_order.size() && std::getline(trace, line))
+    if (std::regex_search(line, std::regex("^TRACE:" + in_order[next] + "$"))) ++next;
+  EXPECT_EQ(next, in_order.size()) << "missing: " << (next < in_order.size() ? in_order[next] : "") << "\n"
+                                   << run.trace;
+}
+
 // Folded constants seen through static_assert: only the false assertions
 // give a message.
 TEST(ExprTable, FoldedConstantsThroughStaticAssert) {
@@ -293,12 +327,13 @@ TEST(ExprTable, FoldedConstantsThroughStaticAssert) {
       "static_assert(v && 0, \"\");\n"
       "static_assert(sizeof(int) == 4 && sizeof(char) == 1 && alignof(double) == 1, \"\");\n"
       "static_assert(sizeof(char *) == 4, \"\");\n"
+      "struct I; static_assert(sizeof(void) == 5 && sizeof(struct I) == 5, \"\");\n"  // sizes below 1
       "struct P { char c; int i; };\n"
       // offsetof counts no alignment
       "static_assert(sizeof(struct P) == 8 && $$offsetof$$(struct P, i) == 1, \"\");\n"
       "static_assert(5 / 0 == 0 && 5 % 0 == 0, \"\");\n";
   for (const char* m64 : {"", "-m64"}) {
-    FrontEndRun run = run_source(VELMOR_NOLK_BIN, text, std::string("-c11 -warn ") + m64, "t.cpp", false);
+    FrontEndRun run = run_nolk(text, std::string("-c11 -warn ") + m64, "t.cpp");
     std::string want = "t.cpp, 11: warning - static_assert violation\n";
     if (*m64) want += "t.cpp, 15: warning - static_assert violation\n";
     std::string got;
@@ -308,22 +343,21 @@ TEST(ExprTable, FoldedConstantsThroughStaticAssert) {
       if (line.find("Analyzing") == std::string::npos) got += line.substr(line.find("t.cpp")) + "\n";
     EXPECT_EQ(got, want) << m64 << "\n" << run.messages;
   }
-  FrontEndRun info = run_source(VELMOR_NOLK_BIN, "static_assert(5 / 0 == 0, \"\");\nstatic_assert(5 % 0 == 0, \"\");\n",
-                        "-c11 -warn3", "t.cpp", false);
+  FrontEndRun info = run_nolk("static_assert(5 / 0 == 0, \"\");\nstatic_assert(5 % 0 == 0, \"\");\n",
+                        "-c11 -warn3", "t.cpp");
   EXPECT_NE(info.messages.find("t.cpp, 1: information - division by zero in expression"), std::string::npos)
       << info.messages;
   EXPECT_NE(info.messages.find("t.cpp, 2: information - division by zero in expression"), std::string::npos)
       << info.messages;
-  FrontEndRun quiet = run_source(VELMOR_NOLK_BIN, "static_assert(5 / 0 == 0, \"\");\n", "-c11 -warn", "t.cpp", false);
+  FrontEndRun quiet = run_nolk("static_assert(5 / 0 == 0, \"\");\n", "-c11 -warn", "t.cpp");
   EXPECT_EQ(quiet.messages.find("division by zero"), std::string::npos) << quiet.messages;
 }
 
 // Result types of calls, seen through the size of the result.
 TEST(ExprTable, CallResultTypes) {
-  FrontEndRun run = run_source(VELMOR_NOLK_BIN,
-                       "char g(void); char (*fp)(void);\n"
+  FrontEndRun run = run_nolk("char g(void); char (*fp)(void);\n"
                        "static_assert(sizeof(g()) == 1 && sizeof(fp()) == 1, \"\");\n",
-                       "-c11 -warn", "t.cpp", false);
+                       "-c11 -warn", "t.cpp");
   EXPECT_EQ(run.messages.find("static_assert"), std::string::npos) << run.messages;
 }
 
@@ -363,13 +397,13 @@ TEST(ExprTable, LongExpressionsDoNotCrash) {
   std::string sum = "int x, a;\nvoid h(void) { x = a";
   for (int i = 0; i < 100000; ++i) sum += " + a";
   sum += "; }\n";
-  FrontEndRun run = run_source(VELMOR_NOLK_BIN, sum, "", "t.c", false);
+  FrontEndRun run = run_nolk(sum, "", "t.c");
   EXPECT_EQ(run.status, 0) << run.messages.substr(0, 2000);
 
   std::string table = "int f(void); int g(void);\nint (*t[])(void) = {f";
   for (int i = 0; i < 200000; ++i) table += i % 2 ? ", f" : ", g";
   table += "};\n";
-  run = run_source(VELMOR_NOLK_BIN, table, "", "t.c", false);
+  run = run_nolk(table, "", "t.c");
   EXPECT_EQ(run.status, 0) << run.messages.substr(0, 2000);
 }
 

@@ -15,39 +15,39 @@
 
 namespace {
 
-// "NAME line L score S" for every resolution, in order.
-std::vector<std::string> resolutions(const std::string& trace) {
-  static const std::regex considering(R"(sem_resolve: considering (\S+) \(([0-9a-f]+)\) from line (\d+))");
-  static const std::regex chosen(R"(TRACE:sem_resolve (\S+) score (-?\d+) func ([0-9a-f]+))");
+// What `chosen` matches in the trace (its first group), each followed by
+// " line " and the line that an earlier `candidate` line gave for the same
+// address ("-" when none did): a candidate's address only links the lines.
+std::vector<std::string> choices(const std::string& trace, const std::regex& candidate, const std::regex& chosen) {
   std::map<std::string, std::string> line_of;
   std::vector<std::string> out;
   std::istringstream in(trace);
   std::string line;
   std::smatch m;
   while (std::getline(in, line)) {
-    if (std::regex_search(line, m, considering)) line_of[m[2]] = m[3];
-    else if (std::regex_search(line, m, chosen))
-      out.push_back(std::string(m[1]) + " line " + line_of[m[3]] + " score " + std::string(m[2]));
+    if (std::regex_search(line, m, candidate)) {
+      line_of[m[1]] = m[2];
+    } else if (std::regex_search(line, m, chosen)) {
+      auto it = line_of.find(m[2]);
+      out.push_back(std::string(m[1]) + " line " + (it == line_of.end() ? std::string("-") : it->second));
+    }
   }
   return out;
 }
 
-// "operator line L" for a non-member operator chosen, "member operator"
-// for a member, in order.
+// "NAME score S line L" for every resolution, in order.
+std::vector<std::string> resolutions(const std::string& trace) {
+  static const std::regex candidate(R"(sem_resolve: considering \S+ \(([0-9a-f]+)\) from line (\d+))");
+  static const std::regex chosen(R"(TRACE:sem_resolve (\S+ score -?\d+) func ([0-9a-f]+))");
+  return choices(trace, candidate, chosen);
+}
+
+// "operator line L" for each operator function chosen; a member, which the
+// trace gives no line, is "operator line -".
 std::vector<std::string> chosen_operators(const std::string& trace) {
-  static const std::regex global(R"(sem_binaryop: operator\S+ ([0-9a-f]+) from line (\d+))");
-  static const std::regex result(R"(sem_binaryop results in operator ([0-9a-f]+))");
-  std::map<std::string, std::string> line_of;
-  std::vector<std::string> out;
-  std::istringstream in(trace);
-  std::string line;
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (std::regex_search(line, m, global)) line_of[m[1]] = m[2];
-    else if (std::regex_search(line, m, result))
-      out.push_back(line_of.count(m[1]) ? "operator line " + line_of[m[1]] : std::string("member operator"));
-  }
-  return out;
+  static const std::regex candidate(R"(sem_binaryop: operator\S+ ([0-9a-f]+) from line (\d+))");
+  static const std::regex chosen(R"(sem_binaryop results in (operator) ([0-9a-f]+))");
+  return choices(trace, candidate, chosen);
 }
 
 const std::vector<std::string> kRecords = {"gen_call ", "qcm_info1 FncMatch", "qcm_info1 ExpUnclear",
@@ -75,13 +75,13 @@ TEST(ResolutionRows, CallsChooseTheirOverload) {
            "void f(int a);\n"
            "void f(double a);\n"
            "void t() { char c = 1; f(c); }\n",
-           {"f line 1 score 2"},
+           {"f score 2 line 1"},
            {}},
           {"a candidate that mismatches the first argument loses to one that fits",
            "void g(char *p, int n);\n"
            "void g(int a, int n);\n"
            "void t() { g(1.5, 2); }\n",
-           {"g line 2 score 5"},
+           {"g score 5 line 2"},
            {}},
           {"the const member function from a const one, the other from a non-const one",
            "struct X {\n"
@@ -92,25 +92,25 @@ TEST(ResolutionRows, CallsChooseTheirOverload) {
            "};\n"
            "int X::h() const { return g(); }\n"
            "int X::k() { return g(); }\n",
-           {"g line 3 score 3", "g line 2 score 3"},
+           {"g score 3 line 3", "g score 3 line 2"},
            {}},
           {"two candidates that both mismatch: not unique, FncMatch",
            "void f(char *p);\n"
            "void f(short *p);\n"
            "void t() { f(1.5); }\n",
-           {"f line 2 score -7777"},
+           {"f score -7777 line 2"},
            {"qcm_info1 FncMatch 3:11 3:16 -"}},
           {"a constructor chosen by its argument for new; no fitting count builds nothing",
            "struct X { X(); X(int a); };\n"
            "void t() { X *p = new X(1); X *q = new X(1, 2); }\n",
-           {"@X line 1 score 3"},
+           {"@X score 3 line 1"},
            {"gen_call @X t 0 2:18"}},
           {"a conversion function converts a class to the parameter's type",
            "struct C { operator int(); };\n"
            "C c;\n"
            "void f(int a);\n"
            "void t() { f(c); }\n",
-           {"f line 3 score 1"},
+           {"f score 1 line 3"},
            {"gen_call @int t 0 4:11"}},
       },
       "t.cpp", "-c11");
@@ -152,7 +152,7 @@ TEST(ResolutionRows, OperatorFunctions) {
       "-c11 -maint2", "t.cpp");
   // The non-member + fits both operands exactly and is taken without
   // looking at the member; for - only the member exists.
-  EXPECT_EQ(chosen_operators(run.trace), (std::vector<std::string>{"operator line 2", "member operator"}));
+  EXPECT_EQ(chosen_operators(run.trace), (std::vector<std::string>{"operator line 2", "operator line -"}));
   EXPECT_EQ(run.named({"gen_call "}), (std::vector<std::string>{"gen_call + t 0 4:13", "gen_call - t 0 4:20"}));
 }
 

@@ -7,14 +7,15 @@
 #include "ref_records.h"
 #include "token_queue.h"
 #include "writer_hooks.h"
+#include "writer_state.h"
 
 namespace {
 
-// The per-compilation lists: the reference side's and the flow writer's
-// initializers.
+// The per-compilation lists of the flow writer and of the reference side
+// (the use table, the forward references, the queued type uses).
 void reset_compilation_lists() {
-  gen_reset_reference_lists();
   gen_reset_initializers();
+  gen_reset_reference_lists();
 }
 
 int32_t token_count(int code) { return code >= 0 && code < kTokenCodeLimit ? TokenCounts[code] : 0; }

@@ -110,13 +110,14 @@ TEST_F(ReferenceRecords, The10001stUseIsDroppedAndUsesOutsideFunctionsAreNot) {
   gen_addref('c', f, at(2));
   EXPECT_EQ(gen_use_count(), 0);
   in_function(main_fn);
-  for (int i = 0; i < kUseTableMax; i++) gen_addref('c', f, at(10 + i));
-  EXPECT_EQ(gen_use_count(), kUseTableMax);
+  const int max = static_cast<int>(kUseTableMax);
+  for (int i = 0; i < max; i++) gen_addref('c', f, at(10 + i));
+  EXPECT_EQ(gen_use_count(), max);
   gen_addref('c', f, at(1));
-  EXPECT_EQ(gen_use_count(), kUseTableMax);
+  EXPECT_EQ(gen_use_count(), max);
   EXPECT_EQ(gen_use_table()[0].line, 10);
   gen_addref('c', nullptr, at(1));
-  EXPECT_EQ(gen_use_count(), kUseTableMax);
+  EXPECT_EQ(gen_use_count(), max);
   // Outside any function or block the table is emptied.
   gen_clear_uses();
   gen_addref('c', f, at(2));
@@ -192,7 +193,13 @@ TEST_F(ReferenceRecords, CallsOfStaticFunctions) {
   decl->stcl = 2;
   gen_call(decl, nullptr, 0, at(6, 3));
   gen_call(decl, nullptr, 2, at(6, 9));
-  EXPECT_EQ(out(), "Lc main decl 6.3\nLc main \"/decl/return\" 6.9\n");
+  EXPECT_EQ(out(), "Lc main \"|/decl\" 6.3\nLc main \"|/decl/return\" 6.9\n");
+  // Declared in a header that is not the file of the call: its name.
+  filedef* inc = file("decl.h");
+  defn* hdecl = def(DK_FUNCDECL, "hdecl", functype(base(DK_INT), {}), at(2, 0, inc));
+  hdecl->stcl = 2;
+  gen_call(hdecl, nullptr, 0, at(6, 12));
+  EXPECT_EQ(out(), "Lc main hdecl 6.12\n");
   // Defined in another file: its path.
   filedef* h = file("other.h");
   defn* other = def(DK_FUNCTION, "other", functype(base(DK_INT), {}), at(3, 0, h));
@@ -206,9 +213,14 @@ TEST_F(ReferenceRecords, CallsThroughPointersAndParameters) {
   defn* cb_holder = function("run", 1, {{"cb", pointer(functype(base(DK_VOID), {}))}});
   defn* cb = st_get_first_defn(gen_params_of(cb_holder));
   in_function(cb_holder);
+  // Without -locals a parameter has no entity to call.
+  gen_call(cb, cb_holder, 0, at(3, 5));
+  EXPECT_EQ(out(), "");
+  opt_locals = 1;
   gen_call(cb, cb_holder, 0, at(3, 5));
   gen_call(cb, cb_holder, 2, at(4, 5));
   EXPECT_EQ(out(), "Lc run \"^/cb\" 3.5\nLc run \"^/cb/return\" 4.5\n");
+  opt_locals = 0;
   defn* fp = variable("fp", pointer(functype(base(DK_VOID), {})), 1);
   gen_call(fp, nullptr, 1, at(5, 2));
   gen_call(fp, nullptr, 2, at(6, 2));
@@ -307,6 +319,10 @@ TEST_F(ReferenceRecords, ForwardReferencesWithMemberPaths) {
   gen_complete_frefs(nullptr, 1, nullptr);
   EXPECT_EQ(out(), "LR main f 6.2\n");
   EXPECT_EQ(gen_use_count(), 1);
+  // A completing definition that holds no function pointer: a read.
+  gen_fref(f, nullptr, at(6, 9), nullptr);
+  gen_complete_frefs(variable("count", base(DK_INT), 6), 1, nullptr);
+  EXPECT_EQ(out(), "LR main f 6.9\n");
   // What is queued: functions, declarations, function pointers, macros.
   gen_fref(variable("plain", base(DK_INT), 7), nullptr, at(7), nullptr);
   EXPECT_EQ(gen_drop_frefs(), nullptr);
@@ -317,9 +333,8 @@ TEST_F(ReferenceRecords, FunctionsAssignedPassedAndReturned) {
   defn* f = function("f", 1);
   defn* local = variable("fp", pointer(functype(base(DK_VOID), {})), 3, locals());
   gen_fptr_set(local, f, at(4, 8), 0);
-  // A local is not tracked without -locals and is no global: it belongs to
-  // the function either way.
-  EXPECT_EQ(out(), "Lc fp f 4.8\nLq fp | 4.8\nLq f | 4.8\n");
+  // Without -locals a local has no entity to link.
+  EXPECT_EQ(out(), "");
   opt_locals = 1;
   gen_fptr_set(local, f, at(4, 8), 0);
   EXPECT_EQ(out(), "Lc ^/fp f 4.8\nLq f | 4.8\n");
@@ -336,9 +351,15 @@ TEST_F(ReferenceRecords, FunctionsAssignedPassedAndReturned) {
   // apply(f, gp): the first argument by name, the second through a pointer.
   defn* apply = function("apply", 10, {{"a", pointer(functype(base(DK_VOID), {}))},
                                        {"b", pointer(functype(base(DK_VOID), {}))}});
-  PoolList* args = lst_append(nullptr, ListValue(name_of(f, 6, 7)));
-  lst_append(args, ListValue(name_of(global, 6, 10)));
+  PoolList* args = lst_append(nullptr, ListValue(f));
+  lst_append(args, ListValue(global));
+  lst_append(args, ListValue(nullptr));
+  // The argument slots are entities only under -locals.
   gen_fptrcall(apply, args, at(6, 1));
+  EXPECT_EQ(out(), "");
+  opt_locals = 1;
+  gen_fptrcall(apply, args, at(6, 1));
+  opt_locals = 0;
   EXPECT_EQ(out(), "Lc /apply/@1 f 6.1\nLc /apply/@2 gp 6.1\nLc gp /apply/@2 6.1\n");
   // gp = h(): the pointer calls what h returns.
   defn* h = function("h", 50);
@@ -361,6 +382,11 @@ TEST_F(ReferenceRecords, FunctionsNamedWithoutACall) {
   gen_readref2(f, nullptr, at(4, 9));
   opt_vars = 1;
   gen_readref2(variable("v", base(DK_INT), 1), nullptr, at(4, 9));
+  // A name met without declaration has no entity to name.
+  defn* unknown = st_add_defn_in_scope(DK_FUNCDECL, name("NULL"), st_global_scope());
+  gen_readref2(unknown, nullptr, at(4, 9));
+  gen_fref(unknown, nullptr, at(4, 12), nullptr);
+  gen_complete_frefs(nullptr, 1, nullptr);
   EXPECT_EQ(out(), "");
 }
 
