@@ -8,36 +8,22 @@
 // node carries without depending on how an expression's descriptor is built.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "spawn_program.h"
+#include "recording_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct Recorded {
   std::vector<std::string> calls;
-  int status = -1;
+  std::string messages;
 
-  // The calls that begin with one of `prefixes`.
   std::vector<std::string> only(const std::vector<std::string>& prefixes) const {
-    std::vector<std::string> out;
-    for (const std::string& c : calls)
-      for (const std::string& p : prefixes)
-        if (c.compare(0, p.size(), p) == 0) {
-          out.push_back(c);
-          break;
-        }
-    return out;
+    RecordingRun run;
+    run.calls = calls;
+    return run.named(prefixes);
   }
   bool has(const std::string& call) const {
     for (const std::string& c : calls)
@@ -45,7 +31,7 @@ struct Recorded {
     return false;
   }
   std::string all() const {
-    std::string text;
+    std::string text = messages;
     for (const std::string& c : calls) text += "    " + c + "\n";
     return text;
   }
@@ -58,37 +44,18 @@ std::string shape(const std::string& call) {
 
 // Runs the recording analyzer over one source text.
 Recorded record(const std::string& source, const std::string& name = "t.c", const std::vector<std::string>& options = {}) {
-  char dir_name[] = "/tmp/velmor-stmt-test-XXXXXX";
-  Recorded run;
-  if (!mkdtemp(dir_name)) {
-    ADD_FAILURE() << "mkdtemp failed";
-    return run;
-  }
-  std::string dir = dir_name;
-  {
-    std::ofstream out(dir + "/" + name, std::ios::binary);
-    out << source;
-  }
-  std::string log = dir + "/calls.log";
-  SpawnSetup setup;
-  setup.cwd = dir;
-  setup.stdout_path = dir + "/out.txt";
-  setup.stderr_path = dir + "/err.txt";
-  setup.env = {"VELMOR_WRITER_LOG=" + log};
-  std::vector<std::string> args = options;
-  args.push_back(name);
-  run.status = wait_program(spawn_program(VELMOR_NOLK_RECORDING_BIN, "velmor-nolk", args, setup));
-  std::ifstream in(log);
-  for (std::string line; std::getline(in, line);) run.calls.push_back(shape(line));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  return run;
+  std::string joined;
+  for (const std::string& o : options) joined += o + " ";
+  RecordingRun run = run_recording(source, joined, name);
+  Recorded r;
+  r.messages = run.messages;
+  for (const std::string& c : run.calls) r.calls.push_back(shape(c));
+  return r;
 }
 
 std::vector<std::string> flow_of(const Recorded& run) { return run.only({"gcf_"}); }
 
 void expect_flow(const std::string& what, const Recorded& run, const std::vector<std::string>& want) {
-  EXPECT_EQ(run.status, 0) << what;
   EXPECT_EQ(flow_of(run), want) << what << "\n  all calls:\n" << run.all();
 }
 
