@@ -42,6 +42,10 @@ int gen_IsGlobalScope(defn* def);
 int gen_IsSysDef(defn* def);
 int gen_IsGlobalVar(defn* def);
 int gen_IsTrackedVar(defn* def);
+// Whether a variable or parameter has an entity that a link can name: not
+// when it is an untracked local or parameter, nor a static local without
+// -locals (written only as a has-type link of its function).
+bool gen_HasEntity(const defn* d);
 int isNestedAggrOtherFile(defn* def);
 int gen_IsTemplateOf(defn* typedef_def);
 // The namespace condition: declared in a namespace, not inside a class or a

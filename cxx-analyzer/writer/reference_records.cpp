@@ -44,14 +44,6 @@ bool unknown_name(const defn* d) { return d && !d->pos.file && !d->text; }
 // line the line filter lets through.
 bool writing_at(SourcePos pos) { return gen_writing(pos); }
 
-// A local variable or parameter that is not tracked has no entity in the
-// database (nor has a name met without declaration): no link can name it.
-bool has_entity(const defn* d) {
-  if (d->kind == DK_VARIABLE || d->kind == DK_PARAMETER)
-    return gen_IsGlobalVar(const_cast<defn*>(d)) || gen_IsTrackedVar(const_cast<defn*>(d));
-  return true;
-}
-
 // A member function belongs to a class: its declaration link is a tag.
 bool in_class(const defn* function) { return function->declin && function->declin->kind == DK_TAG; }
 
@@ -167,7 +159,7 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
   defn* source_function = caller ? caller : gen_current_function();
   std::string source = gen_link_source(caller);
   std::string name = gen_defname(callee);
-  if (!has_entity(callee)) return;
+  if (!gen_HasEntity(callee)) return;
   if (mode == 1 || !is_function(callee)) {
     bool parameter = caller && callee->kind == DK_PARAMETER && callee->defin && callee->defin == gen_params_of(caller);
     if (name.find('|') != std::string::npos || !parameter) {
@@ -467,7 +459,7 @@ bool holds_fptr(defn* d) {
 }
 
 void read_reference(defn* target, SourcePos pos) {
-  if (nound_hides(target) || unknown_name(target)) return;
+  if (nound_hides(target) || unknown_name(target) || !gen_HasEntity(target)) return;
   VdbPos p = at(pos);
   vdb_link('R', gen_link_source(nullptr), VdbQuote::as_needed, gen_defname(target), VdbQuote::as_needed, &p);
   gen_addref('i', target, pos);

@@ -53,6 +53,7 @@ int gen_varref(defn* var, int mode, SourcePos pos) {
   if (name.empty()) return 0;
   std::string source = gen_link_source(nullptr);
   std::string target;
+  if (!gen_HasEntity(var)) return 0;
   if (gen_IsGlobalVar(var)) {
     if ((!opt_undefs && var->name && var->name[0] == '_') || gen_IsSysDef(var)) return 0;
     target = name;
@@ -170,7 +171,7 @@ int gen_varref_index(expdesc* expr, int mode) {
   std::string path = written;
   // Untracked variables and parameters have no entity to link.
   bool member = var->kind == DK_STRUCTMEMB || var->kind == DK_ENUMMEMB;
-  if (!member && !gen_IsGlobalVar(var) && !gen_IsTrackedVar(var)) return 0;
+  if (!member && !gen_HasEntity(var)) return 0;
   if (base > 0 && !global_path(path)) path.insert(0, "/");
   std::string plain = var->name ? var->name : written;
   bool last_index = false;

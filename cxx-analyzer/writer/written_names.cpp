@@ -477,6 +477,16 @@ int gen_IsTrackedVar(defn* def) {
   }
 }
 
+bool gen_HasEntity(const defn* d) {
+  defn* def = const_cast<defn*>(d);
+  if (d->kind != DK_VARIABLE && d->kind != DK_PARAMETER) return true;
+  if (!gen_IsGlobalVar(def) && !gen_IsTrackedVar(def)) return false;
+  // A static local lies in a body: its record is written only with -locals.
+  bool in_body = d->kind == DK_VARIABLE && !gen_IsGlobalScope(def) &&
+                 !(d->defin && same_text(d->defin->name, "#namespace"));
+  return !in_body || opt_locals;
+}
+
 int isNestedAggrOtherFile(defn* def) {
   defn* outer = gen_outer_class();
   if (maint_bit(0))
