@@ -587,11 +587,16 @@ TEST_F(ReferenceRecords, LocalsAreLinkedOnlyUnderLocals) {
   EXPECT_EQ(out(), "LS ^ ^/n 4.3\n");
   gen.samefile = 0;
   opt_locals = 0;
-  // A static local is tracked anyway.
+  // A static local lies in a body too: without -locals its function holds
+  // only a has-type link for it, so no link may name it.
   defn* counter = variable("counter", base(DK_INT), 3, locals());
   counter->stcl = 2;
   gen_exprsetsreads(name_of(counter, 5, 1));
+  EXPECT_EQ(out(), "");
+  opt_locals = 1;
+  gen_exprsetsreads(name_of(counter, 5, 1));
   EXPECT_EQ(out(), "LR main counter 5.1\n");
+  opt_locals = 0;
 }
 
 TEST_F(ReferenceRecords, ArrayElementsUnderTrkarray) {
