@@ -72,8 +72,11 @@ bool names_class(const defn* d) {
   return (t && t->kind >= DK_STRUCT && t->kind != DK_NAMESPACE) || is_templated(d);
 }
 
+// A token's text holds at most what its buffer holds: a longer name is cut,
+// as the scanner cuts an over-long identifier.
 void set_text(TokenRecord* t, const char* prefix, const char* name) {
-  std::snprintf(t->text, sizeof t->text, "%s%s", prefix, name);
+  int n = std::snprintf(t->text, sizeof t->text, "%s%s", prefix, name);
+  if (n < 0) t->text[0] = '\0';
 }
 
 // A type token that a template argument list or a qualifier used: the
