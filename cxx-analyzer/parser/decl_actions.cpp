@@ -1056,14 +1056,3 @@ void yy_delayed_function_head(YYSTYPE* out, const YYSTYPE& special) {
   yy_fresh(out);
   out->head.outer_scope = current;
 }
-
-void yy_delayed_function_end(YYSTYPE* out, const YYSTYPE& head, int try_block) {
-  yy_reopen(head.head.outer_scope);
-  gen_complete_frefs(nullptr, 1, nullptr);
-  gen_endfunc(cur_function, lx_pos.line, try_block ? fct_linecount + 1 : fct_linecount, try_block ? prev_function : nullptr);
-  cur_function = prev_function;
-  prev_function = nullptr;
-  if (try_block) sem_count_statement();
-  yy_fresh(out);
-  lx_lookup_typename = 1;
-}

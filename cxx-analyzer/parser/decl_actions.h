@@ -111,4 +111,3 @@ void yy_template_type_param(YYSTYPE* out, const YYSTYPE& name, const YYSTYPE* de
 
 // ---- delayed member-function bodies ----
 void yy_delayed_function_head(YYSTYPE* out, const YYSTYPE& special);
-void yy_delayed_function_end(YYSTYPE* out, const YYSTYPE& head, int try_block);
