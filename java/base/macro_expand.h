@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "macro_rules.h"
 #include "symtab.h"
 
 namespace jv {
@@ -65,9 +66,6 @@ void EnableMacros();
 void reset_expansions();
 // Fills the body of __FILE__ or __LINE__ before its expansion.
 void builtin_macro_text(defn* macro);
-// `value` in `radix` (2..16), a minus sign for a negative value; a static
-// buffer that the next call overwrites.
-const char* int_to_text(int32_t value, int radix);
 // Makes `defined`, __FILE__ and __LINE__ (once per process, after st_init).
 void create_builtin_macros();
 // Whether the input is a text that push_expansion pushed: only there a

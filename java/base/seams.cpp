@@ -3,13 +3,14 @@
 // TEMPORARY: every stand-in below stands for a stage that is not built yet;
 // each stage replaces its own entries (and the variables of its own) when it
 // joins, and this file shrinks to the table. Until then the parse runs the
-// directives of a source and skips everything else, macros do not expand,
-// and the class search finds nothing.
+// directives of a source and skips everything else (macros expand in #if
+// lines only), and the class search finds nothing.
 #include "seams.h"
 
 #include "char_class.h"
 #include "file_track.h"
 #include "input.h"
+#include "macro_expand.h"
 #include "pp_lex.h"
 #include "token.h"
 #include "writer.h"
@@ -58,8 +59,6 @@ int stand_in_find_class_list(defn*, nameSeq*, SourcePos, PoolList** out) {
 PoolList* stand_in_no_imports() { return nullptr; }
 defn* stand_in_class_file(const char*, int) { return nullptr; }
 void stand_in_jar_file(const char*) {}
-// TEMPORARY macro expansion: declines every expansion.
-int stand_in_replace(defn*, int) { return 0; }
 
 }  // namespace
 
@@ -67,8 +66,8 @@ JavaSeams java_seams = {
     lx_open_source,        CloseInput,               stand_in_no_delayed,   stand_in_nothing,
     lx_reset_input_layers, stand_in_parse,           stand_in_nothing,      stand_in_nothing,
     stand_in_add_classpath, stand_in_find_class_list, stand_in_no_imports,  stand_in_nothing,
-    stand_in_nothing,      stand_in_class_file,      stand_in_jar_file,     stand_in_replace,
-    stand_in_nothing,      stand_in_nothing,
+    stand_in_nothing,      stand_in_class_file,      stand_in_jar_file,     replace,
+    EnableMacros,          mark_expansion_done,
 };
 
 }  // namespace jv
