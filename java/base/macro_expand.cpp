@@ -2,7 +2,7 @@
 // collection of actual arguments, their substitution into the body, the
 // expansion stack and the built-in macros.
 //
-// Each pushed text has a cell on the expansion stack, newest first. The
+// Each pushed text has a cell on the expansion stack. The
 // input layer reports a used-up text (mark_expansion_done) to the innermost
 // cell still unmarked; EnableMacros pops marked cells from the top only, so
 // a macro whose text ended inside another's stays disabled until the outer
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "char_class.h"
 #include "diag.h"
@@ -37,13 +38,12 @@ int32_t expansion_depth = 0;
 namespace {
 
 struct ExpansionCell {
-  ExpansionCell* next;
   defn* macro;
   MacroBody* body;  // the body that was pushed
 };
 
-ExpansionCell* expansion_stack = nullptr;
-ExpansionCell* free_cells = nullptr;  // popped cells, reused
+// The newest cell last.
+std::vector<ExpansionCell> expansion_stack;
 
 MacroCallNesting call_nesting;
 
@@ -103,18 +103,9 @@ char* without_source_backquotes(char* text) {
   return pool_text(out);
 }
 
-ExpansionCell* new_cell() {
-  ExpansionCell* cell = free_cells;
-  if (cell != nullptr) {
-    free_cells = cell->next;
-    return cell;
-  }
-  return static_cast<ExpansionCell*>(pool_alloc(sizeof(ExpansionCell), TAG_MACROS));
-}
-
-void clear_expansion_flags(ExpansionCell* cell) {
-  if (cell->body != nullptr) cell->body->flags &= static_cast<uint8_t>(~(MB_EXPANDING | MB_USED_UP));
-  cell->macro->flags &= static_cast<uint8_t>(~DF_EXPANDING);
+void clear_expansion_flags(const ExpansionCell& cell) {
+  cell.body->flags &= static_cast<uint8_t>(~(MB_EXPANDING | MB_USED_UP));
+  cell.macro->flags &= static_cast<uint8_t>(~DF_EXPANDING);
 }
 
 }  // namespace
@@ -127,17 +118,15 @@ bool lx_in_expansion_text() { return cur_input != nullptr && cur_input->expansio
 void push_expansion(defn* macro, char* text) {
   InsertText(text, static_cast<int>(std::strlen(text)));
   cur_input->expansion = true;
-  ExpansionCell* cell = new_cell();
-  *cell = ExpansionCell{expansion_stack, macro, macro->body};
-  expansion_stack = cell;
+  expansion_stack.push_back(ExpansionCell{macro, macro->body});
   ++expansion_depth;
-  if (macro->body != nullptr) macro->body->flags |= MB_EXPANDING;
+  macro->body->flags |= MB_EXPANDING;
   macro->flags |= DF_EXPANDING;
 }
 
 void mark_expansion_done() {
-  for (ExpansionCell* cell = expansion_stack; cell != nullptr; cell = cell->next) {
-    if (cell->body == nullptr || (cell->body->flags & MB_USED_UP)) continue;
+  for (auto cell = expansion_stack.rbegin(); cell != expansion_stack.rend(); ++cell) {
+    if (cell->body->flags & MB_USED_UP) continue;
     cell->body->flags |= MB_USED_UP;
     break;
   }
@@ -145,27 +134,18 @@ void mark_expansion_done() {
 }
 
 void EnableMacros() {
-  while (expansion_stack != nullptr &&
-         (expansion_stack->body == nullptr || (expansion_stack->body->flags & MB_USED_UP))) {
-    ExpansionCell* cell = expansion_stack;
-    clear_expansion_flags(cell);
-    if (tr(TR_GENERAL | TR_MACRO)) trace_line("EnableMacros: macro=%s", cell->macro->name);
-    expansion_stack = cell->next;
-    cell->next = free_cells;
-    free_cells = cell;
+  while (!expansion_stack.empty() && (expansion_stack.back().body->flags & MB_USED_UP)) {
+    clear_expansion_flags(expansion_stack.back());
+    if (tr(TR_GENERAL | TR_MACRO)) trace_line("EnableMacros: macro=%s", expansion_stack.back().macro->name);
+    expansion_stack.pop_back();
   }
 }
 
 void reset_expansions() {
   // An invocation that ended inside an expansion must not leave its macros
   // disabled for the next one.
-  while (expansion_stack != nullptr) {
-    ExpansionCell* cell = expansion_stack;
-    clear_expansion_flags(cell);
-    expansion_stack = cell->next;
-    cell->next = free_cells;
-    free_cells = cell;
-  }
+  for (const ExpansionCell& cell : expansion_stack) clear_expansion_flags(cell);
+  expansion_stack.clear();
   expansion_depth = 0;
   call_nesting.reset();
   last_gap = SkippedGap{false, 0};
