@@ -279,6 +279,9 @@ struct Collector {
   int stop;
   int mode;
   std::string buf;
+  bool variadic = false;
+  int32_t depth_at_start = 0;  // the expansion depth where the call began
+  int depth = 0;               // of parentheses
   int index = 0;
   bool collecting = true;      // false past the last formal: text goes nowhere
   bool marker_pending = false; // a position marker is due before the next non-blank
@@ -434,6 +437,111 @@ void start_argument(Collector& k) {
 
 }  // namespace
 
+namespace {
+
+// A line end inside the arguments; false when it ends the collection.
+bool collect_newline(Collector& k, int c) {
+  if (k.stop == GA_DEFINED_BARE || k.stop == GA_DEFINED_OPERAND) {
+    lx_ungetc();
+    return false;
+  }
+  if (c == '\n') lx_newline();
+  collect_line_end(k);
+  return true;
+}
+
+// A comma: inside parentheses, from another expansion than the call's, or
+// in the variable part of a variadic macro it is text; otherwise it ends an
+// argument. False when it ends the collection (the operand of defined).
+bool collect_comma(Collector& k) {
+  const int nformals = k.body->nformals;
+  if (k.depth != 0 || expansion_depth != k.depth_at_start || (k.variadic && k.index >= nformals - 1)) {
+    k.before_char(',');
+    k.put(',');
+    return true;
+  }
+  k.put('\0');
+  if (k.stop != GA_CALL) return false;
+  ++k.index;
+  if (k.index < nformals && k.index < k.nslots) {
+    start_argument(k);
+  } else {
+    if (k.collecting) msg_warning("too many actual parameters for %s", k.macro->name);
+    k.collecting = false;
+  }
+  return true;
+}
+
+// A '/': a comment is skipped (a block comment leaves a blank, a line
+// comment its line end); false when the collection ends.
+bool collect_slash(Collector& k) {
+  int d = lx_getc();
+  if (d == '*') {
+    skipcomment();
+    k.put(' ');
+    return true;
+  }
+  if (d == '/') return skipCPPcomment() != kEndOfInput && collect_newline(k, '\n');
+  lx_ungetc();
+  k.before_char('/');
+  k.put('/');
+  return true;
+}
+
+// Any other character; false when it ends the operand of `defined`.
+bool collect_other(Collector& k, int c) {
+  const int cls = char_class(c);
+  if (cls == CC_NEWLINE) return collect_newline(k, c);
+  if (cls == CC_IDENT && k.expand != 0) {
+    collect_name(k, c);
+    return true;
+  }
+  if (k.stop == GA_DEFINED_BARE && cls < CC_IDENT) {
+    lx_ungetc();
+    return false;
+  }
+  if (k.stop == GA_DEFINED_PAREN && cls != CC_BLANK) k.stop = GA_DEFINED_OPERAND;
+  k.before_char(c);
+  k.put(c);
+  return true;
+}
+
+// One character of the arguments; false when the collection ends.
+bool collect_char(Collector& k, int c) {
+  switch (c) {
+    case kEndOfInput:
+      k.unterminated();
+      return false;
+    case ')':
+      if (k.depth == 0) return false;
+      --k.depth;
+      k.before_char(c);
+      k.put(c);
+      return true;
+    case '(':
+      ++k.depth;
+      k.before_char(c);
+      k.put(c);
+      return true;
+    case '"':
+    case '\'':
+      if (copy_literal(k, c)) return true;
+      k.unterminated();
+      return false;
+    case ',':
+      return collect_comma(k);
+    case '/':
+      return collect_slash(k);
+    case '`':
+      collect_backquote(k);
+      return true;
+    default:
+      return collect_other(k, c);
+  }
+}
+
+}  // namespace
+
 char** getactuals(defn* macro, int expand, int stop, int mode) {
   MacroBody* b = macro->body;
   // A directive among the argument lines must leave this body alone.
@@ -445,97 +553,16 @@ char** getactuals(defn* macro, int expand, int stop, int mode) {
   k.expand = expand;
   k.stop = stop;
   k.mode = mode;
+  k.variadic = (b->flags & MB_VARIADIC) != 0;
+  k.depth_at_start = expansion_depth;
   const int nformals = b->nformals;
-  const bool variadic = (b->flags & MB_VARIADIC) != 0;
   // The formal count comes from one byte of the body: at most 255.
   k.nslots = nformals > 1 ? (nformals < 256 ? nformals : 255) : 1;
   for (int i = 0; i < k.nslots; ++i) k.arg_start[i] = std::string::npos;
-  const int32_t depth_at_start = expansion_depth;
   start_argument(k);
-  int depth = 0;
-  bool surplus_reported = false;
   for (;;) {
     EnableMacros();
-    int c = lx_getc();
-    if (c == kEndOfInput) {
-      k.unterminated();
-      break;
-    }
-    if (c == ')' && depth == 0) break;
-    const int cls = char_class(c);
-    if (cls == CC_IDENT && expand != 0) {
-      collect_name(k, c);
-      continue;
-    }
-    if (cls == CC_NEWLINE) {
-      if (stop == GA_DEFINED_BARE || stop == GA_DEFINED_OPERAND) {
-        lx_ungetc();
-        break;
-      }
-      if (c == '\n') lx_newline();
-      collect_line_end(k);
-      continue;
-    }
-    if (c == '"' || c == '\'') {
-      if (!copy_literal(k, c)) {
-        k.unterminated();
-        break;
-      }
-      continue;
-    }
-    if (c == '(' || c == ')') {
-      k.before_char(c);
-      k.put(c);
-      depth += c == '(' ? 1 : -1;
-      continue;
-    }
-    if (c == ',' && depth == 0 && expansion_depth == depth_at_start &&
-        !(variadic && k.index >= nformals - 1)) {
-      k.put('\0');
-      if (stop != GA_CALL) break;
-      ++k.index;
-      if (k.index < nformals && k.index < k.nslots) {
-        start_argument(k);
-      } else {
-        if (!surplus_reported) msg_warning("too many actual parameters for %s", macro->name);
-        surplus_reported = true;
-        k.collecting = false;
-      }
-      continue;
-    }
-    if (c == '/') {
-      int d = lx_getc();
-      if (d == '*') {
-        skipcomment();
-        k.put(' ');
-        continue;
-      }
-      if (d == '/') {
-        if (skipCPPcomment() == kEndOfInput) break;
-        if (stop == GA_DEFINED_BARE || stop == GA_DEFINED_OPERAND) {
-          lx_ungetc();
-          break;
-        }
-        lx_newline();
-        collect_line_end(k);
-        continue;
-      }
-      lx_ungetc();
-      k.before_char('/');
-      k.put('/');
-      continue;
-    }
-    if (c == '`') {
-      collect_backquote(k);
-      continue;
-    }
-    if (stop == GA_DEFINED_BARE && cls < CC_IDENT) {
-      lx_ungetc();
-      break;
-    }
-    if (stop == GA_DEFINED_PAREN && cls != CC_BLANK) stop = GA_DEFINED_OPERAND;
-    k.before_char(c);
-    k.put(c);
+    if (!collect_char(k, lx_getc())) break;
   }
   k.collecting = true;
   k.put('\0');
@@ -552,7 +579,7 @@ char** getactuals(defn* macro, int expand, int stop, int mode) {
     while (is_blank_char(static_cast<signed char>(*p))) ++p;
     if (*p == '\0') count = 0;
   }
-  if (count < nformals && !variadic) msg_warning("too few arguments for %s", macro->name);
+  if (count < nformals && !k.variadic) msg_warning("too few arguments for %s", macro->name);
   if (traced()) trace_line("getactuals nr_of_params=%d actparams[0]=%s", count, actuals[0]);
   if (!was_collecting) b->flags &= static_cast<uint8_t>(~MB_COLLECTING);
   return actuals;
