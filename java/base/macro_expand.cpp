@@ -295,14 +295,14 @@ struct Collector {
     if (collecting) buf += s;
   }
   // The marker stands right before the first character of an argument (and
-  // of each further line of it) that is not blank: its column is where that
-  // character stands, as the input counted it after reading it.
+  // of each further line of it) that is not blank, with the place of that
+  // character: it has just been read, and the column counts it.
   void before_char(int c) {
     if (!marker_pending || !collecting || is_blank_char(c)) return;
     marker_pending = false;
     if (c == '`') return;  // the text carries its own marker
     char marker[kPositionMarkerSize];
-    write_position_marker(marker, lx_pos.column, lx_pos.line);
+    write_position_marker(marker, lx_pos.column - 1, lx_pos.line);
     buf += marker;
   }
   void unterminated() { msg_error("unterminated macro call", 0); }

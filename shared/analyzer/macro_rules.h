@@ -4,9 +4,12 @@
 // change a macro the expander is still reading.
 //
 // Markers. A call read by the scanner gets a position marker in front of
-// each argument, "`COL&LINE@" (each number in full, at least two digits),
+// each argument, "`COL&LINE@" (each number in full, at least two digits):
+// the character after the marker stands at LINE and the 0-based column COL,
 // so that the tokens of the argument keep the line and column where the user
-// wrote them, whatever the size of the file. Only the expanders write
+// wrote them, whatever the size of the file. (A scanner that counts a
+// column for every character read sets its count to COL + 1 with that
+// character in hand.) Only the expanders write
 // markers, and only into the texts they push: a scanner honours a backquote
 // only while it reads such a text, so a source can never forge one.
 #pragma once

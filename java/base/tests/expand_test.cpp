@@ -166,24 +166,25 @@ TEST_F(Expand, FileNameIsQuoted) {
 }
 
 TEST_F(Expand, MarkersCarryWhereEachArgumentBegins) {
-  // F at column 2 of line 2; "ab" from column 4, "cd" from column 9; the
-  // second line of the argument starts with "e" at column 1 of line 4, after
-  // a directive line.
+  // F at column 2 of line 2 (columns from 0); "ab" from column 4, "cd" from
+  // column 9; the second line of the argument starts with "e" at column 1 of
+  // line 4, after a directive line.
   std::string text = expand("#define F(a, b) a b\n  F(ab,  cd\n#define Z\n e)\n");
   // Blanks before an argument stay in front of its marker; blanks at the
   // start of a further line go.
-  EXPECT_EQ(text, "  `05&02@ab   `10&02@cd\n\n`02&04@e\n\n") << text;
+  EXPECT_EQ(text, "  `04&02@ab   `09&02@cd\n\n`01&04@e\n\n") << text;
 }
 
 TEST_F(Expand, MarkersCarryFullPositions) {
-  // The call stands past line 100,000 and past column 999.
+  // The call stands past line 100,000 and past column 999: its argument
+  // begins at column 1,202.
   const int lines = 120000;
   std::string source = "#define F(x) x\n";
   for (int i = 2; i < 110000; ++i) source += '\n';
   source += std::string(1200, ' ') + "F(abc)\n";
   for (int i = 110001; i <= lines; ++i) source += '\n';
   std::string text = expand(source);
-  EXPECT_NE(text.find("`1203&110000@abc"), std::string::npos) << text.substr(text.find('`') - 2, 40);
+  EXPECT_NE(text.find("`1202&110000@abc"), std::string::npos) << text.substr(text.find('`') - 2, 40);
   EXPECT_EQ(lx_pos.line, lines + 1);
 }
 
