@@ -38,8 +38,7 @@ void dir_skip_after_char(int c);
 // being read, or the arguments of a call are being collected. Replacing or
 // detaching such a body is refused.
 inline bool dir_macro_in_use(const defn* macro) {
-  return macro && macro->body &&
-         (macro->body->flags & (MB_DISABLED | MB_USED_UP | MB_COLLECTING)) != 0;
+  return macro && macro->body && macro_flags_in_use(macro->body->flags);
 }
 
 // Watches the include depth while whole lines are skipped: once the file in

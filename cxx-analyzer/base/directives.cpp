@@ -254,7 +254,7 @@ void do_undef() {
       gen_macrouse(macro, lx_pos, 3);
       if (!(macro->body->flags & MB_IMMUTABLE)) {
         if (dir_macro_in_use(macro))
-          msg_warning("macro %s in use, directive ignored", t.text);
+          macro_in_use_refused(t.text);
         else
           macro->body = nullptr;
       }

@@ -10,18 +10,20 @@
 
 #include <cstdint>
 
+#include "macro_rules.h"
+
 // Bits of MacroBody::flags.
 enum : uint8_t {
   MB_BUILTIN = 0x01,    // __DATE__, __TIME__, __LINE__, __FILE__ and defined
-  MB_DISABLED = 0x02,   // its expansion is being read: the name does not expand
-  MB_USED_UP = 0x04,    // its expansion text has been read to the end
+  MB_DISABLED = MX_EXPANDING,  // its expansion is being read: the name does not expand
+  MB_USED_UP = MX_USED_UP,     // its expansion text has been read to the end
   MB_IMMUTABLE = 0x08,  // a backquote followed the name: redefinitions are ignored
   MB_VARIADIC = 0x10,
   MB_EAT_NEXT = 0x20,  // the text begins with "./.": the word after the name vanishes
   // The expander is collecting the arguments of a call of this macro; like
   // MB_DISABLED it makes #undef, #pragma pop_macro and a redefinition leave
   // the body alone, since the expander still reads it.
-  MB_COLLECTING = 0x40,
+  MB_COLLECTING = MX_COLLECTING,
 };
 
 // The marker bytes inside a prepared replacement text.

@@ -285,7 +285,7 @@ void define_cmdline_macro(const char* option_text) {
     return;
   }
   if (redefines_body_in_use(name, text, follow)) {
-    msg_warning("macro %s in use, directive ignored", name);
+    macro_in_use_refused(name);
     return;
   }
   macro_def(name, text, nformals, length, flags, nosubst, follow);

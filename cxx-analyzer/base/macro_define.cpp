@@ -165,7 +165,7 @@ void define_after_name(const char* name, int mode) {
     text = scan_macro_body(&nosubst, formals, &length, mode);
   }
   if (redefines_body_in_use(name, text, follow)) {
-    msg_warning("macro %s in use, directive ignored", name);
+    macro_in_use_refused(name);
   } else {
     defn* def = macro_def(pool_strdup(name), text, nformals, length, flags, nosubst, follow);
     if (def) gen_macrodef(def, line);

@@ -42,12 +42,10 @@ struct StackEntry {
 };
 std::vector<StackEntry> stack_entries;  // back = newest, mirrors ExpansionStack
 
-// Calls nested inside arguments (replace -> getactuals -> replace ...).
-int call_nesting = 0;
-// Set when replace refused a call for nesting too deep; getactuals then marks
+// Calls nested inside arguments (replace -> getactuals -> replace ...). When
+// replace refused a call for nesting too deep (`refused`), getactuals marks
 // the name so that no later rescan tries it again.
-bool nesting_refused = false;
-bool nesting_reported = false;  // the refusal has been reported in this nest
+MacroCallNesting call_nesting;
 
 // The function-start marker table of this compilation.
 std::vector<defn*> marked_functions;
@@ -130,9 +128,8 @@ struct TextBuf {
 };
 
 void put_position_marker(TextBuf& buf) {
-  char marker[48];
-  snprintf(marker, sizeof marker, "`%02d&%02d@", lx_column < 0 ? 0 : lx_column,
-           LineNumber < 0 ? 0 : LineNumber);
+  char marker[kPositionMarkerSize];
+  write_position_marker(marker, lx_column, LineNumber);
   buf.put(marker);
 }
 
@@ -407,9 +404,7 @@ void reset_expansions() {
   ExpansionStack = PoolList{nullptr, nullptr};
   stack_entries.clear();
   expansion_depth = 0;
-  call_nesting = 0;
-  nesting_refused = false;
-  nesting_reported = false;
+  call_nesting.reset();
   have_call_name_pos = false;
   marked_functions.clear();
   lx_hooks.replace = replace;
@@ -440,30 +435,6 @@ char* trim_blanks(char* text) {
   char* end = p + strlen(p);
   while (end > p + 1 && (is_blank(static_cast<signed char>(end[-1])) || end[-1] == '@')) --end;
   *end = 0;
-  return p;
-}
-
-const char* int_to_text(int32_t value, int radix) {
-  static char buffer[40];
-  static const char digits[] = "0123456789ABCDEF";
-  uint32_t u;
-  bool negative = false;
-  int base = radix;
-  if (base > 0) {
-    negative = value < 0;
-    u = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  } else {
-    base = -base;
-    u = static_cast<uint32_t>(value);
-  }
-  if (base < 2 || base > 16) base = 10;
-  char* p = buffer + sizeof buffer - 1;
-  *p = 0;
-  do {
-    *--p = digits[u % static_cast<uint32_t>(base)];
-    u /= static_cast<uint32_t>(base);
-  } while (u != 0);
-  if (negative) *--p = '-';
   return p;
 }
 
@@ -529,8 +500,7 @@ char* subst_actuals(defn* def, char** actuals, int* out_length) {
           if (paste && (is_blank(ac) || ac == '@')) continue;
           if (ac == '`' && (paste || stringize || before_paste)) {
             // A marker has no place in a pasted or stringized text.
-            ++j;
-            while ((a[j] >= '0' && a[j] <= '9') || a[j] == '&' || a[j] == ',') ++j;
+            j = static_cast<int>(skip_marker_numbers(a + j + 1) - a);
             if (a[j] == '@')
               while (a[j] == '@' || is_blank(static_cast<signed char>(a[j]))) ++j;
             --j;
@@ -623,13 +593,13 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
   if (defn* found = st_get_macro(name, 0)) {
     MacroBody* fb = found->body;
     bool may_expand = !fb->follow && !((k.body->nosubst >> (k.index & 31)) & 1u);
-    nesting_refused = false;
+    call_nesting.refused = false;
     if (may_expand && replace(found, k.mode)) {
       gen_macrouse(found, pos, 0);
       return;  // the expansion is the input now: it is collected next
     }
-    bool keep_unexpanded = (fb->flags & MB_DISABLED) || nesting_refused;
-    nesting_refused = false;
+    bool keep_unexpanded = (fb->flags & MB_DISABLED) || call_nesting.refused;
+    call_nesting.refused = false;
     EnableMacros();
     k.put(keep_unexpanded ? '`' : '@');
     k.put(name);
@@ -838,8 +808,7 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
     char* a = k.buf.data + k.starts[i];
     if (mode == RM_SCANNER && a[0] == '`') {
       // An argument that holds nothing but its marker and blanks is blank.
-      char* p = a + 1;
-      while ((*p >= '0' && *p <= '9') || *p == '&' || *p == ',') ++p;
+      char* p = const_cast<char*>(skip_marker_numbers(a + 1));
       if (*p == '@') ++p;
       char* q = p;
       while (*q && is_blank(static_cast<signed char>(*q))) ++q;
@@ -968,15 +937,11 @@ int replace(defn* def, int mode) {
       c = skip_blanks_at(c);
     }
     if (c == '(') {
-      if (call_nesting >= kMaxMacroCallNesting) {
+      if (!call_nesting.enter(def->name)) {
         // One message for the whole nest: every deeper call is refused too.
         unget_char();
-        if (!nesting_reported) msg_error("macro calls nested too deeply, %s not expanded", def->name);
-        nesting_reported = true;
-        nesting_refused = true;
         return 0;
       }
-      ++call_nesting;
       call_name_pos = SourcePos{newest_file(), line0, column0};
       have_call_name_pos = true;
       // While the arguments are read, directives among them must leave
@@ -985,7 +950,7 @@ int replace(defn* def, int mode) {
       b->flags |= MB_COLLECTING;
       actuals = builtin ? getactuals(def, 0, GA_DEFINED_PAREN, mode) : getactuals(def, 2, GA_CALL, mode);
       if (!was_collecting) b->flags &= static_cast<uint8_t>(~MB_COLLECTING);
-      if (--call_nesting == 0) nesting_reported = false;
+      call_nesting.leave();
     } else {
       if (c != LX_EOI) unget_char();
       if (builtin) {

@@ -26,6 +26,8 @@
 
 #include <cstdint>
 
+#include "macro_rules.h"  // the markers, the nesting limit and int_to_text, shared with velmor-java
+
 struct defn;
 struct PoolList;
 struct PoolNode;
@@ -51,10 +53,6 @@ extern PoolList ExpansionStack;
 // Raised by every push, lowered by every finished text; only compared with
 // an earlier value (a comma read while it differs comes from an expansion).
 extern int32_t expansion_depth;
-
-// Calls nested inside the arguments of calls, counted over replace and
-// getactuals: a deeper call is refused with an error and left unexpanded.
-constexpr int kMaxMacroCallNesting = 200;
 
 // Expands `def`, whose name has just been read. 1 when an expansion was
 // pushed (or an eat-next-word macro consumed its word), 0 when declined.
@@ -85,9 +83,6 @@ defn* expansion_macro(const PoolNode* node);
 void reset_expansions();
 // Fills in the text of __FILE__ and __LINE__.
 void builtin_macro_text(defn* def);
-// `value` as text in `radix` (negative: unsigned in -radix); a static
-// buffer that the next call overwrites.
-const char* int_to_text(int32_t value, int radix);
 
 // Function-start markers name function definitions by number. Only numbers
 // handed out here are ever accepted: the table lives for one compilation.

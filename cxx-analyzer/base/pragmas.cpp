@@ -116,7 +116,7 @@ int pragma_push_pop(bool push) {
   if (push) {
     st_push_macro(macro);
   } else if (dir_macro_in_use(macro)) {
-    msg_warning("macro %s in use, directive ignored", t.text);
+    macro_in_use_refused(t.text);
   } else {
     st_pop_macro(macro);
   }

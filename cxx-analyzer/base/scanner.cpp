@@ -406,17 +406,6 @@ Next scan_number(Scan& s) {
 
 // ---- markers ----
 
-// Decimal digits from `c` on, as a value that stops growing at INT32_MAX.
-int read_marker_number(int c, int32_t* value) {
-  int64_t v = 0;
-  while (is_digit(c)) {
-    if (v < INT32_MAX) v = v * 10 + (c - '0');
-    c = next_char();
-  }
-  *value = v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
-  return c;
-}
-
 // A backquote in an expansion text.
 Next scan_marker(Scan& s) {
   TokenRecord* r = s.r;
@@ -429,10 +418,10 @@ Next scan_marker(Scan& s) {
   }
   int32_t column = 0;
   int32_t line = 0;
-  c = read_marker_number(c, &column);
+  c = read_marker_number(c, &column, next_char);
   bool has_line = false;
   if (c == ',' || c == '&') {
-    c = read_marker_number(next_char(), &line);
+    c = read_marker_number(next_char(), &line, next_char);
     has_line = true;
   }
   if (c == '@') {

@@ -451,7 +451,7 @@ void do_undef() {
     defn* macro = st_get_macro(name);
     if (macro != nullptr && macro->body != nullptr) {
       gen_macroref(macro, token_pos(), 0);
-      macro->body = nullptr;
+      macro_undef(macro);
     } else {
       gen_undefmacroref(name, token_pos());
     }

@@ -31,6 +31,7 @@
 #include "file_status.h"
 #include "input.h"
 #include "keywords.h"
+#include "macro_expand.h"
 #include "memory.h"
 #include "messages.h"
 #include "options.h"
@@ -158,6 +159,7 @@ void start_invocation(int argc, char** argv) {
   if (glbInvocationStart == 1) {
     pool_release();
     st_init();
+    create_builtin_macros();
   }
   init_keywords();
   java_seams.sem_parse_init();

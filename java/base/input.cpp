@@ -67,6 +67,7 @@ InputSource* push_input() {
   s->prev = cur_input;
   s->fd = -1;
   s->last_char = '\n';
+  s->expansion = false;
   cur_input = s;
   return s;
 }

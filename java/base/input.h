@@ -48,6 +48,7 @@ struct InputSource {
   LxPos saved_pos;
   int fd;              // a file source's descriptor, -1 for a text
   bool is_file;
+  bool expansion;      // a text that macro expansion pushed: its backquotes are markers
   bool at_end;         // the end of the source's data was reached
   uint8_t last_char;   // the last byte read, '\n' at first; 253 after the extra line end
   bool held_cr;        // a CR at a block end waits for the next block

@@ -10,6 +10,7 @@
 #include "keywords.h"
 
 #include "char_class.h"
+#include "macro_expand.h"
 #include "run_state.h"
 #include "seams.h"
 #include "symtab.h"
@@ -95,6 +96,7 @@ static_assert(sizeof kKeywordTable / sizeof kKeywordTable[0] == 144, "the keywor
 void init_keywords() {
   set_char_class(kEndOfInput, CC_END);
   java_seams.lx_reset_layers();
+  reset_expansions();
   glbIncludes = lst_append(nullptr, const_cast<char*>("."));
   glbSysincludes = nullptr;
   glbSystemPaths = nullptr;

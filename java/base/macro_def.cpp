@@ -33,6 +33,12 @@ defn* macro_def(const char* name, char* text, int nformals, int length, uint8_t 
   if (def != nullptr && def->body != nullptr) {
     MacroBody* old = def->body;
     if (macro_text_equal(old->text, text)) return def;
+    // The expander still reads this body: a new text would pull it from
+    // under the expansion or the argument collection.
+    if (macro_flags_in_use(old->flags)) {
+      macro_in_use_refused(name);
+      return nullptr;
+    }
     if (old->flags & MB_IMMUTABLE) {
       if (!(old->flags & MB_VARIADIC)) old->nformals = nformals;
       return nullptr;
@@ -53,6 +59,15 @@ defn* macro_def(const char* name, char* text, int nformals, int length, uint8_t 
   body->flags = flags;
   body->nosubst = nosubst;
   return def;
+}
+
+int macro_undef(defn* macro) {
+  if (macro->body != nullptr && macro_flags_in_use(macro->body->flags)) {
+    macro_in_use_refused(macro->name);
+    return 0;
+  }
+  macro->body = nullptr;
+  return 1;
 }
 
 }  // namespace jv

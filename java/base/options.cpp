@@ -315,7 +315,7 @@ int do_option(const char* text, const char* next, int restricted) {
     define_option_macro(value);
   } else if (letter == 'U') {
     defn* def = *value != '\0' ? st_get_macro(value) : nullptr;
-    if (def != nullptr) def->body = nullptr;
+    if (def != nullptr) macro_undef(def);
   } else if (directory) {
     if (*value != '\0') add_directory(letter, path_normalize(pool_strdup(value)));
   } else {

@@ -9,6 +9,7 @@
 #include "file_track.h"
 #include "input.h"
 #include "macro_def.h"
+#include "macro_expand.h"
 #include "seams.h"
 #include "token.h"
 #include "trace_bits.h"
@@ -28,6 +29,10 @@ namespace {
 bool eol_pending = false;
 
 int32_t eval_depth = 0;  // evaluations in progress
+
+// Set by the expander's mark "`NAME" in a pushed text: that name is not
+// expanded again.
+bool no_expand_next = false;
 
 bool is_sjis_lead(int c) {
   auto u = static_cast<unsigned char>(c);
@@ -75,7 +80,9 @@ int scan_identifier(DirectiveToken* t, int c, int mode) {
   lx_ungetc();
   t->def = st_get_defn(t->text, DK_KEYWORD);
   lx_token.pos.column = column;
-  if (mode != 0) {
+  const bool may_expand = !no_expand_next;
+  no_expand_next = false;
+  if (mode != 0 && may_expand) {
     defn* macro = st_get_macro(t->text);
     if (macro != nullptr && macro->body != nullptr && java_seams.replace(macro, mode == 1 ? 2 : 3) != 0) {
       gen_macroref(macro, SourcePos{lx_token.pos.file, lx_token.pos.line, column}, 0);
@@ -225,6 +232,9 @@ int pp_scan(DirectiveToken* t, int mode) {
           }
           lx_ungetc();
           msg_error("unexpected char %c", '\\');
+        } else if (c == '`' && lx_in_expansion_text()) {
+          // The expander's mark of a name it left unexpanded.
+          no_expand_next = true;
         } else if (c != '#') {
           if (c < 33 || c > 126)
             msg_error("unexpected char \\%03o", c & 0xFF);

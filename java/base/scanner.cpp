@@ -10,6 +10,7 @@
 #include "file_track.h"
 #include "input.h"
 #include "macro_def.h"
+#include "macro_expand.h"
 #include "if_parser.h"
 #include "pp_lex.h"
 #include "run_state.h"
@@ -201,23 +202,21 @@ bool read_marker() {
     lx_ungetc();
     return true;
   }
-  uint32_t n = 0;
-  for (; is_digit(c); c = lx_getc()) n = n * 10u + static_cast<uint32_t>(c - '0');
-  uint32_t line = 0;
-  if (c == ',' || c == '&') {
-    for (c = lx_getc(); is_digit(c); c = lx_getc()) line = line * 10u + static_cast<uint32_t>(c - '0');
-  }
+  int32_t n = 0;
+  int32_t line = 0;
+  c = read_marker_number(c, &n, lx_getc);
+  if (c == ',' || c == '&') c = read_marker_number(lx_getc(), &line, lx_getc);
   int ats = 0;
   while (c == '@' && ats < 2) {
     ats++;
     c = lx_getc();
   }
   lx_ungetc();
-  if (line != 0) lx_pos.line = static_cast<int32_t>(line);
+  if (line != 0) lx_pos.line = line;
   // Without an at sign the number would be a definition's address, which
   // only source text can write: such a marker sets nothing more.
   if (ats == 0) return false;
-  lx_pos.column = static_cast<int32_t>(n);
+  lx_pos.column = n;
   return ats == 1;
 }
 
@@ -415,7 +414,7 @@ int scan_token(TokenRecord& t) {
           code = t.code = '.';
           break;
         }
-        if (c == '`' && !lx_in_file_input()) {
+        if (c == '`' && lx_in_expansion_text()) {
           no_expand = read_marker();
           continue;
         }

@@ -3,12 +3,13 @@
 // TEMPORARY: every stand-in below stands for a stage that is not built yet;
 // each stage replaces its own entries (and the variables of its own) when it
 // joins, and this file shrinks to the table. Until then the parse reads the
-// token stream to its end, macros do not expand, and the class search finds
+// token stream to its end (macros expand), and the class search finds
 // nothing.
 #include "seams.h"
 
 #include "file_track.h"
 #include "input.h"
+#include "macro_expand.h"
 #include "scanner.h"
 #include "yylex.h"
 
@@ -36,8 +37,6 @@ int stand_in_find_class_list(defn*, nameSeq*, SourcePos, PoolList** out) {
 PoolList* stand_in_no_imports() { return nullptr; }
 defn* stand_in_class_file(const char*, int) { return nullptr; }
 void stand_in_jar_file(const char*) {}
-// TEMPORARY macro expansion: declines every expansion.
-int stand_in_replace(defn*, int) { return 0; }
 // TEMPORARY parser stack: empty, so no '<' opens type arguments.
 void* stand_in_symbol_in_stack(const char*, int, int) { return nullptr; }
 // TEMPORARY semantics: no type is visible.
@@ -50,7 +49,7 @@ JavaSeams java_seams = {
     lx_reset_input_layers,    stand_in_parse,           stand_in_nothing,         stand_in_nothing,
     stand_in_add_classpath,   stand_in_find_class_list, stand_in_no_imports,      stand_in_nothing,
     stand_in_nothing,         stand_in_class_file,      stand_in_jar_file,        stand_in_symbol_in_stack,
-    stand_in_type_in_scope,   stand_in_replace,         stand_in_nothing,         stand_in_nothing,
+    stand_in_type_in_scope,   replace,                  EnableMacros,             mark_expansion_done,
 };
 
 }  // namespace jv

@@ -7,6 +7,7 @@
 #include "file_track.h"
 #include "input.h"
 #include "keywords.h"
+#include "macro_expand.h"
 #include "options.h"
 #include "pool.h"
 #include "streams.h"
@@ -18,9 +19,12 @@ inline void java_fuzz_next_input() {
     if (glbMsgFile == nullptr || glbMsgFile == stdout) glbMsgFile = std::fopen("/dev/null", "w");
     glbTraceFile = glbMsgFile;
     jv::input_reset();
+    // The stacked macros live in the pool released here.
+    jv::reset_expansions();
     pool_release();
     jv::st_init_once();
     jv::st_init();
+    jv::create_builtin_macros();
   }
   jv::reset_options();
   jv::init_keywords();

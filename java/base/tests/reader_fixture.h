@@ -12,6 +12,7 @@
 #include "java_runner.h"
 #include "keywords.h"
 #include "macro_def.h"
+#include "macro_expand.h"
 #include "options.h"
 #include "recording_writer.h"
 #include "run_state.h"
@@ -30,6 +31,7 @@ class ReaderFixture : public ::testing::Test {
     pool_release();
     st_init_once();
     st_init();
+    create_builtin_macros();
     reset_options();
     init_keywords();
     glbMsgLevel = 2;
@@ -37,6 +39,8 @@ class ReaderFixture : public ::testing::Test {
   }
   void TearDown() override {
     input_reset();
+    // The stacked macros live in the pool that the next test releases.
+    reset_expansions();
     reset_messages();
   }
   // Opens `text` as the main source.
