@@ -86,10 +86,12 @@ bool take(int want) {
   return false;
 }
 
-// The column before a character just read: inside macro text the column
-// stands still.
+// The 0-based column of a character just read. The count stands one past
+// the character in hand: in a file every character read advances it; inside
+// macro text it stands still where the expansion set it (one past the
+// macro name's first character, or past a marker's column).
 int column_before() {
-  int column = lx_in_file_input() ? lx_pos.column - 1 : lx_pos.column;
+  int column = lx_pos.column - 1;
   return column > 0 ? column : 0;
 }
 
@@ -194,8 +196,10 @@ int scan_fraction(TokenRecord& t) {
 }
 
 // A position marker after its backquote (only in text that macro expansion
-// pushed): a number N, optionally ',' or '&' and a line L, optionally one or
-// two at signs. Answers whether the next identifier is kept from expansion.
+// pushed): a column N, optionally ',' or '&' and a line L, and an at sign;
+// the next character stands at line L, column N. A backquote before a name
+// keeps the name from expansion. Answers whether the next identifier is kept
+// from expansion.
 bool read_marker() {
   int c = lx_getc();
   if (!is_digit(c)) {
@@ -206,18 +210,16 @@ bool read_marker() {
   int32_t line = 0;
   c = read_marker_number(c, &n, lx_getc);
   if (c == ',' || c == '&') c = read_marker_number(lx_getc(), &line, lx_getc);
-  int ats = 0;
-  while (c == '@' && ats < 2) {
-    ats++;
-    c = lx_getc();
-  }
-  lx_ungetc();
+  // The marker ends with one at sign: an at sign right after it is the
+  // expander's mark of a macro name left unexpanded, read as an '@' token.
+  bool at = c == '@';
+  if (!at) lx_ungetc();
   if (line != 0) lx_pos.line = line;
   // Without an at sign the number would be a definition's address, which
   // only source text can write: such a marker sets nothing more.
-  if (ats == 0) return false;
-  lx_pos.column = n;
-  return ats == 1;
+  if (!at) return false;
+  lx_pos.column = n < INT32_MAX ? n + 1 : n;
+  return true;
 }
 
 // The keyword-or-macro decision and the lookup of an identifier whose text
@@ -235,6 +237,9 @@ int classify_identifier(TokenRecord& t, bool no_expand) {
       if (lx_line_has_token == 0) lx_bol = 1;
       return -1;
     }
+    // A function-like name without arguments: the search for its '(' may
+    // have run to the end of the file, which moves the current token.
+    t.pos = at;
   }
   if (d != nullptr && d->kind == DK_KEYWORD && d->text.kind == DefText::Kind::token && d->text.token > 256 &&
       (d->language == 1 || (d->language & JavaLevel) != 0)) {

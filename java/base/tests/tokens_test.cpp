@@ -175,3 +175,44 @@ TEST(Scanner, VelmorJavaReportsTheUnclosedParenthesis) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tokens of a macro body stand at the macro name; tokens of an argument at
+// their own place; a macro name left unexpanded in an argument arrives as
+// '@' and the name.
+TEST(Scanner, MacroTokensAndTheirPositions) {
+  Scratch scratch;
+  TokDump dump = tokdump(scratch,
+                         "#define F(x) x+1\n#define G(x) x\n#define H() h\n"
+                         "F(2) F\n  G( b ) G(H)\n");
+  // The body's tokens after an argument keep the position its marker set.
+  std::vector<std::string> expected = {"4:2 259 INT_CONSTANT =2", "4:2 43 '+'",  "4:2 259 INT_CONSTANT =1",
+                                       "4:5 258 IDENTIFIER F",    "5:5 258 IDENTIFIER b", "5:11 64 '@'",
+                                       "5:11 258 IDENTIFIER H",   "6:1 0 EOF"};
+  EXPECT_EQ(dump.tokens, expected) << dump.out;
+}
+
+// A backquote in a macro body or argument copied from the source is no
+// marker: dropped as in the source.
+TEST(Scanner, BackquotesFromTheSourceAreNoMarkers) {
+  Scratch scratch;
+  TokDump dump = tokdump(scratch, "#define Q `12@ a\n#define I(x) x\nQ I(`5&7@ b)\n");
+  EXPECT_EQ(without_eof(token_codes(dump)),
+            "259 INT_CONSTANT =12 | 64 '@' | 258 IDENTIFIER a | 259 INT_CONSTANT =5 | 38 '&' | "
+            "259 INT_CONSTANT =7 | 64 '@' | 258 IDENTIFIER b")
+      << dump.out;
+}
+
+// Arguments past line 100,000 and column 999 keep their full positions.
+TEST(Scanner, ArgumentPositionsPastLine100000AndColumn999) {
+  Scratch scratch;
+  std::string source = "#define G(x) x\n";
+  source.append(120000 - 2, '\n');
+  source += std::string(1200, ' ') + "G(arg)\n";
+  TokDump dump = tokdump(scratch, source);
+  ASSERT_GE(dump.tokens.size(), 1u) << dump.out;
+  EXPECT_EQ(dump.tokens[0], "120000:1202 258 IDENTIFIER arg");
+}
+
+}  // namespace
