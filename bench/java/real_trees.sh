@@ -7,6 +7,7 @@
 #   real_trees.sh sweep TOOL [OUT]     run TOOL over every file of java.base, one file at a time
 #   real_trees.sh positions TOOL       check that every identifier read from file text stands
 #                                      at its dumped line and column
+#   real_trees.sh count VELMOR_JAVA    velmor-java -maint28 over all files in one invocation
 #   real_trees.sh files                print the files of the tree, one a line
 #
 # TOOL is java-tokdump, best the one of the sanitizer build: velmor-java whose
@@ -106,24 +107,36 @@ sweep() {
   echo "results in $out"
 }
 
+# One invocation over every file (the tool takes them all), its dump checked
+# against the files.
 positions() {
-  local tool=$1 bad=0 total=0 wrong=0 t w
+  local tool=$1 t w
   [ -x "$tool" ] || die "no tool $tool"
   tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
-  while read -r file; do
-    read -r t w < <(cd "$jdk" && "$tool" "$file" 2>/dev/null | python3 "$here/../preprocessor/token_positions.py" "$jdk")
-    total=$((total + t))
-    wrong=$((wrong + w))
-    [ "$w" = 0 ] || { bad=$((bad + 1)); echo "wrong positions: $file ($w)"; }
-  done < <(list_files)
-  echo "identifiers: $total, wrong: $wrong, files with wrong positions: $bad"
-  [ "$wrong" = 0 ]
+  [ -d "$jdk/java.base" ] || die "run prepare first"
+  read -r t w < <(cd "$jdk" && list_files | tr '\n' '\0' | xargs -0 -s 1500000 "$tool" 2>/dev/null |
+                  python3 "$here/../preprocessor/token_positions.py" "$jdk")
+  echo "identifiers: $t, wrong positions: $w"
+  [ "$w" = 0 ]
+}
+
+# velmor-java -maint28 over every file in one invocation: its statistics.
+count() {
+  local tool=$1 rc
+  [ -x "$tool" ] || die "no tool $tool"
+  tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+  set +e
+  (cd "$jdk" && list_files | tr '\n' '\0' | xargs -0 -s 1500000 "$tool" -maint28 -o/dev/null | grep -v '^Analyzing ')
+  rc=$?
+  set -e
+  return $rc
 }
 
 case "$1" in
   prepare) prepare ;;
   sweep) [ -n "$2" ] || die "usage: real_trees.sh sweep TOOL [OUT]"; sweep "$2" "$3" ;;
   positions) [ -n "$2" ] || die "usage: real_trees.sh positions TOOL"; positions "$2" ;;
+  count) [ -n "$2" ] || die "usage: real_trees.sh count VELMOR_JAVA"; count "$2" ;;
   files) list_files ;;
-  *) die "usage: real_trees.sh prepare | sweep TOOL [OUT] | positions TOOL | files" ;;
+  *) die "usage: real_trees.sh prepare | sweep TOOL [OUT] | positions TOOL | count VELMOR_JAVA | files" ;;
 esac
