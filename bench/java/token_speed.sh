@@ -10,7 +10,8 @@
 # VELMOR_JAVA is best the release build's (build/release/java/base/velmor-java).
 # The tree is the one real_trees.sh prepare unpacks ($VELMOR_REAL_TREES,
 # default ~/velmor-real-trees). Each tool runs ROUNDS times (default 3); the
-# fastest round counts.
+# round with the least processor time counts, and lines per second are per
+# processor second.
 set -e
 trees=${VELMOR_REAL_TREES:-$HOME/velmor-real-trees}
 jdk=$trees/openjdk-17-java.base
@@ -29,21 +30,24 @@ lines=$(tr '\n' '\0' < "$list" | xargs -0 cat | wc -l)
 # Warm the page cache.
 tr '\n' '\0' < "$list" | xargs -0 cat > /dev/null
 
+# The fastest of the rounds, by processor time (user and system): on a
+# shared machine the wall clock measures the other jobs as well. Prints
+# "CPU_SECONDS WALL_SECONDS".
 best() {
-  local b="" t start end
+  local b="" w="" t line
   for _ in $(seq "$rounds"); do
-    start=$(date +%s.%N)
-    "$@" > /dev/null 2>&1 || true
-    end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc -l)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; fi
+    line=$( { TIMEFORMAT='%R %U %S'; time "$@" > /dev/null 2>&1; } 2>&1 | tail -1)
+    t=$(echo "$line" | awk '{print $2 + $3}')
+    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc -l)" = 1 ]; then b=$t; w=$(echo "$line" | awk '{print $1}'); fi
   done
-  echo "$b"
+  echo "$b $w"
 }
 
-velmor_seconds=$(best "$tool" -o/dev/null $(cat "$list"))
-ctags_seconds=$(best ctags --languages=Java -f /dev/null -L "$list")
+read -r velmor_seconds velmor_wall < <(best "$tool" -o/dev/null $(cat "$list"))
+read -r ctags_seconds ctags_wall < <(best ctags --languages=Java -f /dev/null -L "$list")
 printf 'java.base: %d files, %d lines\n' "$files" "$lines"
-printf 'velmor-java tokens: %.3f s, %.0f lines/s\n' "$velmor_seconds" "$(echo "$lines / $velmor_seconds" | bc -l)"
-printf 'universal-ctags:    %.3f s, %.0f lines/s\n' "$ctags_seconds" "$(echo "$lines / $ctags_seconds" | bc -l)"
+printf 'velmor-java tokens: %.3f s processor time (%.3f s wall), %.0f lines/s\n' "$velmor_seconds" "$velmor_wall" \
+  "$(echo "$lines / $velmor_seconds" | bc -l)"
+printf 'universal-ctags:    %.3f s processor time (%.3f s wall), %.0f lines/s\n' "$ctags_seconds" "$ctags_wall" \
+  "$(echo "$lines / $ctags_seconds" | bc -l)"
 printf 'ratio (velmor-java speed / ctags speed): %.2f\n' "$(echo "$ctags_seconds / $velmor_seconds" | bc -l)"
