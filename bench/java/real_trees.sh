@@ -7,6 +7,8 @@
 #   real_trees.sh sweep TOOL [OUT]     run TOOL over every file of java.base, one file at a time
 #   real_trees.sh positions TOOL       check that every identifier read from file text stands
 #                                      at its dumped line and column
+#   real_trees.sh whole TOOL [OUT]     TOOL over every file in one invocation: status, reports,
+#                                      PACKAGE counts, a checksum of the dump
 #   real_trees.sh count VELMOR_JAVA    velmor-java -maint28 over all files in one invocation
 #   real_trees.sh files                print the files of the tree, one a line
 #
@@ -120,6 +122,34 @@ positions() {
   [ "$w" = 0 ]
 }
 
+# TOOL over every file in one invocation (much faster than sweep under a
+# sanitizer build): exit status, standard error, messages, the files without
+# exactly one PACKAGE token, and a checksum of the dump.
+whole() {
+  local tool=$1 out=$2 rc
+  [ -x "$tool" ] || die "no tool $tool"
+  tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+  [ -n "$out" ] || out=$trees/java-whole
+  mkdir -p "$out"
+  set +e
+  (cd "$jdk" && list_files | tr '\n' '\0' |
+   ASAN_OPTIONS=detect_leaks=0 xargs -0 -s 1500000 "$tool" > "$out/dump" 2> "$out/err")
+  rc=$?
+  set -e
+  {
+    echo "exit status: $rc"
+    echo "standard error bytes: $(wc -c < "$out/err")"
+    echo "files: $(grep -c '^Analyzing ' "$out/dump")"
+    echo "message lines: $(grep -v '^java.base/.*:[0-9]*:[0-9]* ' "$out/dump" | grep -vc '^Analyzing ')"
+    echo "files without exactly one PACKAGE (module-info.java: none): $(list_files | awk -v dump="$out/dump" '
+      BEGIN { while ((getline l < dump) > 0) if (l ~ / 318 PACKAGE package$/) { split(l, a, ":"); n[a[1]]++ } }
+      { c = n[$0] + 0; if (($0 ~ /module-info\.java$/ && c != 0) || ($0 !~ /module-info\.java$/ && c != 1)) bad++ }
+      END { print bad + 0 }')"
+    echo "dump checksum: $(md5sum < "$out/dump" | cut -d' ' -f1)"
+  } | tee "$out/summary"
+  rm -f "$out/dump"
+}
+
 # velmor-java -maint28 over every file in one invocation: its statistics.
 count() {
   local tool=$1 rc
@@ -136,7 +166,8 @@ case "$1" in
   prepare) prepare ;;
   sweep) [ -n "$2" ] || die "usage: real_trees.sh sweep TOOL [OUT]"; sweep "$2" "$3" ;;
   positions) [ -n "$2" ] || die "usage: real_trees.sh positions TOOL"; positions "$2" ;;
+  whole) [ -n "$2" ] || die "usage: real_trees.sh whole TOOL [OUT]"; whole "$2" "$3" ;;
   count) [ -n "$2" ] || die "usage: real_trees.sh count VELMOR_JAVA"; count "$2" ;;
   files) list_files ;;
-  *) die "usage: real_trees.sh prepare | sweep TOOL [OUT] | positions TOOL | count VELMOR_JAVA | files" ;;
+  *) die "usage: real_trees.sh prepare | sweep TOOL [OUT] | whole TOOL [OUT] | positions TOOL | count VELMOR_JAVA | files" ;;
 esac
