@@ -98,9 +98,9 @@ class ExpandFixture : public ReaderFixture {
     return out;
   }
   // Expands `source` (a file's text); the messages go to `messages`.
-  std::string expand(const std::string& source, std::string* messages = nullptr) {
+  std::string expand(const std::string& source, std::string* messages = nullptr, const std::string& name = "t.java") {
     StreamCapture capture;
-    EXPECT_NE(open(source), nullptr);
+    EXPECT_NE(open(source, name), nullptr);
     std::string text = expand_all();
     if (messages != nullptr) *messages = capture.text();
     return text;
@@ -143,19 +143,31 @@ TEST_F(Expand, ExpansionTable) {
       {"#define E\n#define Z() z\n[E] Z() Z;\n", "[] z Z ;", ""},
       {"#define F(x) <x>\n#define G F\nG(1)\n", "<1>", ""},
       {"#define F(x, y) x\nF(1, F(2, 3))\n", "1", ""},
+      // "./." makes the name and the word after it vanish.
+      {"#define X ./.\nX word next\n", "next", ""},
+      // A variadic macro of one formal may stand without arguments.
+      {"#define V(x...) [x]\nV; V(1, 2)\n", "[]; [1, 2]", ""},
       // A backquote of the source, in a body or an argument, is no marker.
       {"#define B `12&3@x\n#define F(x) x\nB F(`4&5@y) \"`\"\n", "12&3@x 4&5@y \"`\"", ""},
   };
+  int n = 0;
   for (const ExpandCase& c : cases) {
-    SetUp();
+    // Each case starts with fresh macros, in a file of its own.
+    input_reset();
+    reset_expansions();
+    pool_release();
+    st_init();
+    create_builtin_macros();
+    reset_options();
+    init_keywords();
+    glbMsgLevel = 2;
     std::string messages;
-    std::string text = expand(c.source, &messages);
+    std::string text = expand(c.source, &messages, "t" + std::to_string(n++) + ".java");
     EXPECT_EQ(words(plain(text)), c.text) << c.source << "\nraw: " << text;
     if (*c.message != '\0')
       EXPECT_NE(messages.find(c.message), std::string::npos) << c.source << "\n" << messages;
     else
       EXPECT_EQ(messages.find(" - "), std::string::npos) << c.source << "\n" << messages;
-    TearDown();
   }
 }
 
