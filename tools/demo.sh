@@ -82,8 +82,8 @@ tclsh8.6 tools/vdb_load_check.tcl -calls "$build/app/repository/tcl/libvelmorrep
   grep -E '^(list_free|list_length|list_push|longest_word|main) calls ' | sed 's/^/    /'
 echo
 echo "velmor-java -warn -maint28 -cmmd cmds.txt in examples/java (one invocation per line;"
-echo "it applies its options and runs the directives of each source, which it does not"
-echo "parse yet; the statistics of -maint28 count the sources' lines):"
+echo "it applies its options, runs the directives of each source and reads its tokens,"
+echo "which it does not parse yet; the statistics of -maint28 count the sources' lines):"
 echo
 java_abs="$(cd "$(dirname "$java")" && pwd)/velmor-java"
 (cd examples/java && "$java_abs" -warn -maint28 -cmmd cmds.txt)

@@ -1,10 +1,13 @@
 // The line and file bookkeeping of velmor-java (see file_track.h).
 #include "file_track.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "diag.h"
 #include "run_state.h"
+#include "scanner.h"
 #include "seams.h"
 #include "source_files.h"
 #include "token.h"
@@ -20,6 +23,7 @@ int32_t lx_bol = 0;
 int32_t lx_stmt_lines = 0;
 filedef* lx_include_files[kMaxIncludeDepth + 1] = {};
 filedef* lx_main_source = nullptr;
+filedef* lx_cur_file = nullptr;
 
 namespace {
 
@@ -75,14 +79,15 @@ void EnteringFile(filedef* file) {
   }
   reset_input_pos(file->name);
   if (lx_main_source != nullptr) {
-    if (lx_token.pos.file != lx_main_source) gen_endfile(lx_main_source, lx_token.pos.line, 0, 0, 0);
+    if (lx_cur_file != lx_main_source) gen_endfile(lx_main_source, lx_token.pos.line, 0, 0, 0);
     if (file != lx_main_source) gen_file(file, 'H');
   }
   lx_token.pos.file = file;
+  lx_cur_file = file;
 }
 
 void LeavingFile(int line) {
-  filedef* left = lx_token.pos.file;
+  filedef* left = lx_cur_file;
   if (tr(TR_GENERAL1 | TR_GENERAL | TR_JAVA))
     trace_line("LeavingFile prevfile=%s nestcount=%d curfile=%s inconce=%s inconcestmtcnt=%d stmtcnt=%d",
                name_or(left, "???"), nestcount,
@@ -93,8 +98,9 @@ void LeavingFile(int line) {
   if (left != lx_main_source)
     gen_endfile(lx_main_source, lx_token.pos.line - 1, gone, lx_pos.codelines, lx_pos.commentlines);
   if (nestcount >= 0 && nestcount <= kMaxIncludeDepth) {
-    lx_token.pos.file = lx_include_files[nestcount];
-    if (lx_token.pos.file != lx_main_source) gen_file(lx_token.pos.file, ' ');
+    lx_cur_file = lx_include_files[nestcount];
+    lx_token.pos.file = lx_cur_file;
+    if (lx_cur_file != lx_main_source) gen_file(lx_cur_file, ' ');
   }
   if (left != lx_main_source && left != nullptr) {
     gen_include(left, gone, line);
@@ -135,6 +141,7 @@ int lx_skip_literal(int quote) {
 filedef* lx_open_source(const char* name, int mode, char kind) {
   java_seams.lx_clear_token_counts();
   lx_token.pos = SourcePos{nullptr, 0, 0};
+  lx_cur_file = nullptr;
   lx_line_has_token = 0;
   lx_line_has_comment = 0;
   lx_line_has_directive = 0;
@@ -151,8 +158,28 @@ filedef* lx_open_source(const char* name, int mode, char kind) {
   gen_file(file, kind);
   lx_token.class_word = 0;
   lx_bol = 1;
+  lx_reset_token_layer(mode);
   lx_main_source = file;
   return file;
+}
+
+int file_is_system(filedef* file, const char* path) {
+  if (file == nullptr) return 0;
+  if (glbOpt.write_sys) {
+    file->flags |= 1;
+    return 0;
+  }
+  if (file->flags & 0x800) return 1;
+  if (file->flags & 1) return 0;
+  for (PoolNode* n = glbSystemPaths != nullptr ? glbSystemPaths->first : nullptr; n != nullptr; n = n->next) {
+    const char* dir = n->value.as<const char>();
+    if (dir != nullptr && path != nullptr && strncasecmp(path, dir, std::strlen(dir)) == 0) {
+      file->flags |= 0x800;
+      return 1;
+    }
+  }
+  file->flags |= 1;
+  return 0;
 }
 
 void lx_reset_input_layers() {

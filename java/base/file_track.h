@@ -21,6 +21,9 @@ extern int32_t lx_bol;
 extern int32_t lx_stmt_lines;
 // The include stack: the file record of each level 0..nestcount.
 extern filedef* lx_include_files[kMaxIncludeDepth + 1];
+// The file the scanner reads now (the current token may be an older one
+// when tokens were peeked).
+extern filedef* lx_cur_file;
 // The source lx_open_source opened (null after a failed open).
 extern filedef* lx_main_source;
 
@@ -36,6 +39,11 @@ int file_on_stack(const filedef* file);
 int lx_skip_literal(int quote);
 // Opens a Java source (see file_track.cpp).
 filedef* lx_open_source(const char* name, int mode, char kind);
+// The writer's system-file test: without -nosys every file is a user file;
+// with it, a file below a system include directory (compared without regard
+// to case) is a system file. The answer is kept in the file's flags (0x800
+// system, 1 checked).
+int file_is_system(filedef* file, const char* path);
 // The start of an invocation for the input layers: no sources, depths -1.
 void lx_reset_input_layers();
 

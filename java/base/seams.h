@@ -52,6 +52,14 @@ struct JavaSeams {
   void (*javClearIgnoreImports)();
   defn* (*javAnalyzeClassFile)(const char* path, int from_command_line);
   void (*javAnalyzeJarFile)(const char* path);
+  // SymbolInStack: the look-back into the parser's state stack. With a
+  // name: the address of the value of the first symbol of that name from
+  // `back` down to `back2` entries below the top, or null; without: the name
+  // of the symbol `back` entries below the top, or null.
+  void* (*SymbolInStack)(const char* name, int back, int back2);
+  // ---- semantics ----
+  // semTypeInScope: 1 when the type definition is visible from the current scope.
+  int (*semTypeInScope)(defn* type);
   // ---- macro expansion ----
   // replace: starts the expansion of `macro` (mode 2 or 3 from a directive
   // line); 1 when it started, 0 when it declines.

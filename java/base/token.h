@@ -43,7 +43,10 @@ extern TokenRecord lx_token;
 // The name of a file record; "" for none.
 const char* lx_file_name(const filedef* file);
 
-// The lookahead queue's size.
+// The name of a named grammar token (258-346), else null.
+const char* java_token_name(int code);
+
+// The lookahead queue's starting size.
 constexpr int kLookaheadSize = 500;
 
 }  // namespace jv

@@ -4,6 +4,7 @@
 // the run statistics print.
 #include "writer.h"
 
+#include "file_track.h"
 #include "run_state.h"
 
 namespace jv {
@@ -20,6 +21,7 @@ void gen_final(filedef*) {}
 void gen_finalfiles() {}
 void gen_term() {}
 int gen_IsFileDone(const filedef* file) { return file != nullptr && file->state == 4 ? 1 : 0; }
+int gen_IsSysFile(filedef* file, const char* path) { return file_is_system(file, path); }
 
 void gen_flowdir(const char*) {}
 void gen_qcfdir(const char*) {}

@@ -27,6 +27,9 @@ void gen_final(filedef* file);
 void gen_finalfiles();
 void gen_term();
 int gen_IsFileDone(const filedef* file);
+// 1 when `file` (read from `path`) is a system file whose records are not
+// written (-nosys and a system include directory holds it).
+int gen_IsSysFile(filedef* file, const char* path);
 
 // ---- flow and metrics files ----
 void gen_flowdir(const char* dir);

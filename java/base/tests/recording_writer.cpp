@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "file_track.h"
 #include "run_state.h"
 #include "writer.h"
 
@@ -47,6 +48,7 @@ void gen_final(filedef* file) { log("gen_final " + name(file)); }
 void gen_finalfiles() { log("gen_finalfiles"); }
 void gen_term() { log("gen_term"); }
 int gen_IsFileDone(const filedef* file) { return file != nullptr && file->state == 4 ? 1 : 0; }
+int gen_IsSysFile(filedef* file, const char* path) { return file_is_system(file, path); }
 void gen_flowdir(const char* dir) { log("gen_flowdir " + text(dir)); }
 void gen_qcfdir(const char* dir) { log("gen_qcfdir " + text(dir)); }
 void gen_addref(uint8_t kind, defn* def, filedef* file, int line, int column) {

@@ -1,0 +1,129 @@
+#!/bin/bash
+# Runs velmor-java's token layer over Java code nobody on the team wrote: the
+# java.base module of Debian's openjdk-17-source. Not part of make check: it
+# needs the package, about 100 MB of disk and a few minutes.
+#
+#   real_trees.sh prepare              install the package when missing, unpack java.base
+#   real_trees.sh sweep TOOL [OUT]     run TOOL over every file of java.base, one file at a time
+#   real_trees.sh positions TOOL       check that every identifier read from file text stands
+#                                      at its dumped line and column
+#   real_trees.sh files                print the files of the tree, one a line
+#
+# TOOL is java-tokdump, best the one of the sanitizer build: velmor-java whose
+# parse step prints every token of yylex. The tree lives in $VELMOR_REAL_TREES
+# (default ~/velmor-real-trees), which must lie outside the repository. Each
+# file runs under a time limit ($SWEEP_TIMEOUT seconds, default 60); a file
+# that exceeds it is a hang.
+#
+# The sweep writes to OUT (default $VELMOR_REAL_TREES/java-sweep-N): per file
+# the messages (the dump's lines that are not tokens), standard error, the
+# exit status, the count of PACKAGE tokens and a checksum of the whole dump,
+# and a summary. Two sweeps compare with "diff OUT1/checksums OUT2/checksums".
+set -e
+trees=${VELMOR_REAL_TREES:-$HOME/velmor-real-trees}
+jdk=$trees/openjdk-17-java.base
+timeout=${SWEEP_TIMEOUT:-60}
+jobs=${SWEEP_JOBS:-$(nproc)}
+here=$(cd "$(dirname "$0")" && pwd)
+
+die() { echo "real_trees.sh: $*" >&2; exit 1; }
+
+outside_repo() {
+  local repo
+  repo=$(git -C "$here" rev-parse --show-toplevel 2>/dev/null) || return 0
+  mkdir -p "$trees"
+  case "$(cd "$trees" && pwd)/" in "$repo"/*) die "$trees lies inside the repository $repo";; esac
+}
+
+prepare() {
+  outside_repo
+  if ! dpkg-query -W -f='${Status}' openjdk-17-source 2>/dev/null | grep -q 'ok installed'; then
+    echo "installing: openjdk-17-source"
+    local as_root=""
+    [ "$(id -u)" = 0 ] || as_root=sudo
+    $as_root apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq openjdk-17-source unzip >/dev/null
+  fi
+  command -v unzip >/dev/null || die "unzip is needed"
+  local zip
+  zip=$(ls /usr/lib/jvm/openjdk-17/lib/src.zip /usr/lib/jvm/*17*/lib/src.zip 2>/dev/null | head -1)
+  [ -n "$zip" ] || die "no src.zip of openjdk-17-source found"
+  rm -rf "$jdk"
+  mkdir -p "$jdk"
+  unzip -q "$zip" 'java.base/*' -d "$jdk"
+  local files lines
+  files=$(list_files | wc -l)
+  lines=$(cd "$jdk" && list_files | tr '\n' '\0' | xargs -0 cat | wc -l)
+  echo "prepared: $jdk, $files files, $lines lines ($(dpkg-query -W -f='${Version}' openjdk-17-source))"
+}
+
+list_files() { (cd "$jdk" && find java.base -name '*.java' | LC_ALL=C sort); }
+
+# One file: the tool's dump checksum, PACKAGE count, messages, status, stderr.
+run_one() {
+  local tool=$1 out=$2 file=$3 name rc sum packages
+  name=$(echo "$file" | tr '/' '%')
+  set +e
+  (cd "$jdk" && ASAN_OPTIONS=detect_leaks=0 timeout "$timeout" "$tool" "$file" 2>"$out/err/$name") > "$out/dump/$name"
+  rc=$?
+  set -e
+  sum=$(md5sum < "$out/dump/$name" | cut -d' ' -f1)
+  packages=$(grep -c ' 318 PACKAGE package$' "$out/dump/$name" || true)
+  grep -v '^java.base/.*:[0-9]*:[0-9]* ' "$out/dump/$name" | grep -v '^Analyzing ' > "$out/msg/$name" || true
+  rm -f "$out/dump/$name"
+  echo "$file $rc $packages $sum"
+}
+export -f run_one
+
+sweep() {
+  local tool=$1 out=$2
+  [ -x "$tool" ] || die "no tool $tool"
+  tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+  [ -d "$jdk/java.base" ] || die "run prepare first"
+  if [ -z "$out" ]; then
+    local n=1
+    while [ -e "$trees/java-sweep-$n" ]; do n=$((n + 1)); done
+    out=$trees/java-sweep-$n
+  fi
+  mkdir -p "$out/dump" "$out/err" "$out/msg"
+  export jdk timeout
+  list_files | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$tool" "$out" {} | LC_ALL=C sort > "$out/results"
+  awk '{print $1, $4}' "$out/results" > "$out/checksums"
+  local total crashed hung sanitizer badpkg
+  total=$(wc -l < "$out/results")
+  hung=$(awk '$2 == 124' "$out/results" | wc -l)
+  crashed=$(awk '$2 != 0 && $2 != 124' "$out/results" | wc -l)
+  sanitizer=$(grep -l 'ERROR: AddressSanitizer\|runtime error:' "$out"/err/* 2>/dev/null | wc -l)
+  badpkg=$(awk '($1 ~ /module-info\.java$/ && $3 != 0) || ($1 !~ /module-info\.java$/ && $3 != 1)' "$out/results" | wc -l)
+  {
+    echo "files: $total"
+    echo "nonzero exit (not a hang): $crashed"
+    echo "hangs (over ${timeout}s): $hung"
+    echo "sanitizer reports: $sanitizer"
+    echo "files without exactly one PACKAGE (module-info.java: none): $badpkg"
+    echo "files with messages: $(find "$out/msg" -type f -size +0 | wc -l)"
+  } | tee "$out/summary"
+  echo "results in $out"
+}
+
+positions() {
+  local tool=$1 bad=0 total=0 wrong=0 t w
+  [ -x "$tool" ] || die "no tool $tool"
+  tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+  while read -r file; do
+    read -r t w < <(cd "$jdk" && "$tool" "$file" 2>/dev/null | python3 "$here/../preprocessor/token_positions.py" "$jdk")
+    total=$((total + t))
+    wrong=$((wrong + w))
+    [ "$w" = 0 ] || { bad=$((bad + 1)); echo "wrong positions: $file ($w)"; }
+  done < <(list_files)
+  echo "identifiers: $total, wrong: $wrong, files with wrong positions: $bad"
+  [ "$wrong" = 0 ]
+}
+
+case "$1" in
+  prepare) prepare ;;
+  sweep) [ -n "$2" ] || die "usage: real_trees.sh sweep TOOL [OUT]"; sweep "$2" "$3" ;;
+  positions) [ -n "$2" ] || die "usage: real_trees.sh positions TOOL"; positions "$2" ;;
+  files) list_files ;;
+  *) die "usage: real_trees.sh prepare | sweep TOOL [OUT] | positions TOOL | files" ;;
+esac

@@ -1,0 +1,710 @@
+// The lookahead queue, the scanner and the replay of captured token lists
+// (see scanner.h).
+#include "scanner.h"
+
+#include <cstring>
+#include <vector>
+
+#include "char_class.h"
+#include "diag.h"
+#include "file_track.h"
+#include "input.h"
+#include "macro_def.h"
+#include "macro_expand.h"
+#include "if_parser.h"
+#include "pp_lex.h"
+#include "run_state.h"
+#include "seams.h"
+#include "trace_bits.h"
+#include "writer.h"
+#include "yylex.h"
+
+namespace jv {
+
+int32_t LookAheadCount = -1;
+int32_t NextTokenCount = -1;
+int32_t lx_prev_code = 0;
+scope* lx_queue_scope = nullptr;
+PoolList* lx_delayed_bodies = nullptr;
+PoolNode* lx_replay_cursor = nullptr;
+int32_t lx_replaying = 0;
+
+namespace {
+
+constexpr int kIdentifierKept = 256;
+constexpr int kToklistTag = 10;
+
+// ---- the queue: a ring over a growing array ----
+std::vector<TokenRecord> queue_slots(kLookaheadSize);
+size_t queue_head = 0;
+
+size_t slot_of(int i) {
+  size_t k = queue_head + static_cast<size_t>(i);
+  return k >= queue_slots.size() ? k - queue_slots.size() : k;
+}
+
+// Makes room for one more entry: the ring is copied in order into an array
+// twice as large.
+void queue_reserve_one() {
+  if (NextTokenCount + 1 < static_cast<int>(queue_slots.size())) return;
+  std::vector<TokenRecord> grown(queue_slots.size() * 2);
+  for (int i = 0; i <= NextTokenCount; i++) grown[static_cast<size_t>(i)] = queue_slots[slot_of(i)];
+  queue_slots.swap(grown);
+  queue_head = 0;
+}
+
+// ---- captured list elements ----
+struct TokElemIdent : TokElem {
+  defn* def;
+  char text[1];
+};
+struct TokElemValue : TokElem {
+  int32_t has_value;
+  int32_t value;
+};
+struct TokElemSpecial : TokElem {
+  defn* def;
+  int32_t stmt_lines;
+};
+struct TokElemScoped : TokElem {
+  defn* def;
+  scope* sc;
+};
+
+bool is_literal_code(int code) { return code >= INT_CONSTANT && code <= CHAR_LITERAL; }
+bool is_scoped_special(int code) { return code == SPECIAL_TOKEN2 || code == SPECIAL_TOKEN4 || code == SPECIAL_TOKEN5; }
+
+// ---- scanning ----
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(int c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+// Reads the next character when it is `want` (consumed), else puts it back.
+bool take(int want) {
+  if (lx_getc() == want) return true;
+  lx_ungetc();
+  return false;
+}
+
+// The 0-based column of a character just read. The count stands one past
+// the character in hand: in a file every character read advances it; inside
+// macro text it stands still where the expansion set it (one past the
+// macro name's first character, or past a marker's column).
+int column_before() {
+  int column = lx_pos.column - 1;
+  return column > 0 ? column : 0;
+}
+
+// The sequence I, 6, 4, taken whole or not at all.
+bool take_i64() {
+  if (lower(lx_getc()) != 'i') {
+    lx_ungetc();
+    return false;
+  }
+  if (lx_getc() != '6') {
+    lx_ungetc();
+    lx_ungetc();
+    return false;
+  }
+  if (lx_getc() != '4') {
+    lx_ungetc();
+    lx_ungetc();
+    lx_ungetc();
+    return false;
+  }
+  return true;
+}
+
+bool is_suffix_letter(int c) {
+  c = lower(c);
+  return c == 'u' || c == 'l' || c == 'f' || c == 'd';
+}
+
+// The suffix of a number: optionally one of U, L, F, D; after it either I64
+// or one of L, U optionally followed by one more L or U; without it
+// optionally I64.
+void scan_number_suffix() {
+  int c = lx_getc();
+  if (!is_suffix_letter(c)) {
+    lx_ungetc();
+    take_i64();
+    return;
+  }
+  if (take_i64()) return;
+  c = lower(lx_getc());
+  if (c != 'l' && c != 'u') {
+    lx_ungetc();
+    return;
+  }
+  c = lower(lx_getc());
+  if (c != 'l' && c != 'u') lx_ungetc();
+}
+
+// An exponent after its letter: an optional sign and digits.
+void scan_exponent() {
+  int c = lx_getc();
+  if (c != '+' && c != '-') lx_ungetc();
+  while (is_digit(c = lx_getc())) {
+  }
+  lx_ungetc();
+}
+
+int scan_number(TokenRecord& t, int first) {
+  uint32_t value = 0;
+  bool hex = false;
+  int c = lx_getc();
+  if (c == 'x' || c == 'X') {
+    hex = true;
+    while (is_hex_digit(c = lx_getc())) value = value * 16u + static_cast<uint32_t>(digit_value(c, 16));
+  } else {
+    value = static_cast<uint32_t>(first - '0');
+    while (is_digit(c)) {
+      value = value * 10u + static_cast<uint32_t>(c - '0');
+      c = lx_getc();
+    }
+  }
+  int code = INT_CONSTANT;
+  if (c == '.') {
+    code = FLOAT_CONSTANT;
+    while (hex ? is_hex_digit(c = lx_getc()) : is_digit(c = lx_getc())) {
+    }
+  }
+  if ((!hex && (c == 'e' || c == 'E')) || (hex && (c == 'p' || c == 'P'))) {
+    code = FLOAT_CONSTANT;
+    scan_exponent();
+  } else {
+    lx_ungetc();
+  }
+  scan_number_suffix();
+  t.has_value = 1;
+  t.value = static_cast<int32_t>(value);
+  return t.code = code;
+}
+
+// A fraction after a '.' whose digit was read: more digits, an exponent and
+// one suffix letter; no value.
+int scan_fraction(TokenRecord& t) {
+  int c;
+  while (is_digit(c = lx_getc())) {
+  }
+  if (c == 'e' || c == 'E')
+    scan_exponent();
+  else
+    lx_ungetc();
+  if (!is_suffix_letter(lx_getc())) lx_ungetc();
+  return t.code = FLOAT_CONSTANT;
+}
+
+// A position marker after its backquote (only in text that macro expansion
+// pushed): a column N, optionally ',' or '&' and a line L, and an at sign;
+// the next character stands at line L, column N. A backquote before a name
+// keeps the name from expansion. Answers whether the next identifier is kept
+// from expansion.
+bool read_marker() {
+  int c = lx_getc();
+  if (!is_digit(c)) {
+    lx_ungetc();
+    return true;
+  }
+  int32_t n = 0;
+  int32_t line = 0;
+  c = read_marker_number(c, &n, lx_getc);
+  if (c == ',' || c == '&') c = read_marker_number(lx_getc(), &line, lx_getc);
+  // The marker ends with one at sign: an at sign right after it is the
+  // expander's mark of a macro name left unexpanded, read as an '@' token.
+  bool at = c == '@';
+  if (!at) lx_ungetc();
+  if (line != 0) lx_pos.line = line;
+  // Without an at sign the number would be a definition's address, which
+  // only source text can write: such a marker sets nothing more.
+  if (!at) return false;
+  lx_pos.column = n < INT32_MAX ? n + 1 : n;
+  return true;
+}
+
+// The keyword-or-macro decision and the lookup of an identifier whose text
+// is in the token. Answers the token code, or -1 when scanning goes on (a
+// macro expansion started, or a word that vanishes).
+int classify_identifier(TokenRecord& t, bool no_expand) {
+  defn* d = st_get_defn(t.text, DK_KEYWORD);
+  if (d != nullptr && d->kind == DK_MACRO && d->body != nullptr && !no_expand) {
+    SourcePos at = t.pos;
+    if (java_seams.replace(d, 1) != 0) {
+      gen_macroref(d, at, 0);
+      if (tr(TR_GENERAL)) trace_line("preproc ident=\"%s\",line=%d,macro_defn=%lx", t.text, at.line, hx(d));
+      // A '#' right after a macro call starts a directive while no token
+      // was seen on the line.
+      if (lx_line_has_token == 0) lx_bol = 1;
+      return -1;
+    }
+    // A function-like name without arguments: the search for its '(' may
+    // have run to the end of the file, which moves the current token.
+    t.pos = at;
+  }
+  if (d != nullptr && d->kind == DK_KEYWORD && d->text.kind == DefText::Kind::token && d->text.token > 256 &&
+      (d->language == 1 || (d->language & JavaLevel) != 0)) {
+    if (d->text.token == TK_VANISH) return -1;
+    if (tr(TR_GENERAL)) trace_line("preproc ident=\"%s\",line=%d,keyword=%d", t.text, t.pos.line, d->text.token);
+    return t.code = d->text.token;
+  }
+  t.scope = st_get_current_scope();
+  if (d == nullptr)
+    t.def = nullptr;  // no record of the name in reach: a lookup of any kind finds none either
+  else if (d->kind >= DK_FUNCTION && d->kind <= 40)
+    t.def = d;
+  else
+    t.def = st_get_defn(t.text, DK_UNDEF);
+  return t.code = IDENTIFIER;
+}
+
+int scan_identifier(TokenRecord& t, int c, bool no_expand) {
+  int n = 0;
+  for (;;) {
+    if (n < kIdentifierKept) t.text[n++] = static_cast<char>(c);
+    c = lx_getc();
+    // A backslash before a line end continues the identifier; before
+    // anything else it ends it and is read again.
+    while (c == '\\') {
+      int d = lx_getc();
+      if (char_class(d) != CC_NEWLINE) {
+        lx_ungetc();
+        break;
+      }
+      if (d == '\n') lx_newline();
+      lx_bol = 0;
+      c = lx_getc();
+    }
+    if (!is_ident_char(c)) break;
+  }
+  lx_ungetc();
+  t.text[n] = '\0';
+  if (n == 1 && (t.text[0] == 'L' || t.text[0] == 'S')) {
+    int q = lx_getc();
+    if (q == '\'' || q == '"') {
+      t.text[0] = '\0';
+      t.value = static_cast<int32_t>(static_cast<uint8_t>(lx_skip_literal(q)));
+      t.has_value = 1;
+      return t.code = q == '\'' ? CHAR_LITERAL : STRING_LITERAL;
+    }
+    lx_ungetc();
+  }
+  return classify_identifier(t, no_expand);
+}
+
+// The operators and single-character tokens; -1 when `c` is skipped.
+int scan_operator(TokenRecord& t, int c) {
+  switch (c) {
+    case '!': return take('=') ? +NE_OP : '!';
+    case '%': return take('=') ? +MOD_ASSIGN : '%';
+    case '&': return take('&') ? +AND_OP : take('=') ? +AND_ASSIGN : '&';
+    case '*': return take('=') ? +MUL_ASSIGN : '*';
+    case '+': return take('=') ? +ADD_ASSIGN : take('+') ? +INC_OP : '+';
+    case '-': return take('=') ? +SUB_ASSIGN : take('-') ? +DEC_OP : take('>') ? +PTR_OP : '-';
+    case '=': return take('=') ? +EQ_OP : '=';
+    case '^': return take('=') ? +XOR_ASSIGN : '^';
+    case '|': return take('|') ? +OR_OP : take('=') ? +OR_ASSIGN : '|';
+    case ':':
+      if (take(':')) {
+        std::strcpy(t.text, take('*') ? "::*" : "::");
+        return TK_NONE;
+      }
+      if (take('>')) {
+        std::strcpy(t.text, ":>");
+        return TK_NONE;
+      }
+      return ':';
+    case '<':
+      if (take('=')) return LE_OP;
+      if (take('<')) return take('=') ? +LEFT_ASSIGN : LEFT_OP;
+      if (take('>')) return -1;  // the diamond vanishes
+      return '<';
+    case '>':
+      // Inside type arguments every '>' is a token of its own.
+      if (lx_open_generics > 0) return '>';
+      if (take('=')) return GE_OP;
+      if (take('>')) {
+        if (take('=')) return RIGHT_ASSIGN;
+        if (take('>')) return take('=') ? +RSIGN_ASSIGN : RSIGN_OP;
+        return RIGHT_OP;
+      }
+      return '>';
+    case '#': case '(': case ')': case ',': case ';': case '?': case '@':
+    case '[': case ']': case '{': case '}': case '~':
+      return c;
+    default:
+      return -1;
+  }
+}
+
+// Scans the next token from the characters into `t`.
+int scan_token(TokenRecord& t) {
+  bool no_expand = false;
+  for (;;) {
+    java_seams.EnableMacros();
+    int c = lx_getc();
+    if (lx_bol != 0) {
+      c = skip_blanks(c);
+      if (c == '#') {
+        t.pos.line = lx_pos.line;
+        lx_line_has_directive = 1;
+        do_directive();
+        continue;
+      }
+      lx_bol = 0;
+    }
+    t.pos.file = lx_cur_file;
+    t.pos.line = lx_pos.line;
+    t.pos.column = column_before();
+    int code;
+    switch (char_class(c)) {
+      case CC_BLANK:
+        continue;
+      case CC_NEWLINE:
+        if (lx_skipping_line != 0) return t.code = c;
+        if (c == '\n')
+          lx_newline();
+        else
+          lx_bol = 1;
+        continue;
+      case CC_END:
+        lx_ungetc();
+        return t.code = 0;
+      case CC_IDENT:
+        code = scan_identifier(t, c, no_expand);
+        break;
+      case CC_QUOTE:
+        t.value = static_cast<int32_t>(static_cast<uint8_t>(lx_skip_literal(c)));
+        t.has_value = 1;
+        code = t.code = CHAR_LITERAL;
+        break;
+      case CC_DQUOTE:
+        lx_skip_literal(c);
+        code = t.code = STRING_LITERAL;
+        break;
+      case CC_DIGIT:
+        code = scan_number(t, c);
+        break;
+      default:
+        if (c == '/') {
+          int d = lx_getc();
+          if (d == '*') {
+            skipcomment();
+            continue;
+          }
+          if (d == '/') {
+            if (skipCPPcomment() == '\n')
+              lx_newline();
+            else
+              lx_ungetc();
+            lx_bol = 1;
+            continue;
+          }
+          lx_ungetc();
+          code = t.code = take('=') ? +DIV_ASSIGN : '/';
+          break;
+        }
+        if (c == '.') {
+          int d = lx_getc();
+          if (is_digit(d)) {
+            code = scan_fraction(t);
+            break;
+          }
+          if (d == '.') {
+            if (take('.')) {
+              code = t.code = ELIPSIS;
+              break;
+            }
+          }
+          lx_ungetc();  // the character after the '.', read again
+          code = t.code = '.';
+          break;
+        }
+        if (c == '`' && lx_in_expansion_text()) {
+          no_expand = read_marker();
+          continue;
+        }
+        code = scan_operator(t, c);
+        if (code < 0) continue;
+        t.code = code;
+        break;
+    }
+    if (code < 0) {
+      // A macro expansion started or a word vanished: the token starts anew.
+      t.text[0] = '\0';
+      t.def = nullptr;
+      t.scope = nullptr;
+      no_expand = false;
+      continue;
+    }
+    // The line holds a token: counted when the line ends, which may be
+    // before the parser takes a token that was peeked.
+    lx_line_has_token = 1;
+    return code;
+  }
+}
+
+void clear_counters_for_body() {
+  lx_clear_token_counts();
+}
+
+// A token of the captured lists (the replay).
+int replay_token(TokenRecord& t) {
+  t.def = nullptr;
+  t.text[0] = '\0';
+  t.has_value = 0;
+  t.scope = nullptr;
+  toklist* list = lx_replay_cursor != nullptr ? lx_replay_cursor->value.as<toklist>() : nullptr;
+  if (list == nullptr || list->first == nullptr) {
+    t.code = 0;
+    t.pos.line = 0;
+    return 0;
+  }
+  lx_restore_token(list, &t);
+  if (list->first == nullptr) lx_replay_cursor = lx_replay_cursor->next;
+  switch (t.code) {
+    case IDENTIFIER:
+      DetermineIdentifierPhase2(&t);
+      break;
+    case SPECIAL_TOKEN:
+      yylval.w5 = t.def;
+      gen_append_file(t.pos.file);
+      clear_counters_for_body();
+      lx_token_counts['(']++;
+      nestcount = 0;
+      break;
+    case SPECIAL_TOKEN2:
+    case SPECIAL_TOKEN4:
+    case SPECIAL_TOKEN5:
+      yylval.w5 = t.def;
+      if (t.scope == nullptr) {
+        if (tr(TR_GENERAL | TR_JAVA))
+          trace_line("preprocess - delayed init=%d - missing scope=%lx/%s - toklist=%lx", t.code, hx(t.def),
+                     t.def != nullptr ? t.def->name : "???", hx(list));
+        t.scope = st_get_global_scope();
+      }
+      st_reopen_scope(t.scope);
+      glbOpenClass = t.scope->container;
+      glbPackageScope = t.scope->parent;
+      gen_append_file(t.pos.file);
+      gen_block(glbOpenClass);
+      clear_counters_for_body();
+      break;
+    default:
+      break;
+  }
+  return t.code;
+}
+
+int fill_token(TokenRecord& t) {
+  if (lx_replaying != 0) return replay_token(t);
+  t.def = nullptr;
+  t.text[0] = '\0';
+  t.has_value = 0;
+  t.value = 0;
+  t.scope = nullptr;
+  return scan_token(t);
+}
+
+}  // namespace
+
+TokenRecord& lx_queue_entry(int i) { return queue_slots[slot_of(i)]; }
+int lx_queue_capacity() { return static_cast<int>(queue_slots.size()); }
+
+int preprocess(int mode, scope* sc) {
+  lx_queue_scope = sc;
+  if (mode == 0) {
+    ++LookAheadCount;
+    if (LookAheadCount <= NextTokenCount) {
+      TokenRecord& t = lx_queue_entry(LookAheadCount);
+      int next = LookAheadCount < NextTokenCount ? lx_queue_entry(LookAheadCount + 1).code : 0;
+      reconsiderToken(&t, sc, next);
+      return t.code;
+    }
+    queue_reserve_one();
+    ++NextTokenCount;
+    LookAheadCount = NextTokenCount;
+    // The token is scanned as the current token, so that what the input
+    // layers do at its position (messages, the end of a file) stands there,
+    // and the current token is put back afterwards.
+    TokenRecord current = lx_token;
+    if (NextTokenCount > 0) lx_token.pos = lx_queue_entry(NextTokenCount - 1).pos;
+    int code = fill_token(lx_token);
+    lx_queue_entry(NextTokenCount) = lx_token;
+    lx_token = current;
+    return code;
+  }
+  LookAheadCount = -1;
+  if (NextTokenCount >= 0) {
+    lx_token = lx_queue_entry(0);
+    queue_head = slot_of(1);
+    --NextTokenCount;
+    reconsiderToken(&lx_token, sc, NextTokenCount >= 0 ? lx_queue_entry(0).code : 0);
+    return lx_token.code;
+  }
+  return fill_token(lx_token);
+}
+
+void lx_InsertToken(int code, filedef* file, int line, int column) {
+  int at = LookAheadCount < 0 ? 0 : LookAheadCount;
+  if (at > NextTokenCount + 1) at = NextTokenCount + 1;
+  queue_reserve_one();
+  ++NextTokenCount;
+  for (int i = NextTokenCount; i > at; i--) lx_queue_entry(i) = lx_queue_entry(i - 1);
+  TokenRecord& t = lx_queue_entry(at);
+  t.code = code;
+  t.pos = SourcePos{file, line, column};
+  // The inserted token is a token of its own: nothing of the token it
+  // displaced stays with it.
+  t.def = nullptr;
+  t.scope = nullptr;
+  t.has_value = 0;
+  t.value = 0;
+  t.text[0] = '\0';
+}
+
+void lx_DeleteToken() {
+  if (LookAheadCount < 0 || LookAheadCount > NextTokenCount) return;
+  for (int i = LookAheadCount; i < NextTokenCount; i++) lx_queue_entry(i) = lx_queue_entry(i + 1);
+  --NextTokenCount;
+  --LookAheadCount;
+}
+
+void reconsiderToken(TokenRecord* token, scope* sc, int next_code) {
+  if (lx_prev_code == TK_NONE && token->code == TK_NONE) {
+    if (tr(TR_GENERAL | TR_JAVA))
+      trace_line("reconsiderToken %s: %d followed by %d made identifier", token->text, token->code, next_code);
+    token->code = IDENTIFIER;
+    return;
+  }
+  if (token->code != IDENTIFIER) return;
+  scope* want = sc != nullptr ? sc : st_get_current_scope();
+  if (token->scope != want) {
+    token->def = st_get_defn(token->text, DK_UNDEF);
+    token->scope = want;
+    return;
+  }
+  if (lx_prev_code == TK_NONE && next_code == TK_NONE && token->def != nullptr) token->code = TK_NONE;
+}
+
+void DetermineIdentifierPhase2(TokenRecord* token) {
+  defn* def = st_get_defn(token->text, DK_UNDEF);
+  defn* container = nullptr;
+  if (def == nullptr) {
+    defn* last = nullptr;
+    for (defn* cand = st_get_defn(token->text, DK_STRUCTMEMB); cand != nullptr; cand = st_get_next_defn(cand, 2)) {
+      last = cand;
+      scope* holder = cand->defin;
+      container = holder != nullptr ? holder->container : nullptr;
+      if (container == nullptr) continue;
+      const symrec* type = st_get_typeof(container);
+      bool eligible = (cand->modifiers & (MOD_STATIC | MOD_FINAL)) != 0 || (type != nullptr && type->kind == 69);
+      if (!eligible) continue;
+      if (java_seams.semTypeInScope(container) != 0) {
+        def = cand;
+        break;
+      }
+      if (container->kind == DK_TAG && container->defin != nullptr && container->defin->container != nullptr &&
+          java_seams.semTypeInScope(container->defin->container) != 0) {
+        def = cand;
+        break;
+      }
+    }
+    if (def == nullptr) def = last;
+  }
+  token->def = def;
+  if (def != nullptr && def->defin != nullptr) container = def->defin->container;
+  if (tr(TR_GENERAL | TR_JAVA))
+    trace_line("DetermineIdentifierPhase2: name=%s def=%lx/%s container=%lx", token->text, hx(def),
+               def != nullptr ? def->name : "???", hx(container));
+}
+
+// ---- captured lists ----
+toklist* lx_new_toklist() { return static_cast<toklist*>(pool_alloc(sizeof(toklist), kToklistTag)); }
+
+TokElem* lx_save_token(toklist* list, const TokenRecord* token) {
+  TokElem* e;
+  if (token->code == IDENTIFIER) {
+    size_t n = std::strlen(token->text);
+    auto* x = static_cast<TokElemIdent*>(pool_alloc(sizeof(TokElemIdent) + n, kToklistTag));
+    x->def = token->def;
+    std::memcpy(x->text, token->text, n + 1);
+    e = x;
+  } else if (is_literal_code(token->code)) {
+    auto* x = static_cast<TokElemValue*>(pool_alloc(sizeof(TokElemValue), kToklistTag));
+    x->has_value = token->has_value;
+    x->value = token->value;
+    e = x;
+  } else if (token->code == SPECIAL_TOKEN) {
+    auto* x = static_cast<TokElemSpecial*>(pool_alloc(sizeof(TokElemSpecial), kToklistTag));
+    x->def = token->def;
+    e = x;
+  } else if (is_scoped_special(token->code)) {
+    auto* x = static_cast<TokElemScoped*>(pool_alloc(sizeof(TokElemScoped), kToklistTag));
+    x->def = token->def;
+    x->sc = token->scope;
+    e = x;
+  } else {
+    e = static_cast<TokElem*>(pool_alloc(sizeof(TokElem), kToklistTag));
+  }
+  e->code = token->code;
+  e->file = token->pos.file;
+  e->line = token->pos.line;
+  e->column = token->pos.column;
+  if (list->last != nullptr)
+    list->last->next = e;
+  else
+    list->first = e;
+  list->last = e;
+  return e;
+}
+
+void lx_set_saved_stmt_lines(TokElem* special, int32_t lines) {
+  if (special != nullptr && special->code == SPECIAL_TOKEN) static_cast<TokElemSpecial*>(special)->stmt_lines = lines;
+}
+
+void lx_restore_token(toklist* list, TokenRecord* token) {
+  TokElem* e = list->first;
+  if (e == nullptr) return;
+  token->code = e->code;
+  token->pos = SourcePos{e->file, e->line, e->column};
+  if (e->code == IDENTIFIER) {
+    auto* x = static_cast<TokElemIdent*>(e);
+    token->def = x->def;
+    std::strcpy(token->text, x->text);
+  } else if (is_literal_code(e->code)) {
+    auto* x = static_cast<TokElemValue*>(e);
+    token->has_value = x->has_value;
+    token->value = x->value;
+  } else if (e->code == SPECIAL_TOKEN) {
+    auto* x = static_cast<TokElemSpecial*>(e);
+    token->def = x->def;
+    lx_stmt_lines = x->stmt_lines;
+  } else if (is_scoped_special(e->code)) {
+    auto* x = static_cast<TokElemScoped*>(e);
+    token->def = x->def;
+    token->scope = x->sc;
+  }
+  list->first = e->next;
+  if (list->first == nullptr) list->last = nullptr;
+}
+
+int lx_switch_to_delayed() {
+  if (lx_delayed_bodies == nullptr || lx_delayed_bodies->first == nullptr) return 0;
+  lx_replay_cursor = lx_delayed_bodies->first;
+  lx_replaying = 1;
+  return 1;
+}
+
+void lx_reset_token_layer(int mode) {
+  lx_queue_scope = nullptr;
+  LookAheadCount = -1;
+  NextTokenCount = -1;
+  queue_head = 0;
+  lx_replaying = 0;
+  if (mode != 0) {
+    lx_delayed_bodies = nullptr;
+    lx_replay_cursor = nullptr;
+  }
+}
+
+}  // namespace jv

@@ -1,0 +1,71 @@
+// The token layer of velmor-java: the lookahead queue, the scanner that turns
+// the character input into Java tokens (`preprocess`), the captured token
+// lists of delayed bodies and their replay, and the two identifier rules that
+// run after the symbol-table lookup.
+//
+// The queue starts with 500 entries and grows, so that every peeked token is
+// delivered later, in order, and an insertion never overwrites an entry.
+#pragma once
+
+#include <cstdint>
+
+#include "pool.h"
+#include "symtab.h"
+#include "token.h"
+
+namespace jv {
+
+// The index of the entry last peeked (-1: nothing peeked) and of the last
+// filled entry (-1: the queue is empty).
+extern int32_t LookAheadCount;
+extern int32_t NextTokenCount;
+// The code of the token before the current one (yylex writes it).
+extern int32_t lx_prev_code;
+// The scope last handed to preprocess for the re-lookup of queued identifiers.
+extern scope* lx_queue_scope;
+
+// The queue entry `i` (0 .. NextTokenCount).
+TokenRecord& lx_queue_entry(int i);
+// The number of entries the queue has room for now.
+int lx_queue_capacity();
+
+// mode 1: the next token becomes the current token (lx_token); mode 0: one
+// more token is peeked. Answers its code.
+int preprocess(int mode, scope* sc);
+void lx_InsertToken(int code, filedef* file, int line, int column);
+void lx_DeleteToken();
+void reconsiderToken(TokenRecord* token, scope* sc, int next_code);
+void DetermineIdentifierPhase2(TokenRecord* token);
+
+// ---- captured token lists (pool tag 10) ----
+struct TokElem {
+  TokElem* next;
+  int32_t code;
+  filedef* file;
+  int32_t line;
+  int32_t column;
+};
+struct toklist {
+  TokElem* first;
+  TokElem* last;
+};
+toklist* lx_new_toklist();
+// Appends a copy of `token`; answers the new element.
+TokElem* lx_save_token(toklist* list, const TokenRecord* token);
+// Moves the first element into `token` and unlinks it (nothing when empty).
+void lx_restore_token(toklist* list, TokenRecord* token);
+// The statement-line counter a SPECIAL_TOKEN element restores.
+void lx_set_saved_stmt_lines(TokElem* special, int32_t lines);
+
+// The captured lists waiting for the replay, the node being replayed and
+// the replay flag.
+extern PoolList* lx_delayed_bodies;
+extern PoolNode* lx_replay_cursor;
+extern int32_t lx_replaying;
+int lx_switch_to_delayed();
+
+// The queue and replay resets of opening a source (`mode` not 0 also drops
+// the captured lists).
+void lx_reset_token_layer(int mode);
+
+}  // namespace jv

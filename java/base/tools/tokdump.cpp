@@ -1,0 +1,57 @@
+// java-tokdump: a test tool. It is velmor-java (same options, same sources)
+// whose parse step prints the token stream of yylex instead of parsing it,
+// one token per line:
+//
+//   FILE:LINE:COLUMN CODE NAME [TEXT] [=VALUE]
+//
+// NAME is the grammar's token name, the character itself in quotes, EOF for
+// the end of input, and nothing for the code 400; TEXT is the text of an
+// identifier or keyword; VALUE the scanner's value of a number or character
+// literal. FILE is relative to the current directory when it lies below it.
+// Messages appear where they are reported, among the tokens. It links the
+// recording writer, so it writes no database.
+#include "seams.h"
+#include "token.h"
+#include "token_codes.h"
+#include "token_dump.h"
+#include "yylex.h"
+
+namespace {
+
+using namespace jv;
+
+void print_token(const TokenRecord& t) {
+  tokdump::DumpLine line;
+  tokdump::begin_line(line, t.pos.file, lx_file_name(t.pos.file), t.pos.line, t.pos.column, t.code);
+  if (t.code != TK_NONE)
+    line.add_name(java_token_name(t.code), t.code);
+  else
+    line.length--;  // the code alone, without the blank before a name
+  if (t.text[0] && t.code != TK_NONE && (t.code == IDENTIFIER || t.code == LAMBDAIDENTIFIER || t.code > CHAR_LITERAL)) {
+    line.add(' ');
+    line.add(t.text);
+  }
+  if (t.has_value) {
+    line.add(" =");
+    line.add_number(t.value);
+  }
+  line.finish();
+}
+
+int dump_tokens() {
+  for (;;) {
+    int code = yylex();
+    print_token(lx_token);
+    if (code <= 0) break;
+  }
+  return 0;
+}
+
+struct InstallDump {
+  InstallDump() {
+    tokdump::start();
+    java_seams.yyparse = dump_tokens;
+  }
+} install_dump;
+
+}  // namespace

@@ -1,0 +1,370 @@
+// yylex and the capture of delayed bodies (see yylex.h).
+#include "yylex.h"
+
+#include <cstring>
+
+#include "diag.h"
+#include "file_track.h"
+#include "input.h"
+#include "memory.h"
+#include "run_state.h"
+#include "scanner.h"
+#include "seams.h"
+#include "trace_bits.h"
+#include "writer.h"
+
+namespace jv {
+
+YYSTYPE_JAVA yylval;
+defn* glbOpenClass = nullptr;
+scope* glbPackageScope = nullptr;
+uint32_t glbModifiers = 0;
+int32_t lx_open_generics = 0;
+int32_t lx_token_counts[kTokenCounters];
+
+void lx_clear_token_counts() { std::memset(lx_token_counts, 0, sizeof lx_token_counts); }
+
+namespace {
+
+// The grammar symbols after which a '<' opens type arguments: the first list
+// is tested against the symbols one and two entries below the top of the
+// parser's stack, the second against the symbol three entries below.
+const char* const kGenericContext1[] = {"EXTENDS",    "IMPLEMENTS",           "Modifiers",           "Annotations",
+                                        "BlockStatements", "ClassBodyDeclarations", "TypeParametersCreate",
+                                        "TypeArgumentsList"};
+const char* const kGenericContext2[] = {"TypeArgumentsList"};
+
+template <size_t N>
+bool in_list(const char* name, const char* const (&list)[N]) {
+  if (name == nullptr) return false;
+  for (const char* entry : list)
+    if (std::strcmp(name, entry) == 0) return true;
+  return false;
+}
+
+bool is_type_kind(const defn* d) { return d != nullptr && (d->kind == DK_TYPEDEF || d->kind == DK_TAG); }
+
+const char* symbol_below(int back) {
+  return static_cast<const char*>(java_seams.SymbolInStack(nullptr, back, 0));
+}
+
+bool same(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
+
+// The generics decision for a '<': whether it opens type arguments.
+bool opens_type_arguments() {
+  auto* value = static_cast<YYSTYPE_JAVA*>(java_seams.SymbolInStack("QualifiedIdentifier", 0, 0));
+  bool qualified = value != nullptr;
+  if (!qualified) value = static_cast<YYSTYPE_JAVA*>(java_seams.SymbolInStack("IDENTIFIER", 0, 0));
+  defn* prev_def = qualified ? static_cast<defn*>(value->w1) : nullptr;
+  if (tr(TR_GENERAL))
+    trace_line("GENERIC_OPEN 0 prevattrs=%lx prev_def=%lx prevattrs.kind=%d", hx(value), hx(prev_def),
+               prev_def != nullptr ? prev_def->kind : 0);
+  if (value == nullptr) return false;
+  if (qualified) {
+    if (prev_def == nullptr) {
+      if (glbFirstProcessing != 0) {
+        if (tr(TR_GENERAL | TR_JAVA)) trace_line("GENERIC_OPEN 1 kind=%d typeof-kind=%d", 0, 0);
+        return true;
+      }
+    } else if (is_type_kind(prev_def)) {
+      const symrec* type = prev_def->typeof;
+      if (type == nullptr || type->kind != 70) {
+        if (tr(TR_GENERAL | TR_JAVA))
+          trace_line("GENERIC_OPEN 1 kind=%d typeof-kind=%d", prev_def->kind, type != nullptr ? type->kind : 0);
+        return true;
+      }
+    }
+  }
+  const char* nt1 = symbol_below(1);
+  const char* nt2 = symbol_below(2);
+  const char* nt3 = symbol_below(3);
+  if (same(nt1, "NEW") || same(nt2, "NEW")) {
+    if (tr(TR_GENERAL | TR_JAVA))
+      trace_line("GENERIC_OPEN 1 kind=%d typeof-kind=%d", prev_def != nullptr ? prev_def->kind : 0, 0);
+    return true;
+  }
+  if (in_list(nt1, kGenericContext1) || in_list(nt2, kGenericContext1) || in_list(nt3, kGenericContext2)) {
+    if (tr(TR_GENERAL | TR_JAVA)) trace_line("GENERIC_OPEN 4");
+    return true;
+  }
+  int next = preprocess(0, nullptr);
+  if (is_type_kind(lx_queue_entry(LookAheadCount).def)) {
+    int after = preprocess(0, nullptr);
+    if (after == '>' || after == ',' || after == RIGHT_OP) {
+      if (tr(TR_GENERAL)) trace_line("GENERIC_OPEN 2");
+      return true;
+    }
+    return false;
+  }
+  if (next == '?') {
+    if (tr(TR_GENERAL)) trace_line("GENERIC_OPEN 3");
+    return true;
+  }
+  if (tr(TR_GENERAL))
+    trace_line("Not GENERIC_OPEN glbFirstProcessing=%d prev-NT1=%s prev-NT2=%s isjustcreated=%d", glbFirstProcessing,
+               nt1 != nullptr ? nt1 : "", nt2 != nullptr ? nt2 : "",
+               prev_def != nullptr && (prev_def->flags & 0x2) != 0 ? 1 : 0);
+  return false;
+}
+
+// Peeks to the ')' that closes the '(' just read: answers the code after
+// it, or -1 at the end of the input.
+int code_after_group() {
+  int depth = 1;
+  while (depth > 0) {
+    int code = preprocess(0, nullptr);
+    if (code <= 0) return -1;
+    if (code == '(') depth++;
+    if (code == ')') depth--;
+  }
+  return preprocess(0, nullptr);
+}
+
+void trace_token(const TokenRecord& t) {
+  int code = t.code;
+  if (code == 0) return;
+  scope* current = st_get_current_scope();
+  if (code == SPECIAL_TOKEN) {
+    trace_line("TKN=%03d line=%d,def=%lx,lkup=%d\n", code, t.pos.line, hx(t.def), 1);
+  } else if (code == TK_NONE && t.def != nullptr) {
+    trace_line("TKN=%03d \"%s\" (\"%s\") line=%d,def=%lx,lkup=%d,class=%x,curscope=%lx,spcscope=%lx\n", code,
+               t.def->name, t.text, t.pos.line, hx(t.def), 1, t.class_word, hx(current), hx(lx_queue_scope));
+  } else if (code > 255) {
+    trace_line("TKN=%03d \"%s\" line=%d,def=%lx,lkup=%d,class=%x,curscope=%lx,spcscope=%lx\n", code, t.text,
+               t.pos.line, hx(t.def), 1, t.class_word, hx(current), hx(lx_queue_scope));
+  } else {
+    trace_line("TKN=%03d '%c' line=%d,def=%lx,lkup=%d,class=%x,curscope=%lx,spcscope=%lx\n", code, code, t.pos.line,
+               hx(t.def), 1, t.class_word, hx(current), hx(lx_queue_scope));
+  }
+}
+
+}  // namespace
+
+int yylex() {
+  lx_prev_code = lx_token.code;
+  int code = preprocess(1, nullptr);
+  if (tr(TR_GENERAL)) trace_line("preprocess returns %d", code);
+  const SourcePos at = lx_token.pos;
+  switch (code) {
+    case IDENTIFIER:
+      if (preprocess(0, nullptr) == PTR_OP) code = LAMBDAIDENTIFIER;
+      break;
+    case '(': {
+      int after = code_after_group();
+      if (after < 0) {
+        lx_token.pos.line = at.line;
+        msg_syntax("Error", "End of file after opening parenthesis", "");
+      } else if (after == PTR_OP) {
+        code = LAMBDAOPEN;
+      }
+      LookAheadCount = -1;
+      break;
+    }
+    case '<':
+      if ((JavaLevel & 0x2000) == 0 && opens_type_arguments()) {
+        lx_open_generics++;
+        code = GENERIC_OPEN;
+      }
+      break;
+    case '[':
+      if (preprocess(0, nullptr) == ']') {
+        lx_DeleteToken();
+        code = BRACKETS;
+      }
+      break;
+    case RIGHT_OP:
+      if (lx_open_generics > 0) {
+        LookAheadCount = -1;
+        lx_InsertToken('>', at.file, at.line, at.column);
+        code = '>';
+      }
+      break;
+    case RSIGN_OP:
+      if (lx_open_generics > 0) {
+        LookAheadCount = -1;
+        lx_InsertToken('>', at.file, at.line, at.column);
+        lx_InsertToken('>', at.file, at.line, at.column);
+        code = '>';
+      }
+      break;
+    case FINAL:
+      glbModifiers = MOD_FINAL;
+      break;
+    case 0:
+      gen_endfile(nullptr, lx_token.pos.line - 1, 1, lx_pos.codelines, lx_pos.commentlines);
+      break;
+    default:
+      break;
+  }
+  lx_token.code = code;
+  if (tr(TR_GENERAL | TR_JAVA)) trace_token(lx_token);
+  yylval = YYSTYPE_JAVA{};
+  yylval.pos = lx_token.pos;
+  yylval.w5 = lx_token.def;
+  if (lx_token.def != nullptr)
+    yylval.w1 = const_cast<char*>(lx_token.def->name);
+  else if (lx_token.code == IDENTIFIER || lx_token.code == LAMBDAIDENTIFIER)
+    yylval.w1 = pool_strdup(lx_token.text);
+  else
+    yylval.w1 = lx_token.text;
+  if (code >= 0 && code < kTokenCounters) lx_token_counts[code]++;
+  return code;
+}
+
+// ---- capture ----
+namespace {
+
+struct CaptureKind {
+  const char* trace_prefix;  // "SCANF", "SCANB", "SCANI"
+  const char* eof_message;
+};
+const CaptureKind kFunctionBody{"SCANF", "End of file in function body"};
+const CaptureKind kInitBlock{"SCANB", "End of file in class initializer"};
+const CaptureKind kInitializer{"SCANI", "End of file in initializer"};
+
+bool capture_on() {
+  if (tr(TR_NO_CAPTURE)) return false;
+  filedef* file = lx_token.pos.file;
+  return gen_IsSysFile(file, lx_file_name(file)) == 0 && gen_IsFileDone(file) == 0;
+}
+
+TokenRecord special_token(int code, defn* def, scope* sc, SourcePos pos) {
+  TokenRecord t{};
+  t.code = code;
+  t.def = def;
+  t.scope = sc;
+  t.pos = pos;
+  return t;
+}
+
+void trace_captured(const CaptureKind& kind, const TokenRecord& t, const defn* def) {
+  if (t.code == 0 || !tr(TR_GENERAL | TR_JAVA)) return;
+  if (t.code < 256)
+    trace_line("%s=%03d '%c' line=%d,def=%lx\n", kind.trace_prefix, t.code, t.code, t.pos.line, hx(def));
+  else
+    trace_line("%s=%03d \"%s\" line=%d,def=%lx\n", kind.trace_prefix, t.code, t.text, t.pos.line, hx(def));
+}
+
+// Takes the next token for a capture; false at the end of the input, which
+// is reported at the line where the capture began.
+bool take_captured(const CaptureKind& kind, int start_line, const defn* def) {
+  int code = preprocess(1, nullptr);
+  if (code > 0) {
+    trace_captured(kind, lx_token, def);
+    return true;
+  }
+  lx_token.pos.line = start_line;
+  msg_syntax("Error", kind.eof_message, "");
+  return false;
+}
+
+void keep_list(toklist* list, const char* what, const defn* def) {
+  lx_delayed_bodies = lst_append(lx_delayed_bodies, list);
+  if (tr(TR_CAPTURE | TR_GENERAL))
+    trace_line("%s body for %s,token list=%lx", what, def != nullptr ? def->name : "???", hx(list));
+}
+
+void end_capture() {
+  if (lx_replaying == 0) lx_stmt_lines = 0;
+}
+
+}  // namespace
+
+void lx_scan_fctbody(int first, defn* def) {
+  bool on = capture_on();
+  SourcePos start = lx_token.pos;
+  toklist* list = on ? lx_new_toklist() : nullptr;
+  TokElem* head = nullptr;
+  if (on) {
+    TokenRecord t = special_token(SPECIAL_TOKEN, def, nullptr, start);
+    head = lx_save_token(list, &t);
+    t = special_token(first, nullptr, nullptr, start);
+    lx_save_token(list, &t);
+  }
+  int depth = first == '{' ? 1 : -1;
+  while (depth != 0 && take_captured(kFunctionBody, start.line, def)) {
+    if (lx_token.code == '{') depth = depth < 0 ? 1 : depth + 1;
+    if (lx_token.code == '}') depth--;
+    if (on) lx_save_token(list, &lx_token);
+  }
+  if (on) {
+    lx_set_saved_stmt_lines(head, lx_stmt_lines - 1 > 1 ? lx_stmt_lines - 1 : 1);
+    keep_list(list, "lx_scan_fct", def);
+  }
+  end_capture();
+  if (tr(TR_JAVA | TR_GENERAL))
+    trace_line("lx_scan_fctbody def=%lx, name=%s, line=%d", hx(def), def != nullptr ? def->name : "???",
+               lx_token.pos.line);
+}
+
+void lx_scan_initbody(defn* def) {
+  bool on = capture_on();
+  SourcePos start = lx_token.pos;
+  toklist* list = on ? lx_new_toklist() : nullptr;
+  if (on) {
+    TokenRecord t = special_token(SPECIAL_TOKEN4, def, st_get_current_scope(), start);
+    lx_save_token(list, &t);
+  }
+  int depth = 1;
+  while (depth != 0 && take_captured(kInitBlock, start.line, def)) {
+    if (lx_token.code == '{') depth++;
+    if (lx_token.code == '}') depth--;
+    if (on) lx_save_token(list, &lx_token);
+  }
+  if (on) keep_list(list, "lx_scan_initbody", def);
+  end_capture();
+  if (tr(TR_JAVA | TR_GENERAL))
+    trace_line("lx_scan_initbody def=%lx, name=%s, line=%d", hx(def), def != nullptr ? def->name : "???",
+               lx_token.pos.line);
+}
+
+void lx_scan_initializer(defn* def, int mode) {
+  bool on = capture_on();
+  SourcePos start = lx_token.pos;
+  scope* sc = st_get_current_scope();
+  toklist* list = on ? lx_new_toklist() : nullptr;
+  if (on) {
+    TokenRecord t = special_token(mode == 3 ? SPECIAL_TOKEN5 : SPECIAL_TOKEN2, def, sc, start);
+    lx_save_token(list, &t);
+  }
+  int depth = mode == 2 || mode == 3 ? 1 : 0;
+  int captured = 0;
+  int prev_code = 0;
+  defn* prev_def = nullptr;
+  for (;;) {
+    int next = preprocess(0, nullptr);
+    LookAheadCount = -1;
+    if (depth < 1 && lx_open_generics <= 0 && (next == ',' || next == ';')) break;
+    if (!take_captured(kInitializer, start.line, def)) break;
+    int code = lx_token.code;
+    if (code == '(' || code == '{') depth++;
+    if (code == ')' || code == '}') {
+      depth--;
+      if (depth < 1 && (mode == 2 || mode == 3)) break;
+    }
+    if (code == GENERIC_OPEN) {
+      if ((JavaLevel & 0x2000) == 0) lx_open_generics++;
+    } else if (code == '<') {
+      if (prev_code == IDENTIFIER && (is_type_kind(prev_def) || (depth == 0 && prev_def == nullptr))) lx_open_generics++;
+    } else if (code == '>') {
+      if (lx_open_generics > 0) lx_open_generics--;
+    }
+    prev_code = code;
+    prev_def = lx_token.def;
+    if (on) {
+      lx_save_token(list, &lx_token);
+      captured++;
+    }
+  }
+  if (on && captured > 0) {
+    TokenRecord t = special_token(SPECIAL_TOKEN3, nullptr, nullptr, start);
+    lx_save_token(list, &t);
+    keep_list(list, "lx_scan_initializer", def);
+  }
+  end_capture();
+  if (tr(TR_JAVA | TR_GENERAL))
+    trace_line("lx_scan_initializer def=%lx, name=%s, line=%d, scope=%lx", hx(def),
+               def != nullptr ? def->name : "???", lx_token.pos.line, hx(sc));
+}
+
+}  // namespace jv
