@@ -10,6 +10,7 @@
 #include "pp_lex.h"
 #include "preprocess_runner.h"
 #include "reader_fixture.h"
+#include "tokdump_runner.h"
 
 namespace jv_test {
 
@@ -258,6 +259,13 @@ TEST_F(Expand, IntToText) {
 
 // ---- through the program ----
 
+// The token lines without their positions.
+Lines without_lines(const TokDump& dump) {
+  Lines out;
+  for (const std::string& line : dump.tokens) out.push_back(line.substr(line.find(' ') + 1));
+  return out;
+}
+
 Lines messages(const TreeRun& run) {
   Lines out;
   for (const std::string& line : lines_with(run.out, " - "))
@@ -325,6 +333,59 @@ TEST_F(Expand, DeepNestingThroughTheProgram) {
   EXPECT_EQ(lines_with(run.out, "nested too deeply").size(), 1u);
   EXPECT_EQ(lines_with(run.out, "a.java, 5: error - AFTER").size(), 1u) << run.out;
   EXPECT_EQ(run.status, 0);
+}
+
+// ---- the tokens of expansions, through java-tokdump ----
+
+TEST_F(Expand, TokensOfExpansions) {
+  Scratch scratch;
+  TokDump dump = tokdump(scratch,
+                         "#define F(x) x+1\n#define S(x) #x\n#define P(a, b) a##b\n#define C(a, b) f(a, ## b)\n"
+                         "#define U(x) \"\xc3\xa9\" x\n#define H(x) x\n#define K H(K)\n#define G(x) x\n"
+                         "F(2) F S(a \"b\") P(x, y) C(1,)\n"  // line 9
+                         "F(1,2) __FILE__ K U(1) G(F)\n"      // line 10
+                         "\n__LINE__\n",                      // line 12
+                         {"-warn"});
+  const Lines expected = {
+      "9:2 259 INT_CONSTANT =2",  "9:2 43 '+'",          "9:2 259 INT_CONSTANT =1",  "9:5 258 IDENTIFIER F",
+      "9:7 261 STRING_LITERAL",    "9:16 258 IDENTIFIER xy", "9:24 258 IDENTIFIER f",  "9:24 40 '('",
+      "9:26 259 INT_CONSTANT =1",  "9:26 41 ')'",          "10:2 259 INT_CONSTANT =1", "10:2 43 '+'",
+      "10:2 259 INT_CONSTANT =1",  "10:7 261 STRING_LITERAL", "10:16 258 IDENTIFIER K", "10:18 261 STRING_LITERAL",
+      "10:20 259 INT_CONSTANT =1", "10:25 64 '@'",         "10:25 258 IDENTIFIER F",   "12:0 259 INT_CONSTANT =12",
+      "13:0 0 EOF"};
+  EXPECT_EQ(dump.tokens, expected) << dump.out;
+  EXPECT_EQ(lines_with(dump.out, " - ").size(), 1u) << dump.out;
+  EXPECT_NE(dump.out.find("t.java, 10: warning - too many actual parameters for F"), std::string::npos) << dump.out;
+}
+
+TEST_F(Expand, UndefInsideTheArgumentsThroughTheScanner) {
+  Scratch scratch;
+  TokDump dump = tokdump(scratch, "#define F(x) x+1\nF(2\n#undef F\n) F(3)\n", {"-warn"});
+  EXPECT_EQ(without_lines(dump), (Lines{"259 INT_CONSTANT =2", "43 '+'", "259 INT_CONSTANT =1", "259 INT_CONSTANT =3",
+                                        "43 '+'", "259 INT_CONSTANT =1", "0 EOF"}))
+      << dump.out;
+  EXPECT_EQ(lines_with(dump.out, " - ").size(), 1u) << dump.out;
+  EXPECT_NE(dump.out.find("t.java, 3: warning - macro F in use, directive ignored"), std::string::npos) << dump.out;
+  EXPECT_EQ(dump.status, 0);
+}
+
+TEST_F(Expand, DeepNestingThroughTheScanner) {
+  Scratch scratch;
+  std::string source = "#define F(x) x\n";
+  for (int i = 0; i < 300; ++i) source += "F(";
+  source += "a";
+  for (int i = 0; i < 300; ++i) source += ")";
+  source += " F(b)\n";
+  TokDump dump = tokdump(scratch, source);
+  EXPECT_EQ(lines_with(dump.out, "nested too deeply").size(), 1u) << dump.out.substr(0, 400);
+  EXPECT_NE(dump.out.find("t.java, 2: error - macro calls nested too deeply, F not expanded"), std::string::npos);
+  // 200 calls expand; the 100 inside them stay as written.
+  EXPECT_EQ(lines_with(dump.out, "2:400 258 IDENTIFIER F").size(), 100u);
+  EXPECT_EQ(lines_with(dump.out, " 40 '('").size(), 100u);
+  EXPECT_EQ(lines_with(dump.out, " 41 ')'").size(), 100u);
+  EXPECT_EQ(lines_with(dump.out, "IDENTIFIER a").size(), 1u);
+  EXPECT_EQ(lines_with(dump.out, "2:904 258 IDENTIFIER b").size(), 1u);
+  EXPECT_EQ(dump.status, 0);
 }
 
 }  // namespace
