@@ -117,6 +117,15 @@ namespace {
 using namespace jv;
 using Lines = std::vector<std::string>;
 
+// `count` calls of F, each in the argument of the one before, around `inner`.
+std::string nested_calls(int count, const char* inner) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "F(";
+  text += inner;
+  text.append(static_cast<size_t>(count), ')');
+  return text;
+}
+
 struct ExpandCase {
   const char* source;
   const char* text;     // the words of the expanded text, markers taken out
@@ -219,11 +228,7 @@ TEST_F(Expand, RedefinitionWhileExpandingIsRefused) {
 }
 
 TEST_F(Expand, DeepNestingIsRefusedOnce) {
-  std::string source = "#define F(x) x\n";
-  for (int i = 0; i < 300; ++i) source += "F(";
-  source += "1";
-  for (int i = 0; i < 300; ++i) source += ")";
-  source += "\nF(2)\n";
+  std::string source = "#define F(x) x\n" + nested_calls(300, "1") + "\nF(2)\n";
   std::string messages;
   std::string text = expand(source, &messages);
   EXPECT_EQ(lines_with(messages, "nested too deeply").size(), 1u) << messages;
@@ -322,11 +327,7 @@ TEST_F(Expand, DirectivesOnAMacroInUseThroughTheProgram) {
 
 TEST_F(Expand, DeepNestingThroughTheProgram) {
   Scratch scratch;
-  std::string source = "#define F(x) x\n#if ";
-  for (int i = 0; i < 300; ++i) source += "F(";
-  source += "1";
-  for (int i = 0; i < 300; ++i) source += ")";
-  source += "\n#endif\n#if F(1)\n#error AFTER\n#endif\n";
+  std::string source = "#define F(x) x\n#if " + nested_calls(300, "1") + "\n#endif\n#if F(1)\n#error AFTER\n#endif\n";
   TreeRun run = run_tree(scratch, {{"a.java", source}}, {"a.java"});
   EXPECT_EQ(lines_with(run.out, "a.java, 2: error - macro calls nested too deeply, F not expanded").size(), 1u)
       << run.out;
@@ -371,11 +372,7 @@ TEST_F(Expand, UndefInsideTheArgumentsThroughTheScanner) {
 
 TEST_F(Expand, DeepNestingThroughTheScanner) {
   Scratch scratch;
-  std::string source = "#define F(x) x\n";
-  for (int i = 0; i < 300; ++i) source += "F(";
-  source += "a";
-  for (int i = 0; i < 300; ++i) source += ")";
-  source += " F(b)\n";
+  std::string source = "#define F(x) x\n" + nested_calls(300, "a") + " F(b)\n";
   TokDump dump = tokdump(scratch, source);
   EXPECT_EQ(lines_with(dump.out, "nested too deeply").size(), 1u) << dump.out.substr(0, 400);
   EXPECT_NE(dump.out.find("t.java, 2: error - macro calls nested too deeply, F not expanded"), std::string::npos);
