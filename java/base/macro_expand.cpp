@@ -2,12 +2,11 @@
 // collection of actual arguments, their substitution into the body, the
 // expansion stack and the built-in macros.
 //
-// Each pushed text has a cell on the expansion stack. The
-// input layer reports a used-up text (mark_expansion_done) to the innermost
-// cell still unmarked; EnableMacros pops marked cells from the top only, so
-// a macro whose text ended inside another's stays disabled until the outer
-// one is popped too. A cell keeps the body it pushed: the in-use refusal of
-// #undef and redefinitions guarantees that the body stays the macro's.
+// Each pushed text has a cell on the expansion stack, in the order of the
+// input stack. The input layer reports a used-up text (mark_expansion_done)
+// to the newest cell still unmarked; EnableMacros pops marked cells from the
+// top only. A cell keeps the body it pushed: the in-use refusal of #undef
+// and redefinitions guarantees that the body stays the macro's.
 //
 // Arguments are collected into a growing string and copied once into the
 // pool (tag 3) when the call is complete, so that a long argument costs its

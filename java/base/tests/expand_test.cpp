@@ -10,6 +10,7 @@
 #include "pp_lex.h"
 #include "preprocess_runner.h"
 #include "reader_fixture.h"
+#include "tokdump_runner.h"
 
 namespace jv_test {
 
@@ -98,9 +99,9 @@ class ExpandFixture : public ReaderFixture {
     return out;
   }
   // Expands `source` (a file's text); the messages go to `messages`.
-  std::string expand(const std::string& source, std::string* messages = nullptr) {
+  std::string expand(const std::string& source, std::string* messages = nullptr, const std::string& name = "t.java") {
     StreamCapture capture;
-    EXPECT_NE(open(source), nullptr);
+    EXPECT_NE(open(source, name), nullptr);
     std::string text = expand_all();
     if (messages != nullptr) *messages = capture.text();
     return text;
@@ -115,6 +116,15 @@ namespace {
 
 using namespace jv;
 using Lines = std::vector<std::string>;
+
+// `count` calls of F, each in the argument of the one before, around `inner`.
+std::string nested_calls(int count, const char* inner) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "F(";
+  text += inner;
+  text.append(static_cast<size_t>(count), ')');
+  return text;
+}
 
 struct ExpandCase {
   const char* source;
@@ -143,19 +153,31 @@ TEST_F(Expand, ExpansionTable) {
       {"#define E\n#define Z() z\n[E] Z() Z;\n", "[] z Z ;", ""},
       {"#define F(x) <x>\n#define G F\nG(1)\n", "<1>", ""},
       {"#define F(x, y) x\nF(1, F(2, 3))\n", "1", ""},
+      // "./." makes the name and the word after it vanish.
+      {"#define X ./.\nX word next\n", "next", ""},
+      // A variadic macro of one formal may stand without arguments.
+      {"#define V(x...) [x]\nV; V(1, 2)\n", "[]; [1, 2]", ""},
       // A backquote of the source, in a body or an argument, is no marker.
       {"#define B `12&3@x\n#define F(x) x\nB F(`4&5@y) \"`\"\n", "12&3@x 4&5@y \"`\"", ""},
   };
+  int n = 0;
   for (const ExpandCase& c : cases) {
-    SetUp();
+    // Each case starts with fresh macros, in a file of its own.
+    input_reset();
+    reset_expansions();
+    pool_release();
+    st_init();
+    create_builtin_macros();
+    reset_options();
+    init_keywords();
+    glbMsgLevel = 2;
     std::string messages;
-    std::string text = expand(c.source, &messages);
+    std::string text = expand(c.source, &messages, "t" + std::to_string(n++) + ".java");
     EXPECT_EQ(words(plain(text)), c.text) << c.source << "\nraw: " << text;
     if (*c.message != '\0')
       EXPECT_NE(messages.find(c.message), std::string::npos) << c.source << "\n" << messages;
     else
       EXPECT_EQ(messages.find(" - "), std::string::npos) << c.source << "\n" << messages;
-    TearDown();
   }
 }
 
@@ -206,11 +228,7 @@ TEST_F(Expand, RedefinitionWhileExpandingIsRefused) {
 }
 
 TEST_F(Expand, DeepNestingIsRefusedOnce) {
-  std::string source = "#define F(x) x\n";
-  for (int i = 0; i < 300; ++i) source += "F(";
-  source += "1";
-  for (int i = 0; i < 300; ++i) source += ")";
-  source += "\nF(2)\n";
+  std::string source = "#define F(x) x\n" + nested_calls(300, "1") + "\nF(2)\n";
   std::string messages;
   std::string text = expand(source, &messages);
   EXPECT_EQ(lines_with(messages, "nested too deeply").size(), 1u) << messages;
@@ -245,6 +263,13 @@ TEST_F(Expand, IntToText) {
 }
 
 // ---- through the program ----
+
+// The token lines without their positions.
+Lines without_lines(const TokDump& dump) {
+  Lines out;
+  for (const std::string& line : dump.tokens) out.push_back(line.substr(line.find(' ') + 1));
+  return out;
+}
 
 Lines messages(const TreeRun& run) {
   Lines out;
@@ -302,17 +327,62 @@ TEST_F(Expand, DirectivesOnAMacroInUseThroughTheProgram) {
 
 TEST_F(Expand, DeepNestingThroughTheProgram) {
   Scratch scratch;
-  std::string source = "#define F(x) x\n#if ";
-  for (int i = 0; i < 300; ++i) source += "F(";
-  source += "1";
-  for (int i = 0; i < 300; ++i) source += ")";
-  source += "\n#endif\n#if F(1)\n#error AFTER\n#endif\n";
+  std::string source = "#define F(x) x\n#if " + nested_calls(300, "1") + "\n#endif\n#if F(1)\n#error AFTER\n#endif\n";
   TreeRun run = run_tree(scratch, {{"a.java", source}}, {"a.java"});
   EXPECT_EQ(lines_with(run.out, "a.java, 2: error - macro calls nested too deeply, F not expanded").size(), 1u)
       << run.out;
   EXPECT_EQ(lines_with(run.out, "nested too deeply").size(), 1u);
   EXPECT_EQ(lines_with(run.out, "a.java, 5: error - AFTER").size(), 1u) << run.out;
   EXPECT_EQ(run.status, 0);
+}
+
+// ---- the tokens of expansions, through java-tokdump ----
+
+TEST_F(Expand, TokensOfExpansions) {
+  Scratch scratch;
+  TokDump dump = tokdump(scratch,
+                         "#define F(x) x+1\n#define S(x) #x\n#define P(a, b) a##b\n#define C(a, b) f(a, ## b)\n"
+                         "#define U(x) \"\xc3\xa9\" x\n#define H(x) x\n#define K H(K)\n#define G(x) x\n"
+                         "F(2) F S(a \"b\") P(x, y) C(1,)\n"  // line 9
+                         "F(1,2) __FILE__ K U(1) G(F)\n"      // line 10
+                         "\n__LINE__\n",                      // line 12
+                         {"-warn"});
+  const Lines expected = {
+      "9:2 259 INT_CONSTANT =2",  "9:2 43 '+'",          "9:2 259 INT_CONSTANT =1",  "9:5 258 IDENTIFIER F",
+      "9:7 261 STRING_LITERAL",    "9:16 258 IDENTIFIER xy", "9:24 258 IDENTIFIER f",  "9:24 40 '('",
+      "9:26 259 INT_CONSTANT =1",  "9:26 41 ')'",          "10:2 259 INT_CONSTANT =1", "10:2 43 '+'",
+      "10:2 259 INT_CONSTANT =1",  "10:7 261 STRING_LITERAL", "10:16 258 IDENTIFIER K", "10:18 261 STRING_LITERAL",
+      "10:20 259 INT_CONSTANT =1", "10:25 64 '@'",         "10:25 258 IDENTIFIER F",   "12:0 259 INT_CONSTANT =12",
+      "13:0 0 EOF"};
+  EXPECT_EQ(dump.tokens, expected) << dump.out;
+  EXPECT_EQ(lines_with(dump.out, " - ").size(), 1u) << dump.out;
+  EXPECT_NE(dump.out.find("t.java, 10: warning - too many actual parameters for F"), std::string::npos) << dump.out;
+}
+
+TEST_F(Expand, UndefInsideTheArgumentsThroughTheScanner) {
+  Scratch scratch;
+  TokDump dump = tokdump(scratch, "#define F(x) x+1\nF(2\n#undef F\n) F(3)\n", {"-warn"});
+  EXPECT_EQ(without_lines(dump), (Lines{"259 INT_CONSTANT =2", "43 '+'", "259 INT_CONSTANT =1", "259 INT_CONSTANT =3",
+                                        "43 '+'", "259 INT_CONSTANT =1", "0 EOF"}))
+      << dump.out;
+  EXPECT_EQ(lines_with(dump.out, " - ").size(), 1u) << dump.out;
+  EXPECT_NE(dump.out.find("t.java, 3: warning - macro F in use, directive ignored"), std::string::npos) << dump.out;
+  EXPECT_EQ(dump.status, 0);
+}
+
+TEST_F(Expand, DeepNestingThroughTheScanner) {
+  Scratch scratch;
+  std::string source = "#define F(x) x\n" + nested_calls(300, "a") + " F(b)\n";
+  TokDump dump = tokdump(scratch, source);
+  EXPECT_EQ(lines_with(dump.out, "nested too deeply").size(), 1u) << dump.out.substr(0, 400);
+  EXPECT_NE(dump.out.find("t.java, 2: error - macro calls nested too deeply, F not expanded"), std::string::npos);
+  // 200 calls expand; the 100 inside them stay as written.
+  EXPECT_EQ(lines_with(dump.out, "2:400 258 IDENTIFIER F").size(), 100u);
+  EXPECT_EQ(lines_with(dump.out, " 40 '('").size(), 100u);
+  EXPECT_EQ(lines_with(dump.out, " 41 ')'").size(), 100u);
+  EXPECT_EQ(lines_with(dump.out, "IDENTIFIER a").size(), 1u);
+  EXPECT_EQ(lines_with(dump.out, "2:904 258 IDENTIFIER b").size(), 1u);
+  EXPECT_EQ(dump.status, 0);
 }
 
 }  // namespace
