@@ -332,6 +332,9 @@ void lx_scan_initializer(defn* def, int mode) {
   int prev_code = 0;
   defn* prev_def = nullptr;
   for (;;) {
+    // The peek looks at the token right after the current one, whatever
+    // yylex peeked before.
+    LookAheadCount = -1;
     int next = preprocess(0, nullptr);
     LookAheadCount = -1;
     if (depth < 1 && lx_open_generics <= 0 && (next == ',' || next == ';')) break;
