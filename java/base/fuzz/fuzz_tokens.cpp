@@ -15,6 +15,7 @@
 #include <string>
 
 #include "fuzz_state.h"
+#include "run_state.h"
 #include "scanner.h"
 #include "seams.h"
 #include "yylex.h"
