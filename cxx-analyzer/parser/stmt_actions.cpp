@@ -618,8 +618,9 @@ void yy_delayed_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_bl
   if (elsewhere) gen_append_file(t.pos2.file);
   gen_endfunc(cur_function, t.pos2.line, head.head.fct_linecount + 1, prev_function);
   function_node(t.pos, t.pos2, t.flow);
-  if (elsewhere && next) gen_append_file(next);
   yy_function_end(out, head, nullptr, t.pos, 0);
+  // Back to the next body's file, now that no function is open.
+  if (elsewhere && next) gen_append_file(next);
 }
 
 void yy_function_try_block(YYSTYPE* out, const YYSTYPE& keyword, const YYSTYPE& colon, const YYSTYPE& inits,
