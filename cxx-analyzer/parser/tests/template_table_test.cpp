@@ -144,4 +144,24 @@ TEST(TemplateTable, MembersOfClassBodies) {
   });
 }
 
+// Member bodies are parsed after the end of the main input, each written
+// again as the context of its body and ended with its own line; a syntax
+// error in one body does not lose the next, whose call of a member declared
+// later in the class is a call.
+TEST(TemplateTable, DelayedBodiesAfterTheMainInput) {
+  RecordingRun run = run_recording(
+      "struct E {\n  int bad() { return ) ; }\n  int good() { return later(); }\n  int later();\n};\nint after;\n",
+      "-c11 -warn", "e.cpp");
+  EXPECT_NE(run.messages.find("e.cpp, 2: warning - minor syntax problem at )"), std::string::npos) << run.messages;
+  std::vector<std::string> got = run.named({"gen_def", "gen_endfile", "gen_append_file", "gen_endfunc",
+                                           "gen_expr_calls"});
+  for (std::string& c : got)
+    if (c.compare(0, 16, "gen_append_file ") == 0) c = "gen_append_file " + c.substr(c.rfind('/') + 1);
+  std::vector<std::string> want = {
+      "gen_def bad - ",        "gen_def good - ",       "gen_def later - ",          "gen_def after - ",
+      "gen_endfile - 6 1 6 0", "gen_append_file e.cpp", "gen_def bad - ",            "gen_endfunc bad 2 1 -",
+      "gen_append_file e.cpp", "gen_def good - ",       "gen_expr_calls good later", "gen_endfunc good 3 1 -"};
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace
