@@ -164,4 +164,17 @@ TEST(TemplateTable, DelayedBodiesAfterTheMainInput) {
   EXPECT_EQ(got, want);
 }
 
+// A member function template named after '.' or '->' and followed by '<':
+// the token layer reads its template arguments, and the calls are calls of
+// the member (without the template, the '<' would be a comparison).
+TEST(TemplateTable, MemberFunctionTemplateWithArguments) {
+  RecordingRun run = run_recording(
+      "struct S { template <class T> T as() { return T(); } };\n"
+      "int f(S *p, S s) { return p->as<int>() + s.as<char>(); }\n",
+      "-c11 -warn", "r.cpp");
+  EXPECT_EQ(run.messages.find("syntax"), std::string::npos) << run.messages;
+  std::vector<std::string> want = {"gen_expr_calls f *p.as", "gen_expr_calls f s.as", "gen_expr_calls as @T"};
+  EXPECT_EQ(run.named({"gen_expr_calls"}), want);
+}
+
 }  // namespace
