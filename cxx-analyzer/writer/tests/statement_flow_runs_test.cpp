@@ -49,4 +49,17 @@ TEST(StatementFlowRuns, FlowNodesAndStatementMetrics) {
   EXPECT_EQ(text, runs_golden("statement_flow", text));
 }
 
+// braced.cpp (C++11): braced member and base initializers, one with an
+// expression, one empty, out of declaration order.
+TEST(StatementFlowRuns, BracedMemberInitializers) {
+  RunScratch scratch("statements");
+  scratch.make_dir("flow");
+  scratch.make_dir("qcf");
+  RunResult run = run_velmor_nolk(scratch, {"-c11", "-genflow../flow", "-genqcf../qcf", "-o../out.vdb", "braced.cpp"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("syntax"), std::string::npos) << run.out;
+  std::string text = "-- flow\n" + files_of(scratch, "flow") + "-- qcf\n" + files_of(scratch, "qcf");
+  EXPECT_EQ(text, runs_golden("statement_flow_braced", text));
+}
+
 }  // namespace
