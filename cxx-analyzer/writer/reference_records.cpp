@@ -229,6 +229,10 @@ void expr_call(expdesc* e, defn* caller) {
     n = n->ed1;
   }
   if (!n || n->kind >= ED_CONST_INDEX || !n->def) return;
+  // The value a call through a function pointer returns has no entity of
+  // its own, and the call that produced it was recorded when it was
+  // reduced: recording the pointer again would count one call twice.
+  if (e->kind == ED_CALL && !is_function(n->def)) return;
   typedecl* type = gen_typeof_no_ref(n->def);
   int mode = 0;
   if (type && type->kind == DK_ARRAY)
