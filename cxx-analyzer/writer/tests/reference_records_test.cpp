@@ -403,6 +403,20 @@ TEST_F(ReferenceRecords, FunctionsNamedWithoutACall) {
   EXPECT_EQ(out(), "");
 }
 
+// A function pointer named in an expression (compared with 0, say) is
+// read by the set/read walk of that expression; its completed reference
+// only records the use, so the read is linked once.
+TEST_F(ReferenceRecords, FunctionPointerNamedInAnExpressionIsReadOnce) {
+  in_function(main_fn);
+  defn* p = variable("p", pointer(functype(base(DK_VOID), {})), 1);
+  gen_fref(p, nullptr, at(4, 8), nullptr);
+  gen_complete_frefs(nullptr, 1, nullptr);
+  EXPECT_EQ(out(), "");
+  EXPECT_EQ(gen_use_count(), 1);
+  gen_exprsetsreads(name_of(p, 4, 8));
+  EXPECT_EQ(out(), "LR main p 4.8\n");
+}
+
 TEST_F(ReferenceRecords, OverridesNameTheBaseMember) {
   LanguageFlags = LF_CPP;
   defn* base_class = aggregate("B", DK_CLASS, {}, at(1));
