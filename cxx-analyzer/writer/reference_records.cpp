@@ -299,6 +299,8 @@ std::string fptr_end(defn* d) {
   if (unknown_name(d)) return "";
   std::string name = gen_defname(d);
   bool variable = d->kind == DK_VARIABLE || d->kind == DK_PARAMETER;
+  // A static local without -locals has no entity of its own either.
+  if (variable && !gen_HasEntity(d)) return "";
   if (variable && !gen_IsGlobalVar(d)) return gen_IsTrackedVar(d) ? "^/" + name : "";
   return name;
 }

@@ -78,6 +78,9 @@ int gen_varref_member(expdesc* expr, int mode) {
   }
   if (!is_name(e) || !e->def || levels.empty()) return 0;
   defn* var = e->def;
+  // A variable without an entity (an untracked local, a static local
+  // without -locals) has no elements to link either.
+  if (var->kind != DK_STRUCTMEMB && !gen_HasEntity(var)) return 0;
   std::string written = gen_defname(var);
   std::string base = var->name ? var->name : written;
   std::string path = global_path(written) ? written + "/" + base : "/" + written + "/" + base;
