@@ -920,6 +920,9 @@ int replace(defn* def, int mode) {
   }
 
   char** actuals = nullptr;
+  // Where the operand of defined begins: the use of the name tested is
+  // recorded at the name, not where the reading of it ended.
+  SourcePos operand_at{newest_file(), LineNumber, lx_column};
   if (b->nformals != -1) {
     const bool builtin = (b->flags & MB_BUILTIN) != 0;
     if (builtin && !pp_defined_allowed) {
@@ -948,12 +951,14 @@ int replace(defn* def, int mode) {
       // this body alone.
       const bool was_collecting = (b->flags & MB_COLLECTING) != 0;
       b->flags |= MB_COLLECTING;
+      operand_at = SourcePos{newest_file(), LineNumber, lx_column};
       actuals = builtin ? getactuals(def, 0, GA_DEFINED_PAREN, mode) : getactuals(def, 2, GA_CALL, mode);
       if (!was_collecting) b->flags &= static_cast<uint8_t>(~MB_COLLECTING);
       call_nesting.leave();
     } else {
       if (c != LX_EOI) unget_char();
       if (builtin) {
+        operand_at = SourcePos{newest_file(), LineNumber, lx_column};
         actuals = getactuals(def, 0, GA_DEFINED_BARE, mode);
       } else if ((b->flags & MB_VARIADIC) && def->name[0] == '_' && b->nformals == 1) {
         actuals = nullptr;  // the formal stands for nothing
@@ -978,11 +983,14 @@ int replace(defn* def, int mode) {
     if (builtin) {
       // defined: the operand is the first word of the actual.
       const char* a = actuals[0];
-      while (*a && is_blank(static_cast<signed char>(*a))) ++a;
+      while (*a && is_blank(static_cast<signed char>(*a))) {
+        ++a;
+        ++operand_at.column;
+      }
       size_t n = 0;
       while (a[n] && !is_blank(static_cast<signed char>(a[n]))) ++n;
       char* operand = static_cast<char*>(pool_memdup(a, n, n + 1));
-      const SourcePos pos{newest_file(), LineNumber, lx_column};
+      const SourcePos pos = operand_at;
       defn* found = st_get_macro(operand, 0);
       if (found)
         gen_macrouse(found, pos, 3);

@@ -31,13 +31,11 @@ bool cplusplus() { return (LanguageFlags & LF_ANY_CPP) != 0; }
 bool is_function(const defn* d) { return d && (d->kind == DK_FUNCTION || d->kind == DK_FUNCDECL); }
 bool is_tag(const defn* d) { return d && d->kind == DK_TAG; }
 
-// The member scope of a tag's own type.
-scope* tag_members(const defn* tag) { return is_tag(tag) ? st_get_defof(tag->typeof) : nullptr; }
 
 // A special member of the class: "@" + name for its constructors, "~" +
 // name for its destructor.
 defn* special_member(const defn* tag, char prefix) {
-  scope* members = tag_members(tag);
+  scope* members = sem_tag_members(tag);
   if (!members || !tag->name) return nullptr;
   std::string name(1, prefix);
   name += tag->name;
@@ -45,16 +43,6 @@ defn* special_member(const defn* tag, char prefix) {
 }
 
 bool is_reference_type(const defn* param) { return param && param->typeof && param->typeof->kind == DK_REFERENCE; }
-
-// The class whose constructor or destructor `fn` is: its owning scope's
-// owner, or for a function that belongs to no scope the definition that its
-// name without the leading "@" or "~" finds.
-defn* class_of_special(const defn* fn) {
-  if (!fn) return nullptr;
-  if (fn->defin) return fn->defin->container;
-  if (!fn->name || !fn->name[0]) return nullptr;
-  return st_get_defn(fn->name + 1, 0);
-}
 
 // 1-based position of `value` in the list; 0 when it is not there.
 int list_position(const PoolList* list, const void* value) {
@@ -77,6 +65,18 @@ bool base_listed(const PoolList* list, const defn* base) {
 
 }  // namespace
 
+scope* sem_tag_members(const defn* tag) { return is_tag(tag) ? st_get_defof(tag->typeof) : nullptr; }
+
+defn* sem_class_of_special(const defn* fn) {
+  if (!fn) return nullptr;
+  defn* owner = nullptr;
+  if (fn->defin)
+    owner = fn->defin->container;
+  else if (fn->name && fn->name[0])
+    owner = st_get_defn(fn->name + 1, 0);
+  return is_tag(owner) ? owner : nullptr;
+}
+
 expdesc* sem_build_call_expr(defn* tag, PoolList* types, expdesc* args, expdesc* object, SourcePos pos, int report,
                              int depth) {
   if (!is_tag(tag) || depth - 1 < 0) return nullptr;
@@ -95,9 +95,9 @@ expdesc* sem_build_ctor_expr(defn* fn, defn* cls, expdesc* object, PoolList* lis
                              int depth) {
   if (depth - 1 < 0) return nullptr;
   const int d = depth - 1;
-  defn* owner = cls ? cls : class_of_special(fn);
+  defn* owner = cls ? cls : sem_class_of_special(fn);
   if (!is_tag(owner)) return nullptr;
-  scope* members = tag_members(owner);
+  scope* members = sem_tag_members(owner);
   if (!members) return nullptr;
   expdesc* result = nullptr;
   int listed = 0;

@@ -20,6 +20,13 @@ struct PoolList;
 // The depth callers start the construction routines with.
 constexpr int kConstructionDepth = 10;
 
+// The class whose constructor or destructor `fn` is: its owning scope's
+// owner, or for a function that belongs to no scope the definition that its
+// name without the leading "@" or "~" finds. Null when that is no class tag.
+defn* sem_class_of_special(const defn* fn);
+// The member scope of a class tag's own type; null for anything else.
+scope* sem_tag_members(const defn* tag);
+
 // The constructor call that builds an object of class `tag` with the
 // argument types `types` and arguments `args`, on `object`; when the class
 // declares no constructor and `report` is 0, the implicit constructions of

@@ -6,27 +6,6 @@
 #include "pool.h"
 #include "type_queries.h"
 
-namespace {
-
-// The class whose constructor or destructor `fn` is: the owner of the scope
-// that holds it, or, for a function in no scope, the name found from the
-// current scope for its name without the leading '@' or '~'. Null when that
-// is not a class tag.
-defn* class_of_special(const defn* fn) {
-  if (!fn) return nullptr;
-  defn* owner = nullptr;
-  if (fn->defin) {
-    owner = fn->defin->container;
-  } else if (fn->name && fn->name[0]) {
-    owner = st_get_defn(fn->name + 1, 0);
-  }
-  return owner && owner->kind == DK_TAG ? owner : nullptr;
-}
-
-scope* members_of(defn* tag) { return st_get_defof(st_get_typeof(tag)); }
-
-}  // namespace
-
 void sem_scope_destructors(scope* s) {
   if (!s) return;
   for (defn* d = s->firstdefn; d; d = d->scopenext) {
@@ -37,9 +16,7 @@ void sem_scope_destructors(scope* s) {
 }
 
 void sem_member_destructors(defn* fn) {
-  defn* cls = class_of_special(fn);
-  if (!cls) return;
-  scope* members = members_of(cls);
+  scope* members = sem_tag_members(sem_class_of_special(fn));
   if (!members) return;
   for (defn* m = members->firstdefn; m; m = m->scopenext) {
     if (m->kind != DK_STRUCTMEMB) continue;

@@ -360,7 +360,12 @@ int lx_identifier_rule() {
       return tok::TYPE_NAME;
     }
   }
-  if ((lx_lookup_typename == 5 || has(lx_previous, 9)) && n == tok::IDENTIFIER && lx_previous != tok::TKN_TYPENAME) {
+  // A name after struct, union, class or enum is a tag name, known or not
+  // yet: the declaration "struct point corner;" in a struct body names the
+  // tag point and is no unknown type to correct.
+  const bool tag_name = has(lx_previous, 5) || lx_previous == tok::ENUM;
+  if ((lx_lookup_typename == 5 || has(lx_previous, 9)) && n == tok::IDENTIFIER && lx_previous != tok::TKN_TYPENAME &&
+      !tag_name) {
     // Two names in a row where a declaration begins: the first is a type.
     if (defn* type = st_get_defn(lx_token.text, DK_TYPEDEF)) {
       lx_token.def = type;

@@ -79,9 +79,9 @@ void add_unique(defn* tag, const char* path) {
   e.path = xstrdup(path);
 }
 
-// An unnamed aggregate type under a member: its own type, or that of an
-// unnamed tag behind a rename.
-typedecl* unnamed_aggregate(symrec* type) {
+}  // namespace
+
+typedecl* gen_unnamed_aggregate(symrec* type) {
   if (type && type->kind == DK_RENAME) {
     defn* tag = st_as_defn(static_cast<typedecl*>(type)->typeof);
     if (!tag || tag->kind != DK_TAG || !(tag->flags & TAG_UNNAMED)) return nullptr;
@@ -90,8 +90,6 @@ typedecl* unnamed_aggregate(symrec* type) {
   typedecl* t = st_as_typedecl(type);
   return t && t->kind >= DK_STRUCT ? t : nullptr;
 }
-
-}  // namespace
 
 void gen_reset_class_guard() { class_guard = nullptr; }
 
@@ -257,7 +255,7 @@ void gen_anonmember(defn* first, const char* prefix, SourcePos pos, int depth) {
       VdbPos p = at(pos);
       vdb_link('h', "@", VdbQuote::as_needed, text.c_str(), VdbQuote::as_needed, &p);
     }
-    typedecl* inner = unnamed_aggregate(d->typeof);
+    typedecl* inner = gen_unnamed_aggregate(d->typeof);
     scope* members = gen_members_of(inner);
     if (members && st_get_first_defn(members))
       gen_anonmember(st_get_first_defn(members), (str(prefix) + "." + str(d->name)).c_str(), pos, depth + 1);

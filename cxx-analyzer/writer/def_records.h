@@ -92,6 +92,9 @@ void gen_fnptrparams_from(symrec* type, const std::string& source, const char* p
 const char* AggregateDef(char kind_letter, defn* tag, const char* path, int mode);
 void gen_inline_aggr(typedecl* type, const char* name, const char* parent, SourcePos pos, int restore);
 void gen_anonmember(defn* first, const char* prefix, SourcePos pos, int depth);
+// An unnamed aggregate type under a member: its own type, or that of an
+// unnamed tag behind a rename. Only these nest the member paths above.
+typedecl* gen_unnamed_aggregate(symrec* type);
 void gen_class_members(defn* cls);
 // Forgets the class guard of gen_class_members (start of a compilation).
 void gen_reset_class_guard();

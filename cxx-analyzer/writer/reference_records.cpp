@@ -229,6 +229,10 @@ void expr_call(expdesc* e, defn* caller) {
     n = n->ed1;
   }
   if (!n || n->kind >= ED_CONST_INDEX || !n->def) return;
+  // The value a call through a function pointer returns has no entity of
+  // its own, and the call that produced it was recorded when it was
+  // reduced: recording the pointer again would count one call twice.
+  if (e->kind == ED_CALL && !is_function(n->def)) return;
   typedecl* type = gen_typeof_no_ref(n->def);
   int mode = 0;
   if (type && type->kind == DK_ARRAY)
@@ -295,6 +299,8 @@ std::string fptr_end(defn* d) {
   if (unknown_name(d)) return "";
   std::string name = gen_defname(d);
   bool variable = d->kind == DK_VARIABLE || d->kind == DK_PARAMETER;
+  // A static local without -locals has no entity of its own either.
+  if (variable && !gen_HasEntity(d)) return "";
   if (variable && !gen_IsGlobalVar(d)) return gen_IsTrackedVar(d) ? "^/" + name : "";
   return name;
 }
@@ -416,12 +422,18 @@ PoolList* gen_drop_frefs() {
 
 namespace {
 
-// The member of an initialized definition that a path text of member
-// numbers reaches (array levels are passed over; members count from 1);
-// null when a number selects no member or a level is no aggregate.
-defn* member_at_path(defn* def, const char* text) {
-  defn* reached = def;
-  symrec* type = def->typeof;
+// What a path text of element numbers reaches inside an initialized
+// definition: each number takes one level of the braced lists. At an array
+// level it is the element's index and the array stays what is reached; at an
+// aggregate it selects the n-th member (counting from 1). `def` is null when
+// a number selects no member or a level is neither array nor aggregate.
+struct PathEnd {
+  defn* def;
+  symrec* type;  // the type at the end of the path: the element's for an array
+};
+
+PathEnd member_at_path(defn* def, const char* text) {
+  PathEnd end{def, def->typeof};
   for (const char* p = text; *p;) {
     if (*p < '0' || *p > '9') {
       p++;
@@ -432,22 +444,23 @@ defn* member_at_path(defn* def, const char* text) {
       if (n < 1000000) n = n * 10 + (*p - '0');
       p++;
     }
-    typedecl* t = plain_type(type);
-    for (int guard = 0; t && t->kind == DK_ARRAY && guard < 1000; guard++) t = plain_type(t->typeof);
+    typedecl* t = plain_type(end.type);
+    if (t && t->kind == DK_ARRAY) {
+      end.type = t->typeof;
+      continue;
+    }
     scope* members = gen_members_of(t);
-    if (!members) return nullptr;
     defn* member = nullptr;
     long i = 0;
-    for (defn* d = st_get_first_defn(members); d; d = d->scopenext)
+    for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = d->scopenext)
       if (d->kind == DK_STRUCTMEMB && ++i == n) {
         member = d;
         break;
       }
-    if (!member) return nullptr;
-    reached = member;
-    type = member->typeof;
+    if (!member) return PathEnd{nullptr, nullptr};
+    end = PathEnd{member, member->typeof};
   }
-  return reached;
+  return end;
 }
 
 // A function pointer, or an array of them.
@@ -460,6 +473,14 @@ bool holds_fptr(defn* d) {
 
 void read_reference(defn* target, SourcePos pos) {
   if (nound_hides(target) || unknown_name(target) || !gen_HasEntity(target)) return;
+  // A function pointer (a variable, parameter or member) named in an
+  // expression is read there: the set/read walk of that expression links
+  // it, qualified by its function when it is a local ("^/how"), which a
+  // link to its bare written name here would only repeat, or name wrongly.
+  if (!is_function(target)) {
+    gen_addref('i', target, pos);
+    return;
+  }
   VdbPos p = at(pos);
   vdb_link('R', gen_link_source(nullptr), VdbQuote::as_needed, gen_defname(target), VdbQuote::as_needed, &p);
   gen_addref('i', target, pos);
@@ -480,7 +501,8 @@ void complete_one(defn* def, const Fref& ref) {
     read_reference(target, pos);
     return;
   }
-  defn* pointer = ref.text ? member_at_path(def, ref.text) : def;
+  PathEnd end = ref.text ? member_at_path(def, ref.text) : PathEnd{def, def->typeof};
+  defn* pointer = end.def;
   if (!pointer) return;
   // A definition that holds no function pointer (a reference left over from
   // an earlier statement) cannot call the function: it stays a reference
@@ -489,7 +511,7 @@ void complete_one(defn* def, const Fref& ref) {
     read_reference(target, pos);
     return;
   }
-  emitCallFptr(pointer, gen_resolve_to_fptr(pointer->typeof, target, pos), pos);
+  emitCallFptr(pointer, gen_resolve_to_fptr(end.type, target, pos), pos);
   gen_addref('i', target, pos);
 }
 

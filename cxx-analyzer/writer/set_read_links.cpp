@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "def_records.h"
 #include "diag.h"
 #include "option_words.h"
 #include "ref_records.h"
@@ -77,6 +78,9 @@ int gen_varref_member(expdesc* expr, int mode) {
   }
   if (!is_name(e) || !e->def || levels.empty()) return 0;
   defn* var = e->def;
+  // A variable without an entity (an untracked local, a static local
+  // without -locals) has no elements to link either.
+  if (var->kind != DK_STRUCTMEMB && !gen_HasEntity(var)) return 0;
   std::string written = gen_defname(var);
   std::string base = var->name ? var->name : written;
   std::string path = global_path(written) ? written + "/" + base : "/" + written + "/" + base;
@@ -117,22 +121,33 @@ int gen_varref_qual(expdesc* expr, int mode) {
     if (var == this_variable()) return 0;
     return gen_varref(expr->def, mode, pos_of(expr));
   }
+  // The member paths are the entities the variable's definition wrote: its
+  // own members, and below a member of an unnamed aggregate that one's
+  // members, each named by the path of plain names to it and its own
+  // written name ("box./#shape/corner"). A selection that reaches further
+  // (into a member of a named aggregate) is an access of the deepest path
+  // written.
+  size_t outermost = chain.size() - 2;
+  while (outermost > 0 && gen_unnamed_aggregate(chain[outermost]->def->typeof)) outermost--;
   std::string written = gen_defname(var);
-  std::string path = written;
-  if (!(gen_IsGlobalVar(var) && global_path(written))) path.insert(0, "/");
+  std::string prefix = written;
+  if (!(gen_IsGlobalVar(var) && global_path(written))) prefix.insert(0, "/");
   std::string source = gen_link_source(nullptr);
   char letter = letter_of(mode);
   // From the innermost member outwards; the last level is the full path.
-  for (size_t i = chain.size() - 1; i-- > 0;) {
+  for (size_t i = chain.size() - 1; i-- > outermost;) {
     expdesc* level = chain[i];
-    path += ".";
-    path += level->def->name ? level->def->name : gen_defname(level->def);
-    if (i == 0) break;
+    std::string path = prefix + "." + gen_defname(level->def);
+    prefix += ".";
+    prefix += level->def->name ? level->def->name : gen_defname(level->def);
+    if (i == outermost) {
+      gen_link_at(letter, source.c_str(), path.c_str(), false, gen_current_function(), pos_of(level));
+      break;
+    }
     VdbPos p{level->pos.line, level->pos.column};
     vdb_link('q', path.c_str(), VdbQuote::as_needed, "|", VdbQuote::as_needed, &p);
     vdb_link(letter, source.c_str(), VdbQuote::as_needed, path.c_str(), VdbQuote::as_needed);
   }
-  gen_link_at(letter, source.c_str(), path.c_str(), false, gen_current_function(), pos_of(expr));
   return 1;
 }
 
@@ -174,30 +189,48 @@ int gen_varref_index(expdesc* expr, int mode) {
   if (!member && !gen_HasEntity(var)) return 0;
   if (base > 0 && !global_path(path)) path.insert(0, "/");
   std::string plain = var->name ? var->name : written;
+  // `path` grows by plain names and index texts; `target` is the entity of
+  // the level reached. A member level names the member entity its
+  // variable's definition wrote (the path to it and its written name) as
+  // long as no index stands before it and each member passed is of an
+  // unnamed aggregate; any other level is an element path of its own, made
+  // by "Iv".
+  std::string target = path;
   bool last_index = false;
+  bool written_path = true;
   bool first = true;
   for (int i = base - 1; i >= 0; i--) {
     const Level& level = chain[i];
+    std::string lead = first ? "/" + plain : "";
     if (level.index) {
-      path += (first ? "/" + plain : "") + level.text;
+      path += lead + level.text;
+      target = path;
       vdb_entity('I', 'v', path.c_str());
       last_index = true;
+      written_path = false;
     } else {
-      path += (first ? "/" + plain : "") + "." + level.text;
-      if (last_index) vdb_entity('I', 'v', path.c_str());
+      std::string member_entity = path + lead + "." + gen_defname(level.def);
+      path += lead + "." + level.text;
+      if (written_path) {
+        target = member_entity;
+      } else {
+        target = path;
+        vdb_entity('I', 'v', path.c_str());
+      }
+      written_path = written_path && gen_unnamed_aggregate(level.def->typeof);
       last_index = false;
     }
     first = false;
   }
   char letter = letter_of(mode);
   std::string source = gen_link_source(nullptr);
-  gen_link_at(letter, source.c_str(), last_index ? "@" : path.c_str(), false, gen_current_function(), pos_of(expr));
+  gen_link_at(letter, source.c_str(), last_index ? "@" : target.c_str(), false, gen_current_function(), pos_of(expr));
   for (int i = base - 1; i >= 0; i--) {
     const Level& level = chain[i];
     if (!level.def) continue;
     std::string name = gen_defname(level.def);
     VdbPos p{level.pos.line, level.pos.column};
-    vdb_link(letter, path.c_str(), VdbQuote::as_needed, name.c_str(), VdbQuote::as_needed);
+    vdb_link(letter, target.c_str(), VdbQuote::as_needed, name.c_str(), VdbQuote::as_needed);
     vdb_link('q', name.c_str(), VdbQuote::as_needed, "|", VdbQuote::as_needed, &p);
   }
   return 1;

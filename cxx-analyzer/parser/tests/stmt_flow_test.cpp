@@ -352,6 +352,31 @@ TEST(StmtFlow, MemberInitializerForms) {
   EXPECT_EQ(r.only({"gcf_", "gen_call ", "qcm_info1 ClConstr", "gen_exprsetsreads"}), want) << r.all();
 }
 
+
+// The same forms braced (C++11): the '{' after a member or base name opens
+// its initializer (no syntax error); each braced initializer is a
+// modification of the name with its arguments, the empty one without, a
+// name without definition gives its arguments alone; the list is still out
+// of declaration order.
+TEST(StmtFlow, BracedMemberInitializers) {
+  Recorded r = record("struct M { M(int); };\n"
+                      "struct B { B(int); };\n"
+                      "struct X : B { int a; M m; X(); };\n"
+                      "int g;\n"
+                      "X::X() : B{g}, m{g}, a{}, nosuch{4} { }\n",
+                      "t.cpp", {"-c11"});
+  EXPECT_EQ(r.messages.find("syntax"), std::string::npos) << r.messages;
+  std::vector<std::string> want = {"gen_exprsetsreads mod(B,g)",
+                                   "gen_exprsetsreads mod(m,g)",
+                                   "gen_exprsetsreads mod(a,-)",
+                                   "gen_exprsetsreads -",
+                                   "gcf_node 1 Block 5:36 0:0 5:36 [] \"\" df[]",
+                                   "qcm_info1 ClConstr 5:7 5:36 -",
+                                   "gcf_node 2 Block 5:36 0:0 5:36 [] \"\" df[]",
+                                   "gcf_node 3 Block 5:7 0:0 5:36 [] \"\" df[* * *]",
+                                   "gcf_node 4 Function 5:36 0:0 5:38 [3 1 2] \"@X\" df[]"};
+  EXPECT_EQ(r.only({"gcf_", "gen_call ", "qcm_info1 ClConstr", "gen_exprsetsreads"}), want) << r.all();
+}
 }  // namespace
 
 namespace {

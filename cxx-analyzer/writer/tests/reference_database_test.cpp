@@ -15,6 +15,8 @@
 // through a local pointer, through a table element, the value a function
 // returns, a static function defined after the call, and passes a function
 // as an argument; it sets and reads globals, array elements and members.
+// tables() holds a static table of function pointers, an entity only under
+// -locals, and calls through it.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -274,6 +274,15 @@ TEST_F(ReferenceRecords, TableOfFunctionPointersCompletesItsForwardReferences) {
             "Lc table f 3.30\nLq table | 3.30\nLq f | 3.30\n");
   gen_complete_frefs(table, 1, nullptr);
   EXPECT_EQ(out(), "");
+  // The element paths of its braced list: each number is an element of
+  // the table, which is the pointer called.
+  defn* grid = variable("grid", array(array(pointer(functype(base(DK_VOID), {})), 2), 2), 4);
+  gen_fref(f, nullptr, at(4, 30), "1.2");
+  gen_fref(g, nullptr, at(4, 33), "2.1");
+  gen_complete_frefs(grid, 1, nullptr);
+  EXPECT_EQ(out(),
+            "Lc grid g 4.33\nLq grid | 4.33\nLq g | 4.33\n"
+            "Lc grid f 4.30\nLq grid | 4.30\nLq f | 4.30\n");
 }
 
 TEST_F(ReferenceRecords, DroppedForwardReferencesAreAnsweredAndCompletedLater) {
@@ -299,12 +308,16 @@ TEST_F(ReferenceRecords, ForwardReferencesWithMemberPaths) {
     const char* text;
     const char* expected;
   } cases[] = {
-      // Array levels take no number: the second member of the element.
-      {"2", "Lc run f 5.10\nLq run | 5.10\nLq f | 5.10\n"},
+      // Each number takes one level: the element's index, then the
+      // member: the second member of the second element.
+      {"2.2", "Lc run f 5.10\nLq run | 5.10\nLq f | 5.10\n"},
       // A number that selects no member, a level that is no aggregate.
-      {"3", ""},
-      {"0", ""},
-      {"1.1", ""},
+      {"1.3", ""},
+      {"1.0", ""},
+      {"1.2.1", ""},
+      // An element, or a member, that holds no function pointer: read.
+      {"2", "LR . f 5.10\n"},
+      {"1.1", "LR . f 5.10\n"},
       // A plain reference: read.
       {"P", "LR . f 5.10\n"},
   };
@@ -388,6 +401,20 @@ TEST_F(ReferenceRecords, FunctionsNamedWithoutACall) {
   gen_fref(unknown, nullptr, at(4, 12), nullptr);
   gen_complete_frefs(nullptr, 1, nullptr);
   EXPECT_EQ(out(), "");
+}
+
+// A function pointer named in an expression (compared with 0, say) is
+// read by the set/read walk of that expression; its completed reference
+// only records the use, so the read is linked once.
+TEST_F(ReferenceRecords, FunctionPointerNamedInAnExpressionIsReadOnce) {
+  in_function(main_fn);
+  defn* p = variable("p", pointer(functype(base(DK_VOID), {})), 1);
+  gen_fref(p, nullptr, at(4, 8), nullptr);
+  gen_complete_frefs(nullptr, 1, nullptr);
+  EXPECT_EQ(out(), "");
+  EXPECT_EQ(gen_use_count(), 1);
+  gen_exprsetsreads(name_of(p, 4, 8));
+  EXPECT_EQ(out(), "LR main p 4.8\n");
 }
 
 TEST_F(ReferenceRecords, OverridesNameTheBaseMember) {
@@ -642,10 +669,55 @@ TEST_F(ReferenceRecords, ElementAndMemberPathsAreBounded) {
   expdesc* sel = name_of(s, 5, 1);
   sel = expr(ED_NAME, at(5, 3), sel, nullptr, m);
   EXPECT_EQ(gen_varaccess(sel, 1), 1);
-  EXPECT_EQ(out(), "LR main /s.m 5.3\n");
+  // The member entity the definition of s wrote: the path and the
+  // member's written name.
+  EXPECT_EQ(out(), "LR main /s./#t/m 5.3\n");
   for (int i = 0; i < 25; i++) sel = expr(ED_NAME, at(5, 3), sel, nullptr, m);
   EXPECT_EQ(gen_varaccess(sel, 1), 0);
   EXPECT_EQ(out(), "");
+  opt_trkmem = 0;
+}
+
+// Under -trkmem the member paths are the entities the definition of the
+// variable wrote: its own members, and the members of an unnamed aggregate
+// below one, each named by the path of plain names and the member's written
+// name. A selection reaching into a member of a named aggregate is an
+// access of the deepest path written; with -trkarray as well such a level
+// is made an element path of its own ("Iv").
+TEST_F(ReferenceRecords, MemberPathsNameTheMembersTheDefinitionWrote) {
+  in_function(main_fn);
+  defn* point = aggregate("point", DK_STRUCT, {{"x", base(DK_INT)}}, at(1));
+  defn* shape = aggregate("shape", DK_STRUCT, {{"corner", rename(point)}}, at(2));
+  defn* box = variable("box", rename(shape), 4);
+  auto member = [&](const char* plain, const char* written, symrec* type) {
+    defn* m = def(DK_STRUCTMEMB, plain, type, at(2));
+    m->text = pool_strdup(written);
+    return m;
+  };
+  defn* x = member("x", "/#point/x", base(DK_INT));
+  defn* corner = member("corner", "/#shape/corner", rename(point));
+  defn* in = member("in", "/#shape/in", base(DK_STRUCT));  // of an unnamed struct
+  defn* y = member("y", "/#shape/y", base(DK_INT));
+  auto select = [&](expdesc* object, defn* m, int column) { return expr(ED_NAME, at(5, column), object, nullptr, m); };
+  expdesc* corner_x = select(select(name_of(box, 5, 4), corner, 8), x, 15);
+  expdesc* in_y = select(select(name_of(box, 5, 4), in, 8), y, 11);
+  opt_trkmem = 1;
+  EXPECT_EQ(gen_varaccess(corner_x, 2), 1);
+  EXPECT_EQ(out(), "LS main /box./#shape/corner 5.8\n");
+  EXPECT_EQ(gen_varaccess(in_y, 1), 1);
+  EXPECT_EQ(out(), "Lq /box./#shape/in | 5.8\nLR main /box./#shape/in\nLR main /box.in./#shape/y 5.11\n");
+  opt_trkarray = 1;
+  EXPECT_EQ(gen_varaccess(corner_x->ed1, 2), 1);
+  EXPECT_EQ(out(), "LS main /box/box./#shape/corner 5.8\nLS /box/box./#shape/corner /#shape/corner\n"
+                   "Lq /#shape/corner | 5.8\n");
+  EXPECT_EQ(gen_varaccess(corner_x, 2), 1);
+  EXPECT_EQ(out(),
+            "Iv /box/box.corner.x\nLS main /box/box.corner.x 5.15\n"
+            "LS /box/box.corner.x /#shape/corner\nLq /#shape/corner | 5.8\n"
+            "LS /box/box.corner.x /#point/x\nLq /#point/x | 5.15\n");
+  EXPECT_EQ(gen_varaccess(in_y, 1), 1);
+  EXPECT_EQ(occurrences(out(), "LR main /box/box.in./#shape/y 5.11\n"), 1u);
+  opt_trkarray = 0;
   opt_trkmem = 0;
 }
 

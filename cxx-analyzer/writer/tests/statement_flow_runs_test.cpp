@@ -21,14 +21,34 @@
 
 namespace {
 
-TEST(StatementFlowRuns, FlowNodesAndStatementMetrics) {
+// The statement fixtures through the real binary with -genflow and -genqcf:
+// the flow and metrics files against a golden; no syntax error.
+struct FlowCase {
+  const char* golden;
+  std::vector<std::string> args;
+};
+
+class StatementFlowRuns : public ::testing::TestWithParam<FlowCase> {};
+
+TEST_P(StatementFlowRuns, MatchGolden) {
+  const FlowCase& c = GetParam();
   RunScratch scratch("statements");
   scratch.make_dir("flow");
   scratch.make_dir("qcf");
-  RunResult run = run_velmor_nolk(scratch, {"-genflow../flow", "-genqcf../qcf", "-o../out.vdb", "stmts.c", "classes.cpp"});
+  std::vector<std::string> args = {"-genflow../flow", "-genqcf../qcf", "-o../out.vdb"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  RunResult run = run_velmor_nolk(scratch, args);
   EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("syntax"), std::string::npos) << run.out;
   std::string text = "-- flow\n" + flow_listing(scratch, "flow") + "-- qcf\n" + flow_listing(scratch, "qcf");
-  EXPECT_EQ(text, runs_golden("statement_flow", text));
+  EXPECT_EQ(text, runs_golden(c.golden, text));
 }
+
+// braced.cpp (C++11): braced member and base initializers, one with an
+// expression, one empty, out of declaration order.
+INSTANTIATE_TEST_SUITE_P(Fixtures, StatementFlowRuns,
+                         ::testing::Values(FlowCase{"statement_flow", {"stmts.c", "classes.cpp"}},
+                                           FlowCase{"statement_flow_braced", {"-c11", "braced.cpp"}}),
+                         [](const ::testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.golden); });
 
 }  // namespace
