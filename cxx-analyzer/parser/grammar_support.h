@@ -7,6 +7,7 @@
 
 #include "decl_actions.h"
 #include "declarations.h"
+#include "dialect_actions.h"
 #include "diag.h"
 #include "expr_actions.h"
 #include "lookahead.h"
