@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "class_actions.h"
 #include "decl_actions.h"
 #include "declarations.h"
 #include "dialect_actions.h"
