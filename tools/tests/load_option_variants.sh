@@ -1,19 +1,22 @@
 #!/bin/sh
-# The definition fixture set of the writer's tests, analysed under each option
-# that changes its records and in both output forms, loads into the
-# repository with no failure: every link names an entity the database
-# defines.
-#   sh load_option_variants.sh NOLK TCLSH PACKAGE SCHEMA CHECKER TREE
+# A fixture tree, analysed under each option that changes its records and in
+# both output forms, loads into the repository with no failure: every link
+# names an entity the database defines.
+#   sh load_option_variants.sh NOLK TCLSH PACKAGE SCHEMA CHECKER TREE [RUN...]
+# A RUN is OPTIONS:SOURCES, each a comma-separated list ("-neu:tasks.c",
+# ":main.c,plain.cpp"). Without RUNs: the definition fixture set of the
+# writer's tests under no option, -locals, -nomacs, -uaggr, -nound and -ccs.
 set -eu
 nolk=$1 tclsh=$2 package=$3 schema=$4 checker=$5 tree=$6
+shift 6
+[ $# -gt 0 ] || set -- ":main.c,plain.cpp" "-locals:main.c,plain.cpp" "-nomacs:main.c,plain.cpp" \
+  "-uaggr:main.c,plain.cpp" "-nound:main.c,plain.cpp" "-ccs:byte.c"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$tree"
 failed=0
-for option in none -locals -nomacs -uaggr -nound -ccs; do
-  sources="main.c plain.cpp"
-  [ "$option" = -ccs ] && sources=byte.c
-  [ "$option" = none ] && option=
+for run in "$@"; do
+  options=$(echo "${run%%:*}" | tr ',' ' ') sources=$(echo "${run#*:}" | tr ',' ' ')
   for mode in genvdb single; do
     rm -rf "$scratch/db" "$scratch/out.vdb"
     case $mode in
@@ -21,12 +24,12 @@ for option in none -locals -nomacs -uaggr -nound -ccs; do
       single) target=-o"$scratch/out.vdb"; database="$scratch/out.vdb" ;;
     esac
     # shellcheck disable=SC2086
-    "$nolk" $option "$target" $sources >"$scratch/nolk.out" 2>&1 || {
-      cat "$scratch/nolk.out"; echo "velmor-nolk $option $mode failed"; failed=1; continue; }
+    "$nolk" $options "$target" $sources >"$scratch/nolk.out" 2>&1 || {
+      cat "$scratch/nolk.out"; echo "velmor-nolk $options $sources ($mode) failed"; failed=1; continue; }
     "$tclsh" "$checker" "$package" "$schema" "$database" >"$scratch/load.out" 2>&1 || true
     if ! grep -qx 'log lines reporting a failure: 0' "$scratch/load.out"; then
       cat "$scratch/load.out"
-      echo "loading the database of ${option:-no option} ($mode) reported failures"
+      echo "loading the database of $sources under ${options:-no option} ($mode) reported failures"
       failed=1
     fi
   done
