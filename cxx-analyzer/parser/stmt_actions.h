@@ -117,6 +117,9 @@ void yy_function_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_b
 // its pending run becomes a "Block", then the "Function" node from `open`
 // to `close` holds the body's nodes.
 void yy_body_flow_end(const StmtValue& body, SourcePos open, SourcePos close);
+// A replayed member function with a function-try-block: the try form's end,
+// written in the body's own file.
+void yy_delayed_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_block);
 
 // ---- member initializers ----
 void yy_member_init_list_first(YYSTYPE* out, const YYSTYPE& init);

@@ -60,6 +60,6 @@ std::string database_listing(const RunScratch& scratch, const std::string& dbdir
                              const std::string& dirmap = "");
 
 // Every file of a flow or metrics folder as "== name" and its lines, the
-// scratch directory in a name written as "$ROOT"; a metrics file's header
+// scratch directory in file names written "$ROOT"; a metrics file's header
 // (it holds the time of the run) is left out.
 std::string flow_listing(const RunScratch& scratch, const std::string& dir);
