@@ -61,6 +61,19 @@ TEST(ClassTable, HeadsAccessAndFriends) {
   });
 }
 
+// A class template declared without body takes the pending template
+// parameter scope as its member scope; its definition reuses the tag.
+TEST(ClassTable, TemplateDeclaredBeforeItsDefinition) {
+  SymbolDump d = dump_source("template <class T> class F;\ntemplate <class T> class F { T t; };\nF<int> *p;\n", "-c11",
+                             "t.cpp");
+  EXPECT_EQ(d.named("F"), std::vector<std::string>{"tag F in $GLOBAL$ flags:4 stcl:0 qual:0 : class(-1)"})
+      << all_lines(d);
+  // The member's type names the parameter T of the scope that F took over.
+  std::string member = d.one("structmemb", "t");
+  EXPECT_NE(member.find(" : rename T"), std::string::npos) << all_lines(d);
+  EXPECT_EQ(d.messages.find("syntax error"), std::string::npos) << d.messages;
+}
+
 TEST(ClassTable, BaseClassesAndInjectedNames) {
   check_rows({
       {"a class with a base clause declares its own name in its scope",
