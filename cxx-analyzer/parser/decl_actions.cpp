@@ -188,6 +188,10 @@ void yy_declaration_without_declarators(YYSTYPE* out, DeclSpec* ds) {
   typedecl* t = ds->typedecl;
   yy_fresh(out);
   out->stmt.pos = lx_pos;
+  // The class a declaration without declarators names: under a template
+  // head or in an explicit instantiation it is the entity marked.
+  if (t && t->kind == DK_RENAME && t->typeof && t->typeof->kind == DK_TAG)
+    out->stmt.last_def = static_cast<defn*>(t->typeof);
   gen_complete_frefs(nullptr, 1, nullptr);
   sem_hoist_anon_members(t);
   sem_count_statement();
@@ -1053,6 +1057,10 @@ void yy_delayed_function_head(YYSTYPE* out, const YYSTYPE& special) {
   prev_function = cur_function;
   cur_function = f;
   lx_lookup_typename = 1;
+  // The end of the previous definition may have been reduced after this
+  // token was read, and cleared the count the token brought.
+  if (lx_token.code == tok::SPECIAL_TOKEN) fct_linecount = lx_token.saved_fct_linecount;
   yy_fresh(out);
   out->head.outer_scope = current;
+  out->head.fct_linecount = fct_linecount;
 }

@@ -16,6 +16,7 @@
 #include "stmt_actions.h"
 #include "streams.h"
 #include "symtab.h"
+#include "template_actions.h"
 #include "token.h"
 #include "token_codes.h"
 #include "token_queue.h"

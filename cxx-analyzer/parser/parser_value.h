@@ -123,10 +123,12 @@ struct StmtValue {
   defn* last_def;  // a declaration: the definition of its last declarator
 };
 
-// The head of a function definition (declarator_part) and of a template
-// declaration: the scope to return to when the definition ends.
+// The head of a function definition (declarator_part), of a template
+// declaration and of a replayed member-function body (dmf_head): the scope to
+// return to when the definition ends.
 struct HeadValue {
   scope* outer_scope;
+  int32_t fct_linecount;  // a replayed body: the code lines its token brought
 };
 
 // A dimension and its opening bracket: the identifier-lookup mode in force

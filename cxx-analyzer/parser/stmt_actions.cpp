@@ -604,6 +604,25 @@ void yy_function_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_b
   yy_function_end(out, head, nullptr, t.pos, 0);
 }
 
+void yy_delayed_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_block) {
+  StmtValue t = try_block.stmt;
+  yy_reopen(head.head.outer_scope);
+  gen_complete_frefs(nullptr, 1, nullptr);
+  if (is_destructor(cur_function)) sem_member_destructors(cur_function);
+  // A handler list ends only at the token after it: the next replayed
+  // body's token, which has switched the writer to that body's file, or the
+  // end of input. The function ends in its own file, at its last brace, with
+  // the count of lines its own token brought.
+  filedef* next = lx_token.pos.file;
+  bool elsewhere = t.pos2.file && next != t.pos2.file;
+  if (elsewhere) gen_append_file(t.pos2.file);
+  gen_endfunc(cur_function, t.pos2.line, head.head.fct_linecount + 1, prev_function);
+  function_node(t.pos, t.pos2, t.flow);
+  yy_function_end(out, head, nullptr, t.pos, 0);
+  // Back to the next body's file, now that no function is open.
+  if (elsewhere && next) gen_append_file(next);
+}
+
 void yy_function_try_block(YYSTYPE* out, const YYSTYPE& keyword, const YYSTYPE& colon, const YYSTYPE& inits,
                            const YYSTYPE& body, const YYSTYPE& handlers) {
   StmtValue c = body.stmt;

@@ -113,6 +113,9 @@ void yy_function_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* kr, 
 void yy_delayed_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* colon, const YYSTYPE* inits,
                          const YYSTYPE& brace, const YYSTYPE& body, const YYSTYPE& close, int special);
 void yy_function_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_block);
+// A replayed member function with a function-try-block: the try form's end,
+// written in the body's own file.
+void yy_delayed_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_block);
 
 // ---- member initializers ----
 void yy_member_init_list_first(YYSTYPE* out, const YYSTYPE& init);

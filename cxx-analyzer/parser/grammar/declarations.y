@@ -3,7 +3,16 @@ declaration: declaration_specifiers ';' { yy_declaration_without_declarators(&$$
   | declaration_specifiers init_declarator_list ';' { yy_declaration(&$$, &$1.ds, $2); }
   | linkage_block { yy_fresh(&$$); $$.stmt.pos = lx_pos; sem_count_statement(); lx_lookup_typename = 1; }
   | namespace_item { yy_fresh(&$$); $$.stmt.pos = lx_pos; sem_count_statement(); lx_lookup_typename = 1; }
-  | alias_declaration { yy_fresh(&$$); $$.stmt.pos = lx_pos; sem_count_statement(); lx_lookup_typename = 1; }
+  | alias_declaration {
+      defn* alias = $1.tok.def;
+      const PoolNode* expansion = $1.tok.expansion;
+      yy_fresh(&$$);
+      $$.stmt.pos = lx_pos;
+      $$.stmt.last_def = alias;
+      $$.stmt.expansion = expansion;
+      sem_count_statement();
+      lx_lookup_typename = 1;
+    }
   | opaque_enum_declaration { yy_fresh(&$$); $$.stmt.pos = lx_pos; sem_count_statement(); lx_lookup_typename = 1; }
   | STATIC_ASSERT '(' constant_expr ',' constant_expr ')' ';' { yy_static_assert($3); yy_fresh(&$$); $$.stmt.pos = lx_pos; }
   | error ';' {

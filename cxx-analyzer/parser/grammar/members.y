@@ -66,7 +66,7 @@ delayed_member_function: dmf_head '{' statement_list '}' { yy_delayed_body_end(&
   | dmf_head ':' member_initializer_list '{' statement_list '}' {
       yy_delayed_body_end(&$$, $1, &$2, &$3, $4, $5, $6, 1);
     }
-  | dmf_head function_try_block { yy_function_try_end(&$$, $1, $2); }
+  | dmf_head function_try_block { yy_delayed_try_end(&$$, $1, $2); }
   | dmf_head RETURN expression semicolon_opt '{' statement_list '}' {
       yy_delayed_body_end(&$$, $1, nullptr, nullptr, $5, $6, $7, 0);
     }

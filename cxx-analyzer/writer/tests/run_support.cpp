@@ -165,3 +165,19 @@ std::string database_listing(const RunScratch& scratch, const std::string& dbdir
   if (!dirmap.empty()) text += "== " + dirmap + "\n" + scratch.normalize(scratch.read(dirmap));
   return text;
 }
+
+std::string flow_listing(const RunScratch& scratch, const std::string& dir) {
+  std::string root_at = scratch.root();
+  for (char& c : root_at)
+    if (c == '/') c = '@';
+  std::string out;
+  for (std::string name : scratch.list(dir)) {
+    std::istringstream in(scratch.read(dir + "/" + name));
+    size_t at = name.find(root_at);
+    if (at != std::string::npos) name.replace(at, root_at.size(), "$ROOT");
+    out += "== " + name + "\n";
+    for (std::string line; std::getline(in, line);)
+      if (line.compare(0, 13, "{QualityCheck") != 0) out += line + "\n";
+  }
+  return out;
+}

@@ -58,3 +58,8 @@ std::string runs_golden(const std::string& name, const std::string& actual);
 // dir_map, each as "== name" and its normalized text, in name order.
 std::string database_listing(const RunScratch& scratch, const std::string& dbdir,
                              const std::string& dirmap = "");
+
+// Every file of a flow or metrics folder as "== name" and its lines, the
+// scratch directory in file names written "$ROOT"; a metrics file's header
+// (it holds the time of the run) is left out.
+std::string flow_listing(const RunScratch& scratch, const std::string& dir);

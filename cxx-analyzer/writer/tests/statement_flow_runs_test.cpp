@@ -21,31 +21,13 @@
 
 namespace {
 
-// Every file of a folder as "== name" and its lines; a metrics file's
-// header (it holds the time of the run) is left out.
-std::string files_of(const RunScratch& scratch, const std::string& dir) {
-  std::string root_at = scratch.root();
-  for (char& c : root_at)
-    if (c == '/') c = '@';
-  std::string out;
-  for (std::string name : scratch.list(dir)) {
-    std::istringstream in(scratch.read(dir + "/" + name));
-    size_t at = name.find(root_at);
-    if (at != std::string::npos) name.replace(at, root_at.size(), "$ROOT");
-    out += "== " + name + "\n";
-    for (std::string line; std::getline(in, line);)
-      if (line.compare(0, 13, "{QualityCheck") != 0) out += line + "\n";
-  }
-  return out;
-}
-
 TEST(StatementFlowRuns, FlowNodesAndStatementMetrics) {
   RunScratch scratch("statements");
   scratch.make_dir("flow");
   scratch.make_dir("qcf");
   RunResult run = run_velmor_nolk(scratch, {"-genflow../flow", "-genqcf../qcf", "-o../out.vdb", "stmts.c", "classes.cpp"});
   EXPECT_EQ(run.status, 0) << run.out;
-  std::string text = "-- flow\n" + files_of(scratch, "flow") + "-- qcf\n" + files_of(scratch, "qcf");
+  std::string text = "-- flow\n" + flow_listing(scratch, "flow") + "-- qcf\n" + flow_listing(scratch, "qcf");
   EXPECT_EQ(text, runs_golden("statement_flow", text));
 }
 
