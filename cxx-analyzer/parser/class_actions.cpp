@@ -16,6 +16,9 @@ void set_pos(symrec* r, SourcePos pos) { st_set_pos(r, pos.file, pos.line, pos.c
 
 const char* text_or(const char* text, const char* fallback) { return text && *text ? text : fallback; }
 
+// The scope of the innermost named namespace being read.
+scope* open_namespace = nullptr;
+
 bool typedef_visible(const char* name) { return name && st_get_defn(name, DK_TYPEDEF) != nullptr; }
 
 // The member scope of a namespace tag, or of what a namespace alias renames.
@@ -80,6 +83,7 @@ void yy_namespace_head(YYSTYPE* out, YYSTYPE* name) {
   v.kind = DK_NAMESPACE;
   v.saved_nspath = nspath;
   v.saved_scope = st_current_scope();
+  v.saved_open_namespace = open_namespace;
   defn* d = id.def;
   if (d && d->kind == DK_TAG && d->defin == st_current_scope() && namespace_scope_of(d)) {
     // Opened again: the namespace continues its scope.
@@ -92,6 +96,7 @@ void yy_namespace_head(YYSTYPE* out, YYSTYPE* name) {
     st_add_defof(d, t, sc);
     st_add_typeof(d, t);
   }
+  open_namespace = st_current_scope();
   set_pos(d, id.pos);
   gen_namespace(d, nspath, 1);
   nspath = cpath = d->text ? d->text : "";
@@ -106,6 +111,7 @@ void yy_namespace_head_unnamed(YYSTYPE* out) {
   out->ns.kind = DK_UNION;  // 40: nothing is opened
   out->ns.saved_nspath = nspath;
   out->ns.saved_scope = st_current_scope();
+  out->ns.saved_open_namespace = open_namespace;
   lx_lookup_typename = 1;
 }
 
@@ -116,7 +122,12 @@ void yy_namespace_definition(const YYSTYPE& head, int is_inline) {
   if (is_inline) st_add_derivedfrom(v.saved_scope, st_current_scope());
   yy_reopen(v.saved_scope);
   nspath = cpath = v.saved_nspath ? v.saved_nspath : "";
+  open_namespace = v.saved_open_namespace;
 }
+
+scope* yy_open_namespace_scope() { return open_namespace; }
+
+void yy_namespace_reset() { open_namespace = nullptr; }
 
 void yy_namespace_alias(const YYSTYPE& alias, const YYSTYPE& target) {
   defn* t = sem_insert_typedef(0, text_or(alias.tok.text, "???"), target.tok.def, alias.tok.pos, target.tok.pos);

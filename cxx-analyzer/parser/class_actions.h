@@ -21,6 +21,11 @@ void yy_base_name_unknown(const YYSTYPE& id);
 void yy_inject_base_names(const YYSTYPE& bases);
 
 // ---- namespaces ----
+// The scope of the innermost namespace whose body is being read, or null:
+// where recovery from a syntax error at file level goes back to.
+scope* yy_open_namespace_scope();
+// A new file: no namespace is open.
+void yy_namespace_reset();
 void yy_namespace_head(YYSTYPE* out, YYSTYPE* name);
 void yy_namespace_head_unnamed(YYSTYPE* out);
 void yy_namespace_definition(const YYSTYPE& head, int is_inline);

@@ -200,11 +200,13 @@ struct BaseListValue {
 };
 
 // A namespace head: 43 for a named namespace, 40 for an unnamed one, and the
-// namespace path and scope that its end restores.
+// namespace path, scope and innermost open namespace scope that its end
+// restores.
 struct NamespaceValue {
   int32_t kind;
   const char* saved_nspath;
   scope* saved_scope;
+  scope* saved_open_namespace;
 };
 
 struct YYSTYPE {
