@@ -2,7 +2,9 @@
 # The example job of `make demo`: the directory-data records of the bundled
 # example tree, as the directory-data collector writes them; then the C/C++
 # analyzer over the tree's sources, with its run statistics, writing a
-# database directory; then the Java analyzer over the Java example's command
+# database directory; then the same for the C++ example tree, whose classes,
+# base classes, override links and member calls are listed from the loaded
+# database; then the Java analyzer over the Java example's command
 # file; then the C/C++ database opened in the application, which draws the
 # include graph of its files into BUILD_DIR/demo-graph.png.
 #   sh tools/demo.sh BUILD_DIR
@@ -80,6 +82,29 @@ tclsh8.6 tools/vdb_load_check.tcl -functions -calls "$build/app/repository/tcl/l
 tclsh8.6 tools/vdb_load_check.tcl -calls "$build/app/repository/tcl/libvelmorrepo.so" \
   app/repository/schema/velmor.schema "$database" |
   grep -E '^(list_free|list_length|list_push|longest_word|main) calls ' | sed 's/^/    /'
+echo
+echo "velmor-nolk -c11 -warn -pstats -genvdb DATABASE over examples/cxx (a namespace,"
+echo "a base class with virtual member functions, a derived class overriding one"
+echo "of them, a member function calling a member declared later in its class, a"
+echo "function template and its use):"
+echo
+cxx_database="$scratch/cxxdb"
+mkdir "$cxx_database"
+# shellcheck disable=SC2046
+"$nolk" -c11 -warn -pstats -genvdb"$cxx_database" $(find examples/cxx -name '*.cpp' | LC_ALL=C sort)
+echo
+echo "Its database loaded (tools/vdb_load_check.tcl), with each function's callees:"
+echo
+tclsh8.6 tools/vdb_load_check.tcl -calls "$build/app/repository/tcl/libvelmorrepo.so" \
+  app/repository/schema/velmor.schema "$cxx_database" | sed 's/^/    /'
+echo
+echo "Its classes with their base classes (the declared-by links of the base"
+echo "clauses), the override links the analyzer wrote, the ones vtiOverrides"
+echo "derives once those are removed, and the calls of the member functions"
+echo "(tools/cxx_classes.tcl):"
+echo
+tclsh8.6 tools/cxx_classes.tcl "$build/app/repository/tcl/libvelmorrepo.so" \
+  app/repository/schema/velmor.schema "$cxx_database" | sed 's/^/    /'
 echo
 echo "velmor-java -warn -maint28 -cmmd cmds.txt in examples/java (one invocation per line;"
 echo "it applies its options, runs the directives of each source and reads its tokens,"

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "class_actions.h"
 #include "decl_actions.h"
 #include "declarations.h"
+#include "dialect_actions.h"
 #include "diag.h"
 #include "expr_actions.h"
 #include "lookahead.h"

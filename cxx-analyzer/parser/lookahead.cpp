@@ -309,6 +309,9 @@ void read_parenthesized(OnToken on_token) {
 
 }  // namespace
 
+// The line of the when clause's sequence in the sequence trace.
+constexpr int kWhenUseTrace = 4812;
+
 void yy_read_when_clause(YYSTYPE* value) {
   yy_fresh(value);
   const SourcePos at = lx_token.pos;
@@ -317,7 +320,11 @@ void yy_read_when_clause(YYSTYPE* value) {
   read_parenthesized([&](int code) {
     if (code != tok::IDENTIFIER) return;
     name = pool_strcat3(name, "_", lx_token.text);
-    if (lx_token.def) uses = st_mkexpr(0, lx_token.pos, uses, nullptr, lx_token.def);
+    // Each name is an element of a sequence: a use whose ed1 is set would be
+    // read as a member selected from that object, and only the last name
+    // would be written as read.
+    if (lx_token.def)
+      uses = st_mkexpr_seq(uses, st_mkexpr(0, lx_token.pos, nullptr, nullptr, lx_token.def), kWhenUseTrace);
   });
   value->task.text = name;
   value->task.pos = at;

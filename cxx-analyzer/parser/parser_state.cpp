@@ -86,6 +86,7 @@ void sem_parse_init() {
   breakable_code = ';';
   cpath = "";
   nspath = "";
+  yy_namespace_reset();
 
   type_int = new_type(DK_INT);
   type_int_fn = new_type(DK_FUNCTYPE);
@@ -155,7 +156,10 @@ void yy_finish_template_head(const YYSTYPE* head) {
 void yy_file_level_recovery() {
   yy_skipped_token();
   gen_error_close();
-  st_reopen_scope(st_global_scope());
+  // Inside a namespace the definitions after the broken one still belong
+  // to the namespace.
+  scope* ns = yy_open_namespace_scope();
+  st_reopen_scope(ns ? ns : st_global_scope());
   in_base_clause = 0;
   lx_lookup_typename = 1;
   clear_class_context();

@@ -193,6 +193,22 @@ struct MemberInitValue {
   PoolList* init_eds;
 };
 
+// A base clause: the definitions of its named bases in order (null when
+// none has a definition).
+struct BaseListValue {
+  PoolList* bases;
+};
+
+// A namespace head: 43 for a named namespace, 40 for an unnamed one, and the
+// namespace path, scope and innermost open namespace scope that its end
+// restores.
+struct NamespaceValue {
+  int32_t kind;
+  const char* saved_nspath;
+  scope* saved_scope;
+  scope* saved_open_namespace;
+};
+
 struct YYSTYPE {
   union {
     TokValue tok;
@@ -208,6 +224,8 @@ struct YYSTYPE {
     DeclListValue list;
     AggrValue aggr;
     MemberInitValue minit;
+    BaseListValue bases;
+    NamespaceValue ns;
   };
 };
 static_assert(std::is_trivially_copyable_v<YYSTYPE>, "the parser copies values bytewise");

@@ -604,6 +604,12 @@ void yy_function_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_b
   yy_function_end(out, head, nullptr, t.pos, 0);
 }
 
+void yy_body_flow_end(const StmtValue& body, SourcePos open, SourcePos close) {
+  StmtValue b = body;
+  flush_run(b);
+  function_node(open, close, b.flow);
+}
+
 void yy_delayed_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_block) {
   StmtValue t = try_block.stmt;
   yy_reopen(head.head.outer_scope);

@@ -113,6 +113,10 @@ void yy_function_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* kr, 
 void yy_delayed_body_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE* colon, const YYSTYPE* inits,
                          const YYSTYPE& brace, const YYSTYPE& body, const YYSTYPE& close, int special);
 void yy_function_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_block);
+// The last control-flow steps of a body of the current function (a task's):
+// its pending run becomes a "Block", then the "Function" node from `open`
+// to `close` holds the body's nodes.
+void yy_body_flow_end(const StmtValue& body, SourcePos open, SourcePos close);
 // A replayed member function with a function-try-block: the try form's end,
 // written in the body's own file.
 void yy_delayed_try_end(YYSTYPE* out, const YYSTYPE& head, const YYSTYPE& try_block);

@@ -120,6 +120,7 @@ void function_def(defn* def, defn* enclosing, const char* parent) {
       vdb_container();
       vdb_attr('s', gen_access_bits(def));
       gen_defcrc(def, nullptr);
+      Overrides(def);
     }
   } else if (!def->text) {
     set_name(def, gen_defname(owner));
@@ -127,7 +128,14 @@ void function_def(defn* def, defn* enclosing, const char* parent) {
     gen_reopen();
     vdb_entity2('G', letter, (std::string("./") + gen_defname(def)).c_str(), def->name);
     vdb_container();
-    if (ctx) vdb_attr('s', gen_access_bits(def));
+    if (ctx) {
+      vdb_attr('s', gen_access_bits(def));
+      Overrides(def);
+    } else if (Overrides(def)) {
+      // The link names the member from outside its class: its class is said
+      // again for the member.
+      vdb_mlink('i', gen_defname(owner), VdbQuote::as_needed);
+    }
     gen_defcrc(def, nullptr);
   } else {
     if (!write) return;
@@ -214,6 +222,7 @@ void function_decl(defn* def, defn* enclosing, const char* parent) {
   if (gen_in_namespace(def, enclosing)) vdb_mlink('i', gen_namespace_path(), VdbQuote::as_needed, &p);
   if (!special) gen_hastype("@", type_pos(written, def->pos), written, text.c_str());
   gen_paramtypes(def, "", gen_defname(def));
+  if (ctx) Overrides(def);
 }
 
 // ---- variables ----

@@ -553,7 +553,11 @@ int Overrides(defn* member) {
   if (!member || !is_function(member) || ctor_or_dtor(member) || !in_class(member)) return 0;
   std::string text = comparison_text(member);
   if (text.empty()) return 0;
-  scope* own = gen_members_of(st_as_typedecl(member->declin->typeof));
+  // The member's own scope holds the bases while its class body is read
+  // (the class's type gets its member scope only at the closing brace); a
+  // definition outside the class finds them through the class.
+  scope* own = member->defin && member->defin->derived ? member->defin : nullptr;
+  if (!own) own = gen_members_of(st_as_typedecl(member->declin->typeof));
   if (!own || !own->derived) return 0;
   int wrote = 0;
   for (PoolNode* node = own->derived->first; node; node = node->next) {

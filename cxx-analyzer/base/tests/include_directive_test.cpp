@@ -3,6 +3,7 @@
 // library missing, and include guards recognised afresh in every
 // compilation.
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,20 @@ std::string feed() {
   return out;
 }
 
+// The lines of the stand-in's declaration file after its comment line, as
+// feed() gives them (leading blanks gone): a namespace with a class and a
+// function.
+std::string declarations_of(const std::string& ns) {
+  return "namespace " + ns + " {\nclass Widget {\npublic:\nint size();\n};\nint make_widget(int count);\n}\n";
+}
+
+std::string first_line(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
 std::string fake_library() {
   const char* build = std::getenv("VELMOR_BUILD_DIR");
   return std::string(build ? build : "../../build/debug") + "/cxx-analyzer/base/clrmeta_fake.so";
@@ -79,7 +94,9 @@ TEST_F(IncludeDirectiveTest, ImportGeneratesAndIncludesADeclarationFile) {
                             "#using <asm.dll>\n"
                             "after\n");
   ASSERT_NE(open_main(t), nullptr);
-  EXPECT_EQ(feed(), "generated lib.tlb typelib 1\ngenerated asm.dll assembly 1\nafter\n");
+  EXPECT_EQ(feed(), declarations_of("lib") + declarations_of("asm") + "after\n");
+  EXPECT_EQ(first_line(gen_dir + "/lib.tlb.gen"), "// generated lib.tlb typelib 1");
+  EXPECT_EQ(first_line(gen_dir + "/asm.dll.gen"), "// generated asm.dll assembly 1");
   EXPECT_EQ(messages(), t + ", 1: information - generated " + gen_dir + "/lib.tlb.gen for .net file\n" +
                             t + ", 2: information - generated " + gen_dir + "/asm.dll.gen for .net file\n");
   ASSERT_NE(glbImportRenames, nullptr);

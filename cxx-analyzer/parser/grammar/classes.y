@@ -12,28 +12,31 @@ aggregate_specifier: aggregate_head member_list '}' { yy_class_body_end(&$$, $1,
   ;
 AnyBrace: '{' | INITBRACE ;
 aggregate_head: aggr_head_identifier FinalOpt AnyBrace { yy_class_head_complete(&$$, $3, 0); }
-  | aggr_head_identifier FinalOpt base_spec_start base_spec AnyBrace { yy_class_head_complete(&$$, $5, 1); }
+  | aggr_head_identifier FinalOpt base_spec_start base_spec AnyBrace {
+      yy_inject_base_names($4);
+      yy_class_head_complete(&$$, $5, 1);
+    }
   | Aggregate ':' base_spec AnyBrace { yy_class_head_unnamed(&$$, $1, $2, 1); in_base_clause = 0; }
   | Aggregate AnyBrace { yy_class_head_unnamed(&$$, $1, $2, 0); }
   ;
 FinalOpt: FINAL | %empty { yy_fresh(&$$); } ;
 base_spec_start: ':' { in_base_clause = 1; } ;
-base_spec: base_specifier { yy_fresh(&$$); }
-  | base_specifier ELIPSIS { yy_fresh(&$$); }
-  | base_spec ',' base_specifier
-  | base_spec ',' base_specifier ELIPSIS
+base_spec: base_specifier { yy_base_list(&$$, nullptr, $1); }
+  | base_specifier ELIPSIS { yy_base_list(&$$, nullptr, $1); }
+  | base_spec ',' base_specifier { yy_base_list(&$$, &$1, $3); }
+  | base_spec ',' base_specifier ELIPSIS { yy_base_list(&$$, &$1, $3); }
   ;
-base_specifier: base_spec_name { yy_fresh(&$$); }
-  | access_specifier base_spec_name { yy_fresh(&$$); }
-  | VIRTUAL access_specifier base_spec_name { yy_fresh(&$$); }
-  | access_specifier VIRTUAL base_spec_name { yy_fresh(&$$); }
-  | VIRTUAL base_spec_name { yy_fresh(&$$); }
+base_specifier: base_spec_name { yy_base_specifier(&$$, $1); }
+  | access_specifier base_spec_name { yy_base_specifier(&$$, $2); }
+  | VIRTUAL access_specifier base_spec_name { yy_base_specifier(&$$, $3); }
+  | access_specifier VIRTUAL base_spec_name { yy_base_specifier(&$$, $3); }
+  | VIRTUAL base_spec_name { yy_base_specifier(&$$, $2); }
   ;
 base_spec_name: complete_class_name
   | typedef_name { lx_lookup_typename = 1; }
-  | identifier
-  | identifier '<' { ScanTemplateArgs(21, 2, nullptr); }
-  | identifier '.' any_identifier
+  | identifier { yy_base_name_identifier($1); }
+  | identifier '<' { yy_base_name_template($1); ScanTemplateArgs(21, 2, nullptr); }
+  | identifier '.' any_identifier { yy_base_name_unknown($1); }
   ;
 access_specifier: PUBLIC { $$.tok.cv = 6; }
   | PRIVATE { $$.tok.cv = 5; }

@@ -1,20 +1,30 @@
 /* Namespaces, using declarations and enumerations. */
 namespace_item: namespace_definition | namespace_alias_definition | using_declaration | using_directive ;
-namespace_definition: namespace_head AnyBrace namespace_definition_list '}' { yy_fresh(&$$); }
-  | TKN_INLINE namespace_head AnyBrace namespace_definition_list '}' { yy_fresh(&$$); }
+namespace_definition: namespace_head AnyBrace namespace_definition_list '}' {
+      yy_namespace_definition($1, 0);
+      yy_fresh(&$$);
+    }
+  | TKN_INLINE namespace_head AnyBrace namespace_definition_list '}' {
+      yy_namespace_definition($2, 1);
+      yy_fresh(&$$);
+    }
   ;
-namespace_head: NAMESPACE any_identifier { yy_fresh(&$$); lx_lookup_typename = 1; }
-  | NAMESPACE { yy_fresh(&$$); lx_lookup_typename = 1; }
+namespace_head: NAMESPACE any_identifier { yy_namespace_head(&$$, &$2); }
+  | NAMESPACE { yy_namespace_head_unnamed(&$$); }
   ;
-namespace_alias_definition: NAMESPACE any_identifier '=' any_identifier ';' { yy_fresh(&$$); } ;
-using_declaration: TKN_USING any_identifier ';' { yy_fresh(&$$); }
-  | TKN_USING TKN_TYPENAME SCOPE_OP any_identifier ';' { yy_fresh(&$$); }
-  | TKN_USING SCOPE_OP any_identifier ';' { yy_fresh(&$$); }
-  | TKN_USING TKN_TYPENAME any_identifier ';' { yy_fresh(&$$); }
-  | TKN_USING operator_function_name ';' { yy_fresh(&$$); }
-  | TKN_USING conversion_function_name ';' { yy_fresh(&$$); }
+namespace_alias_definition: NAMESPACE any_identifier '=' any_identifier ';' {
+      yy_namespace_alias($2, $4);
+      yy_fresh(&$$);
+    }
   ;
-using_directive: TKN_USING NAMESPACE any_identifier ';' { yy_fresh(&$$); }
+using_declaration: TKN_USING any_identifier ';' { yy_using_declaration($2); yy_fresh(&$$); }
+  | TKN_USING TKN_TYPENAME SCOPE_OP any_identifier ';' { yy_using_typedef($4, 0); yy_fresh(&$$); }
+  | TKN_USING SCOPE_OP any_identifier ';' { yy_using_typedef($3, 2); yy_fresh(&$$); }
+  | TKN_USING TKN_TYPENAME any_identifier ';' { yy_using_typedef($3, 0); yy_fresh(&$$); }
+  | TKN_USING operator_function_name ';' { yy_using_declaration($2); yy_fresh(&$$); }
+  | TKN_USING conversion_function_name ';' { yy_using_declaration($2); yy_fresh(&$$); }
+  ;
+using_directive: TKN_USING NAMESPACE any_identifier ';' { yy_using_directive($3); yy_fresh(&$$); }
   | TKN_USING NAMESPACE SCOPE_OP any_identifier ';'
   ;
 enum_specifier: ENUM ms_declspec_seq_opt AnyBrace { yy_fresh(&$$); yy_enum_start(0, nullptr, nullptr, 1, $1.tok.pos); }

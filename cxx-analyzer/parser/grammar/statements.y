@@ -11,7 +11,7 @@ statement: declaration { yy_stmt_declaration(&$$); }
   | costate_statement { sem_count_statement(); }
   | subfunc_statement { sem_count_statement(); }
   | segchain_statement { sem_count_statement(); }
-  | exists_clause '{' statement_list '}' { yy_fresh(&$$); }
+  | exists_clause '{' statement_list '}' { yy_exists_statement(&$$, $1, $3, $4); }
   | function_definition { yy_stmt_local_function(&$$); }
   ;
 labeled: any_identifier ':' { yy_label(&$$, $1, $2); }

@@ -49,18 +49,45 @@ std::string read_file(const std::string& path) {
 // parser as EXTERNLANG, three adjacent literals as one STRING_LITERAL, the
 // label after goto as GOTOID; in a -c11 file `override` and `final` after a
 // member declarator's ')' as OVERRIDE and FINAL, and as IDENTIFIER where
-// they name variables.
+// they name variables. The C++ cases keep the classifier's and the
+// lookahead helpers' lines too:
+// - classify.cpp: a bit-field name in a class body is IDENTIFIER_MBR (case
+//   90) while the name before the ':' of a range-based for stays IDENTIFIER;
+//   a namespace-qualified class name is one CLASS_NAME; a typedef name in
+//   sizeof(T) is TYPE_NAME; in "struct A B" with B a class too, B is the
+//   declared IDENTIFIER (case 1043); A::A and ns::V::V name the
+//   constructors "@A" and "@V"; a parameter named like a class, peeked as
+//   CLASS_NAME, is demoted when taken from the queue (no ':' '(' '<' or
+//   '::' follows it).
+// - initparen.cpp: int f(x) with x a variable opens an initializer
+//   (INITPAREN) as int y(5) does; int (*p)(int) keeps its '('.
+// - templates.cpp: ns::List<int> and ns::List<ns::List<char> > reach the
+//   parser as one CLASS_NAME each, the argument lists swallowed (their
+//   tokens appear only between the ScanTemplateArgs lines).
+// - delayed.cpp: the member-function bodies are captured in the class and
+//   parsed once after the end of the file, each behind its SPECIAL_TOKEN
+//   (373), before the final end of input; with trace bit 11 they are not
+//   captured and never parsed.
 TEST(TokenSource, TokenTraceGoldens) {
   struct Case {
     const char* source;
     const char* options;
     const char* golden;
+    bool helpers;  // the classifier's and the lookahead helpers' lines too
   };
   const Case cases[] = {
-      {"main.c", "", "main.trace"},
-      {"override.cpp", "-c11", "override.trace"},
+      {"main.c", "", "main.trace", false},
+      {"override.cpp", "-c11", "override.trace", false},
+      {"classify.cpp", "-c11", "classify.trace", true},
+      {"initparen.cpp", "-c11", "initparen.trace", true},
+      {"templates.cpp", "-c11", "templates.trace", true},
+      {"delayed.cpp", "-c11", "delayed.trace", true},
+      {"delayed.cpp", "-c11 -maint11", "delayed_skipped.trace", true},
   };
   const std::regex pointer("=[0-9a-f]{5,}");
+  const std::regex kept("TKN=|TRACE:(DetermineIdentifier|reconsiderToken|ScanTemplateArgs |<<<end of "
+                        "ScanTemplateArgs|lx_scan_fctbody)");
+  const bool update = std::getenv("VELMOR_UPDATE_GOLDEN") != nullptr;
   for (const Case& c : cases) {
     char dir_template[] = "/tmp/velmor-trace-XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
@@ -71,10 +98,15 @@ TEST(TokenSource, TokenTraceGoldens) {
     std::istringstream trace(read_file(dir + "/vlmrnolk.trc"));
     std::string line, tokens;
     while (std::getline(trace, line)) {
-      size_t at = line.find("TKN=");
-      if (at != std::string::npos) tokens += std::regex_replace(line.substr(at), pointer, "=<ptr>") + "\n";
+      std::smatch m;
+      if (!std::regex_search(line, m, kept)) continue;
+      size_t at = static_cast<size_t>(m.position(0));
+      if (!c.helpers && line.compare(at, 4, "TKN=") != 0) continue;
+      if (line.compare(at, 6, "TRACE:") == 0) at += 6;
+      tokens += std::regex_replace(line.substr(at), pointer, "=<ptr>") + "\n";
     }
-    EXPECT_EQ(tokens, read_file(fixtures + c.golden)) << c.source;
+    if (update) std::ofstream(fixtures + c.golden) << tokens;
+    EXPECT_EQ(tokens, read_file(fixtures + c.golden)) << c.source << " " << c.options;
     run_in("/tmp", "rm -rf " + dir);
   }
 }

@@ -13,7 +13,6 @@
 // handlers, a range-based for.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -1,0 +1,147 @@
+# Loads a C++ analyzer database into a fresh repository and prints its
+# classes with their base classes, the override links, what vtiOverrides
+# derives from the virtual functions of the bases, and the calls of the
+# classes' member functions.
+#
+#   tclsh cxx_classes.tcl PACKAGE SCHEMA DATABASE
+#
+# The lookup arrays vtgET and vtgRT are filled as the user interface fills
+# them: each element with the types that the schema file's top comment names
+# for it. The base classes are the targets of the relationship types of
+# vtgRT(DerivedFrom). To show what vtiOverrides finds on its own, the
+# Overrides relationships that the database wrote are removed first; the
+# ones vtiOverrides makes are then printed. Exits 1 when the load logged a
+# failure.
+
+if {[llength $argv] != 3} {
+    puts stderr "usage: tclsh cxx_classes.tcl PACKAGE SCHEMA DATABASE"
+    exit 2
+}
+lassign $argv package schema database
+if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
+close [file tempfile logPath vdb-classes-log]
+set ::velmorLogFile $logPath
+source [file join [file dirname [info script]] vdb_files.tcl]
+
+# The "vtgET:" and "vtgRT:" lists of the schema's top comment (the comment
+# lines before the first record line).
+proc schemaLookupArrays {schema} {
+    set f [open $schema r]
+    set text {}
+    while {[gets $f line] >= 0 && [string match #* $line]} {
+        append text " " [string trimleft $line "# "]
+    }
+    close $f
+    set arrays {}
+    set et [string first "vtgET:" $text]
+    set rt [string first "vtgRT:" $text]
+    if {$et < 0 || $rt < $et} { return {} }
+    foreach {array part} [list vtgET [string range $text $et $rt] vtgRT [string range $text $rt end]] {
+        foreach {-> name types} [regexp -all -inline {(\w+)\s*\{([^\}]*)\}} $part] {
+            lappend arrays $array $name $types
+        }
+    }
+    return $arrays
+}
+
+proc typeList {names kind} {
+    set list [vtiMkList]
+    foreach name $names {
+        if {![catch {vtiGet $name $kind} types]} { forelist t $types { vtiAdd $t $list } }
+    }
+    return $list
+}
+
+proc entitiesOf {types} {
+    set out {}
+    foreach type $types {
+        if {[catch {vtiGet * [vtiGet $type E]} list]} continue
+        forelist e $list { lappend out $e }
+    }
+    return $out
+}
+
+vtiTerminate
+vtiAddData [file normalize $schema]
+foreach file [vdbDatabaseFiles $database] { vtiAddData [file normalize $file] }
+vtiResolveRelships
+
+foreach {array name types} [schemaLookupArrays $schema] {
+    set ::${array}($name) [typeList $types [expr {$array eq "vtgET" ? "E" : "R"}]]
+    set ::names(${array}.$name) $types
+}
+
+set classTypes $::names(vtgET.Class)
+set funcTypes $::names(vtgET.Func)
+set derivedFrom [lindex $::names(vtgRT.DerivedFrom) 0]
+puts "vtgRT(DerivedFrom) is {$::names(vtgRT.DerivedFrom)}"
+
+# Classes and their bases.
+set rows {}
+foreach c [entitiesOf $classTypes] {
+    set bases {}
+    forelist b [vtiRelships $c [vtiGet $derivedFrom R]] { lappend bases [vtiName $b] }
+    lappend rows [list [vtiName $c] [vtiName [vtiType $c]] [lsort -unique $bases]]
+}
+foreach row [lsort -index 0 $rows] {
+    lassign $row name type bases
+    puts "[string tolower $type] $name: [expr {[llength $bases] ? "bases [join $bases {, }]" : "no base"}]"
+}
+
+# The override links the database wrote, then those vtiOverrides derives.
+proc overrideRows {} {
+    set rows {}
+    set overrides [vtiGet Overrides R]
+    foreach f [entitiesOf $::funcTypes] {
+        forelist g [vtiRelships $f $overrides] {
+            lappend rows "[vtiName [vtiType $f]] [vtiName $f] -> [vtiName [vtiType $g]] [vtiName $g]"
+        }
+    }
+    return [lsort -unique $rows]
+}
+set written [overrideRows]
+foreach row $written { puts "override written: $row" }
+set overrides [vtiGet Overrides R]
+foreach f [entitiesOf $funcTypes] {
+    set targets {}
+    forelist g [vtiRelships $f $overrides] { lappend targets $g }
+    foreach g $targets { vtiDelRelship $overrides $f $g }
+}
+puts "override links removed: [expr {[llength [overrideRows]] == 0 ? "all" : "not all"}]"
+vtiOverrides
+foreach row [overrideRows] { puts "override by vtiOverrides: $row" }
+
+# The member functions (the functions a class contains or declares, by the
+# types of vtgRT(ContDecl)) and what they call.
+set calls [vtiGet Calls R]
+set rows {}
+foreach c [entitiesOf $classTypes] {
+    forelist m [vtiRelships $c $::vtgRT(ContDecl)] {
+        if {[lsearch -exact $funcTypes [vtiName [vtiType $m]]] < 0} continue
+        set out {}
+        forelist g [vtiRelships $m $calls] { lappend out [vtiName $g] }
+        lappend rows [list [vtiName $c] [vtiName $m] [lsort -unique $out]]
+    }
+}
+foreach row [lsort -unique $rows] {
+    lassign $row class member out
+    puts "member $class $member calls [expr {[llength $out] ? [join $out {, }] : "nothing"}]"
+}
+
+set failures 0
+set current ""
+set f [open $logPath r]
+foreach line [split [read $f] \n] {
+    if {[string match {--- Loading VDB file *} $line]} {
+        set current [string range $line 21 end-4]
+    } elseif {[vdbIsStreamSectionLine $line $current]} {
+        continue
+    } elseif {[regexp {Error|Cannot|not found|NUL character} $line]} {
+        puts "load failure: [file tail $current]: $line"
+        incr failures
+    }
+}
+close $f
+file delete -force $logPath
+puts "log lines reporting a failure: $failures"
+exit [expr {$failures > 0}]
