@@ -12,11 +12,15 @@
 #
 #   throughput.sh TOKDUMP [ROUNDS]
 #
+# A second pair times the files mm/[a-f]*.c in one velmor-nolk invocation
+# (-o/dev/null, the same flags), as a command file or a build of many files
+# at once runs it, against gcc -E run once per file over the same files.
+#
 # Preprocessed lines of a file: the lines of the file and of every header it
 # reads (gcc -M lists them), counted once before the timing; both tools get
 # the same figure, so the ratio of the rates is the ratio of the times. Each
-# tool runs the whole set ROUNDS times (default 3), alternating, and the
-# fastest round counts.
+# tool runs the whole set ROUNDS times (default 3), alternating; the fastest
+# round counts, and the slowest is printed beside it as the spread.
 set -e
 tool=${1:?usage: throughput.sh TOKDUMP [ROUNDS]}
 rounds=${2:-3}
@@ -40,11 +44,14 @@ gcc_flags="-nostdinc -I./arch/x86/include -I./arch/x86/include/generated -I./inc
 
 cd "$kernel"
 files=$(ls mm/*.c | LC_ALL=C sort)
+batch_files=$(ls mm/[a-f]*.c | LC_ALL=C sort)
 lines=0
+batch_lines=0
 for f in $files; do
   n=$(gcc $gcc_flags -M "$f" | sed 's/^[^:]*://; s/\\$//' | tr ' ' '\n' | grep -v '^$' |
       LC_ALL=C sort -u | xargs wc -l | awk '$2 == "total" { t = $1 } END { print t + 0 }')
   lines=$((lines + n))
+  case $f in mm/[a-f]*) batch_lines=$((batch_lines + n)) ;; esac
 done
 
 now() { date +%s.%N; }
@@ -70,24 +77,44 @@ time_writer() {
   echo "$(now) - $t0" | bc -l
 }
 time_gcc() {
+  local t0 f
+  t0=$(now)
+  for f in "$@"; do gcc $gcc_flags -E "$f" -o /dev/null 2>/dev/null || true; done
+  echo "$(now) - $t0" | bc -l
+}
+# All of mm/[a-f]*.c in one process.
+time_batch() {
   local t0
   t0=$(now)
-  for f in $files; do gcc $gcc_flags -E "$f" -o /dev/null 2>/dev/null || true; done
+  "$nolk" $nolk_flags -o/dev/null $batch_files > /dev/null 2>&1 || true
   echo "$(now) - $t0" | bc -l
 }
 
-best_nolk=""; best_writer=""; best_gcc=""
+# Each figure's times over the rounds, one per line.
+declare -A times
 for r in $(seq "$rounds"); do
-  a=$(time_nolk); w=$(time_writer); b=$(time_gcc)
-  [ -z "$best_nolk" ] || [ "$(echo "$a < $best_nolk" | bc -l)" = 1 ] && best_nolk=$a
-  [ -z "$best_writer" ] || [ "$(echo "$w < $best_writer" | bc -l)" = 1 ] && best_writer=$w
-  [ -z "$best_gcc" ] || [ "$(echo "$b < $best_gcc" | bc -l)" = 1 ] && best_gcc=$b
+  times[nolk]+="$(time_nolk) "
+  times[writer]+="$(time_writer) "
+  times[gcc]+="$(time_gcc $files) "
+  times[batch]+="$(time_batch) "
+  times[gcc_batch]+="$(time_gcc $batch_files) "
 done
-echo "files: $(echo $files | wc -w) (mm/*.c), preprocessed lines: $lines"
-awk -v l="$lines" -v a="$best_nolk" -v w="$best_writer" -v b="$best_gcc" 'BEGIN {
-  printf "nolk-tokdump: %.2f s, %.0f lines/s\n", a, l / a
-  printf "velmor-nolk:  %.2f s, %.0f lines/s (no dump; writes the database)\n", w, l / w
-  printf "gcc -E:       %.2f s, %.0f lines/s\n", b, l / b
+best() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | head -1; }
+worst() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | tail -1; }
+echo "files: $(echo $files | wc -w) (mm/*.c), preprocessed lines: $lines; rounds: $rounds (fastest, slowest)"
+awk -v l="$lines" -v a="$(best "${times[nolk]}")" -v a2="$(worst "${times[nolk]}")" \
+    -v w="$(best "${times[writer]}")" -v w2="$(worst "${times[writer]}")" \
+    -v b="$(best "${times[gcc]}")" -v b2="$(worst "${times[gcc]}")" 'BEGIN {
+  printf "nolk-tokdump: %.2f s (%.2f), %.0f lines/s\n", a, a2, l / a
+  printf "velmor-nolk:  %.2f s (%.2f), %.0f lines/s (no dump; writes the database)\n", w, w2, l / w
+  printf "gcc -E:       %.2f s (%.2f), %.0f lines/s\n", b, b2, l / b
   printf "ratio (nolk-tokdump / gcc -E): %.2fx (team goal: at least 2x)\n", b / a
-  printf "ratio (velmor-nolk / gcc -E):  %.2fx\n", b / w
+  printf "ratio (velmor-nolk / gcc -E):  %.2fx (team goal: at least 2x)\n", b / w
+}'
+echo "files: $(echo $batch_files | wc -w) (mm/[a-f]*.c), preprocessed lines: $batch_lines"
+awk -v l="$batch_lines" -v a="$(best "${times[batch]}")" -v a2="$(worst "${times[batch]}")" \
+    -v b="$(best "${times[gcc_batch]}")" -v b2="$(worst "${times[gcc_batch]}")" 'BEGIN {
+  printf "velmor-nolk, one invocation: %.2f s (%.2f), %.0f lines/s (-o/dev/null)\n", a, a2, l / a
+  printf "gcc -E, one per file:        %.2f s (%.2f), %.0f lines/s\n", b, b2, l / b
+  printf "ratio (velmor-nolk / gcc -E): %.2fx (team goal: at least 2.5x)\n", b / a
 }'

@@ -793,8 +793,8 @@ int preprocess(int advance, scope* sc) {
   if (advance) {
     LookAheadCount = -1;
     if (NextTokenCount >= 0) {
-      lx_token = LookaheadQueue[0];
-      for (int i = 0; i < NextTokenCount; ++i) LookaheadQueue[i] = LookaheadQueue[i + 1];
+      lx_copy_token(lx_token, LookaheadQueue[0]);
+      for (int i = 0; i < NextTokenCount; ++i) lx_copy_token(LookaheadQueue[i], LookaheadQueue[i + 1]);
       --NextTokenCount;
       reconsider_token(&lx_token, NextTokenCount >= 0 ? LookaheadQueue[0].code : -1, sc);
       return returns(" 1", lx_token.code);

@@ -24,6 +24,25 @@ constexpr char kAsmMarker[] = "//Lag_asm_call=1";
 constexpr size_t kAsmMarkerLen = sizeof kAsmMarker - 1;
 constexpr size_t kStoredMax = 80;
 
+// The bytes of a block comment that need no look: all but the end of the
+// read block (0), the two that end or nest a comment, the line ends and the
+// bytes of multi-byte characters. Runs of them are passed in one loop, as
+// reading them one by one would (the column moves with every byte).
+struct PlainCommentBytes {
+  bool plain[256];
+  constexpr PlainCommentBytes() : plain() {
+    for (int c = 1; c < 128; ++c) plain[c] = c != '*' && c != '/' && c != '\n' && c != '\v' && c != '\f';
+  }
+};
+constexpr PlainCommentBytes plain_comment_bytes;
+
+void pass_plain_comment_text() {
+  const char* p = _ipp;
+  while (plain_comment_bytes.plain[static_cast<unsigned char>(*p)]) ++p;
+  lx_column += static_cast<int32_t>(p - _ipp);
+  _ipp = const_cast<char*>(p);
+}
+
 }  // namespace
 
 void skipcomment() {
@@ -69,6 +88,7 @@ void skipcomment() {
     } else if (c < 0 && maint_bit(7) && mb_char_length(c) > 1) {
       trace_line("skipcomment MB char in line=%d", LineNumber);
     }
+    pass_plain_comment_text();
     c = next_char();
   }
   --skip_depth;

@@ -14,7 +14,13 @@
 #include "pool.h"
 #include "symtab_internal.h"
 
-SymbolTable st_table;
+namespace {
+defn* initial_chains[ST_HASH_SIZE];
+uint8_t initial_chain_count[ST_HASH_SIZE];
+GlobalNode* initial_globals[ST_HASH_SIZE];
+}  // namespace
+
+SymbolTable st_table{initial_chains, initial_chain_count, initial_globals, nullptr, nullptr, 0};
 int glbM64 = 0;
 
 namespace {
@@ -51,9 +57,9 @@ const char* st_kind_name(int kind) { return kind >= 0 && kind < DK_COUNT ? kind_
 int st_hash(const char* name) { return static_cast<int>(st_hash_index(name, ST_HASH_SIZE)); }
 
 void st_init() {
-  std::memset(st_table.chains, 0, sizeof st_table.chains);
-  std::memset(st_table.chain_count, 0, sizeof st_table.chain_count);
-  std::memset(st_table.globals, 0, sizeof st_table.globals);
+  st_table.chains = static_cast<defn**>(pool_alloc(sizeof(defn*) * ST_HASH_SIZE));
+  st_table.chain_count = static_cast<uint8_t*>(pool_alloc(sizeof(uint8_t) * ST_HASH_SIZE));
+  st_table.globals = static_cast<GlobalNode**>(pool_alloc(sizeof(GlobalNode*) * ST_HASH_SIZE));
   st_table.current = nullptr;
   st_table.global = nullptr;
   st_table.global = st_add_scope("$GLOBAL$");

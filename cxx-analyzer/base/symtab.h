@@ -230,10 +230,14 @@ struct GlobalNode {
   defn* def;
 };
 
+// The three tables of ST_HASH_SIZE slots live in the compilation pool, so
+// that each compilation starts from zeroed memory nobody clears and the
+// pages of slots no name hashes to are never touched; before the first
+// st_init they are empty tables of the program's own.
 struct SymbolTable {
-  defn* chains[ST_HASH_SIZE];         // newest first through `hashnext`
-  uint8_t chain_count[ST_HASH_SIZE];  // records entered per chain, saturating at 101
-  GlobalNode* globals[ST_HASH_SIZE];  // newest first
+  defn** chains;         // newest first through `hashnext`
+  uint8_t* chain_count;  // records entered per chain, saturating at 101
+  GlobalNode** globals;  // newest first
   scope* current;                     // the current scope
   scope* global;                      // "$GLOBAL$"
   int32_t alt_lookups;                // lookupA calls; never reset

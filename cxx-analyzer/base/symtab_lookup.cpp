@@ -124,20 +124,51 @@ static defn* base_match(defn* rec, int kind, defn** fallback) {
   return nullptr;
 }
 
-defn* lookup(const char* name, int kind, scope* sc, int flags) {
-  int i = st_hash(name);
-  defn* first = find(st_table.chains[i], name);
-  if (!first) {
-    if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP))
-      trace_line("lookup(9):%s,%s -> not found", name, st_kind_name(kind));
-    return nullptr;
+namespace {
+
+// A record of the looked-up name: its place in the chain counted from the
+// name's first record (the walk counts every record, of any name, as a
+// step), and the level of the walk at which it can answer.
+struct NameRecord {
+  defn* rec;
+  int place;
+  int level;
+};
+
+// Whether `lookup_match` gives a record the same answer at every scope: a
+// macro wanted as a macro, and a keyword or macro in keyword mode, answer by
+// their own fields alone. Every other record answers only in its own scope.
+bool answers_anywhere(int kind, const defn* r) {
+  if (kind == DK_MACRO) return true;
+  return kind == DK_KEYWORD && (r->kind == DK_KEYWORD || r->kind == DK_MACRO);
+}
+
+// The scopes the walk visits, innermost first, when they are few enough to
+// list and none has base classes to search (ST_BASES); else false.
+constexpr int kMaxLevels = 256;
+bool list_levels(scope* sc, int flags, scope** levels, int& nlevels) {
+  nlevels = 0;
+  for (scope* s = sc; s; s = (flags & ST_ENCLOSING) ? s->parent : nullptr) {
+    if (nlevels == kMaxLevels) return false;
+    if ((flags & ST_BASES) && s->derived && s->derived->first) return false;
+    levels[nlevels++] = s;
   }
+  return true;
+}
+
+int level_of(const scope* defin, scope* const* levels, int nlevels) {
+  for (int k = 0; k < nlevels; ++k)
+    if (levels[k] == defin) return k;
+  return -1;
+}
+
+}  // namespace
+
+// The walk of `lookup`: for each scope from `sc` outwards, every record of
+// the name from `first` to the end of the chain (the steps count records of
+// other names too), then the records of the scope's base classes.
+static defn* lookup_walk(defn* first, int kind, scope* sc, int flags) {
   const char* iname = first->name;
-
-  if (st_tracing(ST_TRACE_ALT) || st_table.chain_count[i] > ST_CHAIN_LONG)
-    return lookupA(sc, kind, iname, flags, st_table.globals[i]);
-  if (!sc) return nullptr;
-
   scope* const start = sc;
   defn* fallback = nullptr;
   lookup_steps = 0;
@@ -169,6 +200,76 @@ defn* lookup(const char* name, int kind, scope* sc, int flags) {
                  lookup_steps, st_addr(start));
     return nullptr;
   }
+}
+
+// The same answer as `lookup_walk`, from the records that can give one. A
+// chain may hold dozens of records of one name (parameters of other
+// functions), and a scope may have dozens of enclosing scopes; walking the
+// chain again for each of them was a third of a kernel compilation. Each
+// record here is tried only at the level of its own scope (or at the first,
+// when its answer does not depend on the scope), and the steps the walk
+// would have counted are worked out from the places, so the step limit and
+// the trace lines come out the same. Scopes with base classes take the walk.
+static defn* lookup_levels(defn* first, int kind, scope* sc, int flags) {
+  scope* levels[kMaxLevels];
+  int nlevels = 0;
+  if (!list_levels(sc, flags, levels, nlevels)) return lookup_walk(first, kind, sc, flags);
+
+  const char* iname = first->name;
+  // A chain walked here has had at most ST_CHAIN_LONG records entered.
+  NameRecord records[ST_CHAIN_LONG];
+  int nrecords = 0;
+  int chain_steps = 0;  // records from `first` to the end of the chain
+  for (defn* r = first; r; r = r->hashnext, ++chain_steps) {
+    if (r->name != iname) continue;
+    int level = answers_anywhere(kind, r) ? 0 : level_of(r->defin, levels, nlevels);
+    if (level < 0) continue;
+    if (nrecords == ST_CHAIN_LONG) return lookup_walk(first, kind, sc, flags);
+    records[nrecords++] = NameRecord{r, chain_steps, level};
+  }
+
+  defn* fallback = nullptr;
+  int level = 0;
+  for (;;) {
+    // The next level that holds a record; the levels between hold none.
+    int next = nlevels;
+    for (int k = 0; k < nrecords; ++k)
+      if (records[k].level >= level && records[k].level < next) next = records[k].level;
+    if (next == nlevels) break;
+    level = next;
+    const int before = level * chain_steps;
+    if (before > ST_LOOKUP_STEPS) return nullptr;
+    for (int k = 0; k < nrecords; ++k) {
+      if (records[k].level != level) continue;
+      lookup_steps = before + records[k].place + 1;
+      if (lookup_steps > ST_LOOKUP_STEPS) return nullptr;
+      if (defn* m = lookup_match(levels[level], 0, kind, records[k].rec, &fallback, flags)) return m;
+    }
+    lookup_steps = before + chain_steps;
+    if (lookup_steps > ST_LOOKUP_STEPS) return nullptr;
+    if (fallback) return fallback;
+    ++level;
+  }
+  lookup_steps = nlevels * chain_steps;
+  if (lookup_steps > ST_LOOKUP_STEPS) return nullptr;
+  if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP))
+    trace_line("lookup(10):%s,%s, %d itr, startscope=%lx : not found", iname, st_kind_name(kind), lookup_steps,
+               st_addr(sc));
+  return nullptr;
+}
+
+defn* lookup(const char* name, int kind, scope* sc, int flags) {
+  int i = st_hash(name);
+  defn* first = find(st_table.chains[i], name);
+  if (!first) {
+    if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP))
+      trace_line("lookup(9):%s,%s -> not found", name, st_kind_name(kind));
+    return nullptr;
+  }
+  if (st_tracing(ST_TRACE_ALT) || st_table.chain_count[i] > ST_CHAIN_LONG)
+    return lookupA(sc, kind, first->name, flags, st_table.globals[i]);
+  if (!sc) return nullptr;
+  return lookup_levels(first, kind, sc, flags);
 }
 
 defn* lookupA(scope* sc, int kind, const char* iname, int flags, GlobalNode* globals) {

@@ -6,7 +6,9 @@
 // The token layer adds the lookahead queue and the file tracking.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "diag.h"
 
@@ -39,6 +41,19 @@ struct TokenRecord {
   const PoolNode* expansion;    // outermost macro expansion active at the first character; null for file text
   char text[token_text_max + 4];  // identifiers and keywords only
 };
+
+// Copies a token record with only the string of its text, not the rest of
+// the 1 KB buffer: the lookahead queue moves every record it hands on, and
+// moving whole buffers was most of that work. `text` is the last field.
+static_assert(offsetof(TokenRecord, text) + sizeof(TokenRecord::text) + alignof(TokenRecord) > sizeof(TokenRecord),
+              "text is the last field of a token record");
+inline void lx_copy_token(TokenRecord& to, const TokenRecord& from) {
+  if (&to == &from) return;
+  std::memcpy(&to, &from, offsetof(TokenRecord, text));
+  size_t length = strnlen(from.text, sizeof from.text - 1);
+  std::memcpy(to.text, from.text, length);
+  to.text[length] = 0;
+}
 
 extern TokenRecord lx_token;
 // The current token's position.

@@ -162,7 +162,7 @@ void lx_InsertToken(int code, filedef* file, int32_t line, int32_t column) {
   if (NextTokenCount < kLookaheadSize - 1) {
     ++NextTokenCount;
     if (at > NextTokenCount) at = NextTokenCount;
-    for (int i = NextTokenCount; i > at; --i) LookaheadQueue[i] = LookaheadQueue[i - 1];
+    for (int i = NextTokenCount; i > at; --i) lx_copy_token(LookaheadQueue[i], LookaheadQueue[i - 1]);
   } else {
     if (!lookahead_full_reported) {
       lookahead_full_reported = 1;
@@ -177,7 +177,7 @@ void lx_InsertToken(int code, filedef* file, int32_t line, int32_t column) {
 
 void lx_DeleteToken() {
   if (LookAheadCount < 0 || LookAheadCount > NextTokenCount) return;
-  for (int i = LookAheadCount; i < NextTokenCount; ++i) LookaheadQueue[i] = LookaheadQueue[i + 1];
+  for (int i = LookAheadCount; i < NextTokenCount; ++i) lx_copy_token(LookaheadQueue[i], LookaheadQueue[i + 1]);
   --LookAheadCount;
   --NextTokenCount;
 }

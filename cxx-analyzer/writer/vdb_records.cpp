@@ -10,19 +10,52 @@ namespace {
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
+// Records go into the stream's buffer without a lock per call and without a
+// format to parse: the writer prints several records for every source line,
+// and printf-style calls were a fifth of a compilation. The analyzer has one
+// thread; write errors still reach the stream's error flag, which the close
+// checks.
+void put_char(FILE* out, char c) { putc_unlocked(c, out); }
+void put_text(FILE* out, const char* text) { fputs_unlocked(text, out); }
+void put_number(FILE* out, long long value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  // The magnitude in unsigned arithmetic, so that the most negative value
+  // prints as well.
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  fwrite_unlocked(p, 1, static_cast<size_t>(end - p), out);
+}
+// A record's opening letters: the record kind, a type letter, a blank.
+void put_head(FILE* out, char record, char type) {
+  put_char(out, record);
+  put_char(out, type);
+  put_char(out, ' ');
+}
+
 // The name operand: in double quotes when asked for or when it holds a blank.
 void put_name(FILE* out, const char* name, VdbQuote quote) {
-  if (quote == VdbQuote::always || std::strchr(name, ' ') != nullptr)
-    std::fprintf(out, "\"%s\"", name);
-  else
-    std::fputs(name, out);
+  if (quote == VdbQuote::always || std::strchr(name, ' ') != nullptr) {
+    put_char(out, '"');
+    put_text(out, name);
+    put_char(out, '"');
+  } else {
+    put_text(out, name);
+  }
 }
 
 void put_pos(FILE* out, const VdbPos& pos) {
-  if (pos.column < 0)
-    std::fprintf(out, " %d", pos.line);
-  else
-    std::fprintf(out, " %d.%d", pos.line, pos.column);
+  put_char(out, ' ');
+  put_number(out, pos.line);
+  if (pos.column >= 0) {
+    put_char(out, '.');
+    put_number(out, pos.column);
+  }
 }
 
 // A section or cross-reference line: `kind` directly followed by the file's
@@ -31,9 +64,9 @@ void put_pos(FILE* out, const VdbPos& pos) {
 // would name no entity.
 bool put_file_line(char kind, const char* path) {
   if (!gen.vdb || !vdb_name_ok(path)) return false;
-  std::fputc(kind, gen.vdb);
-  std::fputs(vdb_root_name(path).c_str(), gen.vdb);
-  std::fputc('\n', gen.vdb);
+  put_char(gen.vdb, kind);
+  put_text(gen.vdb, vdb_root_name(path).c_str());
+  put_char(gen.vdb, '\n');
   return true;
 }
 
@@ -55,9 +88,9 @@ std::string vdb_root_name(const char* path) {
 
 bool vdb_entity(char record, char type, const char* name, VdbQuote quote) {
   if (!gen.vdb || !vdb_name_ok(name)) return false;
-  std::fprintf(gen.vdb, "%c%c ", record, type);
+  put_head(gen.vdb, record, type);
   put_name(gen.vdb, name, quote);
-  std::fputc('\n', gen.vdb);
+  put_char(gen.vdb, '\n');
   return true;
 }
 
@@ -65,40 +98,40 @@ bool vdb_entity2(char record, char type, const char* name, const char* shown, Vd
                  VdbQuote shown_quote) {
   if (!shown || !*shown) return vdb_entity(record, type, name, quote);
   if (!gen.vdb || !vdb_name_ok(name) || !vdb_name_ok(shown)) return false;
-  std::fprintf(gen.vdb, "%c%c ", record, type);
+  put_head(gen.vdb, record, type);
   put_name(gen.vdb, name, quote);
-  std::fputc(' ', gen.vdb);
+  put_char(gen.vdb, ' ');
   put_name(gen.vdb, shown, shown_quote);
-  std::fputc('\n', gen.vdb);
+  put_char(gen.vdb, '\n');
   return true;
 }
 
 bool vdb_select(const char* name) {
   if (!gen.vdb || !vdb_name_ok(name)) return false;
-  std::fputc('E', gen.vdb);
+  put_char(gen.vdb, 'E');
   put_name(gen.vdb, name, VdbQuote::as_needed);
-  std::fputc('\n', gen.vdb);
+  put_char(gen.vdb, '\n');
   return true;
 }
 
 void vdb_container() {
-  if (gen.vdb) std::fputs("^\n", gen.vdb);
+  if (gen.vdb) put_text(gen.vdb, "^\n");
 }
 
 bool vdb_block_open(const char* name) {
   if (!gen.vdb || !vdb_name_ok(name)) return false;
-  std::fputc('{', gen.vdb);
+  put_char(gen.vdb, '{');
   put_name(gen.vdb, name, VdbQuote::as_needed);
-  std::fputc('\n', gen.vdb);
+  put_char(gen.vdb, '\n');
   return true;
 }
 
 void vdb_block_close() {
-  if (gen.vdb) std::fputs("}\n", gen.vdb);
+  if (gen.vdb) put_text(gen.vdb, "}\n");
 }
 
 void vdb_last_section() {
-  if (gen.vdb) std::fputs("|\n", gen.vdb);
+  if (gen.vdb) put_text(gen.vdb, "|\n");
 }
 
 bool vdb_file_block(const char* path) {
@@ -119,26 +152,34 @@ void vdb_stream_title(FILE* stream, const char* name) { std::fprintf(stream, "<%
 
 void vdb_error_close() {
   if (!gen.vdb) return;
-  std::fputs("# error close next\n", gen.vdb);
+  put_text(gen.vdb, "# error close next\n");
   vdb_block_close();
 }
 
 void vdb_attr(char letter, long long value) {
-  if (gen.vdb) std::fprintf(gen.vdb, "S%c %lld\n", letter, value);
+  if (!gen.vdb) return;
+  put_head(gen.vdb, 'S', letter);
+  put_number(gen.vdb, value);
+  put_char(gen.vdb, '\n');
 }
 
 void vdb_attr_list(char letter, const long long* values, int count) {
   if (!gen.vdb) return;
-  std::fprintf(gen.vdb, "S%c", letter);
-  for (int i = 0; i < count; i++) std::fprintf(gen.vdb, " %lld", values[i]);
-  std::fputc('\n', gen.vdb);
+  put_char(gen.vdb, 'S');
+  put_char(gen.vdb, letter);
+  for (int i = 0; i < count; i++) {
+    put_char(gen.vdb, ' ');
+    put_number(gen.vdb, values[i]);
+  }
+  put_char(gen.vdb, '\n');
 }
 
 void vdb_attr_pos(char letter, VdbPos pos) {
   if (!gen.vdb) return;
-  std::fprintf(gen.vdb, "S%c", letter);
+  put_char(gen.vdb, 'S');
+  put_char(gen.vdb, letter);
   put_pos(gen.vdb, pos);
-  std::fputc('\n', gen.vdb);
+  put_char(gen.vdb, '\n');
 }
 
 bool vdb_attr_text(char letter, const char* text) {
@@ -147,28 +188,30 @@ bool vdb_attr_text(char letter, const char* text) {
   if (!gen.vdb || text == nullptr) return false;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++)
     if (is_control(*p)) return false;
-  std::fprintf(gen.vdb, "S%c %s\n", letter, text);
+  put_head(gen.vdb, 'S', letter);
+  put_text(gen.vdb, text);
+  put_char(gen.vdb, '\n');
   return true;
 }
 
 bool vdb_link(char type, const char* source, VdbQuote source_quote, const char* target, VdbQuote target_quote,
               const VdbPos* pos) {
   if (!gen.vdb || !vdb_name_ok(source) || !vdb_name_ok(target)) return false;
-  std::fprintf(gen.vdb, "L%c ", type);
+  put_head(gen.vdb, 'L', type);
   put_name(gen.vdb, source, source_quote);
-  std::fputc(' ', gen.vdb);
+  put_char(gen.vdb, ' ');
   put_name(gen.vdb, target, target_quote);
   if (pos) put_pos(gen.vdb, *pos);
-  std::fputc('\n', gen.vdb);
+  put_char(gen.vdb, '\n');
   return true;
 }
 
 bool vdb_mlink(char type, const char* target, VdbQuote quote, const VdbPos* pos) {
   if (!gen.vdb || !vdb_name_ok(target)) return false;
-  std::fprintf(gen.vdb, "M%c ", type);
+  put_head(gen.vdb, 'M', type);
   put_name(gen.vdb, target, quote);
   if (pos) put_pos(gen.vdb, *pos);
-  std::fputc('\n', gen.vdb);
+  put_char(gen.vdb, '\n');
   return true;
 }
 

@@ -1,11 +1,20 @@
 // The pool, the heap wrappers and the pool-list operations.
 //
 // A chunk (4,000,000 bytes in the C/C++ analyzer, 400,000 in the Java
-// analyzer) is taken from the heap and cleared, seen as units of 8 bytes. Unit 0 links to the chunk taken after it; the top unit is
-// never handed out. Blocks are carved downwards from the free mark, so an
-// allocation is one subtraction and every block is already zero. A request
-// that does not fit into the rest of the current chunk abandons that rest
-// and starts a new chunk: the pool never searches.
+// analyzer) is taken zeroed, seen as units of 8 bytes. Unit 0 links to the
+// chunk taken after it; the top unit is never handed out. Blocks are carved
+// downwards from the free mark, so an allocation is one subtraction and
+// every block is already zero. A request that does not fit into the rest of
+// the current chunk abandons that rest and starts a new chunk: the pool
+// never searches.
+//
+// Zeroed without a pass of our own: the C/C++ analyzer maps its chunks from
+// the kernel, which hands out zeroed pages as they are first touched, and
+// keeps released chunks for the next compilation after clearing only the
+// part its blocks took (the rest was never written); the Java analyzer's
+// chunks come from calloc. Clearing every fresh chunk in full cost a pass
+// over memory the kernel had just cleared, and for the last chunk of a
+// compilation, touched pages that nothing else would have touched.
 #include "pool.h"
 
 #include <cstdint>
@@ -63,21 +72,88 @@ int64_t heap_held = 0;    // bytes the heap wrappers hold
 // gives no huge pages the advice is ignored and nothing else changes. The
 // Java analyzer's chunks are a fifth of such a page: placing each on its own
 // 2 MB span would multiply its memory, so they come from the heap as they are.
-constexpr bool huge_pages = kSharedVariant == SharedVariant::Nolk;
+constexpr bool mapped_chunks = kSharedVariant == SharedVariant::Nolk;
 constexpr size_t huge_page_bytes = size_t{2} << 20;
 constexpr size_t chunk_span =
-    huge_pages ? (pool_chunk_bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes : pool_chunk_bytes;
+    mapped_chunks ? (pool_chunk_bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes : pool_chunk_bytes;
+
+// What a mapped chunk keeps beyond its 4,000,000 bytes, in the rest of its
+// span: the free mark it was left with, so that a release clears only the
+// units its blocks took.
+struct ChunkTrailer {
+  size_t free_units;
+};
+static_assert(!mapped_chunks || pool_chunk_bytes + sizeof(ChunkTrailer) <= chunk_span, "the trailer fits the span");
+
+ChunkTrailer* trailer_of(PoolChunk* chunk) {
+  return reinterpret_cast<ChunkTrailer*>(reinterpret_cast<unsigned char*>(chunk) + pool_chunk_bytes);
+}
+
+// Released chunks, cleared, kept for the next compilation of the run (a
+// command file or several source files): mapping them anew would make the
+// kernel clear them again page by page. A few dozen cover the largest
+// compilations seen; beyond that they go back to the system.
+constexpr int max_spare_chunks = 32;
+PoolChunk* spare_chunks = nullptr;
+int spare_count = 0;
+
+void* map_chunk(size_t size) {
+  // Map a huge page more than the span and trim both ends to a 2 MB boundary.
+  size_t mapped = chunk_span + huge_page_bytes;
+  void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) pool_out_of_memory(size);
+  uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+  uintptr_t aligned = (start + huge_page_bytes - 1) & ~(uintptr_t{huge_page_bytes} - 1);
+  if (aligned > start) munmap(memory, aligned - start);
+  size_t tail = start + mapped - (aligned + chunk_span);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + chunk_span), tail);
+  madvise(reinterpret_cast<void*>(aligned), chunk_span, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void* zeroed_chunk(size_t size) {
+  if constexpr (mapped_chunks) {
+    if (spare_chunks == nullptr) return map_chunk(size);
+    PoolChunk* chunk = spare_chunks;
+    spare_chunks = chunk->next;
+    chunk->next = nullptr;  // the link was the only word the spare list wrote
+    --spare_count;
+    return chunk;
+  } else {
+    void* memory = std::calloc(1, chunk_span);
+    if (memory == nullptr) pool_out_of_memory(size);
+    return memory;
+  }
+}
+
+// A chunk of a released pool: cleared where its blocks lay and kept, or
+// given back.
+void give_back_chunk(PoolChunk* chunk, size_t free_units) {
+  if constexpr (mapped_chunks) {
+    if (spare_count < max_spare_chunks) {
+      unsigned char* base = reinterpret_cast<unsigned char*>(chunk);
+      std::memset(base + free_units * unit_bytes, 0, pool_chunk_bytes - free_units * unit_bytes);
+      trailer_of(chunk)->free_units = 0;
+      chunk->next = spare_chunks;
+      spare_chunks = chunk;
+      ++spare_count;
+      return;
+    }
+    munmap(chunk, chunk_span);
+  } else {
+    (void)free_units;
+    std::free(chunk);
+  }
+}
 
 void take_chunk(size_t size) {
-  void* memory = huge_pages ? std::aligned_alloc(huge_page_bytes, chunk_span) : std::malloc(chunk_span);
-  if (memory == nullptr) pool_out_of_memory(size);
-  if (huge_pages) madvise(memory, chunk_span, MADV_HUGEPAGE);
-  std::memset(memory, 0, pool_chunk_bytes);
-  PoolChunk* chunk = static_cast<PoolChunk*>(memory);
-  if (pool.last != nullptr)
+  PoolChunk* chunk = static_cast<PoolChunk*>(zeroed_chunk(size));
+  if (pool.last != nullptr) {
+    if constexpr (mapped_chunks) trailer_of(pool.last)->free_units = pool.free_units;
     pool.last->next = chunk;
-  else
+  } else {
     pool.first = chunk;
+  }
   pool.last = chunk;
   pool.free_units = fresh_free_units;
   pool.bytes += chunk_span;
@@ -114,7 +190,9 @@ void pool_release() {
   PoolChunk* chunk = pool.first;
   while (chunk != nullptr) {
     PoolChunk* next = chunk->next;
-    std::free(chunk);
+    size_t free_units = 0;
+    if constexpr (mapped_chunks) free_units = chunk == pool.last ? pool.free_units : trailer_of(chunk)->free_units;
+    give_back_chunk(chunk, free_units);
     chunk = next;
   }
   LargeBlock* large = pool.large;

@@ -213,6 +213,44 @@ const Case cases[] = {
      },
      "inner outer", nullptr},
 
+    {"records of the name in scopes off the way do not answer; each enclosing scope in turn",
+     [] {
+       scope* g = st_global_scope();
+       def_in(g, DK_VARIABLE, "x", "global");
+       scope* a = st_add_scope("a");
+       def_in(a, DK_VARIABLE, "x", "a");
+       scope* b = st_add_scope("b");
+       for (int i = 0; i < 5; ++i) def_in(child_scope("elsewhere"), DK_PARAMETER, "x", "elsewhere");
+       scope* c = child_scope("c");
+       def_in(b, DK_TYPEDEF, "x", "typedef-b");
+       defn* m = macro_with_text("x", "1");
+       m->text = pool_strdup("macro");
+       m->body->flags |= MB_DISABLED;
+       st_close_scope();
+       st_close_scope();
+       return label(lookup("x", 0, c, ST_ENCLOSING)) + " " + label(lookup("x", DK_TYPEDEF, c, ST_ENCLOSING)) +
+              " " + label(lookup("x", DK_KEYWORD, c, ST_ENCLOSING | ST_BASES)) + " " +
+              label(lookup("x", DK_MACRO, c, ST_ENCLOSING)) + " " + label(lookup("x", 0, c, 0)) + " " +
+              label(lookup("x", 0, a, ST_ENCLOSING)) + " " + label(lookup("x", DK_TYPEDEF, a, ST_ENCLOSING));
+     },
+     "typedef-b typedef-b typedef-b macro null a null", "a typedef-b a macro null a null"},
+
+    {"the step limit counts the whole chain once for every enclosing scope",
+     [] {
+       // 99 records of the name off the way and one in the global scope:
+       // a chain of 100, walked once per scope on the way out.
+       def_in(st_global_scope(), DK_VARIABLE, "deep", "global");
+       scope* inner[101];
+       for (int depth = 1; depth <= 100; ++depth) inner[depth] = st_add_scope("nested");
+       for (int i = 0; i < 99; ++i) def_in(child_scope("elsewhere"), DK_PARAMETER, "deep", "elsewhere");
+       for (int depth = 1; depth <= 100; ++depth) st_close_scope();
+       // From 90 scopes down the global record is step 9,100; from 100 down
+       // it would be step 10,100, past the limit of 10,001.
+       return label(lookup("deep", 0, inner[90], ST_ENCLOSING)) + " " +
+              label(lookup("deep", 0, inner[100], ST_ENCLOSING));
+     },
+     "global null", "global global"},
+
     {"macro visibility by kind",
      [] {
        scope* g = st_global_scope();
