@@ -469,7 +469,7 @@ int replay_token(TokenRecord& t) {
       yylval.w5 = t.def;
       gen_append_file(t.pos.file);
       clear_counters_for_body();
-      lx_token_counts['(']++;
+      lx_token_counts[static_cast<int>('(')]++;
       nestcount = 0;
       break;
     case SPECIAL_TOKEN2:

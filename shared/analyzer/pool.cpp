@@ -85,7 +85,7 @@ struct ChunkTrailer {
 };
 static_assert(!mapped_chunks || pool_chunk_bytes + sizeof(ChunkTrailer) <= chunk_span, "the trailer fits the span");
 
-ChunkTrailer* trailer_of(PoolChunk* chunk) {
+[[maybe_unused]] ChunkTrailer* trailer_of(PoolChunk* chunk) {
   return reinterpret_cast<ChunkTrailer*>(reinterpret_cast<unsigned char*>(chunk) + pool_chunk_bytes);
 }
 
@@ -94,10 +94,10 @@ ChunkTrailer* trailer_of(PoolChunk* chunk) {
 // kernel clear them again page by page. A few dozen cover the largest
 // compilations seen; beyond that they go back to the system.
 constexpr int max_spare_chunks = 32;
-PoolChunk* spare_chunks = nullptr;
-int spare_count = 0;
+[[maybe_unused]] PoolChunk* spare_chunks = nullptr;
+[[maybe_unused]] int spare_count = 0;
 
-void* map_chunk(size_t size) {
+[[maybe_unused]] void* map_chunk(size_t size) {
   // Map a huge page more than the span and trim both ends to a 2 MB boundary.
   size_t mapped = chunk_span + huge_page_bytes;
   void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
