@@ -421,6 +421,16 @@ int gen_is_unwritten_local(const symrec* def) {
   return def && !opt_locals && unwritten_local_types().count(def) ? 1 : 0;
 }
 
+int gen_is_unwritten_template_param(const symrec* type) {
+  symrec* r = const_cast<symrec*>(type);
+  if (r && r->kind == DK_TYPEDEF) {
+    typedecl* t = st_as_typedecl(static_cast<defn*>(r)->typeof);
+    if (t && t->kind == DK_RENAME) r = t->typeof;
+  }
+  defn* d = r && r->kind == DK_TAG ? st_as_defn(r) : nullptr;
+  return d && (d->flags & TAG_TEMPLATE_PARAM) && !d->text ? 1 : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Derived values
 

@@ -92,6 +92,7 @@ std::string build_type(symrec* type, const char* parent_name, const char* parent
   switch (type->kind) {
     case DK_RENAME: {
       symrec* behind = static_cast<typedecl*>(type)->typeof;
+      if (gen_is_unwritten_template_param(behind)) return "";
       if (gen_is_unwritten_local(behind)) return unwritten_local_type(behind, parent_name, parent_path, pos, depth);
       if (gen_writing(pos) && !(type->flags & TYPE_TAG_DECLARED) && behind && !(behind->flags & TYPE_TAG_DECLARED) &&
           st_as_defn(behind)) {
@@ -109,6 +110,7 @@ std::string build_type(symrec* type, const char* parent_name, const char* parent
       return derived_type(type, parent_name, parent_path, pos, depth);
     case DK_TYPEDEF:
     case DK_TAG:
+      if (gen_is_unwritten_template_param(type)) return "";
       if (gen_is_unwritten_local(type)) return unwritten_local_type(type, parent_name, parent_path, pos, depth);
       return gen_defname(static_cast<defn*>(type));
     default:
@@ -246,6 +248,7 @@ void hasref(symrec* named, defn* owner, SourcePos pos) {
     return;
   }
   if (is_type_name(named)) {
+    if (gen_is_unwritten_template_param(named)) return;
     gen_hastype(source.c_str(), pos, named, gen_defname(static_cast<defn*>(named)));
     return;
   }
@@ -262,7 +265,7 @@ void gen_hasref(typedecl* named, defn* owner, SourcePos pos) { hasref(named, own
 
 void gen_typeref(defn* def, defn*, SourcePos pos) {
   if (!def || opt_fptronly || !gen.curfile || gen_linefilter(pos.file ? pos.file : gen.curfile, pos.line)) return;
-  if (gen_is_unwritten_local(def)) return;
+  if (gen_is_unwritten_local(def) || gen_is_unwritten_template_param(def)) return;
   gen_reopen();
   typedecl* type = st_as_typedecl(def->typeof);
   bool type_name = is_type_name(def);

@@ -45,7 +45,7 @@ void gen_expr_typerefs(expdesc* expr) {
   for (expdesc* e = expr;;) {
     while (e) {
       if (e->kind <= ED_DEREF) {
-        if (e->def) {
+        if (e->def && !gen_is_unwritten_template_param(e->def)) {
           const char* name = gen_defname(e->def);
           VdbPos p{e->pos.line, e->pos.column};
           if (name && *name) vdb_link('q', name, VdbQuote::always, "|", VdbQuote::as_needed, &p);
