@@ -43,12 +43,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 die() { echo "real_trees.sh: $*" >&2; exit 1; }
 
-outside_repo() {
-  local repo
-  repo=$(git -C "$here" rev-parse --show-toplevel 2>/dev/null) || return 0
-  mkdir -p "$trees"
-  case "$(cd "$trees" && pwd)/" in "$repo"/*) die "$trees lies inside the repository $repo";; esac
-}
+. "$here/../trees.sh"
 
 install_packages() {
   local missing="" p
