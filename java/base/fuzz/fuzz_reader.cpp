@@ -33,18 +33,8 @@ int inclusion_directives(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (inclusion_directives(data, size) > 1) return 0;
-  static std::string dir;
-  if (dir.empty()) {
-    char name[] = "/tmp/velmor-java-fuzz-XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
-    dir = name;
-  }
   java_fuzz_next_input();
-  std::string path = dir + "/fuzz.java";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  std::string path = java_fuzz_source(data, size);
   jv::lx_reset_input_layers();
   if (jv::lx_open_source(path.c_str(), 3, 'J') != nullptr) jv::java_seams.yyparse();
   jv::input_reset();

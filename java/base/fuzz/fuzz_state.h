@@ -2,7 +2,13 @@
 // made afresh every hundred inputs (the pool grows with every input).
 #pragma once
 
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "file_track.h"
 #include "input.h"
@@ -29,4 +35,22 @@ inline void java_fuzz_next_input() {
   jv::reset_options();
   jv::init_keywords();
   glbMsgLevel = 2;
+}
+
+// The input's bytes as the source file "fuzz.java" in a scratch folder
+// made once per process (the reader's target relies on that name: an
+// #include of it nests until the depth limit); answers its path.
+inline std::string java_fuzz_source(const uint8_t* data, size_t size) {
+  static std::string dir;
+  if (dir.empty()) {
+    char name[] = "/tmp/velmor-java-fuzz-XXXXXX";
+    if (mkdtemp(name) == nullptr) std::abort();
+    dir = name;
+  }
+  std::string path = dir + "/fuzz.java";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  return path;
 }

@@ -62,22 +62,12 @@ void read_tokens() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || has_inclusion(data, size)) return 0;
-  static std::string dir;
-  if (dir.empty()) {
-    char name[] = "/tmp/velmor-java-fuzz-XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
-    dir = name;
-  }
   java_fuzz_next_input();
   jv::java_seams.SymbolInStack = fuzz_stack;
   stack_below = (data[0] & 1) != 0 ? "NEW" : nullptr;
   jv::glbFirstProcessing = (data[0] & 2) != 0 ? 1 : 0;
   jv::lx_open_generics = 0;
-  std::string path = dir + "/fuzz.java";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  std::fwrite(data + 1, 1, size - 1, f);
-  std::fclose(f);
+  std::string path = java_fuzz_source(data + 1, size - 1);
   jv::lx_reset_input_layers();
   if (jv::lx_open_source(path.c_str(), 3, 'J') != nullptr) {
     read_tokens();
