@@ -11,6 +11,7 @@
 #   sweep.sh gcc TREE [OUT]            gcc -fsyntax-only over TREE: which files a compiler accepts
 #   sweep.sh report TREE OUT           summary, rates and the commonest syntax-error sites
 #   sweep.sh compare OUT1 OUT2         two runs of one tree: databases, flow and metrics files
+#   sweep.sh determinism TREE TOOL [OUT]  two runs and a run with -cwd from elsewhere, compared
 #
 # TREE is one of
 #   kernel     every .c of the kernel's mm/, kernel/ and lib/ (real_trees.sh flags kernel)
@@ -45,7 +46,8 @@
 #
 # report: files, lines processed, crashes (exit status other than 0 and the
 # time limit's), hangs, files with a sanitizer report, flow and metrics files
-# that are no Tcl list, load failures; then over the files gcc accepted the
+# that are no Tcl list, load failures, the flow files, their "Function"
+# nodes and the metrics files written, the syntax-error lines; then over the files gcc accepted the
 # rates: the share with at least one "syntax error" line, the "symbols
 # skipped" per 1,000 lines processed, the files with "memory exhausted" and
 # with "abandoning template arguments for"; then the commonest syntax-error
@@ -111,6 +113,8 @@ binutils_flags_of() {
       for (i = 1; i <= NF; i++) {
         w = $i
         if (w == "-include") { out = out " -include " $(i + 1); i++; continue }
+        if (w ~ /\\$/) continue  # a value with a blank: none of the three directories has one
+        gsub(/\\"/, "\"", w)       # the shell would have taken the backslashes
         if (w ~ /^-[ID]/) out = out " " w
       }
       if (!(out in seen)) { seen[out] = 1; n[out] = 0 }
@@ -267,6 +271,8 @@ run_one() {
   (cd "$d" && find flow qcf -type f | LC_ALL=C sort | xargs -r -d '\n' tclsh8.6 "$out/list_check.tcl") \
     > "$d/badlists"
   written_sums "$d" > "$d/sums"
+  (cd "$d" && echo "$(find flow -type f | wc -l) $(find flow -type f -exec cat {} + | grep -o '{Function ' | wc -l)" \
+     "$(find qcf -type f | wc -l)") > "$d/written"
   if [ "${SWEEP_LOAD:-0}" = 1 ]; then
     set +e
     tclsh8.6 "$repo_root/tools/vdb_load_check.tcl" "$repo" "$repo_root/app/repository/schema/velmor.schema" \
@@ -344,7 +350,8 @@ gcc_mark() {
 # Per file one line: name, exit status, gcc's exit status (- when not
 # marked), lines processed, symbols skipped, syntax-error lines, and 0/1 for
 # memory exhausted, abandoned template arguments, sanitizer report, bad list,
-# load failure (- when not loaded).
+# load failure (- when not loaded), flow files, Function nodes in them,
+# metrics files.
 per_file() {
   local out=$1 f name
   for f in "$out"/files/*; do
@@ -353,15 +360,15 @@ per_file() {
     awk -v name="$name" -v rc="$(cat "$f/rc")" -v gccrc="$(cat "$f/gccrc" 2>/dev/null || echo -)" \
         -v san="$(grep -cs 'Sanitizer\|runtime error' "$f/err" || true)" \
         -v bad="$(wc -l < "$f/badlists")" \
-        -v load="$( [ -f "$f/loadrc" ] && cat "$f/loadrc" || echo -)" '
+        -v load="$( [ -f "$f/loadrc" ] && cat "$f/loadrc" || echo -)" -v written="$(cat "$f/written" 2>/dev/null)" '
       / lines processed/ { for (i = 2; i <= NF; i++) if ($i == "lines" && $(i + 1) == "processed,") {
           v = $(i - 1); if (v ~ /K$/) { sub(/K$/, "", v); v *= 1000 }; lines = v } }
       / symbols skipped$/ { skipped = $(NF - 2) }
       /syntax error/ { syntax++ }
       /memory exhausted/ { mem = 1 }
       /abandoning template arguments for/ { tmpl = 1 }
-      END { printf "%s %s %s %d %d %d %d %d %d %d %s\n", name, rc, gccrc, lines, skipped, syntax, mem, tmpl,
-                   (san > 0), (bad > 0), load }' "$f/out"
+      END { printf "%s %s %s %d %d %d %d %d %d %d %s %s\n", name, rc, gccrc, lines, skipped, syntax, mem, tmpl,
+                   (san > 0), (bad > 0), load, written == "" ? "0 0 0" : written }' "$f/out"
   done
 }
 
@@ -374,6 +381,7 @@ report() {
     { files++; lines += $4
       if ($2 == 124) hung++; else if ($2 != 0) crashed++
       san += $9; bad += $10; if ($11 != "-") { loaded++; if ($11 != 0) loadfail++ }
+      flow += $12; nodes += $13; qcf += $14; syn += $6; if ($6 > 0) synfiles++
       if ($3 == "-") next
       marked++
       if ($3 != 0) next
@@ -383,6 +391,8 @@ report() {
       printf " %d with flow or metrics files that are no Tcl list", bad
       if (loaded) printf ", %d of %d databases failed to load", loadfail, loaded
       printf "\n"
+      printf "written: %d flow files with %d Function nodes, %d metrics files;", flow, nodes, qcf
+      printf " %d syntax-error lines in %d files\n", syn, synfiles
       if (marked) {
         printf "accepted by gcc: %d of %d; of those %d (%.1f%%) with a syntax error, %.2f symbols skipped per 1,000 lines,",
                acc, marked, asyn, acc ? 100 * asyn / acc : 0, alines ? 1000 * askipped / alines : 0
@@ -434,19 +444,39 @@ sites() {
 # whose databases, flow or metrics files differ (metrics files beyond the
 # header time), and the files whose set of written files differs.
 compare() {
-  local a=$1 b=$2 name kinds=0 differ=0 k
+  local a=$1 b=$2 name n=0 k
+  declare -A differ=([db]=0 [flow]=0 [qcf]=0)
   for f in "$a"/files/*/sums; do
     name=$(basename "$(dirname "$f")")
-    kinds=$((kinds + 1))
-    if ! cmp -s "$f" "$b/files/$name/sums"; then
-      differ=$((differ + 1))
-      for k in db flow qcf; do
-        if ! cmp -s <(grep "  $k/" "$f") <(grep "  $k/" "$b/files/$name/sums"); then echo "$name: $k differs"; fi
-      done
-    fi
+    n=$((n + 1))
+    cmp -s "$f" "$b/files/$name/sums" && continue
+    for k in db flow qcf; do
+      if ! cmp -s <(grep "  $k/" "$f") <(grep "  $k/" "$b/files/$name/sums"); then
+        echo "$name: $k differs"
+        differ[$k]=$((differ[$k] + 1))
+      fi
+    done
   done
-  echo "compared $kinds files: $differ differ"
-  [ "$differ" = 0 ]
+  echo "$n sources: databases differ for ${differ[db]}, flow files for ${differ[flow]}," \
+       "metrics files beyond the header time for ${differ[qcf]}"
+  [ "${differ[db]}${differ[flow]}${differ[qcf]}" = 000 ]
+}
+
+# Two runs of TREE and a third started from a scratch directory with -cwd:
+# the second must write byte-identical databases and flow files and metrics
+# files that differ only in the time of their headers, the third the same
+# databases. OUT receives run1/, run2/ and cwd/.
+determinism() {
+  local tree=$1 tool=$2 out=$3 status=0
+  [ -n "$out" ] || out=$(new_out "$tree-determinism")
+  run "$tree" "$tool" "$out/run1"
+  run "$tree" "$tool" "$out/run2" > /dev/null
+  SWEEP_CWD=1 run "$tree" "$tool" "$out/cwd" > /dev/null
+  echo "second run:"
+  compare "$out/run1" "$out/run2" || status=1
+  echo "run with -cwd from a scratch directory:"
+  compare "$out/run1" "$out/cwd" || status=1
+  return $status
 }
 
 case ${1:-} in
@@ -457,6 +487,8 @@ case ${1:-} in
   run) run "${2:?usage: sweep.sh run TREE TOOL [OUT]}" "${3:?usage: sweep.sh run TREE TOOL [OUT]}" "${4:-}" ;;
   gcc) gcc_mark "${2:?usage: sweep.sh gcc TREE OUT}" "${3:-}" ;;
   report) report "${2:?usage: sweep.sh report TREE OUT}" "${3:?usage: sweep.sh report TREE OUT}" ;;
+  determinism) determinism "${2:?usage: sweep.sh determinism TREE TOOL [OUT]}" \
+                 "${3:?usage: sweep.sh determinism TREE TOOL [OUT]}" "${4:-}" ;;
   compare) compare "${2:?usage: sweep.sh compare OUT1 OUT2}" "${3:?usage: sweep.sh compare OUT1 OUT2}" ;;
   *) sed -n '2,50p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
