@@ -35,8 +35,10 @@
 # tools/vdb_load_check.tcl and the shipped schema ($SWEEP_REPO names
 # libvelmorrepo.so, default the one of build/release), its output in load
 # and its status in loadrc. The written files are removed afterwards unless
-# SWEEP_KEEP=1. With SWEEP_CWD=1 each process starts in a scratch directory
-# and is given the source's directory with -cwd instead. OUT defaults to
+# SWEEP_KEEP=1 (the metrics files then with their header time blanked).
+# With SWEEP_CWD=1 each process starts in a scratch directory and is given
+# the source's directory with -cwd instead. With SWEEP_ONLY=REGEX only the
+# sources whose "DIR FILE" line matches run. OUT defaults to
 # $VELMOR_REAL_TREES/sweeps/TREE-N.
 #
 # gcc: gcc -fsyntax-only (g++ -std=c++11 for the C++ trees; the kernel with
@@ -217,6 +219,10 @@ gccflags() {
   esac
 }
 
+# The sources SWEEP_ONLY (an extended regular expression over the "DIR
+# FILE" lines) selects; all when it is empty.
+only() { grep -E -- "${SWEEP_ONLY:-.}" || true; }
+
 # --- one source -----------------------------------------------------------
 
 # The checks of the files one process wrote, in tclsh: every flow and
@@ -329,7 +335,7 @@ run() {
   echo "$tool" > "$out/tool"
   export -f run_one written_sums root_of
   export timeout kernel binutils trees repo repo_root
-  files "$tree" | nice -n 10 xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _ "$tool" "$out" "$tree"
+  files "$tree" | only | nice -n 10 xargs -P "$jobs" -L1 bash -c 'run_one "$@"' _ "$tool" "$out" "$tree"
   report "$tree" "$out"
 }
 
@@ -341,7 +347,7 @@ gcc_mark() {
   write_flags "$tree" "$out" gccflags
   export -f gcc_one root_of
   export timeout kernel binutils trees
-  files "$tree" | nice -n 10 xargs -P "$jobs" -L1 bash -c 'gcc_one "$@"' _ "$out" "$tree"
+  files "$tree" | only | nice -n 10 xargs -P "$jobs" -L1 bash -c 'gcc_one "$@"' _ "$out" "$tree"
   echo "$tree: $(cat "$out"/files/*/gccrc | grep -cx 0) of $(ls "$out"/files/*/gccrc | wc -l) files accepted by gcc"
 }
 
