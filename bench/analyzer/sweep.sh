@@ -117,6 +117,7 @@ binutils_flags_of() {
         if (w == "-include") { out = out " -include " $(i + 1); i++; continue }
         if (w ~ /\\$/) continue  # a value with a blank: none of the three directories has one
         gsub(/\\"/, "\"", w)       # the shell would have taken the backslashes
+        gsub(/\047/, "", w)         # and the single quotes
         if (w ~ /^-[ID]/) out = out " " w
       }
       if (!(out in seen)) { seen[out] = 1; n[out] = 0 }
@@ -359,23 +360,28 @@ gcc_mark() {
 # load failure (- when not loaded), flow files, Function nodes in them,
 # metrics files.
 per_file() {
-  local out=$1 f name
-  for f in "$out"/files/*; do
-    name=${f##*/}
-    [ -f "$f/rc" ] || continue
-    awk -v name="$name" -v rc="$(cat "$f/rc")" -v gccrc="$(cat "$f/gccrc" 2>/dev/null || echo -)" \
-        -v san="$(grep -cs 'Sanitizer\|runtime error' "$f/err" || true)" \
-        -v bad="$(wc -l < "$f/badlists")" \
-        -v load="$( [ -f "$f/loadrc" ] && cat "$f/loadrc" || echo -)" -v written="$(cat "$f/written" 2>/dev/null)" '
-      / lines processed/ { for (i = 2; i <= NF; i++) if ($i == "lines" && $(i + 1) == "processed,") {
-          v = $(i - 1); if (v ~ /K$/) { sub(/K$/, "", v); v *= 1000 }; lines = v } }
-      / symbols skipped$/ { skipped = $(NF - 2) }
-      /syntax error/ { syntax++ }
-      /memory exhausted/ { mem = 1 }
-      /abandoning template arguments for/ { tmpl = 1 }
-      END { printf "%s %s %s %d %d %d %d %d %d %d %s %s\n", name, rc, gccrc, lines, skipped, syntax, mem, tmpl,
-                   (san > 0), (bad > 0), load, written == "" ? "0 0 0" : written }' "$f/out"
-  done
+  local out=$1
+  (cd "$out/files" && ls) | awk -v base="$out/files" '
+    function first(path,   l) { l = "-"; if ((getline l < path) <= 0) l = "-"; close(path); return l }
+    function count(path, re,   l, n) { n = 0; while ((getline l < path) > 0) if (l ~ re) n++; close(path); return n }
+    { d = base "/" $0; rc = first(d "/rc"); if (rc == "-") next
+      written = first(d "/written"); if (written == "-") written = "0 0 0"
+      lines = skipped = syntax = mem = tmpl = 0
+      while ((getline l < (d "/out")) > 0) {
+        if (l ~ / lines processed,/) {
+          nw = split(l, w, " ")
+          for (i = 2; i <= nw; i++) if (w[i] == "lines" && w[i + 1] == "processed,") {
+            v = w[i - 1]; if (v ~ /K$/) { sub(/K$/, "", v); v *= 1000 }; lines = v }
+        }
+        if (l ~ / symbols skipped$/) { nw = split(l, w, " "); skipped = w[nw - 2] }
+        if (l ~ /syntax error/) syntax++
+        if (l ~ /memory exhausted/) mem = 1
+        if (l ~ /abandoning template arguments for/) tmpl = 1
+      }
+      close(d "/out")
+      printf "%s %s %s %d %d %d %d %d %d %d %s %s\n", $0, rc, first(d "/gccrc"), lines, skipped, syntax, mem, tmpl,
+             (count(d "/err", "Sanitizer|runtime error") > 0), (count(d "/badlists", ".") > 0), first(d "/loadrc"), written
+    }'
 }
 
 report() {
@@ -431,18 +437,22 @@ sites() {
         print dir "\t" file "\t" line "\t" tok }' "$f/out" | LC_ALL=C sort -u
   done | (cd "$root" && awk -F'\t' '
     { path = ($2 ~ /^\//) ? $2 : $1 "/" $2
-      key = path SUBSEP $3
-      if (!(key in text)) {
-        t = ""; n = 0
-        while ((getline l < path) > 0) if (++n == $3) { t = l; break }
-        close(path); gsub(/[ \t]+/, " ", t); sub(/^ /, "", t); text[key] = substr(t, 1, 100)
-      }
-      site = $4 "\t" path ":" $3; count[site]++; bytoken[$4]++ }
+      count[$4 "\t" path ":" $3]++; bytoken[$4]++ }
     END {
-      for (s in count) { split(s, p, "\t"); k = p[2]; sub(/:[0-9]+$/, "", k); l = p[2]; sub(/^.*:/, "", l)
-        printf "%6d  %-14s %-50s %s\n", count[s], p[1], p[2], text[k, l] }
+      for (s in count) print count[s] "\t" s
       for (t in bytoken) printf "token %6d  %s\n", bytoken[t], t > "/dev/stderr" }' 2> "$out/site-tokens" |
-    LC_ALL=C sort -k1,1nr -k2 | head -n 200)
+    LC_ALL=C sort -t"$(printf '\t')" -k1,1nr -k2 | head -n 200 | awk -F'\t' '
+    # The source line of each site, every file read once.
+    { path = $3; sub(/:[0-9]+$/, "", path); line = $3; sub(/^.*:/, "", line)
+      row[NR] = $0; at[NR] = path SUBSEP line; want[path, line] = 1; file[path] = 1 }
+    END {
+      for (p in file) {
+        n = 0
+        while ((getline l < p) > 0) if ((p, ++n) in want) { gsub(/[ \t]+/, " ", l); sub(/^ /, "", l); text[p, n] = substr(l, 1, 100) }
+        close(p)
+      }
+      for (i = 1; i <= NR; i++) { split(row[i], r, "\t"); printf "%6d  %-14s %-50s %s\n", r[1], r[2], r[3], text[at[i]] }
+    }')
   LC_ALL=C sort -k2,2nr -o "$out/site-tokens" "$out/site-tokens"
 }
 
