@@ -104,27 +104,29 @@ prepare_binutils() {
   done
 }
 
-# The -I, -D and -include words of the first libtool-free compilation of a
-# .c file in directory DIR of the make log (the make log names the directory
-# each command runs in with "Entering directory").
+# The -I, -D and -include words of the compilations of .c files in
+# directory DIR of the make log (which names the directory each command runs
+# in with "Entering directory"), the set most of them use; the shell's
+# quoting of the words is undone as the shell would (python's shlex).
 binutils_flags_of() {
   awk -v want="$binutils/$1" '
     /Entering directory/ { d = $NF; gsub(/[\047`]/, "", d); next }
-    d == want && / -c / && /\.c( |$)/ && ($1 == "gcc" || $1 ~ /libtool/) {
-      out = ""
-      for (i = 1; i <= NF; i++) {
-        w = $i
-        if (w == "-include") { out = out " -include " $(i + 1); i++; continue }
-        if (w ~ /\\$/) continue  # a value with a blank: none of the three directories has one
-        gsub(/\\"/, "\"", w)       # the shell would have taken the backslashes
-        gsub(/\047/, "", w)         # and the single quotes
-        if (w ~ /^-[ID]/) out = out " " w
-      }
-      if (!(out in seen)) { seen[out] = 1; n[out] = 0 }
-      n[out]++
-    }
-    END { best = ""; for (o in n) if (best == "" || n[o] > n[best]) best = o; print substr(best, 2) }
-  ' "$trees/binutils-make.log"
+    d == want && / -c / && /\.c( |$)/ && ($1 == "gcc" || $1 ~ /libtool/) { sub(/^.*gcc /, ""); print }' \
+    "$trees/binutils-make.log" |
+    python3 -c '
+import shlex, sys, collections
+sets = collections.Counter()
+for line in sys.stdin:
+    words, out, i = shlex.split(line), [], 0
+    while i < len(words):
+        if words[i] == "-include":
+            out += ["-include", words[i + 1]]; i += 1
+        elif words[i][:2] in ("-I", "-D"):
+            out.append(words[i])
+        i += 1
+    sets[" ".join(out)] += 1
+if sets:
+    print(sets.most_common(1)[0][0])'
 }
 
 prepare_stdcxx() {
