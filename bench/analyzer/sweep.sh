@@ -243,13 +243,21 @@ TCL
 }
 
 # Checksums of what one process wrote: database and flow files as they
-# are, metrics files with the time in their headers blanked (the one field
-# two runs may differ in; blanked in place, as the files are scratch).
+# are; metrics files with the time in their headers blanked (blanked in
+# place, as the files are scratch); and the database files once more under
+# dbt/ with their file times ("SM" records) blanked: a database records the
+# modification time of every directory on a source's path, which changes
+# whenever anything is made in one of them (a sweep's own output under
+# $VELMOR_REAL_TREES, say).
 written_sums() {
   local d=$1
   (cd "$d" && find qcf -type f | xargs -r -d '\n' sed -i -E \
      's/^(\{+QualityCheck [0-9]+ "[^"]*") "[^"]*"/\1 "-"/')
-  (cd "$d" && find db flow qcf -type f | LC_ALL=C sort | xargs -r -d '\n' md5sum)
+  rm -rf "$d/dbt"
+  cp -r "$d/db" "$d/dbt"
+  (cd "$d" && find dbt -type f | xargs -r -d '\n' sed -i -E 's/^SM .*/SM -/')
+  (cd "$d" && find db dbt flow qcf -type f | LC_ALL=C sort | xargs -r -d '\n' md5sum)
+  rm -rf "$d/dbt"
 }
 
 run_one() {
@@ -463,21 +471,21 @@ sites() {
 # header time), and the files whose set of written files differs.
 compare() {
   local a=$1 b=$2 name n=0 k
-  declare -A differ=([db]=0 [flow]=0 [qcf]=0)
+  declare -A differ=([db]=0 [dbt]=0 [flow]=0 [qcf]=0)
   for f in "$a"/files/*/sums; do
     name=$(basename "$(dirname "$f")")
     n=$((n + 1))
     cmp -s "$f" "$b/files/$name/sums" && continue
-    for k in db flow qcf; do
+    for k in db dbt flow qcf; do
       if ! cmp -s <(grep "  $k/" "$f") <(grep "  $k/" "$b/files/$name/sums"); then
-        echo "$name: $k differs"
+        [ $k = db ] || echo "$name: $k differs"
         differ[$k]=$((differ[$k] + 1))
       fi
     done
   done
-  echo "$n sources: databases differ for ${differ[db]}, flow files for ${differ[flow]}," \
-       "metrics files beyond the header time for ${differ[qcf]}"
-  [ "${differ[db]}${differ[flow]}${differ[qcf]}" = 000 ]
+  echo "$n sources: databases differ for ${differ[db]} (beyond their file times for ${differ[dbt]})," \
+       "flow files for ${differ[flow]}, metrics files beyond the header time for ${differ[qcf]}"
+  [ "${differ[dbt]}${differ[flow]}${differ[qcf]}" = 000 ]
 }
 
 # Two runs of TREE and a third started from a scratch directory with -cwd:
