@@ -385,4 +385,17 @@ TEST_F(Expand, DeepNestingThroughTheScanner) {
   EXPECT_EQ(dump.status, 0);
 }
 
+// One expansion larger than a pool chunk (10,000 copies of a 60-character
+// name, 610,000 bytes against 400,000) is served by a block of its own: every
+// copy arrives and the run ends normally.
+TEST_F(Expand, ExpansionLargerThanAPoolChunk) {
+  Scratch scratch;
+  const std::string name(60, 'n');
+  TokDump dump = tokdump(scratch, "#define A(x) x x x x x x x x x x\nclass C { int a = A(A(A(A(" + name + ")))); }\n");
+  EXPECT_EQ(lines_with(dump.out, "258 IDENTIFIER " + name).size(), 10000u) << dump.out.substr(0, 400);
+  EXPECT_EQ(lines_with(dump.out, " - ").size(), 0u);
+  EXPECT_EQ(lines_with(dump.out, " 0 EOF").size(), 1u);
+  EXPECT_EQ(dump.status, 0);
+}
+
 }  // namespace
