@@ -319,7 +319,6 @@ void copy_number(Collector& k, int c) {
 
 bool trace_args() { return trace_on(); }
 
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -87,3 +87,6 @@ struct MacroCallNesting {
 // calls are left unexpanded. Real runs have no budget: both do nothing.
 void count_expansion_text(size_t n);
 bool over_expansion_budget();
+// Fuzzing builds: the budget counts afresh from here (a fuzz target whose
+// pool outlives one input calls it per input; a pool release does it too).
+void restart_expansion_budget();
