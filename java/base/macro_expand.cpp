@@ -115,6 +115,13 @@ bool lx_in_expansion_text() { return cur_input != nullptr && cur_input->expansio
 // The expansion stack.
 
 void push_expansion(defn* macro, char* text) {
+  // A call whose arguments ran to the end of the input can end right where
+  // an expansion of the same macro read into them was used up; that cell
+  // still waits on the stack. It goes first: the two would share the body's
+  // used-up mark, and the new expansion would be taken for used up, its
+  // macro enabled again inside its own text (a call of itself there expands
+  // without end).
+  EnableMacros();
   size_t length = std::strlen(text);
   count_expansion_text(length);
   InsertText(text, static_cast<int>(length));

@@ -398,4 +398,16 @@ TEST_F(Expand, ExpansionLargerThanAPoolChunk) {
   EXPECT_EQ(dump.status, 0);
 }
 
+// A call whose arguments run to the end of the input and end with an
+// expansion of the same macro read into them: the outer expansion still
+// keeps the macro from calling itself (it once re-enabled it and expanded
+// without end).
+TEST_F(Expand, UnterminatedCallEndingInsideItsOwnExpansion) {
+  Scratch scratch;
+  TokDump dump = tokdump(scratch, "#define F(x) e F(\nF(F(\n");
+  EXPECT_EQ(without_lines(dump), (Lines{"258 IDENTIFIER e", "258 IDENTIFIER F", "40 '('", "0 EOF"})) << dump.out;
+  EXPECT_EQ(lines_with(dump.out, "t.java, 2: error - unterminated macro call").size(), 2u) << dump.out;
+  EXPECT_EQ(dump.status, 0);
+}
+
 }  // namespace
