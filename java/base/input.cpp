@@ -72,13 +72,29 @@ InputSource* push_input() {
   return s;
 }
 
+namespace {
+
+// One read block of a closed file kept for the next file: a fresh block is
+// cleared in full (128 KB), a twentieth of reading a small source. Nothing
+// reads a block beyond the NUL that ends its data, so a kept block needs no
+// clearing.
+char* spare_block = nullptr;
+
+void release_block(InputSource* s) {
+  if (s->block == nullptr) return;
+  if (spare_block == nullptr)
+    spare_block = s->block;
+  else
+    xfree(s->block, kBlockBytes);
+  s->block = nullptr;
+}
+
+}  // namespace
+
 int pop_input() {
   InputSource* top = cur_input;
   if (top == nullptr) return 0;
-  if (top->block != nullptr) {
-    xfree(top->block, kBlockBytes);
-    top->block = nullptr;
-  }
+  release_block(top);
   cur_input = top->prev;
   if (cur_input == nullptr) return 0;
   _ipp = cur_input->saved_ipp;
@@ -88,7 +104,8 @@ int pop_input() {
 }
 
 char* alloc_block() {
-  char* block = static_cast<char*>(xmalloc(kBlockBytes));
+  char* block = spare_block != nullptr ? spare_block : static_cast<char*>(xmalloc(kBlockBytes));
+  spare_block = nullptr;
   cur_input->block = block;
   return block + kBlockMargin;
 }
@@ -402,8 +419,7 @@ void input_reset() {
     InputSource* s = cur_input;
     if (s->fd >= 0) close(s->fd);
     s->fd = -1;
-    if (s->block != nullptr) xfree(s->block, kBlockBytes);
-    s->block = nullptr;
+    release_block(s);
     cur_input = s->prev;
   }
   point_at_empty();
