@@ -427,6 +427,27 @@ void input_reset() {
 
 // ---- skippers ----
 
+namespace {
+
+// Steps over the comment text ahead that holds nothing the comment readers
+// look at (no line end, no NUL that ends a block, and in a block comment no
+// '*' or '/'), counting the columns lx_getc would count: comments are a
+// good part of every source, and one character at a time was a sixth of
+// reading java.base.
+void skip_plain_comment_text(bool block) {
+  if (!lx_in_file_input()) return;
+  char* p = _ipp;
+  for (;;) {
+    int c = static_cast<signed char>(*p);
+    if (c == 0 || char_class(c) == CC_NEWLINE || (block && (c == '*' || c == '/'))) break;
+    ++p;
+  }
+  lx_pos.column += static_cast<int32_t>(p - _ipp);
+  _ipp = p;
+}
+
+}  // namespace
+
 void skipcomment() {
   ++skip_depth;
   int first_line = lx_pos.line;
@@ -453,6 +474,7 @@ void skipcomment() {
         lx_finish_file();
         break;
       }
+      skip_plain_comment_text(true);
       c = lx_getc();
       continue;
     }
@@ -466,6 +488,7 @@ void skipcomment() {
       if (c != '*' || !glbOpt.nestcom) continue;
       ++depth;
     }
+    skip_plain_comment_text(true);
     c = lx_getc();
   }
   --skip_depth;
@@ -477,6 +500,7 @@ void skipcomment() {
 int skipCPPcomment() {
   lx_line_has_comment = 1;
   for (;;) {
+    skip_plain_comment_text(false);
     int c = lx_getc();
     if (c == kEndOfInput) {
       lx_newline_seen = 1;
