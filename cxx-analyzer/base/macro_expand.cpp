@@ -22,6 +22,7 @@
 #include "file_track.h"
 #include "input.h"
 #include "lexer_hooks.h"
+#include "macro_rules.h"
 #include "option_words.h"
 #include "pool.h"
 #include "pp_lex.h"
@@ -317,42 +318,6 @@ void copy_number(Collector& k, int c) {
 }
 
 bool trace_args() { return trace_on(); }
-
-// Fuzzing builds only. A macro whose body uses its argument three times,
-// called nested twenty deep, expands to 3^20 copies: the language asks for
-// that, and the run ends when memory does. Such builds stop expanding once
-// the compilation has pushed 4 MB of expansion text or its pool holds 16 MB
-// (four chunks): an input of a few kilobytes needs that much only when it
-// multiplies. The expansions read into an argument are what makes the
-// argument buffers grow, one per level of nested calls, so the text count
-// bounds those buffers too. The fuzzer then goes on looking for real
-// faults. Real runs have no such limit.
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-uint64_t budget_generation = 0;
-size_t expanded_bytes = 0;
-
-// The expansion text pushed in this compilation so far.
-size_t& expanded_bytes_now() {
-  if (pool_released_since(budget_generation)) expanded_bytes = 0;
-  return expanded_bytes;
-}
-#endif
-
-void count_expansion_text(size_t n) {
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  expanded_bytes_now() += n;
-#else
-  (void)n;
-#endif
-}
-
-bool over_expansion_budget() {
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  return pool_bytes() > (size_t{16} << 20) || expanded_bytes_now() > (size_t{4} << 20);
-#else
-  return false;
-#endif
-}
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // among them) start as "other" too.
 #include "char_class.h"
 
+#include <cstddef>
+
 namespace jv {
 
 namespace {
@@ -28,21 +30,20 @@ constexpr uint8_t kAscii[128] = {
     5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 4, 3, 3, 2,
 };
 
-// Index: the value + 128, for -128..255.
-struct Table {
-  uint8_t cls[384];
-  Table() {
-    for (int c = -128; c < 256; ++c) cls[c + 128] = c >= 0 && c < 128 ? kAscii[c] : static_cast<uint8_t>(CC_OTHER);
-  }
-};
-Table table;
+constexpr std::array<uint8_t, 384> initial_table() {
+  std::array<uint8_t, 384> cls{};
+  for (int c = -128; c < 256; ++c)
+    cls[static_cast<size_t>(c + 128)] = c >= 0 && c < 128 ? kAscii[c] : static_cast<uint8_t>(CC_OTHER);
+  return cls;
+}
 
 }  // namespace
 
-uint8_t char_class(int c) { return c >= -128 && c < 256 ? table.cls[c + 128] : static_cast<uint8_t>(CC_OTHER); }
+// Constant-initialized: filled before any code of the program runs.
+std::array<uint8_t, 384> char_class_table = initial_table();
 
 void set_char_class(int c, uint8_t cls) {
-  if (c >= -128 && c < 256) table.cls[c + 128] = cls;
+  if (c >= -128 && c < 256) char_class_table[static_cast<size_t>(c + 128)] = cls;
 }
 
 }  // namespace jv

@@ -6,6 +6,7 @@
 // of the end-of-input code is set when the lexer starts (init_keywords).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace jv {
@@ -26,8 +27,14 @@ enum CharClass : uint8_t {
 // The end-of-input code; no data byte is delivered as this value.
 constexpr int kEndOfInput = 253;
 
+// The table, indexed by the value + 128 for -128..255 (read through
+// char_class: the readers ask for the class of every character).
+extern std::array<uint8_t, 384> char_class_table;
+
 // The class of `c`, a value from -128 to 255.
-uint8_t char_class(int c);
+inline uint8_t char_class(int c) {
+  return c >= -128 && c < 256 ? char_class_table[c + 128] : static_cast<uint8_t>(CC_OTHER);
+}
 // Changes the class of `c` (the lexer's start gives kEndOfInput CC_END).
 void set_char_class(int c, uint8_t cls);
 

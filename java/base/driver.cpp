@@ -45,6 +45,7 @@
 #include "token.h"
 #include "trace_bits.h"
 #include "writer.h"
+#include "yylex.h"
 
 namespace jv {
 
@@ -176,7 +177,10 @@ void start_forced_includes() {
        n = n->next) {
     if (java_seams.lx_open_source(n->value.as<const char>(), 3, 'J') == nullptr) continue;
     java_seams.yyparse();
-    // Its lines end before the current token's line (none before line 1).
+    // A parse that read to the end of input had its records ended there
+    // (ending them again would count the file's lines twice). Its lines end
+    // before the current token's line (none before line 1).
+    if (lx_source_ended) continue;
     int lines = lx_token.pos.line > 0 ? lx_token.pos.line - 1 : 0;
     gen_endfile(nullptr, lines, 1, lx_pos.codelines, lx_pos.commentlines);
   }

@@ -13,6 +13,7 @@
 #include "token.h"
 #include "trace_bits.h"
 #include "writer.h"
+#include "yylex.h"
 
 namespace jv {
 
@@ -146,6 +147,7 @@ filedef* lx_open_source(const char* name, int mode, char kind) {
   lx_line_has_comment = 0;
   lx_line_has_directive = 0;
   lx_stmt_lines = 0;
+  lx_source_ended = 0;
   nestcount = -1;
   lx_main_source = nullptr;
   filedef* file = open_include(name, nullptr, nullptr, 0, true);

@@ -72,13 +72,29 @@ InputSource* push_input() {
   return s;
 }
 
+namespace {
+
+// One read block of a closed file kept for the next file: a fresh block is
+// cleared in full (128 KB), a twentieth of reading a small source. Nothing
+// reads a block beyond the NUL that ends its data, so a kept block needs no
+// clearing.
+char* spare_block = nullptr;
+
+void release_block(InputSource* s) {
+  if (s->block == nullptr) return;
+  if (spare_block == nullptr)
+    spare_block = s->block;
+  else
+    xfree(s->block, kBlockBytes);
+  s->block = nullptr;
+}
+
+}  // namespace
+
 int pop_input() {
   InputSource* top = cur_input;
   if (top == nullptr) return 0;
-  if (top->block != nullptr) {
-    xfree(top->block, kBlockBytes);
-    top->block = nullptr;
-  }
+  release_block(top);
   cur_input = top->prev;
   if (cur_input == nullptr) return 0;
   _ipp = cur_input->saved_ipp;
@@ -88,7 +104,8 @@ int pop_input() {
 }
 
 char* alloc_block() {
-  char* block = static_cast<char*>(xmalloc(kBlockBytes));
+  char* block = spare_block != nullptr ? spare_block : static_cast<char*>(xmalloc(kBlockBytes));
+  spare_block = nullptr;
   cur_input->block = block;
   return block + kBlockMargin;
 }
@@ -402,14 +419,34 @@ void input_reset() {
     InputSource* s = cur_input;
     if (s->fd >= 0) close(s->fd);
     s->fd = -1;
-    if (s->block != nullptr) xfree(s->block, kBlockBytes);
-    s->block = nullptr;
+    release_block(s);
     cur_input = s->prev;
   }
   point_at_empty();
 }
 
 // ---- skippers ----
+
+namespace {
+
+// Steps over the comment text ahead that holds nothing the comment readers
+// look at (no line end, no NUL that ends a block, and in a block comment no
+// '*' or '/'), counting the columns lx_getc would count: comments are a
+// good part of every source, and one character at a time was a sixth of
+// reading java.base.
+void skip_plain_comment_text(bool block) {
+  if (!lx_in_file_input()) return;
+  char* p = _ipp;
+  for (;;) {
+    int c = static_cast<signed char>(*p);
+    if (c == 0 || char_class(c) == CC_NEWLINE || (block && (c == '*' || c == '/'))) break;
+    ++p;
+  }
+  lx_pos.column += static_cast<int32_t>(p - _ipp);
+  _ipp = p;
+}
+
+}  // namespace
 
 void skipcomment() {
   ++skip_depth;
@@ -437,6 +474,7 @@ void skipcomment() {
         lx_finish_file();
         break;
       }
+      skip_plain_comment_text(true);
       c = lx_getc();
       continue;
     }
@@ -450,6 +488,7 @@ void skipcomment() {
       if (c != '*' || !glbOpt.nestcom) continue;
       ++depth;
     }
+    skip_plain_comment_text(true);
     c = lx_getc();
   }
   --skip_depth;
@@ -461,6 +500,7 @@ void skipcomment() {
 int skipCPPcomment() {
   lx_line_has_comment = 1;
   for (;;) {
+    skip_plain_comment_text(false);
     int c = lx_getc();
     if (c == kEndOfInput) {
       lx_newline_seen = 1;

@@ -115,7 +115,16 @@ bool lx_in_expansion_text() { return cur_input != nullptr && cur_input->expansio
 // The expansion stack.
 
 void push_expansion(defn* macro, char* text) {
-  InsertText(text, static_cast<int>(std::strlen(text)));
+  // A call whose arguments ran to the end of the input can end right where
+  // an expansion of the same macro read into them was used up; that cell
+  // still waits on the stack. It goes first: the two would share the body's
+  // used-up mark, and the new expansion would be taken for used up, its
+  // macro enabled again inside its own text (a call of itself there expands
+  // without end).
+  EnableMacros();
+  size_t length = std::strlen(text);
+  count_expansion_text(length);
+  InsertText(text, static_cast<int>(length));
   cur_input->expansion = true;
   expansion_stack.push_back(ExpansionCell{macro, macro->body});
   ++expansion_depth;
@@ -595,7 +604,7 @@ bool body_is_empty(const MacroBody* b) { return b->text == nullptr || b->text[0]
 
 int replace(defn* macro, int mode) {
   MacroBody* b = macro != nullptr ? macro->body : nullptr;
-  if (b == nullptr) return 0;
+  if (b == nullptr || over_expansion_budget()) return 0;
   // Step 1: where the name began (inside a text the column stands still).
   const int32_t line0 = lx_pos.line;
   int32_t column0 = lx_pos.column;
@@ -676,6 +685,10 @@ int replace(defn* macro, int mode) {
   char* text;
   if (b->nformals <= 0) {
     text = mode == RM_OPERAND && body_is_empty(b) ? pool_text("1") : without_source_backquotes(b->text);
+  } else if (over_expansion_budget()) {
+    // Over the fuzzing budget while the arguments were read: the call
+    // expands to nothing rather than multiplying them once more.
+    text = pool_text("");
   } else {
     int length = 0;
     text = subst_actuals(macro, actuals, &length);

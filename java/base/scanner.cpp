@@ -43,12 +43,28 @@ size_t slot_of(int i) {
   return k >= queue_slots.size() ? k - queue_slots.size() : k;
 }
 
+// A token record is mostly its text buffer; what counts of it ends at the
+// text's NUL. The queue moves records for every token peeked, so it copies
+// only that part (whole copies were a fifth of the token stream's time).
+void copy_token(TokenRecord& to, const TokenRecord& from) {
+  to.code = from.code;
+  to.pos = from.pos;
+  to.def = from.def;
+  to.class_word = from.class_word;
+  to.scope = from.scope;
+  to.has_value = from.has_value;
+  to.value = from.value;
+  size_t n = strnlen(from.text, sizeof from.text - 1);
+  std::memcpy(to.text, from.text, n);
+  to.text[n] = '\0';
+}
+
 // Makes room for one more entry: the ring is copied in order into an array
 // twice as large.
 void queue_reserve_one() {
   if (NextTokenCount + 1 < static_cast<int>(queue_slots.size())) return;
   std::vector<TokenRecord> grown(queue_slots.size() * 2);
-  for (int i = 0; i <= NextTokenCount; i++) grown[static_cast<size_t>(i)] = queue_slots[slot_of(i)];
+  for (int i = 0; i <= NextTokenCount; i++) copy_token(grown[static_cast<size_t>(i)], queue_slots[slot_of(i)]);
   queue_slots.swap(grown);
   queue_head = 0;
 }
@@ -526,16 +542,17 @@ int preprocess(int mode, scope* sc) {
     // The token is scanned as the current token, so that what the input
     // layers do at its position (messages, the end of a file) stands there,
     // and the current token is put back afterwards.
-    TokenRecord current = lx_token;
+    TokenRecord current;
+    copy_token(current, lx_token);
     if (NextTokenCount > 0) lx_token.pos = lx_queue_entry(NextTokenCount - 1).pos;
     int code = fill_token(lx_token);
-    lx_queue_entry(NextTokenCount) = lx_token;
-    lx_token = current;
+    copy_token(lx_queue_entry(NextTokenCount), lx_token);
+    copy_token(lx_token, current);
     return code;
   }
   LookAheadCount = -1;
   if (NextTokenCount >= 0) {
-    lx_token = lx_queue_entry(0);
+    copy_token(lx_token, lx_queue_entry(0));
     queue_head = slot_of(1);
     --NextTokenCount;
     reconsiderToken(&lx_token, sc, NextTokenCount >= 0 ? lx_queue_entry(0).code : 0);
@@ -549,7 +566,7 @@ void lx_InsertToken(int code, filedef* file, int line, int column) {
   if (at > NextTokenCount + 1) at = NextTokenCount + 1;
   queue_reserve_one();
   ++NextTokenCount;
-  for (int i = NextTokenCount; i > at; i--) lx_queue_entry(i) = lx_queue_entry(i - 1);
+  for (int i = NextTokenCount; i > at; i--) copy_token(lx_queue_entry(i), lx_queue_entry(i - 1));
   TokenRecord& t = lx_queue_entry(at);
   t.code = code;
   t.pos = SourcePos{file, line, column};
@@ -564,7 +581,7 @@ void lx_InsertToken(int code, filedef* file, int line, int column) {
 
 void lx_DeleteToken() {
   if (LookAheadCount < 0 || LookAheadCount > NextTokenCount) return;
-  for (int i = LookAheadCount; i < NextTokenCount; i++) lx_queue_entry(i) = lx_queue_entry(i + 1);
+  for (int i = LookAheadCount; i < NextTokenCount; i++) copy_token(lx_queue_entry(i), lx_queue_entry(i + 1));
   --NextTokenCount;
   --LookAheadCount;
 }

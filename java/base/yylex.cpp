@@ -20,6 +20,7 @@ defn* glbOpenClass = nullptr;
 scope* glbPackageScope = nullptr;
 uint32_t glbModifiers = 0;
 int32_t lx_open_generics = 0;
+int32_t lx_source_ended = 0;
 int32_t lx_token_counts[kTokenCounters];
 
 void lx_clear_token_counts() { std::memset(lx_token_counts, 0, sizeof lx_token_counts); }
@@ -192,6 +193,7 @@ int yylex() {
       break;
     case 0:
       gen_endfile(nullptr, lx_token.pos.line - 1, 1, lx_pos.codelines, lx_pos.commentlines);
+      lx_source_ended = 1;
       break;
     default:
       break;

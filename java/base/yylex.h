@@ -42,6 +42,10 @@ extern int32_t lx_token_counts[kTokenCounters];
 void lx_clear_token_counts();
 
 int yylex();
+// Set when yylex has met the end of the source's input and ended its records
+// (gen_endfile, counting its lines); cleared by lx_open_source. The driver
+// ends a forced include's records itself only when its parse stopped before.
+extern int32_t lx_source_ended;
 
 // The capture of bodies for the second parse.
 void lx_scan_fctbody(int first, defn* def);

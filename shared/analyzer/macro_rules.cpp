@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "diag.h"
+#include "pool.h"
 
 void macro_in_use_refused(const char* name) { msg_warning("macro %s in use, directive ignored", name); }
 
@@ -53,4 +54,57 @@ bool MacroCallNesting::enter(const char* name) {
 
 void MacroCallNesting::leave() {
   if (--depth == 0) reported = false;
+}
+
+// Fuzzing builds only. A macro whose body uses its argument three times,
+// called nested twenty deep, expands to 3^20 copies: the language asks for
+// that, and the run ends when memory does. Such builds stop expanding once
+// the compilation has pushed 4 MB of expansion text or its pool has grown by
+// 16 MB: an input of a few kilobytes needs that much only when it
+// multiplies. The expansions read into an argument are what makes the
+// argument buffers grow, one per level of nested calls, so the text count
+// bounds those buffers too. The fuzzer then goes on looking for real
+// faults. Real runs have no such limit.
+//
+// A compilation starts at a release of the pool, or where a fuzz target that
+// keeps its pool across inputs says an input starts.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+namespace {
+uint64_t budget_generation = 0;
+size_t expanded_bytes = 0;
+size_t pool_bytes_at_start = 0;
+
+void start_budget_if_released() {
+  if (pool_released_since(budget_generation)) {
+    expanded_bytes = 0;
+    pool_bytes_at_start = 0;
+  }
+}
+}  // namespace
+#endif
+
+void restart_expansion_budget() {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  start_budget_if_released();
+  expanded_bytes = 0;
+  pool_bytes_at_start = pool_bytes();
+#endif
+}
+
+void count_expansion_text(size_t n) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  start_budget_if_released();
+  expanded_bytes += n;
+#else
+  (void)n;
+#endif
+}
+
+bool over_expansion_budget() {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  start_budget_if_released();
+  return pool_bytes() - pool_bytes_at_start > (size_t{16} << 20) || expanded_bytes > (size_t{4} << 20);
+#else
+  return false;
+#endif
 }

@@ -14,6 +14,7 @@
 // only while it reads such a text, so a source can never forge one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Flags of a macro body with the same meaning in both analyzers.
@@ -78,3 +79,14 @@ struct MacroCallNesting {
   void leave();
   void reset() { *this = MacroCallNesting{}; }
 };
+
+// ---- the fuzzing budget ----
+
+// Expansion text pushed by the expander (`n` bytes), counted in fuzzing
+// builds only; and whether such a build is over its budget, after which
+// calls are left unexpanded. Real runs have no budget: both do nothing.
+void count_expansion_text(size_t n);
+bool over_expansion_budget();
+// Fuzzing builds: the budget counts afresh from here (a fuzz target whose
+// pool outlives one input calls it per input; a pool release does it too).
+void restart_expansion_budget();

@@ -41,10 +41,10 @@ struct PoolChunk {
 };
 
 // A block larger than a chunk can serve has a heap block of its own, with a
-// link unit in front; the compilation's large blocks are freed with its
-// chunks. A single macro expansion of several megabytes (a macro whose body
-// doubles its argument, nested twenty times) is valid code that a compiler
-// takes: it must not end the run.
+// link unit in front; the large blocks are freed with the chunks. A single
+// macro expansion of several megabytes (a macro whose body doubles its
+// argument, nested twenty times) is valid code that a compiler takes: it must
+// not end the run, in either analyzer.
 struct LargeBlock {
   LargeBlock* next;  // the block's memory follows, on a unit boundary
 };
@@ -173,10 +173,8 @@ void* take_large_block(size_t size) {
 
 void* pool_alloc(size_t size, int tag) {
   if (size < 1) pool_out_of_memory(size);
-  // The Java analyzer refuses what no chunk can hold: its pool serves the
-  // whole process, and a block larger than a chunk was never meant to be.
   if (size > pool_max_request) {
-    if constexpr (kSharedVariant == SharedVariant::Java) pool_out_of_memory(size);
+    pool.tally[static_cast<unsigned>(tag) % kPoolTags] += (size + unit_bytes - 1) / unit_bytes * unit_bytes;
     return take_large_block(size);
   }
   size_t units = (size + unit_bytes - 1) / unit_bytes;

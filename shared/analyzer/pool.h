@@ -11,10 +11,9 @@
 // for null.
 //
 // The two analyzers share this code with different figures: the C/C++
-// analyzer's chunks are 4,000,000 bytes and a request too large for one gets
-// a heap block of its own; the Java analyzer keeps one pool for the whole
-// process in 400,000-byte chunks, and a request too large for a chunk ends
-// its run. Every allocation names a tag (0-15) whose byte tally the Java
+// analyzer's chunks are 4,000,000 bytes; the Java analyzer keeps one pool for
+// the whole process in 400,000-byte chunks. In both a request too large for a
+// chunk gets a heap block of its own. Every allocation names a tag (0-15) whose byte tally the Java
 // analyzer's memory report prints; the C/C++ calls leave it at 0.
 #pragma once
 
@@ -32,9 +31,8 @@ constexpr int kPoolListTag = 15;
 
 // Zeroed pool memory of `size` bytes, rounded up to 8-byte units. A request
 // larger than a fresh chunk can serve (pool_max_request) gets a heap block of
-// its own in the C/C++ analyzer, released with the chunks, and ends the Java
-// analyzer's run. A size of 0, or one the heap cannot give, ends the process
-// through the out-of-memory stop.
+// its own, outside the chunk list, released with the chunks. A size of 0, or
+// one the heap cannot give, ends the process through the out-of-memory stop.
 #if defined(VELMOR_VARIANT_JAVA)
 void* pool_alloc(size_t size, int tag);
 #else

@@ -1,5 +1,7 @@
 // What velmor-java's fuzz targets share: a quiet process whose tables are
-// made afresh every hundred inputs (the pool grows with every input).
+// made afresh every hundred inputs, or sooner once the pool (which grows
+// with every input) holds 256 MB; the fuzzing budget of expansion text
+// counts per input.
 #pragma once
 
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "input.h"
 #include "keywords.h"
 #include "macro_expand.h"
+#include "macro_rules.h"
 #include "options.h"
 #include "pool.h"
 #include "streams.h"
@@ -21,7 +24,7 @@
 
 inline void java_fuzz_next_input() {
   static long inputs = 0;
-  if (inputs++ % 100 == 0) {
+  if (inputs++ % 100 == 0 || pool_bytes() > (size_t{256} << 20)) {
     if (glbMsgFile == nullptr || glbMsgFile == stdout) glbMsgFile = std::fopen("/dev/null", "w");
     glbTraceFile = glbMsgFile;
     jv::input_reset();
@@ -32,6 +35,7 @@ inline void java_fuzz_next_input() {
     jv::st_init();
     jv::create_builtin_macros();
   }
+  restart_expansion_budget();
   jv::reset_options();
   jv::init_keywords();
   glbMsgLevel = 2;

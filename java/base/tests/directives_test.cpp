@@ -271,4 +271,15 @@ TEST_F(Directives, LineCountsOfIncludesAndTheRun) {
   EXPECT_NE(run.out.find(", 11 lines processed,"), std::string::npos) << run.out;
 }
 
+// A forced include read to its end has its records ended once, where yylex
+// meets the end of its input: its lines count once in the run's total.
+TEST_F(Directives, LineCountsOfForcedIncludes) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"inc.h", "#define A 1\n#define B 2\n#define C 3\n"}, {"a.java", "class C {}\n"}},
+                         {"-maint28", "-incinc.h", "a.java"});
+  EXPECT_EQ(lines_with(run.writer, "gen_endfile"), (Lines{"gen_endfile - 3 1 3 0", "gen_endfile - 1 1 1 0"}))
+      << run.writer;
+  EXPECT_NE(run.out.find(", 4 lines processed,"), std::string::npos) << run.out;
+}
+
 }  // namespace

@@ -216,13 +216,13 @@ TEST(Driver, DeletingTheCommandFileCancelsTheRun) {
     pid_t pid = spawn_program(kJavaRecording, "velmor-java", args, setup);
     while (!blocked_in_open(pid)) usleep(1000);
     ASSERT_EQ(unlink(scratch.path("cmds.txt").c_str()), 0);
-    // Opening the other end lets the program's open return. The program
-    // reads no source yet and may have closed it before the write, which
-    // then fails (SIGPIPE ignored): what is written does not matter.
+    // Opening the other end lets the program's open return; it reads the
+    // source to its end (the write end closed) before the cancellation.
     signal(SIGPIPE, SIG_IGN);
     int fd = open(scratch.path("fifo.java").c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
-    [[maybe_unused]] ssize_t written = write(fd, "class F {}\n", 11);
+    const std::string text = "#define N 1\nclass F { int f = N; }\n";
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fd);
     int status = wait_program(pid);
     std::string out = read_file(setup.stdout_path);
@@ -232,6 +232,9 @@ TEST(Driver, DeletingTheCommandFileCancelsTheRun) {
     std::string calls = read_file(log);
     EXPECT_EQ(count_of(calls, "gen_term\n"), 1u) << calls;
     EXPECT_EQ(count_of(calls, "gen_final "), 1u) << calls;
+    // The source was really read: its macro, and its two lines to the end.
+    EXPECT_EQ(count_of(calls, "gen_macrodef N 1\n"), 1u) << calls;
+    EXPECT_EQ(count_of(calls, "gen_endfile - 2 1 2 0\n"), 1u) << calls;
   }
 }
 

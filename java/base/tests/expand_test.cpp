@@ -385,4 +385,29 @@ TEST_F(Expand, DeepNestingThroughTheScanner) {
   EXPECT_EQ(dump.status, 0);
 }
 
+// One expansion larger than a pool chunk (10,000 copies of a 60-character
+// name, 610,000 bytes against 400,000) is served by a block of its own: every
+// copy arrives and the run ends normally.
+TEST_F(Expand, ExpansionLargerThanAPoolChunk) {
+  Scratch scratch;
+  const std::string name(60, 'n');
+  TokDump dump = tokdump(scratch, "#define A(x) x x x x x x x x x x\nclass C { int a = A(A(A(A(" + name + ")))); }\n");
+  EXPECT_EQ(lines_with(dump.out, "258 IDENTIFIER " + name).size(), 10000u) << dump.out.substr(0, 400);
+  EXPECT_EQ(lines_with(dump.out, " - ").size(), 0u);
+  EXPECT_EQ(lines_with(dump.out, " 0 EOF").size(), 1u);
+  EXPECT_EQ(dump.status, 0);
+}
+
+// A call whose arguments run to the end of the input and end with an
+// expansion of the same macro read into them: the outer expansion still
+// keeps the macro from calling itself (it once re-enabled it and expanded
+// without end).
+TEST_F(Expand, UnterminatedCallEndingInsideItsOwnExpansion) {
+  Scratch scratch;
+  TokDump dump = tokdump(scratch, "#define F(x) e F(\nF(F(\n");
+  EXPECT_EQ(without_lines(dump), (Lines{"258 IDENTIFIER e", "258 IDENTIFIER F", "40 '('", "0 EOF"})) << dump.out;
+  EXPECT_EQ(lines_with(dump.out, "t.java, 2: error - unterminated macro call").size(), 2u) << dump.out;
+  EXPECT_EQ(dump.status, 0);
+}
+
 }  // namespace

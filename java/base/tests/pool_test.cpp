@@ -1,8 +1,10 @@
-// velmor-java's out-of-memory stop: a pool request no chunk can hold ends
+// velmor-java's out-of-memory stop: a pool request it cannot serve ends
 // the run with the fatal message and exit code 1 (not through abort); with
 // trace bit 0x20 the error, the symbol table's statistics and a memory
 // report come first.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "memory.h"
 #include "pool.h"
@@ -24,26 +26,30 @@ void request(size_t size, uint32_t mask) {
   pool_alloc(size, TAG_SYMTAB);
 }
 
-TEST(PoolDeathTest, RequestsNoChunkHoldsEndTheRun) {
-  for (size_t size : {size_t{0}, size_t{399985}}) {
-    std::string n = std::to_string(size);
-    EXPECT_EXIT(request(size, 0), ::testing::ExitedWithCode(1),
-                "^fatal error -- Out of memory while allocating " + n + " bytes\n$");
-  }
+// A request larger than a chunk is served (a block of its own); one of 0
+// bytes is not.
+TEST(PoolDeathTest, RequestsThePoolCannotServeEndTheRun) {
+  EXPECT_EXIT(
+      {
+        request(size_t{399985}, 0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(request(0, 0), ::testing::ExitedWithCode(1), "^fatal error -- Out of memory while allocating 0 bytes\n$");
 }
 
 TEST(PoolDeathTest, TraceBit0x20ReportsFirst) {
-  EXPECT_EXIT(request(399985, 0x20), ::testing::ExitedWithCode(1),
-              "^TRACE:error: file=\\./\\., line=0, arg=61a71, text=Out of memory while allocating %d bytes\n"
-              "error - Out of memory while allocating 399985 bytes\n"
+  EXPECT_EXIT(request(0, 0x20), ::testing::ExitedWithCode(1),
+              "^TRACE:error: file=\\./\\., line=0, arg=0, text=Out of memory while allocating %d bytes\n"
+              "error - Out of memory while allocating 0 bytes\n"
               "TRACE:ST File Stats: file count=0, slots=0 \\(of 20011\\), maxlen=0, ex=, avg\\. slot length=0\n"
               "TRACE:ST Scope Stats: count=1, maxlen=0, ex=, avg\\.len=0, global len=0\n"
               "TRACE:ST Hash Stats: entity count=0, slots=0 \\(of 100019\\), maxlen=0, ex=, avg\\. slot length=0\n"
               "TRACE:ST Searches: count=[0-9]+, maxlen=[0-9]+\n"
               "TRACE: Overflow: Total:[0-9]+MB, Avail:[0-9]+MB, Used:[0-9]+MB, Since Last:[0-9]+MB, GAlloc:[0-9]+MB"
               "(, TAlloc\\([0-9]+\\):[0-9]+MB){16}\n"
-              "TRACE:error: file=\\./\\., line=0, arg=61a71, text=Out of memory while allocating %d bytes\n"
-              "fatal error -- Out of memory while allocating 399985 bytes\n$");
+              "TRACE:error: file=\\./\\., line=0, arg=0, text=Out of memory while allocating %d bytes\n"
+              "fatal error -- Out of memory while allocating 0 bytes\n$");
 }
 
 }  // namespace

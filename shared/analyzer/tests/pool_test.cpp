@@ -29,6 +29,32 @@ bool all_zero(const void* block, size_t size) {
   return true;
 }
 
+// A request larger than a chunk gets a zeroed block of its own, outside the
+// chunk list; the chunk in use goes on serving small requests, the block
+// counts towards its tag's tally and the pool's bytes, and a release frees
+// both.
+TEST_F(PoolTest, LargerRequestsGetBlocksOfTheirOwn) {
+  unsigned char* small = static_cast<unsigned char*>(pool_alloc(16, 5));
+  size_t held = pool_bytes();
+  size_t taken = 16;
+  for (size_t size : {pool_max_request + 1, size_t{3} * pool_chunk_bytes}) {
+    unsigned char* block = static_cast<unsigned char*>(pool_alloc(size, 5));
+    ASSERT_TRUE(all_zero(block, size));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+    std::memset(block, 1, size);
+    taken += (size + 7) / 8 * 8;
+    held += size;
+  }
+  EXPECT_EQ(pool_tally(5), taken);
+  EXPECT_GE(pool_bytes(), held);
+  unsigned char* next = static_cast<unsigned char*>(pool_alloc(16, 5));
+  EXPECT_EQ(next + 16, small);  // carved just below the first, in the same chunk
+  pool_release();
+  EXPECT_EQ(pool_bytes(), 0u);
+  unsigned char* again = static_cast<unsigned char*>(pool_alloc(pool_max_request + 1, 5));
+  ASSERT_TRUE(all_zero(again, pool_max_request + 1));
+}
+
 #if defined(VELMOR_VARIANT_NOLK)
 
 // Blocks are carved downwards: a block that fits into the current chunk lies
@@ -131,23 +157,6 @@ TEST_F(PoolTest, LargestRequestFitsIntoAFreshChunk) {
   unsigned char* block = static_cast<unsigned char*>(pool_alloc(pool_max_request));
   ASSERT_TRUE(all_zero(block, pool_max_request));
   std::memset(block, 1, pool_max_request);
-}
-
-// A request larger than a chunk gets a zeroed block of its own; the chunk in
-// use goes on serving small requests, and a release frees both.
-TEST_F(PoolTest, LargerRequestsGetBlocksOfTheirOwn) {
-  unsigned char* small = static_cast<unsigned char*>(pool_alloc(16));
-  for (size_t size : {pool_max_request + 1, size_t{3} * pool_chunk_bytes}) {
-    unsigned char* block = static_cast<unsigned char*>(pool_alloc(size));
-    ASSERT_TRUE(all_zero(block, size));
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
-    std::memset(block, 1, size);
-  }
-  unsigned char* next = static_cast<unsigned char*>(pool_alloc(16));
-  EXPECT_EQ(next + 16, small);  // carved just below the first, in the same chunk
-  pool_release();
-  unsigned char* again = static_cast<unsigned char*>(pool_alloc(pool_max_request + 1));
-  ASSERT_TRUE(all_zero(again, pool_max_request + 1));
 }
 
 // Requests the pool can never serve end the run: the line goes to the
@@ -268,9 +277,10 @@ TEST_F(PoolTest, JavaTalliesCountRoundedSizes) {
   std::exit(3);
 }
 
-// A request outside 1..399,984 bytes ends the run through the program's stop.
-TEST(PoolDeathTest, JavaRequestsNoChunkHoldsEndTheRun) {
-  for (size_t size : {size_t{0}, size_t{399985}, size_t{399999}, size_t{400000}}) {
+// A request of 0 bytes, or one no heap block can hold, ends the run through
+// the program's stop.
+TEST(PoolDeathTest, JavaImpossibleRequestsEndTheRun) {
+  for (size_t size : {size_t{0}, static_cast<size_t>(-1)}) {
     EXPECT_EXIT(
         {
           shared_set_out_of_memory(test_stop);
