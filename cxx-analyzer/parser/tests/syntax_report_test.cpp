@@ -176,6 +176,7 @@ TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
 TEST(SyntaxReport, RealCxxConstructs) {
   const char* const files[] = {
       "operator_delete.cpp",
+      "template_constructor.cpp",
   };
   for (const char* file : files)
     EXPECT_EQ(run_nolk(kRealCxx, std::string("-warn -c11 -gnu ") + file),
