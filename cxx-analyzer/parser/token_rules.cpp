@@ -421,6 +421,11 @@ int lx_type_name_rule() {
     return kDrop;
   }
   if (n == '<' && is_templated(d)) return lx_class_name_rule(tok::TYPE_NAME);
+  // The class's own name inside a class template (its base clause, say
+  // after the ':' of a conditional) renames the template: with '<' it is
+  // the template again, and its argument list is one.
+  if (cpp() && n == '<' && d && d->kind == DK_TYPEDEF && is_templated(sem_aggr_tag_of_type(d)))
+    return lx_class_name_rule(tok::TYPE_NAME);
   lx_lookup_typename = 0;
   return tok::TYPE_NAME;
 }

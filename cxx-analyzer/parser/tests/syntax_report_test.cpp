@@ -177,6 +177,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
   const char* const files[] = {
       "operator_delete.cpp",
       "template_constructor.cpp",
+      "injected_template_name.cpp",
   };
   for (const char* file : files)
     EXPECT_EQ(run_nolk(kRealCxx, std::string("-warn -c11 -gnu ") + file),
