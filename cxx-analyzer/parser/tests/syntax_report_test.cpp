@@ -178,6 +178,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "operator_delete.cpp",
       "template_constructor.cpp",
       "injected_template_name.cpp",
+      "member_access_then_template.cpp",
   };
   for (const char* file : files)
     EXPECT_EQ(run_nolk(kRealCxx, std::string("-warn -c11 -gnu ") + file),
