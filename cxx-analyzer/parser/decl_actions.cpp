@@ -8,6 +8,7 @@
 #include "file_track.h"
 #include "grammar_support.h"
 #include "pool.h"
+#include "token_layer.h"
 #include "token_queue.h"
 #include "type_services.h"
 
@@ -1031,6 +1032,10 @@ void yy_template_type_param(YYSTYPE* out, const YYSTYPE& name, const YYSTYPE* de
   const char* text = name.tok.text && *name.tok.text ? name.tok.text : "<empty>";
   SourcePos pos = name.tok.text ? name.tok.pos : lx_pos;
   sem_template_std_typedefs(text, pos);
+  // The token layer may have read past the head already, deciding what
+  // the name before a '(' is (template <class U> S(U);): the parameter's
+  // uses it read were no type names then.
+  if (name.tok.text && *name.tok.text) reclassify_queued_name(name.tok.text);
   sem_count_statement();
   if (default_type) gen_hasref(default_type->tok.type, cur_function, lx_pos);
   yy_fresh(out);

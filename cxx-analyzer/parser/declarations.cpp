@@ -518,7 +518,12 @@ void sem_import_namespace_renames(defn* ns, scope* enclosing, const char* path, 
     defn* t = sem_insert_typedef(0, r->rename, ns, pos, pos);
     st_set_defin(t, enclosing);
     if (tracing()) trace_line("sem_import_namespace_renames found %s", r->rename ? r->rename : "");
+    // The new name stands in the enclosing scope, not in the namespace whose
+    // head is being read: it is written with that scope's path.
+    const char* saved_nspath = nspath;
+    nspath = "";
     gen_def(t, cur_function, path);
+    nspath = saved_nspath;
     return;
   }
 }

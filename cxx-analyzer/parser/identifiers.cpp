@@ -306,6 +306,18 @@ void reconsiderToken(TokenRecord* r, int next, scope* sc) {
   }
 }
 
+void reclassify_queued_name(const char* name) {
+  const int32_t saved = LookAheadCount;
+  for (int32_t i = 0; i <= NextTokenCount; ++i) {
+    TokenRecord* r = &LookaheadQueue[i];
+    if (r->code != tok::IDENTIFIER || r->def || std::strcmp(r->text, name) != 0) continue;
+    if (maint_bit(8) || maint_bit(2)) trace_line("reclassify queued %s", name);
+    LookAheadCount = i;
+    DetermineIdentifier(r, nullptr, 1);
+  }
+  LookAheadCount = saved;
+}
+
 defn* UnknownIdInExpr(const char* name, defn* qualifier) {
   if (!name) name = "";
   if (maint_bit(8) || maint_bit(2))

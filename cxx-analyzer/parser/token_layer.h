@@ -21,6 +21,10 @@ void DetermineIdentifier(TokenRecord* r, scope* sc, int forced);
 // Re-checks a queued token that is returned again, the parser's state having
 // moved since it was classified; `next_code` is the code after it.
 void reconsiderToken(TokenRecord* r, int next_code, scope* sc);
+// Classifies again the queued names spelled `name` that were read as plain
+// identifiers before a declaration of that name (a template parameter)
+// was reduced.
+void reclassify_queued_name(const char* name);
 // Declares a name that an expression uses without a declaration: a function
 // declaration in the global scope returning int.
 defn* UnknownIdInExpr(const char* name, defn* qualifier);

@@ -378,6 +378,14 @@ int lx_identifier_rule() {
     return tok::TYPE_NAME;
   }
   if (cpp() && std::strcmp(lx_token.text, "new") == 0) return tok::TKN_NEW;
+  // Once `operator delete` is declared, the scanner's lookup finds the
+  // function before the keyword; the word is still the keyword (and its
+  // array form when '[' follows).
+  if (cpp() && std::strcmp(lx_token.text, "delete") == 0) {
+    lx_token.code = tok::TKN_DELETE;
+    lx_token.def = nullptr;
+    return kAgain;
+  }
   if (in_param_list && lx_lookup_typename == 1 && has(lx_previous, 11) && (n == '&' || n == tok::IDENTIFIER)) {
     warn_typename("avoiding unknown typename");
     return tok::TKN_INT;
@@ -413,6 +421,11 @@ int lx_type_name_rule() {
     return kDrop;
   }
   if (n == '<' && is_templated(d)) return lx_class_name_rule(tok::TYPE_NAME);
+  // The class's own name inside a class template (its base clause, say
+  // after the ':' of a conditional) renames the template: with '<' it is
+  // the template again, and its argument list is one.
+  if (cpp() && n == '<' && d && d->kind == DK_TYPEDEF && is_templated(sem_aggr_tag_of_type(d)))
+    return lx_class_name_rule(tok::TYPE_NAME);
   lx_lookup_typename = 0;
   return tok::TYPE_NAME;
 }

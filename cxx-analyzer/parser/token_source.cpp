@@ -280,6 +280,9 @@ int yylex() {
   v.expansion = lx_token.expansion;
   lx_count_token(code);
   if (token_has_property(code, 8)) lx_last_name = v.text;
+  // A member access reduced before this token steered its rules only: the
+  // '<' of a later template head is no member template's argument list.
+  member_access = 0;
   lx_preprevious = lx_previous;
   lx_previous = code;
   return code;

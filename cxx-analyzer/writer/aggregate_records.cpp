@@ -262,7 +262,7 @@ void gen_anonmember(defn* first, const char* prefix, SourcePos pos, int depth) {
   }
 }
 
-void gen_class_members(defn* cls) {
+void gen_class_members(defn* cls, defn* writing) {
   // A member template written from here writes its class's members again:
   // the class being written is not entered a second time (a conversion
   // function template defined in its class recursed without end).
@@ -270,7 +270,7 @@ void gen_class_members(defn* cls) {
   defn* outer = class_guard;
   scope* members = gen_members_of(st_as_typedecl(cls->typeof));
   for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = d->scopenext) {
-    if (!(d->flags & 0x02) || d == cls || d == outer) continue;
+    if (!(d->flags & 0x02) || d == cls || d == outer || d == writing) continue;
     class_guard = cls;
     gen_def(d, nullptr, "");
   }

@@ -98,7 +98,8 @@ void gen_anonmember(defn* first, const char* prefix, SourcePos pos, int depth);
 // An unnamed aggregate type under a member: its own type, or that of an
 // unnamed tag behind a rename. Only these nest the member paths above.
 typedecl* gen_unnamed_aggregate(symrec* type);
-void gen_class_members(defn* cls);
+// `writing` is the member whose definition asks for them: it is not written again.
+void gen_class_members(defn* cls, defn* writing = nullptr);
 // Forgets the class guard of gen_class_members (start of a compilation).
 void gen_reset_class_guard();
 

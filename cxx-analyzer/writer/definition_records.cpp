@@ -40,7 +40,9 @@ bool outside_bodies() { return !gen_in_function() && gen_block_depth() == 0; }
 // close a block that was never opened.
 bool nound_skips(const defn* d) { return !opt_undefs && d->name && d->name[0] == '_'; }
 
-bool is_constructor(const defn* d) { return d->name && d->name[0] == '@'; }
+// A conversion function to T is named "@T" like a constructor of T; its flag
+// tells it apart.
+bool is_constructor(const defn* d) { return d->name && d->name[0] == '@' && !(d->flags & FN_CONVERSION); }
 bool is_destructor(const defn* d) { return d->name && d->name[0] == '~'; }
 
 // "/" + the enclosing name, unless that is "^" or ".", which stand alone.
@@ -153,7 +155,7 @@ void function_def(defn* def, defn* enclosing, const char* parent) {
   if (!ctx) {
     vdb_block_open("^");
     gen.samefile = 1;
-    if ((def->flags & (FN_TEMPLATE | FN_MEMBER_TEMPLATE)) && owner) gen_class_members(owner);
+    if ((def->flags & (FN_TEMPLATE | FN_MEMBER_TEMPLATE)) && owner) gen_class_members(owner, def);
   }
   if (!is_constructor(def) && !is_destructor(def)) {
     symrec* result = result_type(def);

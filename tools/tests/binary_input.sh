@@ -38,7 +38,8 @@ grep -qx 'log lines reporting a failure: 0' ../load.out || { cat ../load.out; fa
 "$scratch/bin/velmor-nolk" -genvdb../db2 uses.cpp > ../import.out 2>&1 || fail "velmor-nolk uses.cpp failed"
 grep -q 'syntax' ../import.out && fail "syntax errors with the #import"
 # The declaration file is a header of uses.cpp: its records are in a .vdh file.
-grep -q '^Gt .* Renamed$' ../db2/*.vdh || { cat ../import.out ../db2/*; fail "no typedef of the renamed namespace"; }
+# The typedef stands in the enclosing (global) scope, and is written there.
+grep -qx 'Gt \./#Renamed Renamed' ../db2/*.vdh || { cat ../import.out ../db2/*; fail "no typedef of the renamed namespace"; }
 "$tclsh" "$checker" "$package" "$schema" ../db2 > ../load2.out 2>&1 || true
 grep -qx 'log lines reporting a failure: 0' ../load2.out || { cat ../load2.out; fail "the #import's database does not load"; }
 

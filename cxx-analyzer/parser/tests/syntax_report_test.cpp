@@ -15,6 +15,7 @@ namespace {
 
 const std::string kSyntax = "tests/fixtures/syntax";
 const std::string kWellFormed = "tests/fixtures/wellformed";
+const std::string kRealCxx = "tests/fixtures/real_cxx";
 
 std::string absolute(const std::string& rel) {
   if (!rel.empty() && rel[0] == '/') return rel;
@@ -168,6 +169,21 @@ TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
                                                        " -warn -pstats -o/dev/null $(find . -name '*.c')");
   EXPECT_EQ(tree.find("syntax"), std::string::npos) << tree;
   EXPECT_NE(tree.find(" 0 symbols skipped"), std::string::npos) << tree;
+}
+
+// Constructs of libstdc++ and Boost that once drew syntax errors, each cut
+// down to the lines that showed it; all are C++11 that g++ accepts.
+TEST(SyntaxReport, RealCxxConstructs) {
+  const char* const files[] = {
+      "operator_delete.cpp",
+      "template_constructor.cpp",
+      "injected_template_name.cpp",
+      "member_access_then_template.cpp",
+  };
+  for (const char* file : files)
+    EXPECT_EQ(run_nolk(kRealCxx, std::string("-warn -c11 -gnu ") + file),
+              "    0 errors, 0 warnings, 0 symbols skipped\n")
+        << file;
 }
 
 }  // namespace
