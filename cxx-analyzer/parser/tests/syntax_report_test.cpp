@@ -15,6 +15,7 @@ namespace {
 
 const std::string kSyntax = "tests/fixtures/syntax";
 const std::string kWellFormed = "tests/fixtures/wellformed";
+const std::string kGnu = "tests/fixtures/gnu";
 
 std::string absolute(const std::string& rel) {
   if (!rel.empty() && rel[0] == '/') return rel;
@@ -168,6 +169,15 @@ TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
                                                        " -warn -pstats -o/dev/null $(find . -name '*.c')");
   EXPECT_EQ(tree.find("syntax"), std::string::npos) << tree;
   EXPECT_NE(tree.find(" 0 symbols skipped"), std::string::npos) << tree;
+}
+
+// GNU C cut down from the kernel's sources, read the way the kernel sweep
+// reads them: -gnu with the forced include of the GNU spellings.
+TEST(SyntaxReport, GnuCOfTheKernelHasNoSyntaxErrors) {
+  const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
+  for (const char* file : {"asm_keyword.c", "type_builtins.c"})
+    EXPECT_EQ(run_nolk(kGnu, "-warn -gnu " + spellings + " " + file), "    0 errors, 0 warnings, 0 symbols skipped\n")
+        << file;
 }
 
 }  // namespace
