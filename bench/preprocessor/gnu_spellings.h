@@ -24,10 +24,18 @@
  * kernel also writes offsetof(struct s, a.b) and offsetof(struct s, v[0])),
  * and __builtin_va_arg reads a value of its type through the argument
  * pointer.
+ *
+ * A C11 generic selection, _Generic(x, type: expression, ...), becomes its
+ * controlling expression x: the type-labelled choices are no expression the
+ * analyzer reads, and the kernel's READ_ONCE() (through typeof) and
+ * page_folio() use it on nearly every page. The names used in x are seen;
+ * what the chosen expression alone calls is not. __attribute is gcc's older
+ * spelling of __attribute__.
  */
 #define __inline__ inline
 #define __inline inline
 #define __extension__
+#define __attribute __attribute__
 #define __restrict
 #define __restrict__
 #define __const const
@@ -65,4 +73,5 @@
 #define asm __asm
 #define restrict
 #define _Alignof sizeof
+#define _Generic(x, ...) (x)
 #endif

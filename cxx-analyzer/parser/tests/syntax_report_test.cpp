@@ -175,7 +175,7 @@ TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
 // reads them: -gnu with the forced include of the GNU spellings.
 TEST(SyntaxReport, GnuCOfTheKernelHasNoSyntaxErrors) {
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
-  for (const char* file : {"asm_keyword.c", "type_builtins.c"})
+  for (const char* file : {"asm_keyword.c", "type_builtins.c", "generic_selection.c"})
     EXPECT_EQ(run_nolk(kGnu, "-warn -gnu " + spellings + " " + file), "    0 errors, 0 warnings, 0 symbols skipped\n")
         << file;
 }
