@@ -12,11 +12,30 @@
  * types as double or long double, __int128 as long long. __asm__ becomes
  * __asm, the word the table has for GNU C (plain asm is a C++ keyword only),
  * so that the C library's asm labels after a declarator, __asm__ ("name"),
- * are read as such.
+ * are read as such; in C the bare asm of GNU C (asm volatile (...), asm goto
+ * (...)) is the same word.
+ *
+ * gcc reads a few built-ins that take a type as keywords of its own. They
+ * become the expressions that say the same to the analysis, so the types and
+ * names inside are still seen: __builtin_types_compatible_p compares the
+ * sizes of its two types (the kernel's abs() and __same_type() are made of
+ * it), __builtin_offsetof is the address of the member in a structure at
+ * address 0 (the analyzer's own offsetof word takes a member name only, the
+ * kernel also writes offsetof(struct s, a.b) and offsetof(struct s, v[0])),
+ * and __builtin_va_arg reads a value of its type through the argument
+ * pointer.
+ *
+ * A C11 generic selection, _Generic(x, type: expression, ...), becomes its
+ * controlling expression x: the type-labelled choices are no expression the
+ * analyzer reads, and the kernel's READ_ONCE() (through typeof) and
+ * page_folio() use it on nearly every page. The names used in x are seen;
+ * what the chosen expression alone calls is not. __attribute is gcc's older
+ * spelling of __attribute__.
  */
 #define __inline__ inline
 #define __inline inline
 #define __extension__
+#define __attribute __attribute__
 #define __restrict
 #define __restrict__
 #define __const const
@@ -40,6 +59,9 @@
 #define _Float64x long double
 #define _Float128 long double
 #define __float128 long double
+#define __builtin_types_compatible_p(t1, t2) (sizeof(t1) == sizeof(t2))
+#define __builtin_offsetof(t, m) ((unsigned long)&((t *)0)->m)
+#define __builtin_va_arg(ap, t) (*(t *)(ap))
 #ifdef __cplusplus
 #define __alignof__ alignof
 #define __alignof alignof
@@ -48,6 +70,8 @@
 #define __alignof sizeof
 #define _Bool char
 #define typeof $$TYPEOF$
+#define asm __asm
 #define restrict
 #define _Alignof sizeof
+#define _Generic(x, ...) (x)
 #endif

@@ -44,10 +44,10 @@ int take(bool* fresh) {
 void yy_read_asm_text() {
   bool fresh;
   int code = take(&fresh);
-  if (code == tok::TKN_VOLATILE) {
-    code = take(&fresh);
-    if (code == tok::GOTO) code = take(&fresh);
-  }
+  // volatile and goto each may stand before the text: GNU C writes
+  // "asm goto (...)" as often as "asm volatile goto (...)".
+  if (code == tok::TKN_VOLATILE) code = take(&fresh);
+  if (code == tok::GOTO) code = take(&fresh);
   if (code == '{') {
     lx_scan_asmbody('{', '}');
     return;

@@ -16,6 +16,7 @@ namespace {
 const std::string kSyntax = "tests/fixtures/syntax";
 const std::string kWellFormed = "tests/fixtures/wellformed";
 const std::string kRealCxx = "tests/fixtures/real_cxx";
+const std::string kGnu = "tests/fixtures/gnu";
 
 std::string absolute(const std::string& rel) {
   if (!rel.empty() && rel[0] == '/') return rel;
@@ -183,6 +184,15 @@ TEST(SyntaxReport, RealCxxConstructs) {
   for (const char* file : files)
     EXPECT_EQ(run_nolk(kRealCxx, std::string("-warn -c11 -gnu ") + file),
               "    0 errors, 0 warnings, 0 symbols skipped\n")
+        << file;
+}
+
+// GNU C cut down from the kernel's sources, read the way the kernel sweep
+// reads them: -gnu with the forced include of the GNU spellings.
+TEST(SyntaxReport, GnuCOfTheKernelHasNoSyntaxErrors) {
+  const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
+  for (const char* file : {"asm_keyword.c", "type_builtins.c", "generic_selection.c"})
+    EXPECT_EQ(run_nolk(kGnu, "-warn -gnu " + spellings + " " + file), "    0 errors, 0 warnings, 0 symbols skipped\n")
         << file;
 }
 
