@@ -273,14 +273,17 @@ def main():
         # The first line of the source after which a syntax error may have
         # changed what the analyzer made of it.
         first_error = min(error_lines + [b for a, b in ignored if a == 1] + [float("inf")])
-        clean = first_error == float("inf")
+        # The first syntax error of the compilation, wherever it was.
+        first_site = None
         if os.path.exists(os.path.join(d, "out")):
             with open(os.path.join(d, "out"), encoding="latin-1") as f:
                 for line in f:
                     m = SYNTAX.match(line.rstrip("\n"))
                     if m:
-                        first_sites[("%s:%s" % (m.group(1), m.group(2)), m.group(3) or "end of input")] += 1
+                        first_site = ("%s:%s" % (m.group(1), m.group(2)), m.group(3) or "end of input")
+                        first_sites[first_site] += 1
                         break
+        clean = first_site is None
         if clean:
             totals["clean"]["files"] += 1
         ours_left = collections.Counter(ours)
@@ -323,6 +326,12 @@ def main():
             elif n not in all_our_names and 0 < l <= len(text) and MACRO_CALL.search(text[l - 1]):
                 why = "macro"
                 count(k, "macro")
+            elif first_site:
+                why = "syntax in headers (first: %s at %s)" % first_site
+                count(k, "syntax")
+                if k == "f":
+                    causes[first_site] += 1
+                    tokens[first_site[1]] += 1
             else:
                 why = "-"
             misses.append("missed %s %s %s:%d %s" % (k, n, source, l, why))
@@ -336,15 +345,18 @@ def main():
                 elif 0 < l <= len(text) and (n not in text[l - 1] or MACRO_CALL.search(text[l - 1])):
                     why = "macro"
                     count(k, "extra macro")
+                elif first_site:
+                    why = "syntax in headers (first: %s at %s)" % first_site
+                    count(k, "extra syntax")
                 else:
                     why = "-"
                 misses.append("extra %s %s %s:%d %s" % (k, n, source, l, why))
     with open(os.path.join(out, "misses"), "w") as f:
         f.write("\n".join(misses) + ("\n" if misses else ""))
 
-    print("%d sources, %d of them with no syntax error" % (len(files), totals["clean"]["files"]))
+    print("%d sources, %d of them compiled with no syntax error" % (len(files), totals["clean"]["files"]))
     table("All sources", totals)
-    table("The sources with no syntax error", clean_totals)
+    table("The sources compiled with no syntax error (in them or their headers)", clean_totals)
     print()
     print("Function definitions lost to syntax errors: %d, after %d error sites" % (sum(causes.values()), len(causes)))
     print("by the token of the error:")
