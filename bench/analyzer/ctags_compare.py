@@ -222,12 +222,13 @@ def ctags_definitions(path):
             kind, first, end, name = parts[0], int(parts[1]), parts[2][1:], parts[3]
             if kind == "f" and end:
                 spans.append((first, int(end)))
-            if name.startswith("__anon"):
+            if ANONYMOUS.match(name):
                 continue
             defs.append((kind, name, first))
     return defs, spans
 
 
+ANONYMOUS = re.compile(r"^__anon[0-9a-f]+$")  # ctags' names for unnamed tags
 MACRO_CALL = re.compile(r"\b[A-Z_][A-Z0-9_]*\s*\(")
 
 
