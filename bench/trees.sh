@@ -9,3 +9,13 @@ outside_repo() {
   mkdir -p "$trees"
   case "$(cd "$trees" && pwd)/" in "$repo"/*) die "$trees lies inside the repository $repo";; esac
 }
+
+# The lines a compiler reads for one source: the file's and those of every
+# header it includes (gcc -M with the preprocessor words GCC_FLAGS lists
+# them), each file counted once. Run in the directory the flags expect.
+preprocessed_lines() {
+  local gcc_flags=$1 file=$2
+  # shellcheck disable=SC2086
+  gcc $gcc_flags -M "$file" | sed 's/^[^:]*://; s/\\$//' | tr ' ' '\n' | grep -v '^$' |
+    LC_ALL=C sort -u | xargs wc -l | awk '$2 != "total" { t += $1 } END { print t + 0 }'
+}

@@ -26,10 +26,10 @@ trees=${VELMOR_REAL_TREES:-$HOME/velmor-real-trees}
 timeout=${SWEEP_TIMEOUT:-600}
 jobs=${SWEEP_JOBS:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
-pp=$here/../preprocessor
 [ -x "$tool" ] || { echo "cxx_headers.sh: no tool $tool" >&2; exit 2; }
 tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
-[ -f "$trees/boost-headers.txt" ] || { echo "cxx_headers.sh: run real_trees.sh prepare first" >&2; exit 2; }
+[ -f "$trees/boost-headers.txt" ] && [ -f "$trees/gcc-cxx11-predefs.h" ] ||
+  { echo "cxx_headers.sh: run sweep.sh prepare first" >&2; exit 2; }
 mkdir -p "$out/units" "$out/msg" "$out/err" "$out/db1" "$out/db2" "$out/rc"
 out=$(cd "$out" && pwd)
 
@@ -42,12 +42,9 @@ while read -r h; do
   printf '#include <%s>\n' "$h" > "$out/units/$(echo "$h" | tr '/.' '__').cpp"
 done < "$out/headers.txt"
 
-g++ -std=c++11 -dM -E -x c++ /dev/null | LC_ALL=C sort > "$out/gcc-cxx11-predefs.h"
-flags="-c11 -gnu -inc$out/gcc-cxx11-predefs.h -inc$pp/gnu_builtins_shim.h -inc$pp/gnu_spellings.h"
-for d in $(g++ -v -E -x c++ /dev/null 2>&1 |
-           sed -n '/#include <...> search starts here:/,/End of search list/p' | sed '1d;$d'); do
-  flags="$flags -S$d"
-done
+# The flags of the libstdc++ sweep (sweep.sh flags libstdcxx), which the
+# Boost units of this baseline share.
+flags=$("$here/sweep.sh" flags libstdcxx)
 echo "$flags" > "$out/flags"
 
 run_unit() {

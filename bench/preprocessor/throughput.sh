@@ -25,7 +25,8 @@ set -e
 tool=${1:?usage: throughput.sh TOKDUMP [ROUNDS]}
 rounds=${2:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-trees=${VELMOR_REAL_TREES:-$HOME/velmor-real-trees}
+die() { echo "throughput.sh: $*" >&2; exit 1; }
+. "$here/../trees.sh"
 kernel=$trees/linux-source-6.1
 [ -f "$kernel/.prepared" ] || { echo "run '$here/real_trees.sh prepare' first" >&2; exit 1; }
 tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
@@ -48,8 +49,7 @@ batch_files=$(ls mm/[a-f]*.c | LC_ALL=C sort)
 lines=0
 batch_lines=0
 for f in $files; do
-  n=$(gcc $gcc_flags -M "$f" | sed 's/^[^:]*://; s/\\$//' | tr ' ' '\n' | grep -v '^$' |
-      LC_ALL=C sort -u | xargs wc -l | awk '$2 == "total" { t = $1 } END { print t + 0 }')
+  n=$(preprocessed_lines "$gcc_flags" "$f")
   lines=$((lines + n))
   case $f in mm/[a-f]*) batch_lines=$((batch_lines + n)) ;; esac
 done
