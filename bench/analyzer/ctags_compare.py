@@ -4,8 +4,9 @@
     ctags_compare.py OUT [--misses]
 
 OUT is a folder of ctags_compare.sh: per source OUT/files/NAME/ holds the
-source's path (source), velmor-nolk's messages (out), its databases (vdb/)
-and metrics files (qcf/), and `ctags -x` of the source (ctags, lines
+source's path (source), velmor-nolk's messages (out), the source's database
+(vdb/) and metrics file (qcf/), the macro definitions of the compilation
+(macros), and `ctags -x` of the source (ctags, lines
 "KIND LINE eEND NAME"). Only the definitions in the source itself are compared
 (its own ".vdb", not the headers' ".vdh").
 
@@ -192,17 +193,17 @@ def cause(line, errors):
     return max(before) if before else (min(errors) if errors else None)
 
 
-def macro_names(folder):
-    """Every macro name the analyzer defined in the compilation (its "Gm"
-    records in the source's and the headers' databases)."""
+def macro_names(path):
+    """Every macro name the analyzer defined in the compilation: the "Gm"
+    records of the source's and the headers' databases, which
+    ctags_compare.sh collects."""
     names = set()
-    for path in glob.glob(os.path.join(folder, "*.vd[bh]")):
+    if os.path.exists(path):
         with open(path, encoding="latin-1") as f:
             for line in f:
-                if line.startswith("Gm "):
-                    m = ENTITY.match(line.rstrip("\n"))
-                    if m:
-                        names.add(entity_name(m.group(3), m.group(4)))
+                m = ENTITY.match(line.rstrip("\n"))
+                if m:
+                    names.add(entity_name(m.group(3), m.group(4)))
     return names
 
 
@@ -257,7 +258,7 @@ def main():
         # (`int x __read_mostly;` defines "__read_mostly"): such a definition
         # takes the name the analyzer gives on that line in that kind, or,
         # with none there, leaves the comparison.
-        macros = macro_names(os.path.join(d, "vdb"))
+        macros = macro_names(os.path.join(d, "macros"))
         ours_at = collections.defaultdict(list)
         for k, n, l in ours:
             ours_at[(k, l)].append(n)

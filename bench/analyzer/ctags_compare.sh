@@ -12,7 +12,8 @@
 # (default 4), under nice, with -genvdb and -genqcf into OUT/files/NAME/;
 # `ctags -x` lists the same source's definitions (functions, structs,
 # unions, enumerations, typedefs, members, enumerators, macros, variables)
-# into OUT/files/NAME/ctags. ctags_compare.py then matches the two and
+# into OUT/files/NAME/ctags. Each source's other databases and metrics
+# files are removed once its run is over. ctags_compare.py then matches the two and
 # writes OUT/report (the table) and OUT/misses (every definition found by
 # one side only, with the reason it can name). OUT defaults to
 # $VELMOR_REAL_TREES/ctags/TREE-N. Installs universal-ctags when missing.
@@ -20,7 +21,7 @@ set -e
 here=$(cd "$(dirname "$0")" && pwd)
 timeout=${CTAGS_TIMEOUT:-300}
 jobs=${CTAGS_JOBS:-4}
-sweep=${CTAGS_SWEEP:-$here/sweep.sh}
+sweep=$here/sweep.sh
 
 die() { echo "ctags_compare.sh: $*" >&2; exit 1; }
 
@@ -63,13 +64,17 @@ for dir in $(cut -d' ' -f1 "$out/sources" | sort -u); do
   "$sweep" flags "$tree" "$dir" > "$out/flags.$dir"
 done
 
-# One source: "DIR FILE".
+# One source: "DIR FILE". Of what velmor-nolk wrote only the source's own
+# database and metrics file stay, with the macro definitions of every
+# database of the compilation (the headers' databases of a kernel source
+# take hundreds of megabytes).
 run_one() {
-  local dir=$1 file=$2 name rc
+  local dir=$1 file=$2 name rc src f
   name=$(echo "$dir/$file" | sed 's|^\./||; s|/|%|g')
   local d=$out/files/$name
   mkdir -p "$d/vdb" "$d/qcf"
-  if [ "$dir" = . ]; then echo "$root/$file"; else echo "$root/$dir/$file"; fi > "$d/source"
+  if [ "$dir" = . ]; then src=$root/$file; else src=$root/$dir/$file; fi
+  echo "$src" > "$d/source"
   cd "$root/$dir"
   set +e
   # shellcheck disable=SC2046
@@ -78,7 +83,14 @@ run_one() {
   rc=$?
   set -e
   echo "$rc" > "$d/rc"
-  ctags -x --language-force=C --kinds-C=fsugtmevd --fields=+e --_xformat='%k %n e%{end} %N' -o - "$file" > "$d/ctags" 2> "$d/ctags.err"
+  find "$d/vdb" -name '*.vd[bh]' -exec grep -h '^Gm ' {} + > "$d/macros" || true
+  find "$d/vdb" -name '*.vdh' -delete
+  for f in "$d"/qcf/*; do
+    [ -f "$f" ] || continue
+    head -n 1 "$f" | grep -qF "\"$src\"}" || rm -f "$f"
+  done
+  ctags -x --language-force=C --kinds-C=fsugtmevd --fields=+e --_xformat='%k %n e%{end} %N' -o - "$file" \
+    > "$d/ctags" 2> "$d/ctags.err"
 }
 export -f run_one
 export out root tool timeout
