@@ -27,6 +27,12 @@ explains it:
   macro     the line holds a macro call (or, for the analyzer's definition,
             not its name): a definition a macro makes is named after the
             expansion, which ctags does not see
+  other     (o) an unnamed enum that a typedef names is the enum of that
+            name to the analyzer and a typedef to ctags; ctags takes a
+            function declared with a typedef of a function type for a
+            variable; ctags reads only the first branch of a conditional,
+            so a definition in a later branch that the analyzer took is
+            the analyzer's alone
   -         nothing found
 Precision is matched / the analyzer's definitions, recall matched / ctags'
 definitions outside skipped blocks.
@@ -61,8 +67,10 @@ def entity_name(path, shown):
 
 def analyzer_definitions(vdb, source):
     """(kind, name, line) of every definition the database gives in the
-    source's own section."""
+    source's own section, and the names of the functions it declares
+    without defining them there."""
     defs = []
+    declared = set()
     stack = []          # "file", "aggr", "func", "other"
     current = None      # the file whose section the lines stand in
     files = []          # the sections of the open "{" blocks
@@ -70,11 +78,16 @@ def analyzer_definitions(vdb, source):
 
     def flush():
         nonlocal pending
+        if pending and pending[0] in "fxi" and pending[2] is None and not pending[3] and current == source:
+            if pending[1]:
+                declared.add(pending[1])
         if pending and pending[2] is not None and current == source:
             letter, name, line, body, in_aggr, in_func = pending
             kind = None
             if letter in "fxi":
                 kind = "f" if body and not in_func else None
+                if not body and name:
+                    declared.add(name)
             elif letter in "vp":
                 kind = "m" if in_aggr else (None if in_func else "v")
             else:
@@ -132,7 +145,7 @@ def analyzer_definitions(vdb, source):
                 # but not before its "^" and position lines.
                 pass
         flush()
-    return defs
+    return defs, declared
 
 
 def metrics_file(folder, source):
@@ -246,7 +259,7 @@ def main():
         with open(os.path.join(d, "source")) as f:
             source = f.read().strip()
         vdbs = glob.glob(os.path.join(d, "vdb", "*.vdb"))
-        ours = analyzer_definitions(vdbs[0], source) if vdbs else []
+        ours, declared = analyzer_definitions(vdbs[0], source) if vdbs else ([], set())
         theirs, spans = ctags_definitions(os.path.join(d, "ctags"))
         skipped = omitted_lines(metrics_file(os.path.join(d, "qcf"), source))
         ignored, error_lines, errors = syntax_errors(os.path.join(d, "out"), source)
@@ -322,6 +335,13 @@ def main():
                     if k == "f":
                         causes[(c[1], c[2])] += 1
                         tokens[c[2]] += 1
+            elif k == "t" and ours_names[("g", n)]:
+                why = "enum named by the typedef (analyzer: enum at %s)" % ",".join(
+                    str(x) for x in sorted(ours_names[("g", n)]))
+                count(k, "other")
+            elif k == "v" and n in declared:
+                why = "a function declared with a typedef of a function type (ctags: a variable)"
+                count(k, "other")
             elif ours_names[(k, n)]:
                 why = "line (analyzer: %s)" % ",".join(str(x) for x in sorted(ours_names[(k, n)]))
                 count(k, "line")
@@ -342,8 +362,16 @@ def main():
                 if within(l, broken) or within(l, ignored) or l >= first_error:
                     why = "syntax"
                     count(k, "extra syntax")
+                elif k == "g" and theirs_names[("t", n)]:
+                    why = "enum named by the typedef (ctags: typedef at %s)" % ",".join(
+                        str(x) for x in sorted(theirs_names[("t", n)]))
+                    count(k, "extra other")
+                elif any(kk == k and l - 5 <= ll < l and within(ll, skipped) for kk, _, ll in theirs):
+                    why = "in the branch after a skipped one (ctags reads the first branch only)"
+                    count(k, "extra other")
                 elif theirs_names[(k, n)]:
                     why = "line (ctags: %s)" % ",".join(str(x) for x in sorted(theirs_names[(k, n)]))
+                    count(k, "line")
                 elif 0 < l <= len(text) and (n not in text[l - 1] or MACRO_CALL.search(text[l - 1])):
                     why = "macro"
                     count(k, "extra macro")
@@ -375,16 +403,18 @@ def main():
 def table(title, totals):
     print()
     print(title)
-    print("%-11s %6s %7s %6s %7s %7s %9s %5s %6s %9s %9s" % ("kind", "ctags", "skipped", "ours", "matched", "recall",
-                                                          "precision", "line", "ctmac", "miss s/m", "extra s/m"))
+    print("%-11s %6s %7s %6s %7s %7s %9s %5s %6s %11s %11s" % ("kind", "ctags", "skipped", "ours", "matched",
+                                                            "recall", "precision", "line", "ctmac", "miss s/m/o",
+                                                            "extra s/m/o"))
     for k, name in KINDS:
         t = totals[k]
         seen = t["ctags"] - t["skipped"]
         recall = 100.0 * t["matched"] / seen if seen else 0.0
         precision = 100.0 * t["matched"] / t["analyzer"] if t["analyzer"] else 0.0
-        print("%-11s %6d %7d %6d %7d %6.1f%% %8.1f%% %5d %6d %9s %9s" % (
+        print("%-11s %6d %7d %6d %7d %6.1f%% %8.1f%% %5d %6d %11s %11s" % (
             name, t["ctags"], t["skipped"], t["analyzer"], t["matched"], recall, precision, t["line"],
-            t["ctags macro"], "%d/%d" % (t["syntax"], t["macro"]), "%d/%d" % (t["extra syntax"], t["extra macro"])))
+            t["ctags macro"], "%d/%d/%d" % (t["syntax"], t["macro"], t["other"]),
+            "%d/%d/%d" % (t["extra syntax"], t["extra macro"], t["extra other"])))
 
 
 if __name__ == "__main__":

@@ -69,7 +69,7 @@ done
 # database of the compilation (the headers' databases of a kernel source
 # take hundreds of megabytes).
 run_one() {
-  local dir=$1 file=$2 name rc src f
+  local dir=$1 file=$2 name rc src keep
   name=$(echo "$dir/$file" | sed 's|^\./||; s|/|%|g')
   local d=$out/files/$name
   mkdir -p "$d/vdb" "$d/qcf"
@@ -85,10 +85,8 @@ run_one() {
   echo "$rc" > "$d/rc"
   find "$d/vdb" -name '*.vd[bh]' -exec grep -h '^Gm ' {} + > "$d/macros" || true
   find "$d/vdb" -name '*.vdh' -delete
-  for f in "$d"/qcf/*; do
-    [ -f "$f" ] || continue
-    head -n 1 "$f" | grep -qF "\"$src\"}" || rm -f "$f"
-  done
+  keep=$(find "$d/qcf" -type f -exec grep -lF "\"$src\"}" {} + | head -n 1)
+  find "$d/qcf" -type f ! -path "$keep" -delete
   ctags -x --language-force=C --kinds-C=fsugtmevd --fields=+e --_xformat='%k %n e%{end} %N' -o - "$file" \
     > "$d/ctags" 2> "$d/ctags.err"
 }
