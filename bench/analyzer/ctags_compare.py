@@ -15,7 +15,6 @@ a line of an "Omitted" record of the source's metrics file (a block that
 conditional compilation skipped) is counted apart, not as a miss. Every
 other definition found by one side only is written to OUT/misses with what
 explains it:
-  line      the other side has the name in this kind on another line
   syntax    the line lies in input the analyzer ignored after a syntax error,
             in a function (by ctags' span) where a syntax error was reported
             (its definition was lost, or what followed the error was taken
@@ -27,8 +26,13 @@ explains it:
   macro     the line holds a macro call (or, for the analyzer's definition,
             not its name): a definition a macro makes is named after the
             expansion, which ctags does not see
-  other     (o) an unnamed enum that a typedef names is the enum of that
-            name to the analyzer and a typedef to ctags; ctags takes a
+  line      (only) when the analyzer's line does not hold the name: a wrong
+            line number; when it does, the name stands on both lines (a
+            tentative definition and the definition, or a use that ctags
+            takes for a definition), counted with "other"
+  other     (o) a struct, union or enum that a typedef names (unnamed, or
+            with the typedef's own name) is that aggregate to the analyzer,
+            which writes no typedef record for it, and a typedef to ctags; ctags takes a
             function declared with a typedef of a function type for a
             variable; ctags reads only the first branch of a conditional,
             so a definition in a later branch that the analyzer took is
@@ -335,16 +339,24 @@ def main():
                     if k == "f":
                         causes[(c[1], c[2])] += 1
                         tokens[c[2]] += 1
-            elif k == "t" and ours_names[("g", n)]:
-                why = "enum named by the typedef (analyzer: enum at %s)" % ",".join(
-                    str(x) for x in sorted(ours_names[("g", n)]))
+            elif k == "t" and any(ours_names[(tag, n)] for tag in "sug"):
+                tag = [t for t in "sug" if ours_names[(t, n)]][0]
+                why = "%s named by the typedef (analyzer: %s at %s)" % (
+                    KIND_NAMES[tag], KIND_NAMES[tag], ",".join(str(x) for x in sorted(ours_names[(tag, n)])))
                 count(k, "other")
             elif k == "v" and n in declared:
                 why = "a function declared with a typedef of a function type (ctags: a variable)"
                 count(k, "other")
             elif ours_names[(k, n)]:
-                why = "line (analyzer: %s)" % ",".join(str(x) for x in sorted(ours_names[(k, n)]))
-                count(k, "line")
+                lines = sorted(ours_names[(k, n)])
+                if all(0 < x <= len(text) and re.search(r"\b%s\b" % re.escape(n), text[x - 1]) for x in lines):
+                    # Both lines hold the name: a tentative definition and
+                    # the definition, or a use ctags reads as a definition.
+                    why = "the name on the analyzer's line too (analyzer: %s)" % ",".join(str(x) for x in lines)
+                    count(k, "other")
+                else:
+                    why = "line (analyzer: %s)" % ",".join(str(x) for x in lines)
+                    count(k, "line")
             elif n not in all_our_names and 0 < l <= len(text) and MACRO_CALL.search(text[l - 1]):
                 why = "macro"
                 count(k, "macro")
@@ -362,16 +374,21 @@ def main():
                 if within(l, broken) or within(l, ignored) or l >= first_error:
                     why = "syntax"
                     count(k, "extra syntax")
-                elif k == "g" and theirs_names[("t", n)]:
-                    why = "enum named by the typedef (ctags: typedef at %s)" % ",".join(
-                        str(x) for x in sorted(theirs_names[("t", n)]))
+                elif k in "sug" and theirs_names[("t", n)]:
+                    why = "%s named by the typedef (ctags: typedef at %s)" % (
+                        KIND_NAMES[k], ",".join(str(x) for x in sorted(theirs_names[("t", n)])))
                     count(k, "extra other")
                 elif any(kk == k and l - 5 <= ll < l and within(ll, skipped) for kk, _, ll in theirs):
                     why = "in the branch after a skipped one (ctags reads the first branch only)"
                     count(k, "extra other")
                 elif theirs_names[(k, n)]:
-                    why = "line (ctags: %s)" % ",".join(str(x) for x in sorted(theirs_names[(k, n)]))
-                    count(k, "line")
+                    lines = sorted(theirs_names[(k, n)])
+                    if 0 < l <= len(text) and re.search(r"\b%s\b" % re.escape(n), text[l - 1]):
+                        why = "the name on ctags' line too (ctags: %s)" % ",".join(str(x) for x in lines)
+                        count(k, "extra other")
+                    else:
+                        why = "line (ctags: %s)" % ",".join(str(x) for x in lines)
+                        count(k, "line")
                 elif 0 < l <= len(text) and (n not in text[l - 1] or MACRO_CALL.search(text[l - 1])):
                     why = "macro"
                     count(k, "extra macro")
