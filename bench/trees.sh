@@ -16,6 +16,12 @@ outside_repo() {
 preprocessed_lines() {
   local gcc_flags=$1 file=$2
   # shellcheck disable=SC2086
-  gcc $gcc_flags -M "$file" | sed 's/^[^:]*://; s/\\$//' | tr ' ' '\n' | grep -v '^$' |
+  gcc $gcc_flags -M "$file" 2>/dev/null | sed 's/^[^:]*://; s/\\$//' | tr ' ' '\n' | grep -v '^$' |
     LC_ALL=C sort -u | xargs wc -l | awk '$2 != "total" { t += $1 } END { print t + 0 }'
 }
+
+# Timing for the benchmarks: the clock in seconds, and the fastest and the
+# slowest of a list of times.
+now() { date +%s.%N; }
+best() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | head -1; }
+worst() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | tail -1; }

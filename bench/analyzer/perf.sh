@@ -44,7 +44,6 @@ for f in $files; do
   if [ "$n" -gt "$largest_lines" ]; then largest=$f largest_lines=$n; fi
 done
 
-now() { date +%s.%N; }
 # Each file gets its scratch directories, made before the timing: a
 # database shared by the files would let later files skip the headers that
 # earlier ones wrote.
@@ -77,8 +76,6 @@ for r in $(seq "$rounds"); do
   times[gcc]+="$(time_gcc) "
   times[all]+="$(time_nolk all) "
 done
-best() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | head -1; }
-worst() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | tail -1; }
 echo "files: $(echo $files | wc -w) (mm/*.c), lines: $lines; rounds: $rounds (fastest, slowest)"
 awk -v l="$lines" -v a="$(best "${times[vdb]}")" -v a2="$(worst "${times[vdb]}")" \
     -v w="$(best "${times[all]}")" -v w2="$(worst "${times[all]}")" \

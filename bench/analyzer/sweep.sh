@@ -104,26 +104,29 @@ prepare_binutils() {
   done
 }
 
-# The -I, -D and -include words of the first libtool-free compilation of a
-# .c file in directory DIR of the make log (the make log names the directory
-# each command runs in with "Entering directory").
+# The -I, -D and -include words of the compilations of .c files in
+# directory DIR of the make log (which names the directory each command runs
+# in with "Entering directory"), the set most of them use; the shell's
+# quoting of the words is undone as the shell would (python's shlex).
 binutils_flags_of() {
   awk -v want="$binutils/$1" '
     /Entering directory/ { d = $NF; gsub(/[\047`]/, "", d); next }
-    d == want && / -c / && /\.c( |$)/ && ($1 == "gcc" || $1 ~ /libtool/) {
-      out = ""
-      for (i = 1; i <= NF; i++) {
-        w = $i
-        if (w == "-include") { out = out " -include " $(i + 1); i++; continue }
-        if (w ~ /\\$/) continue  # a value with a blank: none of the three directories has one
-        gsub(/\\"/, "\"", w)       # the shell would have taken the backslashes
-        if (w ~ /^-[ID]/) out = out " " w
-      }
-      if (!(out in seen)) { seen[out] = 1; n[out] = 0 }
-      n[out]++
-    }
-    END { best = ""; for (o in n) if (best == "" || n[o] > n[best]) best = o; print substr(best, 2) }
-  ' "$trees/binutils-make.log"
+    d == want && / -c / && /\.c( |$)/ && ($1 == "gcc" || $1 ~ /libtool/) { sub(/^.*gcc /, ""); print }' \
+    "$trees/binutils-make.log" |
+    python3 -c '
+import shlex, sys, collections
+sets = collections.Counter()
+for line in sys.stdin:
+    words, out, i = shlex.split(line), [], 0
+    while i < len(words):
+        if words[i] == "-include":
+            out += ["-include", words[i + 1]]; i += 1
+        elif words[i][:2] in ("-I", "-D"):
+            out.append(words[i])
+        i += 1
+    sets[" ".join(out)] += 1
+if sets:
+    print(sets.most_common(1)[0][0])'
 }
 
 prepare_stdcxx() {
@@ -240,13 +243,21 @@ TCL
 }
 
 # Checksums of what one process wrote: database and flow files as they
-# are, metrics files with the time in their headers blanked (the one field
-# two runs may differ in; blanked in place, as the files are scratch).
+# are; metrics files with the time in their headers blanked (blanked in
+# place, as the files are scratch); and the database files once more under
+# dbt/ with their file times ("SM" records) blanked: a database records the
+# modification time of every directory on a source's path, which changes
+# whenever anything is made in one of them (a sweep's own output under
+# $VELMOR_REAL_TREES, say).
 written_sums() {
   local d=$1
   (cd "$d" && find qcf -type f | xargs -r -d '\n' sed -i -E \
      's/^(\{+QualityCheck [0-9]+ "[^"]*") "[^"]*"/\1 "-"/')
-  (cd "$d" && find db flow qcf -type f | LC_ALL=C sort | xargs -r -d '\n' md5sum)
+  rm -rf "$d/dbt"
+  cp -r "$d/db" "$d/dbt"
+  (cd "$d" && find dbt -type f | xargs -r -d '\n' sed -i -E 's/^SM .*/SM -/')
+  (cd "$d" && find db dbt flow qcf -type f | LC_ALL=C sort | xargs -r -d '\n' md5sum)
+  rm -rf "$d/dbt"
 }
 
 run_one() {
@@ -359,23 +370,28 @@ gcc_mark() {
 # load failure (- when not loaded), flow files, Function nodes in them,
 # metrics files.
 per_file() {
-  local out=$1 f name
-  for f in "$out"/files/*; do
-    name=${f##*/}
-    [ -f "$f/rc" ] || continue
-    awk -v name="$name" -v rc="$(cat "$f/rc")" -v gccrc="$(cat "$f/gccrc" 2>/dev/null || echo -)" \
-        -v san="$(grep -cs 'Sanitizer\|runtime error' "$f/err" || true)" \
-        -v bad="$(wc -l < "$f/badlists")" \
-        -v load="$( [ -f "$f/loadrc" ] && cat "$f/loadrc" || echo -)" -v written="$(cat "$f/written" 2>/dev/null)" '
-      / lines processed/ { for (i = 2; i <= NF; i++) if ($i == "lines" && $(i + 1) == "processed,") {
-          v = $(i - 1); if (v ~ /K$/) { sub(/K$/, "", v); v *= 1000 }; lines = v } }
-      / symbols skipped$/ { skipped = $(NF - 2) }
-      /syntax error/ { syntax++ }
-      /memory exhausted/ { mem = 1 }
-      /abandoning template arguments for/ { tmpl = 1 }
-      END { printf "%s %s %s %d %d %d %d %d %d %d %s %s\n", name, rc, gccrc, lines, skipped, syntax, mem, tmpl,
-                   (san > 0), (bad > 0), load, written == "" ? "0 0 0" : written }' "$f/out"
-  done
+  local out=$1
+  (cd "$out/files" && ls) | awk -v base="$out/files" '
+    function first(path,   l) { l = "-"; if ((getline l < path) <= 0) l = "-"; close(path); return l }
+    function count(path, re,   l, n) { n = 0; while ((getline l < path) > 0) if (l ~ re) n++; close(path); return n }
+    { d = base "/" $0; rc = first(d "/rc"); if (rc == "-") next
+      written = first(d "/written"); if (written == "-") written = "0 0 0"
+      lines = skipped = syntax = mem = tmpl = 0
+      while ((getline l < (d "/out")) > 0) {
+        if (l ~ / lines processed,/) {
+          nw = split(l, w, " ")
+          for (i = 2; i <= nw; i++) if (w[i] == "lines" && w[i + 1] == "processed,") {
+            v = w[i - 1]; if (v ~ /K$/) { sub(/K$/, "", v); v *= 1000 }; lines = v }
+        }
+        if (l ~ / symbols skipped$/) { nw = split(l, w, " "); skipped = w[nw - 2] }
+        if (l ~ /syntax error/) syntax++
+        if (l ~ /memory exhausted/) mem = 1
+        if (l ~ /abandoning template arguments for/) tmpl = 1
+      }
+      close(d "/out")
+      printf "%s %s %s %d %d %d %d %d %d %d %s %s\n", $0, rc, first(d "/gccrc"), lines, skipped, syntax, mem, tmpl,
+             (count(d "/err", "Sanitizer|runtime error") > 0), (count(d "/badlists", ".") > 0), first(d "/loadrc"), written
+    }'
 }
 
 report() {
@@ -431,18 +447,22 @@ sites() {
         print dir "\t" file "\t" line "\t" tok }' "$f/out" | LC_ALL=C sort -u
   done | (cd "$root" && awk -F'\t' '
     { path = ($2 ~ /^\//) ? $2 : $1 "/" $2
-      key = path SUBSEP $3
-      if (!(key in text)) {
-        t = ""; n = 0
-        while ((getline l < path) > 0) if (++n == $3) { t = l; break }
-        close(path); gsub(/[ \t]+/, " ", t); sub(/^ /, "", t); text[key] = substr(t, 1, 100)
-      }
-      site = $4 "\t" path ":" $3; count[site]++; bytoken[$4]++ }
+      count[$4 "\t" path ":" $3]++; bytoken[$4]++ }
     END {
-      for (s in count) { split(s, p, "\t"); k = p[2]; sub(/:[0-9]+$/, "", k); l = p[2]; sub(/^.*:/, "", l)
-        printf "%6d  %-14s %-50s %s\n", count[s], p[1], p[2], text[k, l] }
+      for (s in count) print count[s] "\t" s
       for (t in bytoken) printf "token %6d  %s\n", bytoken[t], t > "/dev/stderr" }' 2> "$out/site-tokens" |
-    LC_ALL=C sort -k1,1nr -k2 | head -n 200)
+    LC_ALL=C sort -t"$(printf '\t')" -k1,1nr -k2 | head -n 200 | awk -F'\t' '
+    # The source line of each site, every file read once.
+    { path = $3; sub(/:[0-9]+$/, "", path); line = $3; sub(/^.*:/, "", line)
+      row[NR] = $0; at[NR] = path SUBSEP line; want[path, line] = 1; file[path] = 1 }
+    END {
+      for (p in file) {
+        n = 0
+        while ((getline l < p) > 0) if ((p, ++n) in want) { gsub(/[ \t]+/, " ", l); sub(/^ /, "", l); text[p, n] = substr(l, 1, 100) }
+        close(p)
+      }
+      for (i = 1; i <= NR; i++) { split(row[i], r, "\t"); printf "%6d  %-14s %-50s %s\n", r[1], r[2], r[3], text[at[i]] }
+    }')
   LC_ALL=C sort -k2,2nr -o "$out/site-tokens" "$out/site-tokens"
 }
 
@@ -451,21 +471,21 @@ sites() {
 # header time), and the files whose set of written files differs.
 compare() {
   local a=$1 b=$2 name n=0 k
-  declare -A differ=([db]=0 [flow]=0 [qcf]=0)
+  declare -A differ=([db]=0 [dbt]=0 [flow]=0 [qcf]=0)
   for f in "$a"/files/*/sums; do
     name=$(basename "$(dirname "$f")")
     n=$((n + 1))
     cmp -s "$f" "$b/files/$name/sums" && continue
-    for k in db flow qcf; do
+    for k in db dbt flow qcf; do
       if ! cmp -s <(grep "  $k/" "$f") <(grep "  $k/" "$b/files/$name/sums"); then
-        echo "$name: $k differs"
+        [ $k = db ] || echo "$name: $k differs"
         differ[$k]=$((differ[$k] + 1))
       fi
     done
   done
-  echo "$n sources: databases differ for ${differ[db]}, flow files for ${differ[flow]}," \
-       "metrics files beyond the header time for ${differ[qcf]}"
-  [ "${differ[db]}${differ[flow]}${differ[qcf]}" = 000 ]
+  echo "$n sources: databases differ for ${differ[db]} (beyond their file times for ${differ[dbt]})," \
+       "flow files for ${differ[flow]}, metrics files beyond the header time for ${differ[qcf]}"
+  [ "${differ[dbt]}${differ[flow]}${differ[qcf]}" = 000 ]
 }
 
 # Two runs of TREE and a third started from a scratch directory with -cwd:

@@ -54,7 +54,6 @@ for f in $files; do
   case $f in mm/[a-f]*) batch_lines=$((batch_lines + n)) ;; esac
 done
 
-now() { date +%s.%N; }
 time_nolk() {
   local t0
   t0=$(now)
@@ -99,8 +98,6 @@ for r in $(seq "$rounds"); do
   times[batch]+="$(time_batch) "
   times[gcc_batch]+="$(time_gcc $batch_files) "
 done
-best() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | head -1; }
-worst() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | tail -1; }
 echo "files: $(echo $files | wc -w) (mm/*.c), preprocessed lines: $lines; rounds: $rounds (fastest, slowest)"
 awk -v l="$lines" -v a="$(best "${times[nolk]}")" -v a2="$(worst "${times[nolk]}")" \
     -v w="$(best "${times[writer]}")" -v w2="$(worst "${times[writer]}")" \
