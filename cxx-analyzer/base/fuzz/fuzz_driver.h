@@ -9,7 +9,6 @@
 
 #include "file_table.h"
 #include "frontend_seams.h"
-#include "recording_writer.h"
 #include "scanner.h"
 #include "streams.h"
 
@@ -22,18 +21,16 @@ inline int fuzz_read_all_tokens() {
   return 0;
 }
 
-// Once per process: output, messages and trace go to /dev/null, the file
-// table is made, and the writer does not record the per-line marks. The
-// output and message streams are separate streams, as in the program: an
-// option that replaces the output stream closes the old one, which must not
-// close the messages with it.
+// Once per process: output, messages and trace go to /dev/null and the file
+// table is made. The output and message streams are separate streams, as in
+// the program: an option that replaces the output stream closes the old one,
+// which must not close the messages with it.
 inline void fuzz_driver_set_up() {
   glbMsgFile = fopen("/dev/null", "w");
   glbOutFile = fopen("/dev/null", "w");
   glbTraceFile = glbMsgFile;
   st_init_files();
   nolk_seams.parse = fuzz_read_all_tokens;
-  writer_skip_marklines = true;
 }
 
 // A null-terminated argument vector over `args`, which must outlive it.

@@ -44,6 +44,7 @@ bool set_up() {
   snprintf(StartDir, kStartDirSize, "%s", start_dir);
   unit = work + "/unit.c";
   fuzz_driver_set_up();
+  writer_skip_marklines = true;  // the recording writer keeps no per-line marks
   write_text(unit, "#include \"unit.h\"\n#if defined(X) && X > 1\nint x = X;\n#endif\nint y = Y(1, 2);\n");
   write_text(work + "/unit.h", "#define Y(a, b) ((a) + (b))\n");
   // Spend the first option pass, the one that may open output files.

@@ -29,6 +29,7 @@ bool set_up() {
   work_dir = fuzz_scratch_dir();
   if (!getcwd(StartDir, kStartDirSize)) abort();
   fuzz_driver_set_up();
+  writer_skip_marklines = true;  // the recording writer keeps no per-line marks
   return true;
 }
 
