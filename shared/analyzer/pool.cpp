@@ -173,14 +173,11 @@ void* take_large_block(size_t size) {
 
 void* pool_alloc(size_t size, int tag) {
   if (size < 1) pool_out_of_memory(size);
-  if (size > pool_max_request) {
-    pool.tally[static_cast<unsigned>(tag) % kPoolTags] += (size + unit_bytes - 1) / unit_bytes * unit_bytes;
-    return take_large_block(size);
-  }
   size_t units = (size + unit_bytes - 1) / unit_bytes;
+  pool.tally[static_cast<unsigned>(tag) % kPoolTags] += units * unit_bytes;
+  if (size > pool_max_request) return take_large_block(size);
   if (pool.last == nullptr || pool.free_units < units + 1) take_chunk(size);
   pool.free_units -= units;
-  pool.tally[static_cast<unsigned>(tag) % kPoolTags] += units * unit_bytes;
   return reinterpret_cast<unsigned char*>(pool.last) + pool.free_units * unit_bytes;
 }
 
