@@ -180,6 +180,37 @@ TEST_F(NamesTest, ResolveNamePicksByShorthandAndSectionStamp) {
   vdsCursor = {};
 }
 
+// A macro is made under its plain name with its written name "m@2" as an
+// alias; an enumerator or variable of the same name has only the plain
+// name. Looked up by the plain name in one section, the one without aliases
+// is taken and the macro does not make it ambiguous, whichever was loaded
+// first.
+TEST_F(NamesTest, ResolveNamePrefersTheNamesakeWithoutAliasesInEitherOrder) {
+  EntityRecord* section = vdsMkEntity(entityType("Directory"), "s");
+  entSetStamp(section, 12);
+  for (bool macroFirst : {false, true}) {
+    std::string plain = macroFirst ? "m1" : "m2";
+    std::string written = plain + "@2";
+    auto makeMacro = [&] {
+      char* names[] = {plain.data()};
+      EntityRecord* m = vdsMkEntityIn(entityType("Macro"), written.c_str(), names, 0);
+      vdsPutInSection(section, m);
+      return m;
+    };
+    EntityRecord* macro = macroFirst ? makeMacro() : nullptr;
+    EntityRecord* variable = vdsMkEntity(entityType("Variable"), plain.c_str());
+    vdsPutInSection(section, variable);
+    if (!macroFirst) macro = makeMacro();
+    ASSERT_STREQ(macro->name, plain.c_str());
+    vdsCursor.lineMessage = nullptr;
+    EXPECT_EQ(vdsResolveName(plain.data(), nullptr, nullptr, false, false, nullptr, 10, true), variable)
+        << "macro first: " << macroFirst;
+    EXPECT_EQ(text(vdsCursor.lineMessage), "<null>") << "macro first: " << macroFirst;
+    EXPECT_EQ(vdsResolveName(written.data(), nullptr, nullptr, false, false, nullptr, 10, true), macro);
+  }
+  vdsCursor = {};
+}
+
 TEST_F(NamesTest, ResolveNameFollowsPathsFromTheContainerAndTheLastSection) {
   loadText("GD top\n<top\n|\nCv ./v\n");
   EntityRecord* v = entity("v");
