@@ -76,6 +76,27 @@ Elist filterByTypes(Elist result, Elist types) {
 }
 
 // Walks a path ("a/b/c") component by component from `start`.
+// A path component that several entities bear: the one that holds an
+// entity named by the next component. An absolute file path begins with an
+// ordinary name ("/tmp/a.h/x"), which any variable or member may share with
+// the directory; only the directory holds "a.h". When none or several hold
+// it, the first is taken and the line is told.
+EntityRecord* holderOfNext(Elist found, char* next) {
+  char* slash = std::strchr(next, '/');
+  if (slash) *slash = '\0';
+  EntityRecord* holder = nullptr;
+  int holders = 0;
+  for (ElistNode* c = *found; c; c = c->next) {
+    Elist inner = vdsGet(next, nullptr, c->entity, false, nullptr);
+    if (!isEmpty(inner) && holders++ == 0) holder = c->entity;
+    vdsDropList(inner);
+  }
+  if (slash) *slash = '/';
+  if (holders == 1) return holder;
+  vdsCursor.lineMessage = "Ambiguous pathname";
+  return (*found)->entity;
+}
+
 Elist walkPath(char* path, EntityRecord* start, bool loose) {
   EntityRecord* container = start;
   char* component = path;
@@ -88,9 +109,10 @@ Elist walkPath(char* path, EntityRecord* start, bool loose) {
     if (last) return found;
     if (isEmpty(found)) {
       container = nullptr;
-    } else {
-      if ((*found)->next) vdsCursor.lineMessage = "Ambiguous pathname";
+    } else if (!(*found)->next) {
       container = (*found)->entity;
+    } else {
+      container = holderOfNext(found, slash + 1);
     }
     vdsDropList(found);
     component = slash + 1;

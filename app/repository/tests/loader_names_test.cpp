@@ -119,6 +119,23 @@ TEST_F(NamesTest, NameForms) {
   EXPECT_EQ(eName("a", nullptr, typeList("Source_Browser_Database")), V{"a"});
 }
 
+// An absolute file path begins with a directory's plain name, which members
+// and variables may bear too: the walk goes on in the one that holds the
+// next component, whichever was loaded first.
+TEST_F(NamesTest, PathComponentsGoOnInTheNamesakeHoldingTheNextOne) {
+  for (bool directoryFirst : {true, false}) {
+    std::string dir = directoryFirst ? "work" : "tmp";
+    std::string directory = "GD \"/#root/" + dir + "\"\nGC \"/#root/" + dir + "/a.h\"\n";
+    std::string member = "Gs ./#s" + dir + "\n{@\nCv ./" + dir + "\n}\n";
+    loadText("GD top\n<top\n" + (directoryFirst ? directory + member : member + directory));
+    ASSERT_EQ(errors(), std::vector<std::string>{});
+    clearLog();
+    vdsCursor.lineMessage = nullptr;
+    EXPECT_EQ(eName(("/" + dir + "/a.h").c_str()), std::vector<std::string>{"a.h"}) << dir;
+    EXPECT_EQ(text(vdsCursor.lineMessage), "<null>") << dir;
+  }
+}
+
 TEST_F(NamesTest, SchemaNamesOnlyInSchemaMode) {
   using V = std::vector<std::string>;
   EXPECT_EQ(eName("!Function"), V{"<null>"});
