@@ -367,6 +367,10 @@ typedecl* sem_copy_type(typedecl* model) {
 // under the first declarator's name; any other type is a use of a typedef.
 void sem_declare_specifier_tag(DeclSpec* ds, DeclaratorNode* first) {
   typedecl* t = ds->typedecl;
+  // typedef typename T::x y: the class that stands in for the unknown type
+  // never had a body, so y names no aggregate of its own; a tag y would be
+  // a class beside the typedef y of another specialization of the template.
+  if (t && t->kind == DK_CLASS && !t->defof) return;
   if (t && (t->kind == DK_ENUM || t->kind >= DK_STRUCT))
     ds->typedecl = sem_declare_tag(t, first->d.name, first->d.pos);
   else
