@@ -261,6 +261,10 @@ void gen_expr_calls(expdesc* expr, defn* caller) {
   }
 }
 
+namespace {
+std::string fptr_end(defn* d);
+}  // namespace
+
 void gen_call_retval(expdesc* expr) {
   if (!opt_funcs || !expr || expr->kind != ED_MODIFY || !expr->ed1 || !expr->ed2) return;
   expdesc* left = expr->ed1;
@@ -269,6 +273,8 @@ void gen_call_retval(expdesc* expr) {
   if (right->kind != ED_CALL || !right->ed1 || right->ed1->kind >= ED_CONST_INDEX) return;
   defn* callee = gen_callable_defn(right->ed1->def);
   if (!callee || !writing_at(right->pos)) return;
+  // An untracked local has no entity the link could start from.
+  if (fptr_end(left->def).empty()) return;
   gen_reopen();
   std::string name = gen_defname(callee);
   bool local_static = callee->stcl == 2 && is_function(callee) && !in_class(callee) && callee->kind == DK_FUNCTION &&
@@ -281,6 +287,8 @@ void gen_fptr_return(defn* function, defn* result, SourcePos pos) {
   if (!opt_funcs || !function || !result || !writing_at(pos)) return;
   typedecl* predefined = gen_hooks.predefined_function_type ? gen_hooks.predefined_function_type() : nullptr;
   if (predefined && result->typeof == predefined) return;
+  // The returned value held in an untracked local: no entity to link to.
+  if (fptr_end(result).empty()) return;
   gen_reopen();
   vdb_entity('C', 'p', "^/return");
   gen_link_at('c', "@", gen_defname(result), false, function, pos);
