@@ -75,6 +75,39 @@ Elist filterByTypes(Elist result, Elist types) {
   return kept;
 }
 
+// 1 when `next` (the component after a "/", cut at its own "/") names
+// something inside `container`.
+bool holdsNext(EntityRecord* container, char* next, bool loose) {
+  char* slash = std::strchr(next, '/');
+  if (slash) *slash = '\0';
+  Elist found = vdsGetEName(next, nullptr, nullptr, container, loose && !slash, false);
+  if (slash) *slash = '/';
+  bool holds = !isEmpty(found);
+  vdsDropList(found);
+  return holds;
+}
+
+// The container a middle component leads to when it names several entities.
+// A path's first components are directory names, and on this platform they
+// are plain words ("root", "tmp", "home") that a variable or macro of the
+// analysed code may share: only namesakes that hold the next component are
+// candidates. When that leaves one, the path is not ambiguous; otherwise the
+// first entity is taken and the line is told.
+EntityRecord* chooseContainer(Elist found, char* next, bool loose) {
+  EntityRecord* only = nullptr;
+  for (ElistNode* c = *found; c; c = c->next) {
+    if (!holdsNext(c->entity, next, loose)) continue;
+    if (only) {
+      only = nullptr;
+      break;
+    }
+    only = c->entity;
+  }
+  if (only) return only;
+  vdsCursor.lineMessage = "Ambiguous pathname";
+  return (*found)->entity;
+}
+
 // Walks a path ("a/b/c") component by component from `start`.
 Elist walkPath(char* path, EntityRecord* start, bool loose) {
   EntityRecord* container = start;
@@ -89,8 +122,7 @@ Elist walkPath(char* path, EntityRecord* start, bool loose) {
     if (isEmpty(found)) {
       container = nullptr;
     } else {
-      if ((*found)->next) vdsCursor.lineMessage = "Ambiguous pathname";
-      container = (*found)->entity;
+      container = (*found)->next ? chooseContainer(found, slash + 1, loose) : (*found)->entity;
     }
     vdsDropList(found);
     component = slash + 1;
