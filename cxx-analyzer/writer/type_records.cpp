@@ -18,6 +18,7 @@
 #include "pool.h"
 #include "streams.h"
 #include "token.h"
+#include "writer.h"
 #include "writer_hooks.h"
 #include "writer_state.h"
 
@@ -201,6 +202,7 @@ void gen_typeuse(symrec* type, std::string& buffer, char letter, const char* suf
     name = buffer;
   }
   gen_reopen();
+  gen_includer_entry(name.c_str());
   vdb_entity2('I', letter, name.c_str(), shown.empty() ? nullptr : shown.c_str(), VdbQuote::always);
   gen_filecrc(pos.file, nullptr, nullptr, name.c_str());
   VdbPos p = at(type_pos(type, pos));
