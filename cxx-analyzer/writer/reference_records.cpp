@@ -206,10 +206,14 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
     bool quote = true;
     // In the file of the call its record (definition or prototype) stands
     // in the last section, under "|/": so also for a function defined later
-    // than the call, which the call meets as its prototype.
-    if (callee->pos.file == pos.file && static_record_file(callee) == pos.file) {
+    // than the call, which the call meets as its prototype. A prototype in a
+    // header is the exception: the definition may follow in a header that
+    // it includes, whose database is loaded first and holds the entity, so
+    // the call names it by its written name alone.
+    bool header_prototype = callee->kind == DK_FUNCDECL && callee->pos.file != gen.compilation_file;
+    if (callee->pos.file == pos.file && static_record_file(callee) == pos.file && !header_prototype) {
       target = "|" + (mode == 2 ? returned(name) : "/" + name);
-    } else if ((callee->kind == DK_FUNCDECL && callee->pos.file != gen.compilation_file) || !callee->pos.file) {
+    } else if (header_prototype || !callee->pos.file) {
       if (mode == 2) {
         target = returned(name);
       } else {
