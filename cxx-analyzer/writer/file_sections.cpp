@@ -84,7 +84,7 @@ void write_file_entry(filedef* file, const std::string& directory, char type, FI
 // (an enum whose enumerators a header included twice lists, each time
 // under another macro, as the kernel's sched/sd_flags.h does); what the
 // body links to must exist.
-bool inside_a_body() { return gen_in_function() || gen_block_depth() != 0 || gen.aggrdepth > 0; }
+bool inside_a_body() { return gen_in_function() || gen_block_depth() != 0 || gen_in_enum_body(); }
 
 // ---- single stream ----
 
