@@ -335,9 +335,11 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
   bool outside = outside_bodies();
   if (!outside && !opt_locals) {
     // A struct or union with a body has its head written by its block; a
-    // typedef or an enumeration has none.
+    // typedef or an enumeration has none, nor a struct or union tag that a
+    // body only names (`sizeof(struct T *)`, the kernel's trace events).
     typedecl* type = type_of(def);
-    if (!def->text && (def->kind == DK_TYPEDEF || (type && type->kind == DK_ENUM)))
+    bool bodiless_tag = def->kind == DK_TAG && type && type->kind >= DK_STRUCT && !gen_members_of(type);
+    if (!def->text && (def->kind == DK_TYPEDEF || (type && type->kind == DK_ENUM) || bodiless_tag))
       unwritten_local_types().insert(def);
     return;
   }
