@@ -351,10 +351,15 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
   typedecl* type = type_of(def);
   SourcePos pos = def->pos;
   if (!type) {
+    // In C only an enumeration named before its list (a GNU extension: the
+    // kernel's trace_events.h returns `enum print_line_t` before defining
+    // it) leaves a tag without a type. As a plain tag ("y") it would be an
+    // entity the enumeration's definition cannot take over, and the name
+    // would mean two entities at load: it is an enumeration's instance.
     if (def->stcl == 9)
       gen_inst(def, 'c', 'f', pos, nullptr);
     else
-      gen_inst(def, 'y', 'i', pos, nullptr);
+      gen_inst(def, gen_is_cpp() ? 'y' : 'r', 'i', pos, nullptr);
     gen_defcrc(def, enclosing);
   } else if (type->kind == DK_ENUM) {
     gen_member(def, 'r', pos, 1);
