@@ -75,28 +75,40 @@ Elist filterByTypes(Elist result, Elist types) {
   return kept;
 }
 
-// Walks a path ("a/b/c") component by component from `start`.
-// A path component that several entities bear: the one that holds an
-// entity named by the next component. An absolute file path begins with an
-// ordinary name ("/tmp/a.h/x"), which any variable or member may share with
-// the directory; only the directory holds "a.h". When none or several hold
-// it, the first is taken and the line is told.
-EntityRecord* holderOfNext(Elist found, char* next) {
+// 1 when `next` (the component after a "/", cut at its own "/") names
+// something inside `container`.
+bool holdsNext(EntityRecord* container, char* next, bool loose) {
   char* slash = std::strchr(next, '/');
   if (slash) *slash = '\0';
-  EntityRecord* holder = nullptr;
-  int holders = 0;
-  for (ElistNode* c = *found; c; c = c->next) {
-    Elist inner = vdsGet(next, nullptr, c->entity, false, nullptr);
-    if (!isEmpty(inner) && holders++ == 0) holder = c->entity;
-    vdsDropList(inner);
-  }
+  Elist found = vdsGetEName(next, nullptr, nullptr, container, loose && !slash, false);
   if (slash) *slash = '/';
-  if (holders == 1) return holder;
+  bool holds = !isEmpty(found);
+  vdsDropList(found);
+  return holds;
+}
+
+// The container a middle component leads to when it names several entities.
+// A path's first components are directory names, and on this platform they
+// are plain words ("root", "tmp", "home") that a variable or macro of the
+// analysed code may share: only namesakes that hold the next component are
+// candidates. When that leaves one, the path is not ambiguous; otherwise the
+// first entity is taken and the line is told.
+EntityRecord* chooseContainer(Elist found, char* next, bool loose) {
+  EntityRecord* only = nullptr;
+  for (ElistNode* c = *found; c; c = c->next) {
+    if (!holdsNext(c->entity, next, loose)) continue;
+    if (only) {
+      only = nullptr;
+      break;
+    }
+    only = c->entity;
+  }
+  if (only) return only;
   vdsCursor.lineMessage = "Ambiguous pathname";
   return (*found)->entity;
 }
 
+// Walks a path ("a/b/c") component by component from `start`.
 Elist walkPath(char* path, EntityRecord* start, bool loose) {
   EntityRecord* container = start;
   char* component = path;
@@ -109,10 +121,8 @@ Elist walkPath(char* path, EntityRecord* start, bool loose) {
     if (last) return found;
     if (isEmpty(found)) {
       container = nullptr;
-    } else if (!(*found)->next) {
-      container = (*found)->entity;
     } else {
-      container = holderOfNext(found, slash + 1);
+      container = (*found)->next ? chooseContainer(found, slash + 1, loose) : (*found)->entity;
     }
     vdsDropList(found);
     component = slash + 1;
@@ -256,18 +266,12 @@ EntityRecord* chooseAmong(Elist found, const LookedUpName& n, bool create, uint3
     if (!e || !e->section) continue;
     int64_t t = entStamp(e->section);
     if (t == 0) continue;
-    // An entity that answers to the name as the plain name beside its
-    // written one (a macro "m@3" shown as "m") only stands in when nothing
-    // else is found, so it never makes a winner ambiguous: otherwise a
-    // variable and a macro of one name would be ambiguous or not depending
-    // on which of the two was loaded first.
-    bool standIn = hasAliases(e) && vdsShownName(e)[0] == n.lastInitial;
     if (winner && t <= highest) {
-      if (t == highest && !standIn) {
+      if (t == highest) {
         std::snprintf(ambiguousMessage, sizeof ambiguousMessage, "ambiguous entity name: %.70s", n.text);
         vdsCursor.lineMessage = ambiguousMessage;
       }
-    } else if (standIn) {
+    } else if (hasAliases(e) && vdsShownName(e)[0] == n.lastInitial) {
       if (!(candidate && t <= highest)) candidate = e;
     } else {
       winner = e;

@@ -857,6 +857,7 @@ void yy_bitfield_declarator(YYSTYPE* out, const YYSTYPE* name, const YYSTYPE& co
 
 void yy_enum_start(int scoped, const YYSTYPE* key, const YYSTYPE* name, int positioned, SourcePos enum_pos) {
   (void)key;
+  ++sem_enum_depth;
   if (!scoped) {
     cur_enum_type = st_add_typedecl(DK_ENUM);
     if (positioned) cur_enum_type->pos = enum_pos;
@@ -883,6 +884,7 @@ defn* link_enum_tag(const char* name, SourcePos pos) {
 
 void yy_enum_end(YYSTYPE* out, const YYSTYPE& kw, const YYSTYPE* name, int form, const YYSTYPE* underlying,
                  const YYSTYPE* colon) {
+  if (sem_enum_depth > 0) --sem_enum_depth;
   SourcePos enum_pos = kw.tok.pos;
   const PoolNode* expansion = kw.tok.expansion;
   defn* tag = nullptr;

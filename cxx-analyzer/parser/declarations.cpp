@@ -22,6 +22,7 @@
 int32_t inline_tag_flag = 0;
 scope* std_typedef_scope = nullptr;
 int32_t sem_block_depth = 0;
+int32_t sem_enum_depth = 0;
 
 namespace {
 
@@ -100,6 +101,7 @@ void sem_class_body_clear() { class_bodies.clear(); }
 void sem_declarations_init() {
   inline_tag_flag = 0;
   sem_block_depth = 0;
+  sem_enum_depth = 0;
   sem_linkage_clear();
   sem_class_body_clear();
 }

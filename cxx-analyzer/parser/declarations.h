@@ -95,6 +95,9 @@ extern scope* std_typedef_scope;
 // ---- parser state beyond the token layer's words ----
 // Block depth: 1 per open compound statement.
 extern int32_t sem_block_depth;
+// Enumerator lists being parsed (the writer asks: a header included inside
+// one adds enumerators to it).
+extern int32_t sem_enum_depth;
 // The linkage of `extern "..."` blocks: pushes the last character of the
 // string ('C' for "C"), pops at the block's end; emptied per compilation
 // and by file-level error recovery.

@@ -19,6 +19,7 @@ namespace {
 int replaying() { return replay_delayed; }
 int function_open() { return cur_function != nullptr; }
 int block_depth() { return sem_block_depth; }
+int enum_body_open() { return sem_enum_depth > 0; }
 int definition_context_open() { return sem_cur_class != nullptr; }
 void clear_function() {
   cur_function = nullptr;
@@ -49,6 +50,7 @@ struct JoinWriter {
     gen_hooks.replaying = replaying;
     gen_hooks.function_open = function_open;
     gen_hooks.block_depth = block_depth;
+    gen_hooks.enum_body_open = enum_body_open;
     gen_hooks.definition_context_open = definition_context_open;
     gen_hooks.clear_function = clear_function;
     gen_hooks.clear_definition_context = clear_definition_context;

@@ -167,6 +167,7 @@ void yy_file_level_recovery() {
   sem_linkage_clear();
   sem_class_body_clear();
   sem_block_depth = 0;
+  sem_enum_depth = 0;
 }
 
 void yy_leave_block() {

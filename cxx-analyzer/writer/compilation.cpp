@@ -100,6 +100,7 @@ void gen_init(int separate, const char* dbdir, int phase) {
   gen.incfiles = phase;
   gen.vdb = nullptr;
   gen.aggrdepth = 0;
+  gen.includer_entries.clear();
   gen.reopen = 0;
   gen.samefile = 0;
   gen.opened_in_compilation = false;

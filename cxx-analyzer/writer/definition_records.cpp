@@ -335,9 +335,11 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
   bool outside = outside_bodies();
   if (!outside && !opt_locals) {
     // A struct or union with a body has its head written by its block; a
-    // typedef or an enumeration has none.
+    // typedef or an enumeration has none, nor a struct or union tag that a
+    // body only names (`sizeof(struct T *)`, the kernel's trace events).
     typedecl* type = type_of(def);
-    if (!def->text && (def->kind == DK_TYPEDEF || (type && type->kind == DK_ENUM)))
+    bool bodiless_tag = def->kind == DK_TAG && type && type->kind >= DK_STRUCT && !gen_members_of(type);
+    if (!def->text && (def->kind == DK_TYPEDEF || (type && type->kind == DK_ENUM) || bodiless_tag))
       unwritten_local_types().insert(def);
     return;
   }
@@ -349,10 +351,15 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
   typedecl* type = type_of(def);
   SourcePos pos = def->pos;
   if (!type) {
+    // In C only an enumeration named before its list (a GNU extension: the
+    // kernel's trace_events.h returns `enum print_line_t` before defining
+    // it) leaves a tag without a type. As a plain tag ("y") it would be an
+    // entity the enumeration's definition cannot take over, and the name
+    // would mean two entities at load: it is an enumeration's instance.
     if (def->stcl == 9)
       gen_inst(def, 'c', 'f', pos, nullptr);
     else
-      gen_inst(def, 'y', 'i', pos, nullptr);
+      gen_inst(def, gen_is_cpp() ? 'y' : 'r', 'i', pos, nullptr);
     gen_defcrc(def, enclosing);
   } else if (type->kind == DK_ENUM) {
     gen_member(def, 'r', pos, 1);

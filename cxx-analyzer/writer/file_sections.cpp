@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "def_records.h"
 #include "diag.h"
 #include "dir_data.h"
 #include "file_table.h"
@@ -78,6 +79,13 @@ void write_file_entry(filedef* file, const std::string& directory, char type, FI
                opt_keeplinks != 0);
 }
 
+// A file written before is written again only for what it adds to a body
+// open in its includer: a function body, or the members of an aggregate
+// (an enum whose enumerators a header included twice lists, each time
+// under another macro, as the kernel's sched/sd_flags.h does); what the
+// body links to must exist.
+bool inside_a_body() { return gen_in_function() || gen_block_depth() != 0 || gen_in_enum_body(); }
+
 // ---- single stream ----
 
 void first_section(filedef* file, char type, filedef* dir, const std::string& directory) {
@@ -118,8 +126,8 @@ void single_stream_file(filedef* file, char type, filedef* dir, const std::strin
       break;
     default:
       // Written before: only line by line (-msrc), or for a function body
-      // that is parsed right now.
-      if (!opt_msrc && !gen_in_function() && gen_block_depth() == 0) {
+      // or an aggregate body that is parsed right now.
+      if (!opt_msrc && !inside_a_body()) {
         stop_writing();
         break;
       }
@@ -183,7 +191,7 @@ void separate_file(filedef* file, char type, const std::string& directory) {
         gen_mergelines(file);
         gen_flow_end(0);
         gen_metrics_close();
-      } else if ((gen_in_function() || gen_block_depth() != 0) && file->dbname) {
+      } else if (inside_a_body() && file->dbname) {
         append_to_database(file, file->dbname);
         gen_flow_end(0);
         gen_metrics_close();
@@ -332,6 +340,29 @@ void gen_include(filedef* file, int complete, int line) {
     }
   }
   file->state = kFileIncluded;
+}
+
+// With a database per file, an includer of the current file (a file still
+// open in this compilation) has its database completed, and so loaded, after
+// the current one. A type it defines before the include and the included
+// file uses is named by a path under the includer's entity, which would not
+// exist yet when the use is loaded: the includer's entry (and its directory
+// chain) is written first, once per database; the includer's own database
+// later finds the same entity.
+void gen_includer_entry(const char* path) {
+  if (!gen.sepfile || !gen.curfile || !gen.vdb || !path || path[0] != '/') return;
+  const char* hash = std::strstr(path, "/#");
+  if (!hash) return;
+  filedef* file = st_find_file(std::string(path, static_cast<size_t>(hash - path)).c_str());
+  if (!file || file == gen.curfile || file->state != kFileOpen) return;
+  std::pair<const filedef*, const filedef*> key{gen.curfile, file};
+  for (const auto& entry : gen.includer_entries)
+    if (entry == key) return;
+  gen.includer_entries.push_back(key);
+  char kind = file != gen.compilation_file ? 'H' : gen_is_cpp() ? 'X' : 'C';
+  std::string directory = directory_of(file->name);
+  if (!directory.empty()) DirDataParents(directory.c_str(), gen.vdb, 0, opt_keeplinks != 0);
+  write_file_entry(file, directory, kind, gen.vdb);
 }
 
 void gen_append_file(filedef* file) {

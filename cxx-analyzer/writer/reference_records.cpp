@@ -20,6 +20,7 @@
 #include "pool.h"
 #include "ref_records.h"
 #include "streams.h"
+#include "symtab.h"
 #include "writer_hooks.h"
 #include "writer_state.h"
 
@@ -150,6 +151,21 @@ void gen_reset_reference_lists() {
 // ---------------------------------------------------------------------------
 // Calls
 
+namespace {
+
+// The file whose section holds the entity of a static function: a
+// redeclaration that took the written name of an earlier definition or
+// declaration (the symbol table's chain of same-named definitions) only
+// names that one's entity, in that one's file.
+const filedef* static_record_file(defn* callee) {
+  defn* origin = callee;
+  for (defn* d = st_get_next_defn(callee); d && callee->text; d = st_get_next_defn(d))
+    if ((d->kind == DK_FUNCTION || d->kind == DK_FUNCDECL) && d->text == callee->text) origin = d;
+  return origin->pos.file;
+}
+
+}  // namespace
+
 void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
   if (!gen.curfile || !opt_funcs || !callee || !callee->name || !writing_at(pos) || nound_hides(callee)) return;
   if (maint_bit(5))
@@ -190,10 +206,14 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
     bool quote = true;
     // In the file of the call its record (definition or prototype) stands
     // in the last section, under "|/": so also for a function defined later
-    // than the call, which the call meets as its prototype.
-    if (callee->pos.file == pos.file) {
+    // than the call, which the call meets as its prototype. A prototype in a
+    // header is the exception: the definition may follow in a header that
+    // it includes, whose database is loaded first and holds the entity, so
+    // the call names it by its written name alone.
+    bool header_prototype = callee->kind == DK_FUNCDECL && callee->pos.file != gen.compilation_file;
+    if (callee->pos.file == pos.file && static_record_file(callee) == pos.file && !header_prototype) {
       target = "|" + (mode == 2 ? returned(name) : "/" + name);
-    } else if ((callee->kind == DK_FUNCDECL && callee->pos.file != gen.compilation_file) || !callee->pos.file) {
+    } else if (header_prototype || !callee->pos.file) {
       if (mode == 2) {
         target = returned(name);
       } else {

@@ -18,6 +18,7 @@
 #include "pool.h"
 #include "streams.h"
 #include "token.h"
+#include "writer.h"
 #include "writer_hooks.h"
 #include "writer_state.h"
 
@@ -201,6 +202,7 @@ void gen_typeuse(symrec* type, std::string& buffer, char letter, const char* suf
     name = buffer;
   }
   gen_reopen();
+  gen_includer_entry(name.c_str());
   vdb_entity2('I', letter, name.c_str(), shown.empty() ? nullptr : shown.c_str(), VdbQuote::always);
   gen_filecrc(pos.file, nullptr, nullptr, name.c_str());
   VdbPos p = at(type_pos(type, pos));
@@ -266,6 +268,8 @@ void gen_hasref(typedecl* named, defn* owner, SourcePos pos) { hasref(named, own
 void gen_typeref(defn* def, defn*, SourcePos pos) {
   if (!def || opt_fptronly || !gen.curfile || gen_linefilter(pos.file ? pos.file : gen.curfile, pos.line)) return;
   if (gen_is_unwritten_local(def) || gen_is_unwritten_template_param(def)) return;
+  // sizeof of an untracked local or parameter: it has no entity to name.
+  if (!gen_HasEntity(def)) return;
   gen_reopen();
   typedecl* type = st_as_typedecl(def->typeof);
   bool type_name = is_type_name(def);

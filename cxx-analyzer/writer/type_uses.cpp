@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "def_records.h"
 #include "option_words.h"
 #include "pool.h"
 #include "ref_records.h"
@@ -45,7 +46,9 @@ void gen_expr_typerefs(expdesc* expr) {
   for (expdesc* e = expr;;) {
     while (e) {
       if (e->kind <= ED_DEREF) {
-        if (e->def && !gen_is_unwritten_template_param(e->def)) {
+        // A local variable or parameter that is not tracked has no entity in
+        // the database, so there is nothing for its use to name.
+        if (e->def && !gen_is_unwritten_template_param(e->def) && gen_HasEntity(e->def)) {
           const char* name = gen_defname(e->def);
           VdbPos p{e->pos.line, e->pos.column};
           if (name && *name) vdb_link('q', name, VdbQuote::always, "|", VdbQuote::as_needed, &p);

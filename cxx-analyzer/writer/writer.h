@@ -41,6 +41,9 @@ void gen_file(filedef* file, char type);
 void gen_endfile(filedef* current, int line, int complete, int codelines, int commentlines);
 void gen_include(filedef* file, int complete, int line);
 void gen_append_file(filedef* file);
+// sepfile: before a record whose path names a type of `path`'s file, the
+// entry of that file when it is still open in this compilation.
+void gen_includer_entry(const char* path);
 void gen_markline(filedef* file, int line);
 int gen_IsLineDone(filedef* file, int line);
 int gen_IsFileDone(filedef* file);

@@ -22,6 +22,7 @@ struct WriterHooks {
   // ---- parser state ----
   int (*function_open)();            // 1 while a function body is parsed
   int (*block_depth)();              // 0 outside every block
+  int (*enum_body_open)();           // 1 while an enumerator list is parsed
   int (*definition_context_open)();  // 1 while a class body is parsed
   void (*clear_function)();          // forget the open function (after a syntax error)
   void (*clear_definition_context)();
@@ -100,6 +101,7 @@ extern WriterHooks gen_hooks;
 
 inline int gen_in_function() { return gen_hooks.function_open ? gen_hooks.function_open() : 0; }
 inline int gen_block_depth() { return gen_hooks.block_depth ? gen_hooks.block_depth() : 0; }
+inline int gen_in_enum_body() { return gen_hooks.enum_body_open ? gen_hooks.enum_body_open() : 0; }
 inline int gen_in_definition_context() {
   return gen_hooks.definition_context_open ? gen_hooks.definition_context_open() : 0;
 }

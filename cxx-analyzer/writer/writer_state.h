@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filedef.h"
@@ -86,6 +87,9 @@ struct VdbWriterState {
   // more after its parse, and that repeat must change nothing.
   bool main_file_ended = false;
   filedef* compilation_file = nullptr;  // the source file of the compilation (not a forced include)
+  // sepfile: {database's file, open includer} pairs whose includer entry the
+  // database already holds (gen_includer_entry)
+  std::vector<std::pair<const filedef*, const filedef*>> includer_entries;
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
   // The use table: within one file in order of line and column.

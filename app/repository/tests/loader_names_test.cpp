@@ -136,6 +136,33 @@ TEST_F(NamesTest, PathComponentsGoOnInTheNamesakeHoldingTheNextOne) {
   }
 }
 
+// A directory whose name a variable shares ("root", "tmp"): the variable
+// holds nothing, so the path goes through the directory and is not
+// ambiguous. Namesakes that both hold the next component still are.
+TEST_F(NamesTest, MiddleComponentSharedWithAVariable) {
+  loadText(
+      "GD \"/#root/a\"\nGD \"/#root/a/b\"\nGF \"/#root/a/b/f\"\nGv a\nGv b\n"
+      "GD \"/#root/c\"\nGD \"/#root/c/b\"\nGF \"/#root/c/b/f\"\n");
+  ASSERT_EQ(errors(), std::vector<std::string>{});
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* path;
+    V found;
+    const char* message;
+  } cases[] = {
+      {"/a/b/f", V{"f"}, "<null>"},
+      {"/a/b", V{"b"}, "<null>"},
+      {"/#root/a/b/f", V{"f"}, "<null>"},
+      {"/b/f", V{"f"}, "Ambiguous pathname"},       // both directories b hold an f
+      {"/b/g", V{"<null>"}, "Ambiguous pathname"},  // none holds a g: the first is taken
+  };
+  for (const Case& c : cases) {
+    vdsCursor.lineMessage = nullptr;
+    EXPECT_EQ(eName(c.path), c.found) << c.path;
+    EXPECT_EQ(text(vdsCursor.lineMessage), c.message) << c.path;
+  }
+}
+
 TEST_F(NamesTest, SchemaNamesOnlyInSchemaMode) {
   using V = std::vector<std::string>;
   EXPECT_EQ(eName("!Function"), V{"<null>"});

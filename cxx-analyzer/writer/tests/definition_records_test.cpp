@@ -228,9 +228,16 @@ TEST_F(DefinitionRecords, TypedefsAndForwardTags) {
   defn* fwd = def(DK_TAG, "list", base(DK_STRUCT), at(2, 7));
   gen_def(fwd, nullptr, "");
   EXPECT_EQ(out(), "Is #list\nMi . 2.7\n");
+  // A tag without a type: in C only an enumeration named before its list
+  // leaves one, and it is that enumeration's instance; in C++ a plain tag.
   defn* none = def(DK_TAG, "opaque", nullptr, at(3, 7));
   gen_def(none, nullptr, "");
-  EXPECT_EQ(out(), "Iy #opaque\nMi . 3.7\n");
+  EXPECT_EQ(out(), "Ir #opaque\nMi . 3.7\n");
+  LanguageFlags = LF_CPP;
+  defn* cxx = def(DK_TAG, "hidden", nullptr, at(4, 7));
+  gen_def(cxx, nullptr, "");
+  EXPECT_EQ(out(), "Iy #hidden\nMi . 4.7\n");
+  LanguageFlags = 0;
 }
 
 TEST_F(DefinitionRecords, EnumerationsAndEnumerators) {
