@@ -1,0 +1,56 @@
+// The closure's visit map (query_visits.h): the pages of the entity heap's
+// blocks, indexed again only when the heaps' blocks changed, and two bits per
+// slot cleared at the start of every closure.
+#include "query_visits.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "globals.h"
+#include "query_stamps.h"
+
+void VisitMap::mapPages() {
+  epoch_ = vdsHeapBlockChanges;
+  pageSlots_.clear();
+  bits_.clear();
+  const HeapDescriptor& h = vdsEntityHeap;
+  if (!h.firstBlock) return;
+  uint64_t low = ~uint64_t(0), high = 0;
+  for (const uint64_t* b = h.firstBlock; b; b = HeapBlockNext(b)) {
+    auto a = reinterpret_cast<uintptr_t>(b);
+    low = std::min<uint64_t>(low, a >> kPageShift);
+    high = std::max<uint64_t>(high, (a + h.blockSize - 1) >> kPageShift);
+  }
+  if (high - low >= kMaxPageSpan) return;
+  firstPage_ = low;
+  pageSlots_.assign(high - low + 1, 0);
+  uint32_t pages = 0;
+  for (const uint64_t* b = h.firstBlock; b; b = HeapBlockNext(b)) {
+    auto a = reinterpret_cast<uintptr_t>(b);
+    for (uint64_t p = a >> kPageShift; p <= (a + h.blockSize - 1) >> kPageShift; ++p)
+      if (!pageSlots_[p - low]) pageSlots_[p - low] = ++pages;
+  }
+  bits_.assign(pages * kSlotsPerPage / 32, 0);
+}
+
+void VisitMap::begin(uint32_t generation) {
+  G_ = generation;
+  if (epoch_ != vdsHeapBlockChanges)
+    mapPages();
+  else
+    std::fill(bits_.begin(), bits_.end(), 0);
+}
+
+Visit VisitMap::fromStamp(const EntityRecord* e) const {
+  if (!vdsIsRecord(e)) return Visit::NotSeen;
+  uint32_t s = qryStamp(e);
+  return s == G_ ? Visit::Reported : s == G_ - 1 ? Visit::Pushed : Visit::NotSeen;
+}
+
+void VisitMap::toStamp(EntityRecord* e, Visit v) const {
+  // A refusal is not remembered: the pass-through test is made again.
+  if (v == Visit::Reported)
+    qrySetStamp(e, G_);
+  else if (v == Visit::Pushed)
+    qrySetStamp(e, G_ - 1);
+}
