@@ -67,7 +67,8 @@ struct Closure {
       return;
     }
     report(t);
-    if (old == Visit::NotSeen) push(t);
+    // Reported already stands for pushed: no second look at the map.
+    if (old == Visit::NotSeen) qry.expansions.push({t, vdsFirstCell(rtypes), nullptr});
   }
 
   void expand(EntityRecord* start) {

@@ -1,4 +1,4 @@
-// The closure's visit map (query_visits.h): the pages of the entity heap's
+// The closure's visit map (query_visits.h): the granules of the entity heap's
 // blocks, indexed again only when the heaps' blocks changed, and two bits per
 // slot cleared at the start of every closure.
 #include "query_visits.h"
@@ -9,34 +9,37 @@
 #include "globals.h"
 #include "query_stamps.h"
 
-void VisitMap::mapPages() {
+void VisitMap::mapGranules() {
   epoch_ = vdsHeapBlockChanges;
-  pageSlots_.clear();
+  granuleSlots_.clear();
   bits_.clear();
   const HeapDescriptor& h = vdsEntityHeap;
   if (!h.firstBlock) return;
   uint64_t low = ~uint64_t(0), high = 0;
   for (const uint64_t* b = h.firstBlock; b; b = HeapBlockNext(b)) {
     auto a = reinterpret_cast<uintptr_t>(b);
-    low = std::min<uint64_t>(low, a >> kPageShift);
-    high = std::max<uint64_t>(high, (a + h.blockSize - 1) >> kPageShift);
+    low = std::min<uint64_t>(low, a >> kGranuleShift);
+    high = std::max<uint64_t>(high, (a + h.blockSize - 1) >> kGranuleShift);
   }
-  if (high - low >= kMaxPageSpan) return;
-  firstPage_ = low;
-  pageSlots_.assign(high - low + 1, 0);
-  uint32_t pages = 0;
+  if (high - low >= kMaxGranuleSpan) return;
+  firstGranule_ = low;
+  granuleSlots_.assign(high - low + 1, 0);
+  uint64_t slots = 0;
   for (const uint64_t* b = h.firstBlock; b; b = HeapBlockNext(b)) {
     auto a = reinterpret_cast<uintptr_t>(b);
-    for (uint64_t p = a >> kPageShift; p <= (a + h.blockSize - 1) >> kPageShift; ++p)
-      if (!pageSlots_[p - low]) pageSlots_[p - low] = ++pages;
+    for (uint64_t g = a >> kGranuleShift; g <= (a + h.blockSize - 1) >> kGranuleShift; ++g) {
+      if (granuleSlots_[g - low]) continue;
+      granuleSlots_[g - low] = uint32_t(slots + 1);
+      slots += kSlotsPerGranule;
+    }
   }
-  bits_.assign(pages * kSlotsPerPage / 32, 0);
+  bits_.assign(slots / 32, 0);
 }
 
 void VisitMap::begin(uint32_t generation) {
   G_ = generation;
   if (epoch_ != vdsHeapBlockChanges)
-    mapPages();
+    mapGranules();
   else
     std::fill(bits_.begin(), bits_.end(), 0);
 }

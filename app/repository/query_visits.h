@@ -6,13 +6,14 @@
 // target's record, a cache miss in tens of megabytes of records, even when
 // the target was reached long before. Here the state of a record lives in two
 // bits of a small map indexed by where the record lies: records come only
-// from the entity heap's blocks, so the map covers the 2 MB pages those blocks
-// occupy, one slot per 112 bytes of page (two records never share a slot,
-// since their starts lie at least a record apart). At a few hundred kilobytes
-// the map stays in the processor's cache, and only the first meeting with a
-// record reads the record.
+// from the entity heap's blocks, so the map covers the 256 KB stretches of
+// memory ("granules") those blocks occupy, one slot per 112 bytes (two records
+// never share a slot, since their starts lie at least a record apart). A
+// 160 KB block spans at most two granules, so the map takes about 1.2 KB per
+// entity block: small enough to stay in the processor's cache, and only the
+// first meeting with a record reads the record.
 //
-// A record outside the map (none, unless the entity heap's pages are spread
+// A record outside the map (none, unless the entity heap's blocks are spread
 // too thinly over the address space to index) keeps its state in its stamp as
 // before, under the generation the closure raised.
 #pragma once
@@ -49,33 +50,35 @@ class VisitMap {
   }
 
   // The map's size in bytes (for the benchmarks' figures).
-  size_t bytes() const { return bits_.size() * sizeof(uint64_t) + pageSlots_.size() * sizeof(uint32_t); }
+  size_t bytes() const { return bits_.size() * sizeof(uint64_t) + granuleSlots_.size() * sizeof(uint32_t); }
 
  private:
-  static constexpr unsigned kPageShift = 21;
-  static constexpr uint64_t kPageMask = (uint64_t(1) << kPageShift) - 1;
-  // Slots per page, rounded up to whole words of 32 slots.
-  static constexpr uint64_t kSlotsPerPage =
-      ((kPageMask + 1 + sizeof(EntityRecord) - 1) / sizeof(EntityRecord) + 31) / 32 * 32;
+  static constexpr unsigned kGranuleShift = 18;
+  static constexpr uint64_t kGranuleMask = (uint64_t(1) << kGranuleShift) - 1;
+  // Slots per granule, rounded up to whole words of 32 slots.
+  static constexpr uint64_t kSlotsPerGranule =
+      ((kGranuleMask + 1 + sizeof(EntityRecord) - 1) / sizeof(EntityRecord) + 31) / 32 * 32;
   static constexpr uint64_t kNoSlot = ~uint64_t(0);
-  // Beyond this many pages between the lowest and the highest entity page the
-  // page table would outgrow the map: such records keep their stamps.
-  static constexpr uint64_t kMaxPageSpan = uint64_t(1) << 16;
+  // Beyond this many granules (16 GB) between the lowest and the highest
+  // entity block the granule table would outgrow the map: such records keep
+  // their stamps.
+  static constexpr uint64_t kMaxGranuleSpan = uint64_t(1) << 16;
 
   uint64_t slotOf(const EntityRecord* e) const {
     auto a = reinterpret_cast<uintptr_t>(e);
-    uint64_t page = (a >> kPageShift) - firstPage_;
-    if (page >= pageSlots_.size() || !pageSlots_[page]) return kNoSlot;
-    return (pageSlots_[page] - 1) * kSlotsPerPage + (a & kPageMask) / sizeof(EntityRecord);
+    uint64_t g = (a >> kGranuleShift) - firstGranule_;
+    if (g >= granuleSlots_.size() || !granuleSlots_[g]) return kNoSlot;
+    return granuleSlots_[g] - 1 + (a & kGranuleMask) / sizeof(EntityRecord);
   }
 
   Visit fromStamp(const EntityRecord* e) const;
   void toStamp(EntityRecord* e, Visit v) const;
-  void mapPages();
+  void mapGranules();
 
   uint32_t G_ = 0;
-  uint64_t epoch_ = ~uint64_t(0);  // of the entity heap's blocks the pages were mapped for
-  uint64_t firstPage_ = 0;
-  std::vector<uint32_t> pageSlots_;  // per page from firstPage_: 0, or 1 + the page's number in bits_
+  uint64_t epoch_ = ~uint64_t(0);  // of the entity heap's blocks the granules were mapped for
+  uint64_t firstGranule_ = 0;
+  // Per granule from firstGranule_: 0, or 1 + the number of its first slot.
+  std::vector<uint32_t> granuleSlots_;
   std::vector<uint64_t> bits_;
 };
