@@ -46,7 +46,7 @@ void HeapAdoptBlock(HeapDescriptor& h, uint64_t* block) {
   h.currentBlock = block;
   h.blocks++;
   h.wordsLeft = 0;
-  vdsHeapBlockChanges++;
+  if (&h == &vdsEntityHeap) vdsEntityBlockChanges++;
 }
 
 namespace {
@@ -57,7 +57,7 @@ void resetHeap(HeapDescriptor& h) {
     HeapReturnBlock(b, h.blockSize);
     b = next;
   }
-  vdsHeapBlockChanges++;
+  if (&h == &vdsEntityHeap) vdsEntityBlockChanges++;
   HeapDescriptor empty = {};
   empty.blockSize = h.blockSize;
   empty.heapTag = h.heapTag;

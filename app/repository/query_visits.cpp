@@ -1,5 +1,5 @@
 // The closure's visit map (query_visits.h): the granules of the entity heap's
-// blocks, indexed again only when the heaps' blocks changed, and two bits per
+// blocks, indexed again only when those blocks changed, and two bits per
 // slot cleared at the start of every closure.
 #include "query_visits.h"
 
@@ -10,7 +10,7 @@
 #include "query_stamps.h"
 
 void VisitMap::mapGranules() {
-  epoch_ = vdsHeapBlockChanges;
+  epoch_ = vdsEntityBlockChanges;
   granuleSlots_.clear();
   bits_.clear();
   const HeapDescriptor& h = vdsEntityHeap;
@@ -38,7 +38,7 @@ void VisitMap::mapGranules() {
 
 void VisitMap::begin(uint32_t generation) {
   G_ = generation;
-  if (epoch_ != vdsHeapBlockChanges)
+  if (epoch_ != vdsEntityBlockChanges)
     mapGranules();
   else
     std::fill(bits_.begin(), bits_.end(), 0);
