@@ -2,7 +2,7 @@
 // extended closure's two filters, the domain closure with and without release,
 // and closures over schema records.
 #include <algorithm>
-#include <functional>
+#include <utility>
 
 #include "generation.h"
 #include "queries.h"
@@ -280,17 +280,25 @@ class WideClosure : public QueryGraph {
   std::string model(std::vector<size_t> starts, bool funcsOnly) const {
     std::vector<int> state(nodes.size(), 0);  // 1 expanded, 2 reported
     std::vector<size_t> reported;
-    std::function<void(size_t)> expand = [&](size_t n) {
-      if (state[n] == 0) state[n] = 1;
-      for (size_t t : targets[n]) {
+    // The recursion, with its pending levels (node, next target) on a stack.
+    std::vector<std::pair<size_t, size_t>> pending;
+    for (size_t s : starts) {
+      if (state[s] != 0) continue;
+      state[s] = 1;
+      pending.push_back({s, 0});
+      while (!pending.empty()) {
+        auto& [n, k] = pending.back();
+        if (k == targets[n].size()) {
+          pending.pop_back();
+          continue;
+        }
+        size_t t = targets[n][k++];
         if (funcsOnly && nodes[t]->type != Func) continue;
         int old = state[t];
         if (old != 2) reported.push_back(t), state[t] = 2;
-        if (old == 0) expand(t);
+        if (old == 0) pending.push_back({t, 0});
       }
-    };
-    for (size_t s : starts)
-      if (state[s] == 0) expand(s);
+    }
     std::string text;
     for (auto it = reported.rbegin(); it != reported.rend(); ++it)
       text += (text.empty() ? "" : " ") + std::to_string(*it);
