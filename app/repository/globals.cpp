@@ -5,6 +5,7 @@ HeapDescriptor vdsEntityHeap = {nullptr, nullptr, nullptr, 0, kEntityBlockBytes,
 HeapDescriptor vdsStringHeap = {nullptr, nullptr, nullptr, 0, kStringBlockBytes, kStringHeapTag, 0, 0, 0, 0, 0};
 HeapDescriptor vdsListHeap = {nullptr, nullptr, nullptr, 0, kListBlockBytes, kListHeapTag, 0, 0, 0, 0, 0};
 ListHeapMark vdsListMark = {};
+uint64_t vdsEntityBlockChanges = 0;
 BlockSource vdsBlockSource = {};
 
 EntityRecord* NameHash[kHashBuckets] = {};

@@ -20,6 +20,9 @@ extern HeapDescriptor vdsStringHeap;
 extern HeapDescriptor vdsListHeap;
 extern ListHeapMark vdsListMark;
 extern BlockSource vdsBlockSource;
+// Raised whenever the entity heap gains a block or is emptied: whoever
+// indexes its blocks knows when to index them again.
+extern uint64_t vdsEntityBlockChanges;
 
 // Names and lists (namehash.cpp, elist.cpp)
 extern EntityRecord* NameHash[kHashBuckets];

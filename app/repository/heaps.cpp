@@ -46,6 +46,7 @@ void HeapAdoptBlock(HeapDescriptor& h, uint64_t* block) {
   h.currentBlock = block;
   h.blocks++;
   h.wordsLeft = 0;
+  if (&h == &vdsEntityHeap) vdsEntityBlockChanges++;
 }
 
 namespace {
@@ -56,6 +57,7 @@ void resetHeap(HeapDescriptor& h) {
     HeapReturnBlock(b, h.blockSize);
     b = next;
   }
+  if (&h == &vdsEntityHeap) vdsEntityBlockChanges++;
   HeapDescriptor empty = {};
   empty.blockSize = h.blockSize;
   empty.heapTag = h.heapTag;

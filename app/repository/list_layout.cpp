@@ -225,29 +225,23 @@ bool forEachList(F&& f) {
   return true;
 }
 
-// A list's members, in order, into the plan; false when a member is no
-// cell of the plan's size or the list does not end within the heap's size.
-bool addMembers(Plan& plan, const CellMap& m, ElistNode* first) {
-  uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
-  for (ElistNode* c = first; c; c = c->next) {
-    if (limit-- == 0 || !plan.add(m, c, c->next != nullptr)) return false;
-  }
-  return true;
-}
-
 // True when a list's members already follow one another upwards within a
 // few cache lines, with at most one jump in eight steps: the lists the loader
 // makes from one source's records in a row (a function's calls, some made
 // while reading and the rest when resolving), whose cells it carved one
 // after another. Moving them would gain next to nothing.
-bool inGoodOrder(const CellMap& m, const ElistNode* first) {
+bool isJump(const ElistNode* here, const ElistNode* there) {
   constexpr uintptr_t kNear = 256;
+  auto h = reinterpret_cast<uintptr_t>(here);
+  auto t = reinterpret_cast<uintptr_t>(there);
+  return t <= h || t - h > kNear;
+}
+
+bool inGoodOrder(const CellMap& m, const ElistNode* first) {
   uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
   uint64_t steps = 0, jumps = 0;
   for (const ElistNode* c = first; c && c->next; c = c->next) {
-    auto here = reinterpret_cast<uintptr_t>(c);
-    auto there = reinterpret_cast<uintptr_t>(c->next);
-    jumps += there <= here || there - here > kNear;
+    jumps += isJump(c, c->next);
     if (++steps > limit) return false;
   }
   return 8 * jumps <= steps;
@@ -295,18 +289,80 @@ bool layOutPairMembers(const CellMap& m, ListLayoutResult& r) {
   return true;
 }
 
+// The same test over a list's cells gathered in order.
+bool inGoodOrder(const std::vector<const ElistNode*>& cells) {
+  uint64_t jumps = 0;
+  for (size_t k = 1; k < cells.size(); ++k) jumps += isJump(cells[k - 1], cells[k]);
+  return cells.size() < 2 || 8 * jumps <= cells.size() - 1;
+}
+
+// The lists of the second pass, taken a batch at a time: the members of a
+// list lie anywhere in the heap, and following one list's links costs a
+// cache miss per cell, one after another. Following the links of a batch of
+// lists in turn lets those misses overlap.
+struct ListBatch {
+  static constexpr size_t kLists = 16;
+  struct Entry {
+    PairNode* holder;
+    ElistNode* header;
+    bool walk;  // two-word members to gather
+    std::vector<const ElistNode*> cells;
+  };
+  Entry entries[kLists];
+  size_t count = 0;
+
+  // The members of every entry to walk, in list order; false when a list
+  // runs longer than the heap could hold (a cycle).
+  bool gather(uint64_t limit) {
+    const ElistNode* cursor[kLists];
+    size_t active = 0;
+    for (size_t i = 0; i < count; ++i) {
+      entries[i].cells.clear();
+      cursor[i] = entries[i].walk ? entries[i].header->next : nullptr;
+      active += cursor[i] != nullptr;
+    }
+    while (active) {
+      for (size_t i = 0; i < count; ++i) {
+        const ElistNode* c = cursor[i];
+        if (!c) continue;
+        if (entries[i].cells.size() >= limit) return false;
+        entries[i].cells.push_back(c);
+        cursor[i] = c->next;
+        active -= cursor[i] == nullptr;
+      }
+    }
+    return true;
+  }
+};
+
 // Headers and two-word members; the attribute cells get the headers' new places.
 bool layOutHeadersAndMembers(const CellMap& m, ListLayoutResult& r) {
   Plan plan(2);
   std::vector<std::pair<PairNode*, uint32_t>> holders;  // attribute cell, order index of its header
+  uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
+  ListBatch batch;
+  auto flush = [&]() {
+    if (!batch.gather(limit)) return false;
+    for (size_t i = 0; i < batch.count; ++i) {
+      ListBatch::Entry& e = batch.entries[i];
+      holders.emplace_back(e.holder, uint32_t(plan.size()));
+      bool members = e.walk && !inGoodOrder(e.cells);
+      if (!plan.add(m, e.header, members)) return false;
+      if (!members) continue;
+      for (size_t k = 0; k < e.cells.size(); ++k)
+        if (!plan.add(m, e.cells[k], k + 1 < e.cells.size())) return false;
+    }
+    batch.count = 0;
+    return true;
+  };
   bool ok = forEachList([&](PairNode* holder, Elist list, bool pairs) {
-    ElistNode* header = reinterpret_cast<ElistNode*>(list);
-    holders.emplace_back(holder, uint32_t(plan.size()));
-    bool members = !pairs && header->next && !inGoodOrder(m, header->next);
-    if (!plan.add(m, header, members)) return false;
-    return !members || addMembers(plan, m, header->next);
+    ListBatch::Entry& e = batch.entries[batch.count++];
+    e.holder = holder;
+    e.header = reinterpret_cast<ElistNode*>(list);
+    e.walk = !pairs && e.header->next;
+    return batch.count < ListBatch::kLists || flush();
   });
-  if (!ok || !plan.settle()) return false;
+  if (!ok || !flush() || !plan.settle()) return false;
   plan.permute(m);
   for (auto [holder, i] : holders) holder->value = avFromPtr(plan.newPlace(m, i));
   r.lists += holders.size();

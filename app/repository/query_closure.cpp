@@ -1,13 +1,14 @@
 // Transitive closures: the plain closure (with pass-through and result types)
 // and the extended closure (with a traversal filter and a final filter).
 //
-// Plain closure: a start is expanded once; expanding n stamps it G - 1 and
+// Plain closure: a start is expanded once; expanding n marks it pushed and
 // looks at every target t of every relationship type in turn. A target whose
-// type is not passed through is ignored. A target not yet stamped G is
-// reported (when its type is a result type) and stamped G; one that had not
-// been visited yet is expanded in turn before the next target is looked at.
-// So a start is reported only when something reaches it again, or always with
-// include-starts.
+// type is not passed through is ignored. A target not yet reported is
+// reported (when its type is a result type) and marked so; one that had not
+// been met yet is expanded in turn before the next target is looked at. So a
+// start is reported only when something reaches it again, or always with
+// include-starts. These marks live in the visit map (query_visits.h), not in
+// the records' stamps.
 //
 // Extended closure: a step from n collects n's targets under the traversal
 // filter into a new frontier (those not yet stepped from), reports those that
@@ -22,6 +23,7 @@
 #include "queries.h"
 #include "query_stamps.h"
 #include "query_state.h"
+#include "query_visits.h"
 
 namespace {
 
@@ -32,19 +34,41 @@ struct Closure {
   Elist rtypes;
   Elist result;
   uint32_t added;
-  uint32_t G;
+  VisitMap& visits;
 
   void report(EntityRecord* t) {
     if (!qry.results.on || qry.results.has(t)) {
       if (result) vdsInsert(t, result);
       ++added;
     }
-    qrySetStamp(t, G);
+    visits.set(t, Visit::Reported);
   }
 
   void push(EntityRecord* n) {
-    if (qryStamp(n) != G) qrySetStamp(n, G - 1);
+    if (visits.get(n) != Visit::Reported) visits.set(n, Visit::Pushed);
     qry.expansions.push({n, vdsFirstCell(rtypes), nullptr});
+  }
+
+  // Asks for the records of a list's first targets not met yet, so that their
+  // cache misses overlap; the records of targets already met are not read.
+  void prefetchTargets(const ElistNode* cell) const {
+    for (int n = 0; cell && n < 8; ++n, cell = cell->next)
+      if (visits.get(cell->entity) == Visit::NotSeen) __builtin_prefetch(cell->entity);
+  }
+
+  // A step to t. What a record is, and whether it passes through, is tested
+  // at its first meeting only; a start is tested again when it is reached.
+  void step(EntityRecord* t) {
+    Visit old = visits.get(t);
+    if (old == Visit::Reported || old == Visit::Rejected) return;
+    if (!vdsIsRecord(t)) return;
+    if (qry.via.on && !qry.via.has(t)) {
+      if (old == Visit::NotSeen) visits.set(t, Visit::Rejected);
+      return;
+    }
+    report(t);
+    // Reported already stands for pushed: no second look at the map.
+    if (old == Visit::NotSeen) qry.expansions.push({t, vdsFirstCell(rtypes), nullptr});
   }
 
   void expand(EntityRecord* start) {
@@ -60,18 +84,14 @@ struct Closure {
           f.rtype = f.rtype->next;
           if (qryIsRelshipType(R)) {
             f.cursor = vdsFirstCell(avList(vdsGetAttr(f.node, R)));
-            qryPrefetchTargets(f.cursor);
+            prefetchTargets(f.cursor);
           }
         }
         continue;
       }
       ElistNode* cell = f.cursor;
       f.cursor = cell->next;
-      EntityRecord* t = qryTarget(cell);
-      if (!t || (qry.via.on && !qry.via.has(t))) continue;
-      uint32_t old = qryStamp(t);
-      if (old != G) report(t);
-      if (old < G - 1) push(t);
+      step(cell->entity);
     }
   }
 };
@@ -80,12 +100,14 @@ uint32_t closure(Elist list, Elist rtypes, Elist via, Elist results, bool includ
   if (!vdsFirstCell(list)) return 0;
   qry.via.set(via);
   qry.results.set(results);
-  Closure c{rtypes, result, 0, vdsRaiseGeneration(2)};
+  qry.visits.begin(vdsRaiseGeneration(2));
+  Closure c{rtypes, result, 0, qry.visits};
   for (ElistNode* s = vdsFirstCell(list); s; s = s->next) {
     EntityRecord* start = qryMember(s);
     if (!start) continue;
-    if (qryStamp(start) < c.G - 1) c.expand(start);
-    if (includeStarts && qryStamp(start) != c.G) c.report(start);
+    Visit v = c.visits.get(start);
+    if (v == Visit::NotSeen || v == Visit::Rejected) c.expand(start);
+    if (includeStarts && c.visits.get(start) != Visit::Reported) c.report(start);
   }
   return c.added;
 }

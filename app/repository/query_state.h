@@ -14,6 +14,7 @@
 #include "entity.h"
 #include "globals.h"
 #include "queries.h"
+#include "query_visits.h"
 #include "query_work.h"
 #include "schema.h"
 
@@ -77,6 +78,7 @@ struct QueryState {
   WorkArray<ListFrame> steps;
   EntitySet frontierMembers;  // members of the frontier being built
   WorkArray<ListFrame> reaches;
+  VisitMap visits;  // the plain closure's
 };
 
 extern QueryState qry;
@@ -120,13 +122,6 @@ inline EntityRecord* qryMember(const ElistNode* cell) {
 inline EntityRecord* qryTarget(const ElistNode* cell) {
   EntityRecord* e = cell->entity;
   return vdsIsRecord(e) ? e : nullptr;
-}
-
-// Asks for the records of a list's first targets ahead of their stamp tests,
-// so that their cache misses overlap instead of following one another (a
-// laid-out list's cells share a few cache lines; see list_layout.h).
-inline void qryPrefetchTargets(const ElistNode* cell) {
-  for (int n = 0; cell && n < 8; ++n, cell = cell->next) __builtin_prefetch(cell->entity);
 }
 
 // A walk from a start as the relationship queries make it: a UserGroup walks

@@ -1,9 +1,13 @@
 // Transitive closures: visiting order, include-starts, type restrictions, the
 // extended closure's two filters, the domain closure with and without release,
 // and closures over schema records.
+#include <algorithm>
+#include <utility>
+
 #include "generation.h"
 #include "queries.h"
 #include "queries_fixture.h"
+#include "query_visits.h"
 
 namespace {
 
@@ -241,6 +245,121 @@ TEST_F(Closure, QueriesStayRightAcrossAGenerationRestart) {
   EXPECT_LT(vdsGeneration, 16u);
   EXPECT_EQ(names(vdsTransitive(listOf({A}), subtype, nullptr, nullptr, false)), "B");
   EXPECT_EQ(names(vdsRelships(b, calls, nullptr, nullptr, nullptr, false)), "d");
+}
+
+}  // namespace
+
+namespace {
+
+// A graph spread over several entity-heap blocks, against a plain recursive
+// model of the closure: each target in list order, reported once when first
+// reached (put first in the result), expanded once when first met; targets of
+// a type that is not passed through are neither.
+class WideClosure : public QueryGraph {
+ protected:
+  std::vector<EntityRecord*> nodes;
+  std::vector<std::vector<size_t>> targets;
+
+  // Nodes from nodes.size() to n - 1, every third a Macro; then each node
+  // from `from` on calls three others among the first n.
+  void grow(size_t n, size_t from) {
+    for (size_t i = nodes.size(); i < n; ++i)
+      nodes.push_back(make(i % 3 == 2 ? Macro : Func, ("n" + std::to_string(i)).c_str()));
+    targets.resize(n);
+    for (size_t i = from; i < n; ++i) {
+      std::vector<size_t> t = {(i + 1) % n, (i * 7 + 3) % n, (i * 13 + 5) % n};
+      // A new relationship goes first in the list; one that exists stays where it is.
+      for (auto it = t.rbegin(); it != t.rend(); ++it) {
+        vdsMkRelship(Calls, nodes[i], nodes[*it]);
+        if (std::find(targets[i].begin(), targets[i].end(), *it) == targets[i].end())
+          targets[i].insert(targets[i].begin(), *it);
+      }
+    }
+  }
+
+  std::string model(std::vector<size_t> starts, bool funcsOnly) const {
+    std::vector<int> state(nodes.size(), 0);  // 1 expanded, 2 reported
+    std::vector<size_t> reported;
+    // The recursion, with its pending levels (node, next target) on a stack.
+    std::vector<std::pair<size_t, size_t>> pending;
+    for (size_t s : starts) {
+      if (state[s] != 0) continue;
+      state[s] = 1;
+      pending.push_back({s, 0});
+      while (!pending.empty()) {
+        auto& [n, k] = pending.back();
+        if (k == targets[n].size()) {
+          pending.pop_back();
+          continue;
+        }
+        size_t t = targets[n][k++];
+        if (funcsOnly && nodes[t]->type != Func) continue;
+        int old = state[t];
+        if (old != 2) reported.push_back(t), state[t] = 2;
+        if (old == 0) pending.push_back({t, 0});
+      }
+    }
+    std::string text;
+    for (auto it = reported.rbegin(); it != reported.rend(); ++it)
+      text += (text.empty() ? "" : " ") + std::to_string(*it);
+    return text;
+  }
+
+  std::string answer(std::vector<size_t> starts, bool funcsOnly) const {
+    Elist list = vdsNewList();
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) vdsInsert(nodes[*it], list);
+    Elist result = vdsTransitive(list, listOf({Calls}), funcsOnly ? listOf({Func}) : nullptr, nullptr, false);
+    std::string text;
+    for (ElistNode* c = vdsFirstCell(result); c; c = c->next)
+      text += (text.empty() ? "" : " ") + std::string(vdsShownName(c->entity) + 1);
+    return text;
+  }
+};
+
+TEST_F(WideClosure, ResultsMatchTheModelAcrossBlocksAndAfterTheHeapGrows) {
+  grow(4000, 0);  // about three entity blocks
+  ASSERT_GE(vdsEntityHeap.blocks, 3u);
+  struct Case {
+    std::vector<size_t> starts;
+    bool funcsOnly;
+  } cases[] = {{{0}, false}, {{0}, true}, {{3999}, false}, {{5, 5, 17}, true}, {{2, 0}, true}};
+  for (const Case& c : cases) EXPECT_EQ(answer(c.starts, c.funcsOnly), model(c.starts, c.funcsOnly));
+
+  // New blocks after a closure: the next one sees their records as new.
+  uint64_t blocks = vdsEntityHeap.blocks;
+  grow(9000, 3990);
+  ASSERT_GT(vdsEntityHeap.blocks, blocks);
+  for (const Case& c : cases) EXPECT_EQ(answer(c.starts, c.funcsOnly), model(c.starts, c.funcsOnly));
+  EXPECT_EQ(vdsTransitiveCount(listOf({nodes[0]}), listOf({Calls}), nullptr, nullptr, false), 9000u);
+}
+
+// Two bits per record, next to each other in the map: setting one record's
+// state leaves its neighbours' alone. A record outside the entity heap keeps
+// its state in its stamp.
+TEST_F(QueryGraph, VisitMapKeepsEachRecordsStateApart) {
+  std::vector<EntityRecord*> records;
+  for (int i = 0; i < 3000; ++i) records.push_back(func(("r" + std::to_string(i)).c_str()));
+  VisitMap map;
+  uint32_t G = vdsRaiseGeneration(2);
+  map.begin(G);
+  for (EntityRecord* r : records) EXPECT_EQ(map.get(r), Visit::NotSeen);
+  for (size_t i = 0; i < records.size(); ++i) map.set(records[i], Visit(i % 4));
+  for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(map.get(records[i]), Visit(i % 4)) << i;
+  for (EntityRecord* r : records) EXPECT_NE(entStamp(r), G);
+  map.begin(vdsRaiseGeneration(2));
+  for (EntityRecord* r : records) EXPECT_EQ(map.get(r), Visit::NotSeen);
+
+  EntityRecord outside = *records[0];
+  entSetStamp(&outside, 0);
+  G = vdsRaiseGeneration(2);
+  map.begin(G);
+  EXPECT_EQ(map.get(&outside), Visit::NotSeen);
+  map.set(&outside, Visit::Pushed);
+  EXPECT_EQ(entStamp(&outside), G - 1);
+  map.set(&outside, Visit::Reported);
+  EXPECT_EQ(map.get(&outside), Visit::Reported);
+  EXPECT_EQ(entStamp(&outside), G);
+  EXPECT_EQ(map.get(nullptr), Visit::NotSeen);
 }
 
 }  // namespace
