@@ -266,12 +266,18 @@ EntityRecord* chooseAmong(Elist found, const LookedUpName& n, bool create, uint3
     if (!e || !e->section) continue;
     int64_t t = entStamp(e->section);
     if (t == 0) continue;
+    // An entity that answers to the name as the plain name beside its
+    // written one (a macro "m@3" shown as "m") only stands in when nothing
+    // else is found, so it never makes a winner ambiguous: otherwise a
+    // variable and a macro of one name would be ambiguous or not depending
+    // on which of the two was loaded first.
+    bool standIn = hasAliases(e) && vdsShownName(e)[0] == n.lastInitial;
     if (winner && t <= highest) {
-      if (t == highest) {
+      if (t == highest && !standIn) {
         std::snprintf(ambiguousMessage, sizeof ambiguousMessage, "ambiguous entity name: %.70s", n.text);
         vdsCursor.lineMessage = ambiguousMessage;
       }
-    } else if (hasAliases(e) && vdsShownName(e)[0] == n.lastInitial) {
+    } else if (standIn) {
       if (!(candidate && t <= highest)) candidate = e;
     } else {
       winner = e;
