@@ -226,7 +226,14 @@ int lx_bracket_rule() {
   const int n = first_peek();
   if (TokenRecord* next = entry(0)) next->class_def = lx_token.class_def;
   const bool attribute_dialect = (LanguageFlags & LF_MSC) && (!c11() || n == '[');
-  if (attribute_dialect && has(lx_previous, 3)) {
+  // A C++11 attribute [[...]] where the grammar takes none: before a
+  // parameter (f(int, [[maybe_unused]] T& x)) or after a class key
+  // (union [[gnu::may_alias]] U). No expression starts with "[[" there.
+  const int p = lx_previous;
+  const bool attribute_cxx11 = c11() && cpp() && n == '[' &&
+                               (p == '(' || p == ',' || p == tok::STRUCT || p == tok::UNION ||
+                                p == tok::TKN_CLASS || p == tok::ENUM);
+  if ((attribute_dialect && has(lx_previous, 3)) || attribute_cxx11) {
     // An attribute in brackets: dropped up to its ']'.
     int depth = 1;
     while (depth > 0) {
@@ -516,6 +523,10 @@ int fuse_qualified_name(defn* cls, const char* qualifier_text) {
   if (d || code != tok::IDENTIFIER) return kAgain;
 
   const int n = first_peek(lx_scope);
+  // A member of a type template parameter is unknown until instantiation:
+  // without A::template before it, the '<' after it is less-than
+  // (integral_constant<bool, R1::num < R2::num>).
+  if (n == '<' && cls && cls->kind == DK_TAG && (cls->flags & TAG_TEMPLATE_PARAM)) return tok::IDENTIFIER;
   if (names_class(cls)) {
     if (n == '(') {
       const int n2 = lx_peek_code();
