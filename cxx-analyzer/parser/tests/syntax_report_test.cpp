@@ -187,6 +187,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "type_trait_builtins.cpp",
       "noexcept_type_construction.cpp",
       "attributes_in_parameters.cpp",
+      "dependent_member_less_than.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
