@@ -195,6 +195,9 @@ int lx_paren_rule(const PreviousToken& previous) {
 int lx_brace_rule() {
   const int p = lx_previous;
   const int pp = lx_preprevious;
+  // typename A::b{...} builds an object wherever it stands, also among a
+  // member initializer's arguments: the grammar takes it with '{'.
+  if (c11() && cpp() && has(p, 8) && in_stack("TKN_TYPENAME", 1, 1)) return '{';
   if (!c11() || !has(p, 18)) {
     if (p == tok::INT_CONSTANT && first_peek() == '}') {
       preprocess(1, nullptr);
@@ -226,13 +229,12 @@ int lx_bracket_rule() {
   const int n = first_peek();
   if (TokenRecord* next = entry(0)) next->class_def = lx_token.class_def;
   const bool attribute_dialect = (LanguageFlags & LF_MSC) && (!c11() || n == '[');
-  // A C++11 attribute [[...]] where the grammar takes none: before a
-  // parameter (f(int, [[maybe_unused]] T& x)) or after a class key
-  // (union [[gnu::may_alias]] U). No expression starts with "[[" there.
-  const int p = lx_previous;
-  const bool attribute_cxx11 = c11() && cpp() && n == '[' &&
-                               (p == '(' || p == ',' || p == tok::STRUCT || p == tok::UNION ||
-                                p == tok::TKN_CLASS || p == tok::ENUM);
+  // In C++11 "[[" opens an attribute wherever it stands (a subscript may
+  // not start with a lambda's '['), also where the grammar takes none:
+  // before a parameter (f(int, [[maybe_unused]] T& x)), after a class key
+  // (union [[gnu::may_alias]] U), before a statement (if (c) [[unlikely]]).
+  // What it says does not matter to the analysis: it is dropped.
+  const bool attribute_cxx11 = c11() && cpp() && n == '[';
   if ((attribute_dialect && has(lx_previous, 3)) || attribute_cxx11) {
     // An attribute in brackets: dropped up to its ']'.
     int depth = 1;

@@ -188,6 +188,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "noexcept_type_construction.cpp",
       "attributes_in_parameters.cpp",
       "dependent_member_less_than.cpp",
+      "typename_braced_in_member_init.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
