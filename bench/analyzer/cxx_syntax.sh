@@ -15,8 +15,9 @@
 # "memory exhausted" and with "abandoning template arguments"; then the
 # commonest first errors (file, line and token of each unit's first syntax
 # error). OUT (default a new temporary directory, kept) holds the units, the
-# messages and g++'s verdicts. SWEEP_JOBS (default 4) processes at a time,
-# SWEEP_TIMEOUT (default 300) seconds per unit.
+# messages and g++'s verdicts; a rerun into the same OUT reuses the
+# verdicts. SWEEP_JOBS (default 4) processes at a time, SWEEP_TIMEOUT
+# (default 300) seconds per unit.
 set -eu
 tool=${1:?usage: cxx_syntax.sh TOOL [OUT]}
 out=${2:-$(mktemp -d /tmp/cxx-syntax-XXXXXX)}
@@ -46,11 +47,14 @@ done
 
 run_unit() {
   local n=${1%.cpp}
-  (cd "$out/units" &&
-     if timeout "$timeout" g++ -std=c++11 -fsyntax-only "$1" > /dev/null 2>&1; then echo ok; else echo fail; fi \
-       > "$out/gxx/$n"
-   # shellcheck disable=SC2086
-   cd "$out/units" && timeout "$timeout" "$tool" -warn -pstats $flags -o/dev/null "$1" > "$out/msg/$n" 2>&1 || true)
+  cd "$out/units" || return
+  # g++'s verdict does not change with the tool: a rerun into the same OUT keeps it.
+  if [ ! -s "$out/gxx/$n" ]; then
+    if timeout "$timeout" g++ -std=c++11 -fsyntax-only "$1" > /dev/null 2>&1; then echo ok; else echo fail; fi \
+      > "$out/gxx/$n"
+  fi
+  # shellcheck disable=SC2086
+  timeout "$timeout" "$tool" -warn -pstats $flags -o/dev/null "$1" > "$out/msg/$n" 2>&1 || true
 }
 export -f run_unit
 export out tool flags timeout

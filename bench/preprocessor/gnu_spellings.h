@@ -31,6 +31,15 @@
  * page_folio() use it on nearly every page. The names used in x are seen;
  * what the chosen expression alone calls is not. __attribute is gcc's older
  * spelling of __attribute__.
+ *
+ * g++ also reads its type traits as keywords: __is_trivial(T),
+ * __is_base_of(B, D), __is_trivially_constructible(T, Args...) and the rest
+ * take types, where a call takes expressions. Each becomes a test on the
+ * size of a pointer to a function whose parameters are the trait's types:
+ * the analyzer reads that, the names of the types are still seen, and a
+ * template argument with commas (__is_same(pair<A, B>, T)) or a pack stays
+ * one list. __underlying_type(T) names a type; it becomes the type of such
+ * a size.
  */
 #define __inline__ inline
 #define __inline inline
@@ -65,6 +74,40 @@
 #ifdef __cplusplus
 #define __alignof__ alignof
 #define __alignof alignof
+#define __is_abstract(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_aggregate(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_class(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_empty(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_enum(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_final(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_literal_type(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_pod(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_polymorphic(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_standard_layout(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_trivial(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_trivially_copyable(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_union(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __has_nothrow_assign(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __has_nothrow_constructor(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __has_nothrow_copy(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __has_trivial_assign(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __has_trivial_constructor(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __has_trivial_copy(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __has_trivial_destructor(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __has_unique_object_representations(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __has_virtual_destructor(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_base_of(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_same(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_same_as(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_layout_compatible(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_pointer_interconvertible_base_of(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_assignable(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_trivially_assignable(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_nothrow_assignable(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_constructible(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_trivially_constructible(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __is_nothrow_constructible(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
+#define __underlying_type(...) $$TYPEOF$(sizeof(void (*)(__VA_ARGS__)))
 #else
 #define __alignof__ sizeof
 #define __alignof sizeof

@@ -158,6 +158,14 @@ bool function_cases(const Inputs& in, Decision* out) {
   if (!cpp() || !is_function(in.d)) return false;
   defn* d = in.d;
   if (in.next == '<') {
+    // A template constructor is found before its class: inside the class
+    // the class's own name followed by '<' names the class template.
+    defn* owner = d->declin;
+    if (is_templated(d) && in.previous != '~' && is_typedef_or_tag(owner) && is_templated(owner) &&
+        same_name(owner, in.r->text)) {
+      *out = {tok::CLASS_NAME, 102, owner};
+      return true;
+    }
     if (is_templated(d)) {
       *out = {tok::IDENTIFIER, 100, d};
       return true;
@@ -170,7 +178,6 @@ bool function_cases(const Inputs& in, Decision* out) {
         }
       }
     }
-    defn* owner = d->declin;
     if (is_typedef_or_tag(owner) && is_templated(owner) && same_name(owner, in.r->text))
       *out = {tok::CLASS_NAME, 102, owner};
     else

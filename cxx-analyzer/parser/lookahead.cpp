@@ -257,13 +257,16 @@ void ScanTemplateArgs(int mode, int opened, TokenRecord* out) {
       }
       if (code == tok::IDENTIFIER) {
         defn* d = lx_token.def;
+        // After A::template the '<' opens the member's list, even where it
+        // closes with '>>' (void_t<typename T::template rebind<U>>).
+        const bool named = named_template != 0;
         if (!d && peek_code(0) == '<') {
-          if (lx_token.text[0] == 'C')
+          if (lx_token.text[0] == 'C' || named)
             ScanTemplateArgs(7, 1, nullptr);
           else if (token_has_property(peek_code(1), 7) && peek_code(2) == '>')
             ScanTemplateArgs(10, 1, nullptr);
         } else if (d) {
-          if (peek_code(0) == '<' && token_has_property(peek_code(1), 7) && peek_code(2) == '>')
+          if (peek_code(0) == '<' && (named || (token_has_property(peek_code(1), 7) && peek_code(2) == '>')))
             ScanTemplateArgs(11, 1, nullptr);
           else if (is_function(d))
             gen_readref2(d, cur_function, lx_token.pos);

@@ -191,7 +191,9 @@ Verdict constructor_cases(int previous, int next) {
   if (previous == '(' && in_stack("TKN_NEW", 0, 2)) return {0, 2};
   if (previous == ')' && (lt == 3 || in_stack("TKN_NEW", 0, 4))) return {0, 3};
   if (previous == ',' && next == ')') return {1, 20};
-  if (in_param_list && lt != 4) return {0, 4};
+  // The parameter list stays open through an exception specification, whose
+  // noexcept(...) holds an expression: T() there builds a T.
+  if (in_param_list && lt != 4 && !in_stack("NOEXCEPT", 0, 32)) return {0, 4};
   if (previous == tok::RETURN) return {1, 21};
   if (previous == tok::TYPE_NAME) return {0, 19};
   if (has(previous, 28)) return {1, 22};

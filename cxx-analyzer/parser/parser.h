@@ -40,6 +40,7 @@ extern YYSTYPE yylval;
 // ---- words shared by the grammar actions and the token layer ----
 extern int32_t lx_lookup_typename;  // how the next identifier is classified
 extern int32_t member_access;       // 1 after x.name, 2 after x->name
+extern int32_t named_template;      // 1 when yylex's last name followed A::template
 extern int32_t in_param_list;       // depth of open parameter lists
 extern int32_t template_depth;      // template heads not yet finished
 extern int32_t in_base_clause;      // 1 from a base clause's ':' to the class body

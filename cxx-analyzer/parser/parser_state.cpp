@@ -10,6 +10,7 @@
 
 int32_t lx_lookup_typename = 1;
 int32_t member_access = 0;
+int32_t named_template = 0;
 int32_t in_param_list = 0;
 int32_t template_depth = 0;
 int32_t in_base_clause = 0;
@@ -80,6 +81,7 @@ void sem_parse_init() {
   clear_definition_words();
   in_base_clause = 0;
   member_access = 0;
+  named_template = 0;
   noreturn_call = 0;
   clear_class_context();
   std::memset(static_cast<void*>(&yy_error_record), 0, sizeof yy_error_record);

@@ -195,6 +195,9 @@ int lx_paren_rule(const PreviousToken& previous) {
 int lx_brace_rule() {
   const int p = lx_previous;
   const int pp = lx_preprevious;
+  // typename A::b{...} builds an object wherever it stands, also among a
+  // member initializer's arguments: the grammar takes it with '{'.
+  if (c11() && cpp() && has(p, 8) && in_stack("TKN_TYPENAME", 1, 1)) return '{';
   if (!c11() || !has(p, 18)) {
     if (p == tok::INT_CONSTANT && first_peek() == '}') {
       preprocess(1, nullptr);
@@ -226,7 +229,13 @@ int lx_bracket_rule() {
   const int n = first_peek();
   if (TokenRecord* next = entry(0)) next->class_def = lx_token.class_def;
   const bool attribute_dialect = (LanguageFlags & LF_MSC) && (!c11() || n == '[');
-  if (attribute_dialect && has(lx_previous, 3)) {
+  // In C++11 "[[" opens an attribute wherever it stands (a subscript may
+  // not start with a lambda's '['), also where the grammar takes none:
+  // before a parameter (f(int, [[maybe_unused]] T& x)), after a class key
+  // (union [[gnu::may_alias]] U), before a statement (if (c) [[unlikely]]).
+  // What it says does not matter to the analysis: it is dropped.
+  const bool attribute_cxx11 = c11() && cpp() && n == '[';
+  if ((attribute_dialect && has(lx_previous, 3)) || attribute_cxx11) {
     // An attribute in brackets: dropped up to its ']'.
     int depth = 1;
     while (depth > 0) {
@@ -516,6 +525,10 @@ int fuse_qualified_name(defn* cls, const char* qualifier_text) {
   if (d || code != tok::IDENTIFIER) return kAgain;
 
   const int n = first_peek(lx_scope);
+  // A member of a type template parameter is unknown until instantiation:
+  // without A::template before it, the '<' after it is less-than
+  // (integral_constant<bool, R1::num < R2::num>).
+  if (n == '<' && cls && cls->kind == DK_TAG && (cls->flags & TAG_TEMPLATE_PARAM)) return tok::IDENTIFIER;
   if (names_class(cls)) {
     if (n == '(') {
       const int n2 = lx_peek_code();

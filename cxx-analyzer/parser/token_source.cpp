@@ -30,6 +30,9 @@ void end_guard_after_endif(const TokenRecord& t) {
 // The next queued token, peeked when the queue is empty.
 int next_code() { return lx_peek_token()->code; }
 
+// Set when the token being read follows a dropped A::template.
+bool template_keyword = false;
+
 // Removes the queued token after the current one.
 void delete_next() {
   LookAheadCount = 0;
@@ -179,6 +182,14 @@ int rewrite(int code, const PreviousToken& previous) {
       return code;
     case tok::TEMPLATE:
       if (lx_previous == '.' || lx_previous == tok::PTR_OP) return member_template_name();
+      // A::template name<...>: the keyword only says that the '<' after the
+      // member opens its argument list; the member is looked up in A's
+      // scope like any qualified name, and the skip of template arguments
+      // learns that its '<' opens a list (named_template).
+      if (lx_scope && lx_scope != st_global_scope()) {
+        template_keyword = true;
+        return kDrop;
+      }
       return code;
     case tok::FINAL:
     case tok::OVERRIDE:
@@ -222,6 +233,7 @@ void trace_token(const TokenRecord& t) {
 
 int yylex() {
   int code;
+  template_keyword = false;
   const PreviousToken previous{lx_token.def, lx_token.class_def};
   for (;;) {
     yylval.tok.prev_code = 0;
@@ -283,6 +295,7 @@ int yylex() {
   // A member access reduced before this token steered its rules only: the
   // '<' of a later template head is no member template's argument list.
   member_access = 0;
+  named_template = template_keyword;
   lx_preprevious = lx_previous;
   lx_previous = code;
   return code;

@@ -173,16 +173,26 @@ TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
 }
 
 // Constructs of libstdc++ and Boost that once drew syntax errors, each cut
-// down to the lines that showed it; all are C++11 that g++ accepts.
+// down to the lines that showed it; all are C++11 that g++ accepts. They are
+// read the way the libstdc++ and Boost sweeps read them: -c11 -gnu with the
+// forced include of the GNU spellings.
 TEST(SyntaxReport, RealCxxConstructs) {
   const char* const files[] = {
       "operator_delete.cpp",
       "template_constructor.cpp",
       "injected_template_name.cpp",
       "member_access_then_template.cpp",
+      "qualified_member_template.cpp",
+      "constructor_template_then_class.cpp",
+      "type_trait_builtins.cpp",
+      "noexcept_type_construction.cpp",
+      "attributes_in_parameters.cpp",
+      "dependent_member_less_than.cpp",
+      "typename_braced_in_member_init.cpp",
   };
+  const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
-    EXPECT_EQ(run_nolk(kRealCxx, std::string("-warn -c11 -gnu ") + file),
+    EXPECT_EQ(run_nolk(kRealCxx, "-warn -c11 -gnu " + spellings + " " + file),
               "    0 errors, 0 warnings, 0 symbols skipped\n")
         << file;
 }
