@@ -116,6 +116,11 @@ struct TextBuf {
   void put(const char* s) {
     while (*s) put(*s++);
   }
+  void put(const char* s, size_t n) {
+    reserve(static_cast<int>(n));
+    memcpy(data + len, s, n);
+    len += static_cast<int>(n);
+  }
   int last() const { return len > 0 ? static_cast<unsigned char>(data[len - 1]) : -1; }
   // Drops trailing blanks and at signs.
   void trim_tail() {
@@ -488,6 +493,12 @@ char* subst_actuals(defn* def, char** actuals, int* out_length) {
             }
           }
           out.put(ac);
+          // Past its start, an actual that is neither pasted nor stringized
+          // is copied as it stands: no later character is dropped or escaped.
+          if (!stringize && !before_paste && (!at_start || !nosubst)) {
+            out.put(a + j + 1, strlen(a + j + 1));
+            break;
+          }
         }
         if (trim) out.trim_tail();
       }

@@ -121,6 +121,9 @@ void gen_link_at(char letter, const char* source, const char* target, bool quote
 
 void gen_addref(char kind, defn* def, SourcePos pos) {
   auto& uses = gen.uses;
+  // Only the control-flow writer lists the table, and the table is emptied
+  // with each compilation: without -genflow nothing would ever read it.
+  if (!opt_genflow) return;
   if (!def || uses.size() >= kUseTableMax) return;
   if (!gen_in_function() && gen_block_depth() == 0) {
     uses.clear();

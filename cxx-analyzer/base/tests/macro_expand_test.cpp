@@ -57,7 +57,8 @@ TEST_F(ExpandTest, SubstitutionTexts) {
       "#define G(x, ...) g(x, ## __VA_ARGS__)\n"
       "#define _trace(...) t(__VA_ARGS__)\n"
       "#define E(x) [ x ]\n"
-      "#define H(n) 0x##n\n");
+      "#define H(n) 0x##n\n"
+      "#define Q(x) x #x x\n");
   struct Case {
     const char* macro;
     std::vector<const char*> actuals;
@@ -82,6 +83,10 @@ TEST_F(ExpandTest, SubstitutionTexts) {
       // Markers vanish where a text is pasted.
       {"P", {"`05&03@x", "`07&03@y"}, "xy"},
       {"H", {"10"}, "0x10"},
+      // An argument used plainly keeps its markers and inner blanks; the
+      // same argument stringized in the same body is escaped.
+      {"E", {" a `05&03@y  b "}, "[ a `05&03@y  b ]"},
+      {"Q", {" a \"q\" "}, "a \"q\" \"a \\\"q\\\"\" a \"q\""},
   };
   for (const Case& c : cases) EXPECT_EQ(substitute(c.macro, c.actuals), c.text) << c.macro;
 }

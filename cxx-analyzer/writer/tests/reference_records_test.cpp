@@ -26,11 +26,13 @@ class ReferenceRecords : public DefRecordsTest {
     opt_encmac = 0;
     opt_voidfptr = 0;
     opt_syshdrs = 1;
+    opt_genflow = 1;  // the use table is kept for the control-flow writer
     main_fn = function("main", 1);
   }
   void TearDown() override {
     opt_trkarray = 0;
     opt_encmac = 0;
+    opt_genflow = 0;
     gen_reset_reference_lists();
     DefRecordsTest::TearDown();
   }
@@ -126,6 +128,19 @@ TEST_F(ReferenceRecords, The10001stUseIsDroppedAndUsesOutsideFunctionsAreNot) {
   fake_parser.block_depth = 0;
   gen_addref('c', f, at(2));
   EXPECT_EQ(gen_use_count(), 0);
+}
+
+TEST_F(ReferenceRecords, NoUseIsKeptWithoutControlFlowFiles) {
+  in_function(main_fn);
+  defn* f = function("f", 1);
+  opt_genflow = 0;
+  gen_addref('c', f, at(2));
+  gen_call(f, nullptr, 0, at(3, 1));
+  EXPECT_EQ(gen_use_count(), 0);
+  EXPECT_EQ(out(), "If f\nSG f()\nLc main @ 3.1\n");  // the records are written all the same
+  opt_genflow = 1;
+  gen_addref('c', f, at(4));
+  EXPECT_EQ(gen_use_count(), 1);
 }
 
 TEST_F(ReferenceRecords, ResetEmptiesUsesFrefsAndTypeUses) {
