@@ -20,6 +20,14 @@ preprocessed_lines() {
     LC_ALL=C sort -u | xargs wc -l | awk '$2 != "total" { t += $1 } END { print t + 0 }'
 }
 
+# The first "$trees/PREFIX-N" (N = 1, 2, ...) that does not exist yet: a
+# fresh output folder for a run that was given none.
+unused_out() {
+  local n=1
+  while [ -e "$trees/$1-$n" ]; do n=$((n + 1)); done
+  echo "$trees/$1-$n"
+}
+
 # Timing for the benchmarks: the clock in seconds, and the fastest and the
 # slowest of a list of times.
 now() { date +%s.%N; }

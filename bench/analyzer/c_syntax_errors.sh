@@ -44,11 +44,7 @@ while [ $# -gt 0 ]; do
 done
 [ ${#dirs[@]} -gt 0 ] || die "no directory of the kernel tree given"
 [ -f "$kernel/.prepared" ] || die "no prepared kernel tree in $kernel: run ../preprocessor/real_trees.sh prepare"
-if [ -z "$out" ]; then
-  n=1
-  while [ -e "$trees/c-syntax-$n" ]; do n=$((n + 1)); done
-  out=$trees/c-syntax-$n
-fi
+[ -n "$out" ] || out=$(unused_out c-syntax)
 mkdir -p "$out/files"
 out=$(cd "$out" && pwd)
 

@@ -50,11 +50,7 @@ esac
 [ -f "$root/.prepared" ] || die "no prepared tree in $root: run sweep.sh prepare"
 
 out=${3:-}
-if [ -z "$out" ]; then
-  n=1
-  while [ -e "$trees/ctags/$tree-$n" ]; do n=$((n + 1)); done
-  out=$trees/ctags/$tree-$n
-fi
+[ -n "$out" ] || out=$(unused_out "ctags/$tree")
 mkdir -p "$out/files"
 out=$(cd "$out" && pwd)
 

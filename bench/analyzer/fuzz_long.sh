@@ -35,11 +35,7 @@ bin=$(cd "$bin" && pwd)
 outside_repo
 
 out=${3:-}
-if [ -z "$out" ]; then
-  n=1
-  while [ -e "$trees/fuzz-long-$n" ]; do n=$((n + 1)); done
-  out=$trees/fuzz-long-$n
-fi
+[ -n "$out" ] || out=$(unused_out fuzz-long)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 

@@ -322,12 +322,7 @@ write_flags() {
   done
 }
 
-new_out() {
-  local tree=$1 n=1
-  mkdir -p "$trees/sweeps"
-  while [ -e "$trees/sweeps/$tree-$n" ]; do n=$((n + 1)); done
-  echo "$trees/sweeps/$tree-$n"
-}
+new_out() { unused_out "sweeps/$1"; }
 
 run() {
   local tree=$1 tool=$2 out=$3

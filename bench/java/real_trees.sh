@@ -78,11 +78,7 @@ sweep() {
   [ -x "$tool" ] || die "no tool $tool"
   tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
   [ -d "$jdk/java.base" ] || die "run prepare first"
-  if [ -z "$out" ]; then
-    local n=1
-    while [ -e "$trees/java-sweep-$n" ]; do n=$((n + 1)); done
-    out=$trees/java-sweep-$n
-  fi
+  [ -n "$out" ] || out=$(unused_out java-sweep)
   mkdir -p "$out/dump" "$out/err" "$out/msg"
   export jdk timeout
   list_files | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$tool" "$out" {} | LC_ALL=C sort > "$out/results"

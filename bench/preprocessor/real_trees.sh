@@ -184,14 +184,11 @@ summary() {
 }
 
 sweep() {
-  local tool=$1 out=$2 n=1
+  local tool=$1 out=$2
   [ -x "$tool" ] || die "no tool $tool"
   tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
   [ -f "$kernel/.prepared" ] || die "run '$0 prepare' first"
-  if [ -z "$out" ]; then
-    while [ -e "$trees/sweep-$n" ]; do n=$((n + 1)); done
-    out=$trees/sweep-$n
-  fi
+  [ -n "$out" ] || out=$(unused_out sweep)
   mkdir -p "$out"/{msg,err,sum,rc,files,lines}
   out=$(cd "$out" && pwd)
   sweep_tree "$tool" "$out" kernel
