@@ -31,8 +31,9 @@ BlockSource& src = vdsBlockSource;
 
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
-// Maps at least `bytes` on a 2 MB boundary; NULL when the system refuses.
-char* mapAligned(size_t bytes) {
+}  // namespace
+
+char* HeapMapHugeAligned(size_t bytes) {
   size_t length = bytes + kHugePage;
   void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
@@ -45,6 +46,8 @@ char* mapAligned(size_t bytes) {
   madvise(base, bytes, MADV_HUGEPAGE);
   return base;
 }
+
+namespace {
 
 BlockSource::FreeBlocks* freeBlocksOf(size_t bytes) {
   for (BlockSource::FreeBlocks& f : src.free)
@@ -69,7 +72,7 @@ uint64_t* HeapObtainBlock(size_t bytes) {
   }
   if (!src.cursor || size_t(src.end - src.cursor) < bytes) {
     size_t arenaBytes = roundUp(bytes + sizeof(Arena), kArenaBytes);
-    char* base = mapAligned(arenaBytes);
+    char* base = HeapMapHugeAligned(arenaBytes);
     if (!base) return nullptr;
     src.arenas = new (base) Arena{static_cast<Arena*>(src.arenas), arenaBytes};
     src.cursor = base + roundUp(sizeof(Arena), sizeof(uint64_t));

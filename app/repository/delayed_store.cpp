@@ -12,6 +12,7 @@
 #include <new>
 
 #include "fatal.h"
+#include "heaps.h"
 
 namespace {
 
@@ -39,8 +40,10 @@ void* vdsDelayedAlloc(size_t bytes) {
   bytes = roundUp(bytes, alignof(std::max_align_t));
   if (!newest || newest->bytes - newest->used < bytes) {
     size_t length = roundUp(bytes + sizeof(Chunk), kChunkBytes);
-    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) vtiFatalBox(kFatalCaption, "Memory overflow (1)");
+    // Huge pages: a 4 KB page per fault made the first touch of the queue's
+    // chunks about a tenth of a large load.
+    void* p = HeapMapHugeAligned(length);
+    if (!p) vtiFatalBox(kFatalCaption, "Memory overflow (1)");
     newest = new (p) Chunk{newest, length, roundUp(sizeof(Chunk), alignof(std::max_align_t))};
   }
   void* record = reinterpret_cast<char*>(newest) + newest->used;

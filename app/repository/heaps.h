@@ -110,6 +110,10 @@ struct BlockSource {
 uint64_t* HeapObtainBlock(size_t bytes);
 void HeapReturnBlock(uint64_t* block, size_t bytes);
 void HeapReturnAllBlocks();
+// Maps at least `bytes` of zeroed memory on a 2 MB boundary with transparent
+// huge pages asked for, so that one page fault serves 2 MB; NULL when the
+// system refuses. For memory that is filled at once and given back whole.
+char* HeapMapHugeAligned(size_t bytes);
 
 // The block that follows `block` in its chain.
 uint64_t* HeapBlockNext(const uint64_t* block);
