@@ -32,6 +32,7 @@
 #include "generation.h"
 #include "globals.h"
 #include "loader_input.h"
+#include "loader_lookahead.h"
 #include "names.h"
 #include "trace.h"
 
@@ -602,6 +603,12 @@ DelayedRelship* newDelayed(const char* sourceName, const char* targetName, const
   return d;
 }
 
+// The bucket a queued relationship's end will be looked up in, or -1 when
+// the end is known already.
+int delayedBucket(const char* name, const EntityRecord* known) {
+  return known || !name ? -1 : NamePrefetch::bucketOf(name, std::strlen(name));
+}
+
 void dropDelayedQueue() {
   vdsLoader.delayed = nullptr;
   vdsDelayedReleaseNewerThan(nullptr);
@@ -759,8 +766,10 @@ void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipP
   char lineText[72];
   char* line;
   size_t length, consumed;
+  NameLookAhead lookAhead;
   while (reader.next(&line, &length, &consumed)) {
     ++load.lineNumber;
+    lookAhead.step(reader);
     // Carriage returns of CR LF line ends are not part of the line.
     size_t textLength = length;
     while (textLength > 0 && line[textLength - 1] == '\r') line[--textLength] = '\0';
@@ -795,10 +804,20 @@ void vdsResolveRelships() {
 
   DelayedRelship* d = vdsLoader.delayed;
   vdsLoader.delayed = nullptr;
+  // The lookups of the relationships a few places down the queue are started
+  // early (loader_lookahead.h); `ahead` is the next one to start.
+  NamePrefetch stages;
+  DelayedRelship* ahead = d;
+  auto pushAhead = [&] {
+    stages.push(delayedBucket(ahead->sourceName, ahead->source), delayedBucket(ahead->targetName, ahead->target));
+    ahead = ahead->next;
+  };
+  for (int n = 0; n < NamePrefetch::kDistance && ahead; ++n) pushAhead();
   while (d) {
     // The records newer than this one are done with.
     vdsDelayedReleaseNewerThan(d);
     DelayedRelship* next = d->next;
+    if (ahead) pushAhead();
     vtiLogAppend("Resolving relship record %" PRIxPTR " for rel %" PRIxPTR " from %" PRIxPTR " to %" PRIxPTR
                  " (dot=%" PRIxPTR ", ref=%" PRIxPTR ", ref2=%" PRIxPTR ")\n",
                  uintptr_t(d), uintptr_t(d->type), uintptr_t(d->source), uintptr_t(d->target), uintptr_t(d->section),

@@ -27,6 +27,7 @@ bool LineReader::fill() {
   if (start > 0) {
     std::memmove(buf.data(), buf.data() + start, end - start);
     end -= start;
+    discarded += start;
     start = 0;
   }
   if (end + kReadBlock + 1 > buf.size()) buf.resize(std::max(buf.size() * 2, end + kReadBlock + 1));

@@ -74,6 +74,7 @@ struct LineReader {
   std::vector<char> buf;  // data, plus room for one terminating NUL
   size_t start = 0;       // first unread byte
   size_t end = 0;         // bytes of data in the buffer
+  uint64_t discarded = 0; // file bytes dropped from the buffer's front: buf[0]'s offset in the file
   bool eof = false;
 
   // The next line, NUL-terminated in place without its line feed;

@@ -16,15 +16,21 @@
 
 namespace {
 
-uint32_t hashWord(const char* name) {
+// The hash of the bytes up to the first one that `atEnd` accepts.
+template <typename AtEnd>
+uint32_t hashUntil(const char* name, AtEnd atEnd) {
   uint32_t h = 0;
   uint32_t a = 63689;
-  for (const char* p = name; *p; ++p) {
+  for (const char* p = name; !atEnd(p); ++p) {
     int32_t c = static_cast<int8_t>(*p);
     h = h * a + static_cast<uint32_t>(c);
     a *= 378551u;
   }
   return h;
+}
+
+uint32_t hashWord(const char* name) {
+  return hashUntil(name, [](const char* p) { return *p == '\0'; });
 }
 
 int bucketOf(uint32_t h) {
@@ -42,6 +48,11 @@ uint16_t guardOf(uint32_t h) {
 }  // namespace
 
 int vdsHashName(const char* name) { return bucketOf(hashWord(name)); }
+
+int vdsHashNameBytes(const char* name, size_t length) {
+  const char* end = name + length;
+  return bucketOf(hashUntil(name, [end](const char* p) { return p == end; }));
+}
 
 char* vdsInternName(const char* name, bool create, int* bucket, uint16_t* guard) {
   uint32_t h = hashWord(name);

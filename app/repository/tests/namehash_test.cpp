@@ -30,6 +30,9 @@ TEST(NameHash, BucketNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(vdsHashName(c.name), c.bucket);
+    // The same bytes given by their length, followed by other bytes.
+    std::string followed = std::string(c.name) + "/tail";
+    EXPECT_EQ(vdsHashNameBytes(followed.data(), std::strlen(c.name)), c.bucket);
   }
   EXPECT_NE(vdsHashName("Contains"), vdsHashName("contains"));
 }
