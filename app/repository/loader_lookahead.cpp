@@ -57,31 +57,24 @@ int NamePrefetch::bucketOf(const char* name, size_t length) {
   return vdsHashNameBytes(name, length);
 }
 
-// Stage 1 for the new item: its buckets. Stage 2 for the one before: the
-// records the buckets hold, read now that the buckets are near. Stage 3 for
-// the one before that: the records' names, first attribute cells and the
+// Stage 1 for the new item: its buckets. Stage 2, kGap items later: the
+// records the buckets hold, read now that the buckets are near. Stage 3,
+// kGap items later again: the records' names, first attribute cells and the
 // next records of their chains.
 void NamePrefetch::push(int bucketA, int bucketB) {
   newest_ = (newest_ + 1) % kDistance;
   buckets_[newest_][0] = bucketA;
   buckets_[newest_][1] = bucketB;
-  for (int age = 0; age < kDistance; ++age) {
-    for (int b : buckets_[(newest_ + kDistance - age) % kDistance]) {
-      if (b < 0) continue;
-      if (age == 0) {
-        __builtin_prefetch(&NameHash[b]);
-        continue;
-      }
-      const EntityRecord* r = NameHash[b];
-      if (!r) continue;
-      if (age == 1) {
-        hintRecord(r);
-      } else {
-        __builtin_prefetch(r->name);
-        __builtin_prefetch(reinterpret_cast<const void*>(r->attributes));
-        if (r->hashNext) hintRecord(r->hashNext);
-      }
-    }
+  for (int b : buckets_[newest_])
+    if (b >= 0) __builtin_prefetch(&NameHash[b]);
+  for (int b : buckets_[(newest_ + kDistance - kGap) % kDistance])
+    if (const EntityRecord* r = b >= 0 ? NameHash[b] : nullptr) hintRecord(r);
+  for (int b : buckets_[(newest_ + kDistance - 2 * kGap) % kDistance]) {
+    const EntityRecord* r = b >= 0 ? NameHash[b] : nullptr;
+    if (!r) continue;
+    __builtin_prefetch(r->name);
+    __builtin_prefetch(reinterpret_cast<const void*>(r->attributes));
+    if (r->hashNext) hintRecord(r->hashNext);
   }
 }
 

@@ -6,7 +6,7 @@
 // but the lines do not: while line i is processed, the names of the next
 // lines are already in the reader's buffer. So each step scans one line
 // further ahead, hashes the names in it, and asks for the memory its lookup
-// will need in three stages a line apart: the bucket, then the record the
+// will need in three stages a few lines apart: the bucket, then the record the
 // bucket holds, then the record's name and its first attribute cell. Nothing
 // is changed and nothing is kept but bucket numbers: a name whose lookup turns
 // out to read other memory (a path resolved elsewhere, a longer chain) costs a
@@ -23,7 +23,10 @@
 // relationship), one item at a time.
 class NamePrefetch {
  public:
-  static constexpr int kDistance = 3;  // items pushed ahead of the one in hand
+  // Items between two stages of one item: one line was too close for the
+  // record to arrive before its fields were read.
+  static constexpr int kGap = 2;
+  static constexpr int kDistance = 2 * kGap + 1;  // items pushed ahead of the one in hand
   // The bucket of a name's last path component, -1 when there is nothing to
   // look up (a one-character reference to the cursor's entities).
   static int bucketOf(const char* name, size_t length);
@@ -31,7 +34,7 @@ class NamePrefetch {
   void push(int bucketA, int bucketB);
 
  private:
-  int buckets_[kDistance][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+  int buckets_[kDistance][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
   unsigned newest_ = 0;
 };
 
