@@ -20,21 +20,30 @@ struct Span {
   size_t n;
 };
 
-// The k-th token (1 = the one after the line's first letter) of [p, end).
-Span tokenOf(const char* p, const char* end, int k) {
+constexpr int kTokens = 3;
+
+bool endsToken(char c) { return c == ' ' || c == '\r' || c == '\0'; }
+
+// The first kTokens tokens after the line's first letter, of [p, end) where
+// end is the line's line feed; missing ones have a NULL p.
+void tokensOf(const char* p, const char* end, Span (&tokens)[kTokens]) {
   ++p;
-  for (int i = 1;; ++i) {
-    while (p < end && vdsClassOf(*p) == CharClass::Blank) ++p;
-    if (p >= end || vdsClassOf(*p) == CharClass::End) return {nullptr, 0};
+  for (Span& t : tokens) {
+    while (p < end && *p == ' ') ++p;
+    if (p >= end || *p == '\r' || *p == '\0') {
+      t = {nullptr, 0};
+      continue;
+    }
     const char* start = p;
     if (*p == '"') {
       start = ++p;
-      while (p < end && *p != '"' && vdsClassOf(*p) != CharClass::End) ++p;
+      while (p < end && *p != '"' && *p != '\r' && *p != '\0') ++p;
+      t = {start, size_t(p - start)};
+      if (p < end && *p == '"') ++p;
     } else {
-      while (p < end && (vdsClassOf(*p) == CharClass::Ordinary || vdsClassOf(*p) == CharClass::Quote)) ++p;
+      while (p < end && !endsToken(*p)) ++p;
+      t = {start, size_t(p - start)};
     }
-    if (i == k) return {start, size_t(p - start)};
-    if (p < end && *p == '"') ++p;
   }
 }
 
@@ -53,7 +62,8 @@ int NamePrefetch::bucketOf(const char* name, size_t length) {
     name += skip;
     length -= skip;
   }
-  if (length == 0 || (length == 1 && std::strchr("^|.@", name[0]))) return -1;
+  if (length == 0) return -1;
+  if (length == 1 && (name[0] == '^' || name[0] == '|' || name[0] == '.' || name[0] == '@')) return -1;
   return vdsHashNameBytes(name, length);
 }
 
@@ -96,15 +106,18 @@ bool NameLookAhead::scanLine(const LineReader& reader) {
   scanned_ += uint64_t(lf - from) + 1;
   newest_ = (newest_ + 1) % NamePrefetch::kDistance;
   ends_[newest_] = scanned_;
+  Span tokens[kTokens];
   switch (from[0]) {
     case 'L':
-      stages_.push(bucketOfToken(tokenOf(from, lf, 2)), bucketOfToken(tokenOf(from, lf, 3)));
+      tokensOf(from, lf, tokens);
+      stages_.push(bucketOfToken(tokens[1]), bucketOfToken(tokens[2]));
       break;
     case 'M':
     case 'G':
     case 'C':
     case 'I':
-      stages_.push(bucketOfToken(tokenOf(from, lf, 2)), -1);
+      tokensOf(from, lf, tokens);
+      stages_.push(bucketOfToken(tokens[1]), -1);
       break;
     default:
       stages_.push(-1, -1);
