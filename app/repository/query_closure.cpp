@@ -53,7 +53,12 @@ struct Closure {
   // cache misses overlap; the records of targets already met are not read.
   void prefetchTargets(const ElistNode* cell) const {
     for (int n = 0; cell && n < 8; ++n, cell = cell->next)
-      if (visits.get(cell->entity) == Visit::NotSeen) __builtin_prefetch(cell->entity);
+      if (visits.get(cell->entity) == Visit::NotSeen) {
+        // A record spans two cache lines, and its attributes word lies in
+        // the second for three records in four.
+        __builtin_prefetch(cell->entity);
+        __builtin_prefetch(&cell->entity->attributes);
+      }
   }
 
   // A step to t. What a record is, and whether it passes through, is tested
