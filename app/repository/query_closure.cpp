@@ -61,6 +61,25 @@ struct Closure {
       }
   }
 
+  // When the walk pops a frame it goes on with the frame below, whose
+  // cells it met long ago and which may have left the cache since. Frames a
+  // few levels further down are asked for early: the next cell of the frame
+  // eight levels down, and for the one four levels down the cell after its
+  // cursor and the record its cursor names, when not met yet.
+  void prefetchBelow() const {
+    size_t n = qry.expansions.count;
+    if (n > 8) __builtin_prefetch(qry.expansions.items[n - 9].cursor);
+    if (n > 4) {
+      const ElistNode* cell = qry.expansions.items[n - 5].cursor;
+      if (!cell) return;
+      __builtin_prefetch(cell->next);
+      if (visits.get(cell->entity) == Visit::NotSeen) {
+        __builtin_prefetch(cell->entity);
+        __builtin_prefetch(&cell->entity->attributes);
+      }
+    }
+  }
+
   // A step to t. What a record is, and whether it passes through, is tested
   // at its first meeting only; a start is tested again when it is reached.
   void step(EntityRecord* t) {
@@ -84,6 +103,7 @@ struct Closure {
       if (!f.cursor) {
         if (!f.rtype) {
           qry.expansions.pop();
+          prefetchBelow();
         } else {
           EntityRecord* R = f.rtype->entity;
           f.rtype = f.rtype->next;
