@@ -218,11 +218,12 @@ Next scan_identifier(Scan& s) {
     return scan_literal(s, after, after == '"' && r->text[n - 1] == 'R');
   }
 
-  defn* d = st_get_defn(r->text, DK_KEYWORD);
+  const StName name = st_find_name(r->text);
+  defn* d = st_get_defn_of(name, DK_KEYWORD);
   if ((!d || d->kind != DK_MACRO) && !s.no_expand && ExpansionStack.first) {
     // A macro met again inside its own expansion: the lookup passes over
     // it; replace reports it and declines.
-    defn* macro = st_get_macro(r->text, 0);
+    defn* macro = st_get_macro_of(name, 0);
     if (macro && (macro->body->flags & MB_DISABLED)) replace(macro, RM_SCANNER);
   }
   if (d && d->kind == DK_MACRO) {
