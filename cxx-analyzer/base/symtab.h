@@ -304,6 +304,9 @@ struct StName {
   defn* first;  // the name's newest record (find), or null
 };
 StName st_find_name(const char* name);
+// The same, for a reader that hashed the name as it read it: `step_hash` is
+// the djb2 value before its reduction (st_hash_step, file_chains.h).
+StName st_find_name_hashed(const char* name, uint32_t step_hash);
 defn* st_get_defn_of(const StName& name, int kind);  // st_get_defn
 defn* st_get_macro_of(const StName& name, int any);  // st_get_macro
 

@@ -16,6 +16,7 @@
 // one name share a scope: it finds the oldest.
 #include <cstring>
 
+#include "file_chains.h"
 #include "pool.h"
 #include "symtab.h"
 #include "symtab_internal.h"
@@ -279,6 +280,11 @@ defn* lookup_found(const StName& found, int kind, scope* sc, int flags) {
 
 StName st_find_name(const char* name) {
   const int i = st_hash(name);
+  return StName{name, i, find(st_table.chains[i], name)};
+}
+
+StName st_find_name_hashed(const char* name, uint32_t step_hash) {
+  const int i = static_cast<int>(st_hash_reduce(step_hash, ST_HASH_SIZE));
   return StName{name, i, find(st_table.chains[i], name)};
 }
 
