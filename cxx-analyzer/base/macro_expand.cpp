@@ -34,6 +34,7 @@
 
 PoolList ExpansionStack = {nullptr, nullptr};
 int32_t expansion_depth = 0;
+int32_t mx_done_expansions = 0;
 
 namespace {
 
@@ -344,13 +345,14 @@ void mark_expansion_done() {
   for (auto it = stack_entries.rbegin(); it != stack_entries.rend(); ++it) {
     if (it->done) continue;
     it->done = true;
+    ++mx_done_expansions;
     if (it->body) it->body->flags |= MB_USED_UP;
     break;
   }
   --expansion_depth;
 }
 
-void EnableMacros() {
+void enable_used_up_macros() {
   while (!stack_entries.empty() && stack_entries.back().done) {
     MacroBody* body = stack_entries.back().body;
     if (body) body->flags &= static_cast<uint8_t>(~(MB_DISABLED | MB_USED_UP));
@@ -358,6 +360,7 @@ void EnableMacros() {
       trace_line("EnableMacros: macro=%s", expansion_macro(ExpansionStack.first)->name);
     lst_unlink_after(&ExpansionStack, &ExpansionStack);
     stack_entries.pop_back();
+    --mx_done_expansions;
   }
 }
 
@@ -373,6 +376,7 @@ defn* expansion_macro(const PoolNode* node) { return node ? node->value.as<defn>
 void reset_expansions() {
   ExpansionStack = PoolList{nullptr, nullptr};
   stack_entries.clear();
+  mx_done_expansions = 0;
   expansion_depth = 0;
   call_nesting.reset();
   have_call_name_pos = false;

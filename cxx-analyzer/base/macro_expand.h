@@ -69,8 +69,15 @@ char* trim_blanks(char* text);
 void push_expansion(defn* def, char* text);
 // The reader has used up an expansion text.
 void mark_expansion_done();
-// Enables the macros whose expansion texts have been used up.
-void EnableMacros();
+// Enables the macros whose expansion texts have been used up. Readers call
+// it before nearly every character, and nearly always nothing is used up:
+// the count of expansions marked done and not yet popped answers that
+// without a call.
+extern int32_t mx_done_expansions;
+void enable_used_up_macros();
+inline void EnableMacros() {
+  if (mx_done_expansions != 0) enable_used_up_macros();
+}
 // The macro whose expansion contains the current one (second-newest entry),
 // or null.
 defn* enclosing_macro();

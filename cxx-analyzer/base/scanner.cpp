@@ -20,6 +20,7 @@
 
 #include "diag.h"
 #include "directives.h"
+#include "file_chains.h"
 #include "file_track.h"
 #include "input.h"
 #include "lexer_hooks.h"
@@ -101,6 +102,7 @@ struct Scan {
   // name did (unless a marker says otherwise).
   uint64_t name_source;  // serial of the source the name was read from
   SourcePos name_pos;
+  uint32_t name_hash = 0;  // read_identifier: the hash of the text read (st_hash_step)
 };
 
 Next done(Scan& s, int code) {
@@ -155,6 +157,9 @@ int read_identifier(Scan& s) {
   TokenRecord* r = s.r;
   int len = 1;
   int after = -1;
+  // The name is hashed as it is read: its lookups need the hash, and reading
+  // it again for that was several percent of a compilation.
+  uint32_t hash = st_hash_step(st_hash_seed, r->text[0]);
   for (;;) {
     if (!(LanguageFlags & LF_KR) && at_end_of_inserted_text()) {
       // An identifier ends with the text it came from (except under -kr):
@@ -164,7 +169,10 @@ int read_identifier(Scan& s) {
     }
     int c = next_char();
     if (is_ident_char(c)) {
-      if (len < token_text_max) r->text[len++] = static_cast<char>(c);
+      if (len < token_text_max) {
+        r->text[len++] = static_cast<char>(c);
+        hash = st_hash_step(hash, static_cast<char>(c));
+      }
       continue;
     }
     if (c == '\\') {
@@ -186,6 +194,7 @@ int read_identifier(Scan& s) {
     break;
   }
   r->text[len] = 0;
+  s.name_hash = hash;
   if (after >= 0 && !((after == '\'' || after == '"') && lx_literal_prefix(r->text))) put_back(after);
   return after;
 }
@@ -218,11 +227,12 @@ Next scan_identifier(Scan& s) {
     return scan_literal(s, after, after == '"' && r->text[n - 1] == 'R');
   }
 
-  defn* d = st_get_defn(r->text, DK_KEYWORD);
+  const StName name = st_find_name_hashed(r->text, s.name_hash);
+  defn* d = st_get_defn_of(name, DK_KEYWORD);
   if ((!d || d->kind != DK_MACRO) && !s.no_expand && ExpansionStack.first) {
     // A macro met again inside its own expansion: the lookup passes over
     // it; replace reports it and declines.
-    defn* macro = st_get_macro(r->text, 0);
+    defn* macro = st_get_macro_of(name, 0);
     if (macro && (macro->body->flags & MB_DISABLED)) replace(macro, RM_SCANNER);
   }
   if (d && d->kind == DK_MACRO) {

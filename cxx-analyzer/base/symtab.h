@@ -294,6 +294,22 @@ defn* st_get_next_defn(defn* d);
 defn* st_get_flagged_defn(const char* name);
 defn* st_get_macro(const char* name, int any);
 
+// One name's place in the table, found once: the scanner asks about an
+// identifier twice (its definition, then whether it is a macro met again
+// inside its own expansion), and hashing the name and walking its chain
+// were a good part of each question. Valid until the next record enters.
+struct StName {
+  const char* text;
+  int hash;     // st_hash(text)
+  defn* first;  // the name's newest record (find), or null
+};
+StName st_find_name(const char* name);
+// The same, for a reader that hashed the name as it read it: `step_hash` is
+// the djb2 value before its reduction (st_hash_step, file_chains.h).
+StName st_find_name_hashed(const char* name, uint32_t step_hash);
+defn* st_get_defn_of(const StName& name, int kind);  // st_get_defn
+defn* st_get_macro_of(const StName& name, int any);  // st_get_macro
+
 // Keywords (keywords.cpp).
 defn* st_add_keyword(const char* name, int token, uint32_t dialects);
 void init_keywords();

@@ -16,6 +16,7 @@
 // one name share a scope: it finds the oldest.
 #include <cstring>
 
+#include "file_chains.h"
 #include "pool.h"
 #include "symtab.h"
 #include "symtab_internal.h"
@@ -258,9 +259,12 @@ static defn* lookup_levels(defn* first, int kind, scope* sc, int flags) {
   return nullptr;
 }
 
-defn* lookup(const char* name, int kind, scope* sc, int flags) {
-  int i = st_hash(name);
-  defn* first = find(st_table.chains[i], name);
+namespace {
+
+defn* lookup_found(const StName& found, int kind, scope* sc, int flags) {
+  const char* name = found.text;
+  const int i = found.hash;
+  defn* first = found.first;
   if (!first) {
     if (st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP))
       trace_line("lookup(9):%s,%s -> not found", name, st_kind_name(kind));
@@ -270,6 +274,22 @@ defn* lookup(const char* name, int kind, scope* sc, int flags) {
     return lookupA(sc, kind, first->name, flags, st_table.globals[i]);
   if (!sc) return nullptr;
   return lookup_levels(first, kind, sc, flags);
+}
+
+}  // namespace
+
+StName st_find_name(const char* name) {
+  const int i = st_hash(name);
+  return StName{name, i, find(st_table.chains[i], name)};
+}
+
+StName st_find_name_hashed(const char* name, uint32_t step_hash) {
+  const int i = static_cast<int>(st_hash_reduce(step_hash, ST_HASH_SIZE));
+  return StName{name, i, find(st_table.chains[i], name)};
+}
+
+defn* lookup(const char* name, int kind, scope* sc, int flags) {
+  return lookup_found(st_find_name(name), kind, sc, flags);
 }
 
 defn* lookupA(scope* sc, int kind, const char* iname, int flags, GlobalNode* globals) {
@@ -330,6 +350,10 @@ defn* st_get_defn(const char* name, int kind) {
   return lookup(name, kind, st_table.current, ST_BASES | ST_ENCLOSING);
 }
 
+defn* st_get_defn_of(const StName& name, int kind) {
+  return lookup_found(name, kind, st_table.current, ST_BASES | ST_ENCLOSING);
+}
+
 defn* st_get_defn_in_scope(const char* name, scope* sc, int kind, int bases) {
   return lookup(name, kind, sc, bases ? ST_BASES : 0);
 }
@@ -344,8 +368,7 @@ defn* st_get_next_defn(defn* d) {
 // The records of one name in its chain, newest first, at most
 // ST_SCAN_STEPS chain steps; `accept` picks the answer.
 template <typename Accept>
-static defn* scan_name(const char* name, Accept accept) {
-  defn* first = find(st_table.chains[st_hash(name)], name);
+static defn* scan_name(defn* first, Accept accept) {
   if (!first) return nullptr;
   int steps = 0;
   for (defn* r = first; r && steps < ST_SCAN_STEPS; r = r->hashnext, ++steps)
@@ -354,9 +377,11 @@ static defn* scan_name(const char* name, Accept accept) {
 }
 
 defn* st_get_flagged_defn(const char* name) {
-  return scan_name(name, [](const defn* r) { return (r->flags & DF_TEMPLATE) != 0; });
+  return scan_name(st_find_name(name).first, [](const defn* r) { return (r->flags & DF_TEMPLATE) != 0; });
 }
 
-defn* st_get_macro(const char* name, int any) {
-  return scan_name(name, [any](const defn* r) { return r->kind == DK_MACRO && (any || r->body); });
+defn* st_get_macro_of(const StName& name, int any) {
+  return scan_name(name.first, [any](const defn* r) { return r->kind == DK_MACRO && (any || r->body); });
 }
+
+defn* st_get_macro(const char* name, int any) { return st_get_macro_of(st_find_name(name), any); }

@@ -317,10 +317,14 @@ defn* best_global_operator(const char* op, int counts, int* best, Score score) {
 // ---------------------------------------------------------------------------
 // Tables.
 
+// The first two characters of `a` and `b` are equal (strncmp(a, b, 2) == 0,
+// without the call: every binary operator asks about a dozen entries).
+static bool same_two_chars(const char* a, const char* b) { return a[0] == b[0] && (a[0] == 0 || a[1] == b[1]); }
+
 int sem_operator_class(const char* op) {
   if (!op) return -1;
   for (const OperatorEntry& e : kOperators)
-    if (std::strncmp(op, e.text, 2) == 0) return e.op_class;
+    if (same_two_chars(op, e.text)) return e.op_class;
   return -1;
 }
 

@@ -18,7 +18,9 @@ constexpr int kMaxSteps = 99;
 
 unsigned long hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
-// The records a walk has passed; a record met twice ends the walk.
+// The records a walk has passed; a record met twice ends the walk. Only
+// the first `count_` slots are ever read, so the array is not cleared: the
+// walks are many and short, and clearing it cost more than they did.
 class Passed {
  public:
   bool seen(const void* record) {
@@ -29,7 +31,7 @@ class Passed {
   }
 
  private:
-  const void* records_[kMaxSteps * 2] = {};
+  const void* records_[kMaxSteps * 2];
   int count_ = 0;
 };
 

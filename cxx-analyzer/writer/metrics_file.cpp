@@ -122,16 +122,22 @@ void clear_counts() {
 void halstead_of(const char* name) {
   if (!writing()) return;
   file_line();
+  // The counts between definitions (no name) are written only under
+  // maintenance bit 20; every external declaration of every header ends
+  // with them, so they are not counted for nothing.
+  if (!name && !maint_bit(20)) return;
   long op_count = 0, distinct_ops = 0;
   for (int code : kOperatorTokens) {
-    op_count += count_of(code);
-    if (count_of(code) != 0) distinct_ops++;
+    const int32_t count = count_of(code);
+    op_count += count;
+    if (count != 0) distinct_ops++;
   }
   if (op_count <= 0) return;
   long operand_count = 0, distinct_operands = 0;
   for (int code : kTypeKeywordTokens) {
-    operand_count += count_of(code);
-    if (count_of(code) != 0) distinct_operands++;
+    const int32_t count = count_of(code);
+    operand_count += count;
+    if (count != 0) distinct_operands++;
   }
   for (int code : kOperandTokens) operand_count += count_of(code);
   // Every literal counts as an operand of its own; a definition once.

@@ -2,6 +2,7 @@
 // then prints its one form; nothing else in the writer prints a record.
 #include "vdb_records.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "writer_state.h"
@@ -70,12 +71,34 @@ bool put_file_line(char kind, const char* path) {
   return true;
 }
 
+// Whether any of the eight bytes of `word` is a double quote or a control
+// character. Names are checked before every record (paths and qualified
+// names, often a hundred characters), and the check byte by byte was 6% of
+// a compilation. The classic tests: a byte below n sets its high bit in
+// (x - n*0x01..01) & ~x; an equal byte is a zero byte of x ^ c*0x01..01.
+// A borrow may flag a byte above a real hit, never a word without one.
+bool word_has_bad_name_byte(uint64_t x) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  constexpr uint64_t highs = 0x8080808080808080ull;
+  const auto below = [&](uint64_t v, uint64_t n) { return (v - n * ones) & ~v & highs; };
+  return (below(x, 0x20) | below(x ^ ('"' * ones), 1) | below(x ^ (0x7f * ones), 1)) != 0;
+}
+
 }  // namespace
 
 bool vdb_name_ok(const char* name) {
   if (name == nullptr || *name == '\0') return false;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++)
-    if (*p == '"' || is_control(*p)) return false;
+  const size_t length = std::strlen(name);
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, name + i, sizeof word);
+    if (word_has_bad_name_byte(word)) return false;
+  }
+  for (; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c == '"' || is_control(c)) return false;
+  }
   return true;
 }
 

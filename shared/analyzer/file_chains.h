@@ -20,6 +20,13 @@
 // h = -2^31 gives 2^31 rather than a negative index.
 uint32_t st_hash_index(const char* name, uint32_t slots);
 
+// The same hash in steps, for a reader that sees a name's characters one by
+// one and so need not read it again: st_hash_reduce(st_hash_step(...
+// st_hash_step(st_hash_seed, c0) ..., cn), slots) == st_hash_index(name, slots).
+constexpr uint32_t st_hash_seed = 5381;
+inline uint32_t st_hash_step(uint32_t h, char c) { return h * 33 + static_cast<uint32_t>(static_cast<signed char>(c)); }
+uint32_t st_hash_reduce(uint32_t h, uint32_t slots);
+
 template <class Record, uint32_t Slots>
 struct FileChains {
   Record* chains[Slots];

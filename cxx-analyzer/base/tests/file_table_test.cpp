@@ -32,6 +32,14 @@ TEST(FileTable, HashValues) {
   for (const Case& c : cases) EXPECT_EQ(st_file_hash(c.name), c.slot) << c.name;
   EXPECT_EQ(st_hash_index("abc", 100019), 49217u);
   EXPECT_EQ(st_hash_index("ewmjsta", 100019), 75718u);
+  // The hash taken a character at a time, as the scanner reads a name,
+  // gives the same slots.
+  for (const Case& c : cases) {
+    uint32_t h = st_hash_seed;
+    for (const char* p = c.name; *p; ++p) h = st_hash_step(h, *p);
+    EXPECT_EQ(st_hash_reduce(h, 100019), st_hash_index(c.name, 100019)) << c.name;
+    EXPECT_EQ(st_hash_reduce(h, 20011), st_hash_index(c.name, 20011)) << c.name;
+  }
 }
 
 TEST(FileTable, AddFindsOrMakesOneRecordPerName) {

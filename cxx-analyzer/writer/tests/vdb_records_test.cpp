@@ -94,6 +94,29 @@ TEST(VdbRecords, NamesThatWouldBreakALineAreNeverWritten) {
   EXPECT_EQ(written([] { EXPECT_FALSE(vdb_attr_text('G', "f(int)\nGf injected")); }), "");
 }
 
+// The check reads eight bytes at a time: every byte that breaks a line is
+// found at every place in a word and in the tail, and every other byte
+// (blanks, the printable range, the bytes of UTF-8) passes, also beside a
+// byte whose test borrows from its neighbour.
+TEST(VdbRecords, NameCheckFindsABadByteAtEveryPlace) {
+  const unsigned char bad[] = {'"', 0x01, 0x09, 0x0a, 0x0d, 0x1f, 0x7f};
+  const unsigned char good[] = {0x20, 0x21, 0x23, 0x7e, 0x80, 0x9f, 0xa0, 0xc3, 0xff};
+  for (size_t length = 1; length <= 19; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      for (unsigned char b : bad) {
+        std::string name(length, 'a');
+        name[at] = static_cast<char>(b);
+        EXPECT_FALSE(vdb_name_ok(name.c_str())) << "byte " << int{b} << " at " << at << " of " << length;
+      }
+      for (unsigned char g : good) {
+        std::string name(length, static_cast<char>(0x80));
+        name[at] = static_cast<char>(g);
+        EXPECT_TRUE(vdb_name_ok(name.c_str())) << "byte " << int{g} << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 TEST(VdbRecords, NothingIsWrittenWithoutAStream) {
   gen.vdb = nullptr;
   EXPECT_FALSE(vdb_entity('G', 'f', "main"));
