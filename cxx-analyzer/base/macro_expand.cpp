@@ -614,6 +614,20 @@ void collect_line_end(Collector& k) {
   k.marker();
 }
 
+// After a backslash read among the arguments: when a line end (or CR and a
+// line end) follows, both are consumed and true is returned; otherwise
+// nothing is consumed.
+bool splices_line() {
+  int n = next_char();
+  if (n == '\n') return true;
+  if (n == '\r' && *_ipp == '\n') {
+    next_char();
+    return true;
+  }
+  if (n != LX_EOI) unget_char();
+  return false;
+}
+
 }  // namespace
 
 char** getactuals(defn* def, int expand, int end_mode, int mode) {
@@ -701,6 +715,17 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
       }
       lx_newline();
       collect_line_end(k);
+      continue;
+    }
+    if (c == '\\' && splices_line()) {
+      // A line splice joins the two lines before any token is seen: what
+      // follows belongs to the same argument (`x_##b` with `b` on the next
+      // line pastes `x_y`), so the backslash is no character of it. The line
+      // end keeps the count and the marker the positions, as for a line end;
+      // the next line is no directive line.
+      lx_newline();
+      k.put('\n');
+      k.marker();
       continue;
     }
     if (c == '\'' || c == '"') {

@@ -135,6 +135,16 @@ bool member_cases(const Inputs& in, Decision* out) {
   return false;
 }
 
+// A name after a tag name or after the comma between declarators, in a
+// struct or class body, is the member being declared even when it is also an
+// enumerator: `enum E b : 2;` declares the bit-field b (binutils' bfdlink.h),
+// where taking b for the enumerator lost that member and every one after it.
+bool member_declarator(int previous) {
+  if (previous != tok::IDENTIFIER && previous != ',') return false;
+  const scope* here = st_current_scope();
+  return here && here->container && here->container->kind == DK_TAG;
+}
+
 Decision tag_cases(const Inputs& in) {
   const int lt = lx_lookup_typename;
   const int p = in.previous;
@@ -211,7 +221,7 @@ Decision other_cases(const Inputs& in) {
   if (cpp() && typedef_name && has(n, 6))
     return names_aggregate ? Decision{tok::CLASS_NAME, 80, d} : Decision{tok::IDENTIFIER, 81, d};
   if ((lt == 5 || lt == 0) && n == ':' && !has(p, 23)) {
-    if (range_for() || in_stack("CASE", 0, 5) || (k == DK_ENUMMEMB && !has(p, 2)))
+    if (range_for() || in_stack("CASE", 0, 5) || (k == DK_ENUMMEMB && !has(p, 2) && !member_declarator(p)))
       return {tok::IDENTIFIER, 91, d};
     return {tok::IDENTIFIER_MBR, 90, d};
   }

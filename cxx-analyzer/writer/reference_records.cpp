@@ -310,10 +310,13 @@ void gen_fptr_return(defn* function, defn* result, SourcePos pos) {
   if (!opt_funcs || !function || !result || !writing_at(pos)) return;
   typedecl* predefined = gen_hooks.predefined_function_type ? gen_hooks.predefined_function_type() : nullptr;
   if (predefined && result->typeof == predefined) return;
-  // The returned value held in an untracked local: no entity to link to.
-  if (fptr_end(result).empty()) return;
   gen_reopen();
+  // The function's return entity is written even when the returned value is
+  // held in an untracked local: calls through the returned pointer
+  // (`(*get (t)) (x)`) link to it.
   vdb_entity('C', 'p', "^/return");
+  // The local has no entity to link to.
+  if (fptr_end(result).empty()) return;
   gen_link_at('c', "@", gen_defname(result), false, function, pos);
 }
 

@@ -53,4 +53,19 @@ TEST(RealCode, ExpansionLargerThanAPoolChunk) {
   EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
 }
 
+// A line splice among a macro call's arguments joins the lines before any
+// token is seen (binutils' elf32-arc.c pastes `complain_overflow_##OVERFLOW`
+// with the argument on the next line): the name is pasted whole, with a CR
+// before the line end too, and the tokens after it keep their own lines.
+TEST(RealCode, LineSpliceInsideMacroArguments) {
+  std::string out = run_in(kFixtures + "splice_in_arguments",
+                           std::string(VELMOR_TOKDUMP_BIN) + " main.c");
+  for (const char* expected :
+       {"main.c:3:4 258 IDENTIFIER x_y <P", "main.c:6:2 258 IDENTIFIER v <Q",
+        "main.c:7:4 258 IDENTIFIER after", "main.c:8:4 258 IDENTIFIER x_z <P",
+        "main.c:9:8 258 IDENTIFIER last"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  EXPECT_EQ(out.find("IDENTIFIER x_ "), std::string::npos) << out;
+}
+
 }  // namespace
