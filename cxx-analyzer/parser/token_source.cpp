@@ -46,7 +46,11 @@ int final_or_override(int code) {
   if (maint_bit(2) || maint_bit(8))
     trace_line("decide on FINAL/OVERRIDE previous=%d next=%d parse stack=%d,%d", lx_previous, next,
                SymbolInStack(nullptr, 0, 0), SymbolInStack(nullptr, 1, 0));
-  if ((lx_previous == ')' && !SymbolInStack("type_name", 1, 1)) || next == '{' ||
+  // After a class key and its name ("class X final : public B"), also when
+  // the name is already a class (declared by a friend declaration).
+  const bool class_head = next == ':' && (lx_preprevious == tok::TKN_CLASS || lx_preprevious == tok::STRUCT ||
+                                          lx_preprevious == tok::UNION);
+  if ((lx_previous == ')' && !SymbolInStack("type_name", 1, 1)) || next == '{' || class_head ||
       (token_has_property(next, 26) && !token_has_property(lx_previous, 29)))
     return code;
   // A name now: the keyword's own record is no definition of it.

@@ -190,6 +190,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "dependent_member_less_than.cpp",
       "typename_braced_in_member_init.cpp",
       "out_of_class_member_parameters.cpp",
+      "final_class_after_friend.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
