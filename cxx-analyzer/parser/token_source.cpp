@@ -281,6 +281,10 @@ int yylex() {
   }
 
   if (code != 0) end_guard_after_endif(lx_token);
+  // A member function template's name lets only the token right after it
+  // open an argument list ("x.f<T>()"); after a call "x.f(a)" a later '<'
+  // ("n < size") is less-than again.
+  if (lx_lookup_typename == 6 && code != '<') lx_lookup_typename = 1;
   if (maint_bit(2) || maint_bit(8)) trace_token(lx_token);
   LookAheadCount = -1;
   lx_scope = nullptr;

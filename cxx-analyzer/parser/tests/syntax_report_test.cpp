@@ -191,6 +191,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "typename_braced_in_member_init.cpp",
       "out_of_class_member_parameters.cpp",
       "final_class_after_friend.cpp",
+      "member_template_call_then_less.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
