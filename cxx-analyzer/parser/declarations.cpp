@@ -488,7 +488,10 @@ defn* sem_insert_typedef(int mode, const char* name, defn* def, SourcePos pos1, 
 
 void sem_using_decl(defn* def, const char* name, SourcePos pos) {
   if (!def || def->kind == DK_TYPEDEF || def->kind == DK_TAG) {
-    sem_insert_typedef(2, name, def, pos, pos);
+    // The new name has no record of its own: uses of it name the entity
+    // it brings in, as a using-declaration of functions does below.
+    defn* t = sem_insert_typedef(2, name, def, pos, pos);
+    if (t && def && def->text) t->text = def->text;
     return;
   }
   if (def->kind != DK_FUNCTION && def->kind != DK_FUNCDECL) return;

@@ -8,6 +8,7 @@
 #include "option_words.h"
 #include "parser.h"
 #include "symtab.h"
+#include "token_layer.h"
 #include "token_queue.h"
 #include "writer.h"
 
@@ -28,6 +29,13 @@ void close_function_head() {
 }
 
 void set_pos(symrec* r, SourcePos pos) { st_set_pos(r, pos.file, pos.line, pos.column); }
+
+// In a class body the token layer reads past "using name = type;" to the
+// next member before the alias is declared: the uses of the name it read
+// were no type names then.
+void reclassify_alias_uses(const char* name) {
+  if (name && *name) reclassify_queued_name(name);
+}
 
 }  // namespace
 
@@ -130,6 +138,7 @@ void yy_alias_of_type(YYSTYPE* out, const YYSTYPE& name, const YYSTYPE& type_nam
   declarator.decl.pos = n.pos;
   declarator.decl.pos2 = semicolon.tok.pos;
   defn* d = sem_build_defn(&ds, &declarator.decl, DC_DECLARATION);
+  reclassify_alias_uses(n.text);
   yy_fresh(out);
   out->tok.def = d;
   out->tok.expansion = yy_merge_expansion(n.expansion, ds.expansion);
@@ -153,6 +162,7 @@ void yy_alias_of_identifier(YYSTYPE* out, const YYSTYPE& name, const YYSTYPE& id
   }
   set_pos(d, n.pos);
   qcm_addop(d);
+  reclassify_alias_uses(n.text);
   yy_fresh(out);
   out->tok.def = d;
   out->tok.expansion = yy_merge_expansion(n.expansion, r.expansion);

@@ -165,6 +165,14 @@ int after_basic_type() {
 }  // namespace
 
 int lx_paren_rule(const PreviousToken& previous) {
+  // The parameters of a member function defined outside its class: a name
+  // the symbol table does not find under a template head (a class
+  // template's member typedef) is looked for in the class that qualifies
+  // the function's name, not in the class whose head was read last.
+  if (lx_lookup_typename == 2 && cpp() && template_depth > 0 && is_function(previous.def) && previous.def->declin &&
+      previous.def->declin->kind == DK_TAG && previous.def->declin != sem_cur_class) {
+    if (scope* members = member_scope_of(previous.def->declin)) sem_cur_class_scope = members;
+  }
   if (lx_lookup_typename == 2 && cpp() && lx_previous != '[' && lx_previous != ']' &&
       !(is_function(previous.def) && previous.class_def)) {
     if (int code = after_declarator_name()) return code;

@@ -46,7 +46,11 @@ int final_or_override(int code) {
   if (maint_bit(2) || maint_bit(8))
     trace_line("decide on FINAL/OVERRIDE previous=%d next=%d parse stack=%d,%d", lx_previous, next,
                SymbolInStack(nullptr, 0, 0), SymbolInStack(nullptr, 1, 0));
-  if ((lx_previous == ')' && !SymbolInStack("type_name", 1, 1)) || next == '{' ||
+  // After a class key and its name ("class X final : public B"), also when
+  // the name is already a class (declared by a friend declaration).
+  const bool class_head = next == ':' && (lx_preprevious == tok::TKN_CLASS || lx_preprevious == tok::STRUCT ||
+                                          lx_preprevious == tok::UNION);
+  if ((lx_previous == ')' && !SymbolInStack("type_name", 1, 1)) || next == '{' || class_head ||
       (token_has_property(next, 26) && !token_has_property(lx_previous, 29)))
     return code;
   // A name now: the keyword's own record is no definition of it.
@@ -277,6 +281,10 @@ int yylex() {
   }
 
   if (code != 0) end_guard_after_endif(lx_token);
+  // A member function template's name lets only the token right after it
+  // open an argument list ("x.f<T>()"); after a call "x.f(a)" a later '<'
+  // ("n < size") is less-than again.
+  if (lx_lookup_typename == 6 && code != '<') lx_lookup_typename = 1;
   if (maint_bit(2) || maint_bit(8)) trace_token(lx_token);
   LookAheadCount = -1;
   lx_scope = nullptr;

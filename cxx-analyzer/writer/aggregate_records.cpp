@@ -161,8 +161,13 @@ char* gen_begin_aggr(defn* tag, int kind, const char* path) {
   } else {
     size_t slash = w.rfind('/');
     std::string last = slash == std::string::npos ? w : w.substr(slash + 1);
+    // A class local to a function body in a namespace stands in the
+    // function's block, which no path through the namespace reaches: like
+    // one at file level it is named by its unique name alone.
+    bool local_in_namespace = !outside_bodies() && path && *path && std::strcmp(path, gen_namespace_path()) == 0;
     if (gen_is_cpp() || anon)
-      newpath = !path || !*path || isNestedAggrOtherFile(tag) ? "/" + last : std::string(path) + "/" + last;
+      newpath = !path || !*path || local_in_namespace || isNestedAggrOtherFile(tag) ? "/" + last
+                                                                                    : std::string(path) + "/" + last;
     else
       newpath = (outside_bodies() ? "/" : "^/") + last;
   }

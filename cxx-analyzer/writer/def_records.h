@@ -82,8 +82,9 @@ void gen_fnptrparams(symrec* type, const char* parent_path, const char* name);
 // 1 for a typedef or enumeration tag declared inside a body without -locals:
 // it has no record, so types name what it stands for instead.
 int gen_is_unwritten_local(const symrec* def);
-// A type parameter of a template that no record names (a function
-// template's): links to it would name no entity, so none is written.
+// A type or non-type parameter of a template that no record names (a
+// function template's, or a class template's before its block opens):
+// links to it would name no entity, so none is written.
 int gen_is_unwritten_template_param(const symrec* type);
 // The same with the links' source given: the entity written for the
 // definition, which is not always parent path + "/" + name (a typedef's

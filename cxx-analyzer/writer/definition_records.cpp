@@ -432,9 +432,25 @@ int gen_is_unwritten_local(const symrec* def) {
 
 int gen_is_unwritten_template_param(const symrec* type) {
   symrec* r = const_cast<symrec*>(type);
+  // The parser stands in for "T::value_type" and its kin, T a type
+  // parameter, with tags of one scope that only the parameter owns: no
+  // record is ever written for them.
+  if (r && r->kind == DK_TAG) {
+    const scope* in = static_cast<const defn*>(r)->defin;
+    const defn* owner = in ? in->container : nullptr;
+    if (owner && owner->kind == DK_TAG && (owner->flags & TAG_TEMPLATE_PARAM)) return 1;
+  }
   if (r && r->kind == DK_TYPEDEF) {
     typedecl* t = st_as_typedecl(static_cast<defn*>(r)->typeof);
     if (t && t->kind == DK_RENAME) r = t->typeof;
+  }
+  // A non-type parameter is a member of the parameter scope; its record
+  // is written in the class template's block, so a use before the block
+  // (a partial specialization's arguments, a function template's
+  // declarator) finds it unwritten.
+  if (r && r->kind == DK_STRUCTMEMB) {
+    const defn* m = static_cast<const defn*>(r);
+    return (m->flags & VAR_TEMPLATE_PARAM) && !m->text ? 1 : 0;
   }
   defn* d = r && r->kind == DK_TAG ? st_as_defn(r) : nullptr;
   return d && (d->flags & TAG_TEMPLATE_PARAM) && !d->text ? 1 : 0;

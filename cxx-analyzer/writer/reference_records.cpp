@@ -235,6 +235,11 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
 
 namespace {
 
+bool returns_function_pointer(defn* function) {
+  typedecl* type = gen_functype_of(function);
+  return type && gen_is_fptr_type(st_as_typedecl(type->typeof));
+}
+
 // The callee and mode of one call expression that is not a conditional.
 void expr_call(expdesc* e, defn* caller) {
   if (e->kind < ED_MODIFY && e->kind != ED_CONST_INDEX && e->def) {
@@ -258,10 +263,16 @@ void expr_call(expdesc* e, defn* caller) {
   if (e->kind == ED_CALL && !is_function(n->def)) return;
   typedecl* type = gen_typeof_no_ref(n->def);
   int mode = 0;
-  if (type && type->kind == DK_ARRAY)
+  if (type && type->kind == DK_ARRAY) {
     mode = 1;
-  else if (is_function(n->def) && parent->kind == ED_CALL)
+  } else if (is_function(n->def) && parent->kind == ED_CALL) {
+    // Only a returned function pointer has an entity ("/f/return", which
+    // the definition's return of a callable writes). A returned object
+    // called as a functor ("less<T>()(a, b)", "declval<F>()()") names
+    // nothing.
+    if (!returns_function_pointer(n->def)) return;
     mode = 2;
+  }
   gen_call(n->def, caller, mode, n->pos);
 }
 

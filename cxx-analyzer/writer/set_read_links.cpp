@@ -54,7 +54,7 @@ int gen_varref(defn* var, int mode, SourcePos pos) {
   if (name.empty()) return 0;
   std::string source = gen_link_source(nullptr);
   std::string target;
-  if (!gen_HasEntity(var)) return 0;
+  if (!gen_HasEntity(var) || gen_is_unwritten_template_param(var)) return 0;
   if (gen_IsGlobalVar(var)) {
     if ((!opt_undefs && var->name && var->name[0] == '_') || gen_IsSysDef(var)) return 0;
     target = name;

@@ -118,6 +118,9 @@ std::string build_type(symrec* type, const char* parent_name, const char* parent
       break;
   }
   if (type->kind < DK_STRUCT) return gen_kind_name(type->kind);
+  // A type parameter's type met without its tag ("auto n = v * 2", v of
+  // type T): its members are the parser's stand-ins, which have no record.
+  if (type->kind == DK_TEMPLTYPE) return "";
   // An aggregate met as a type of its own: written where it is used, with
   // its members inline.
   auto* t = static_cast<typedecl*>(type);

@@ -189,6 +189,10 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "attributes_in_parameters.cpp",
       "dependent_member_less_than.cpp",
       "typename_braced_in_member_init.cpp",
+      "out_of_class_member_parameters.cpp",
+      "final_class_after_friend.cpp",
+      "member_template_call_then_less.cpp",
+      "member_alias_then_use.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)

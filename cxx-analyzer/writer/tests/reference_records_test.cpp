@@ -262,9 +262,12 @@ TEST_F(ReferenceRecords, FindingTheCallee) {
   gen_expr_calls(name_of(f, 5, 3), nullptr);
   // table[2](): an array element.
   gen_expr_calls(expr(ED_SUBSCRIPT, at(6, 3), name_of(table, 6, 3), constant(2)), nullptr);
-  // f()(): the value a function returns.
-  gen_expr_calls(expr(ED_CALL, at(7, 3), name_of(f, 7, 3)), nullptr);
-  EXPECT_EQ(out(), "If f\nSG f()\nLc main @ 5.3\nLc main table 6.3\nIf f\nLc main \"/f/return\" 7.3\n");
+  // g()(): the function pointer a function returns; f()() calls an int,
+  // a value with no entity (a functor object's case).
+  defn* g = def(DK_FUNCTION, "g", functype(pointer(functype(base(DK_VOID), {})), {}), at(31, 4));
+  gen_expr_calls(expr(ED_CALL, at(7, 3), name_of(g, 7, 3)), nullptr);
+  gen_expr_calls(expr(ED_CALL, at(7, 9), name_of(f, 7, 9)), nullptr);
+  EXPECT_EQ(out(), "If f\nSG f()\nLc main @ 5.3\nLc main table 6.3\nIf g\nSG g()\nLc main \"/g/return\" 7.3\n");
   // A conditional: both branches; nested a hundred thousand deep.
   expdesc* chain = name_of(f, 8, 1);
   for (int i = 0; i < 100000; i++) chain = expr(ED_CONDITIONAL, at(8, 1), name_of(f, 8, 1), chain);
