@@ -88,9 +88,11 @@ void gen_init(int separate, const char* dbdir, int phase) {
   // not a reopen was pending: otherwise the next file's section would open
   // inside it.
   if (gen.vdb && !gen.secclosed) {
-    vdb_block_close();
+    vdb_section_close();
     gen.secclosed = 1;
   }
+  gen.replay_files.clear();
+  gen.replay_unopened = false;
   // A database file left open by the previous phase is finished here, so
   // that nothing of it is lost.
   if (gen.sepfile) close_streams();
@@ -114,6 +116,7 @@ void gen_init(int separate, const char* dbdir, int phase) {
   // Trace bit 22 collects the whole run in one numbered output file.
   if (maint_bit(22)) gen.sepfile = 0;
   if (gen_hooks.reset_compilation_lists) gen_hooks.reset_compilation_lists();
+  vdb_filter_switch();
 }
 
 void gen_final(filedef* file) {
@@ -133,11 +136,14 @@ void gen_final(filedef* file) {
     }
   } else if (gen.vdb && !gen.secclosed) {
     // Also a section that delayed bodies reopened after the file's end.
-    vdb_block_close();
+    vdb_section_close();
     gen.reopen = 0;
     gen.samefile = 0;
     gen.secclosed = 1;
   }
+  gen.replay_files.clear();
+  gen.replay_unopened = false;
+  vdb_filter_switch();
   st_walk_files(CBFileFinal);
   gen_flow_end(1);
   gen_metrics_close();

@@ -40,7 +40,7 @@ const char* name_of(const filedef* file) { return file ? file->name : "-"; }
 unsigned long stream_code(FILE* stream) { return stream && stream == glbOutFile ? 2 : address(stream); }
 
 void close_section() {
-  vdb_block_close();
+  vdb_section_close();
   gen.secclosed = 1;
 }
 
@@ -86,6 +86,16 @@ void write_file_entry(filedef* file, const std::string& directory, char type, FI
 // body links to must exist.
 bool inside_a_body() { return gen_in_function() || gen_block_depth() != 0 || gen_in_enum_body(); }
 
+// A file written before, entered again outside any body: what this reading
+// writes goes through the filter of reread_filter.cpp. The flow and metrics
+// files take nothing of it (a function written before would stand there
+// twice).
+void read_again(filedef* file) {
+  gen.replay_files.push_back(file);
+  gen_flow_end(0);
+  gen_metrics_close();
+}
+
 // ---- single stream ----
 
 void first_section(filedef* file, char type, filedef* dir, const std::string& directory) {
@@ -125,10 +135,12 @@ void single_stream_file(filedef* file, char type, filedef* dir, const std::strin
       pending_section(file);
       break;
     default:
-      // Written before: only line by line (-msrc), or for a function body
-      // or an aggregate body that is parsed right now.
+      // Written before: line by line (-msrc), or for a function body or an
+      // aggregate body that is parsed right now; otherwise only what the
+      // re-reading adds.
       if (!opt_msrc && !inside_a_body()) {
-        stop_writing();
+        read_again(file);
+        pending_section(file);
         break;
       }
       if (opt_msrc) gen_mergelines(file);
@@ -191,7 +203,12 @@ void separate_file(filedef* file, char type, const std::string& directory) {
         gen_mergelines(file);
         gen_flow_end(0);
         gen_metrics_close();
-      } else if (inside_a_body() && file->dbname) {
+      } else if (file->dbname && !inside_a_body()) {
+        // The database is opened by the first line the re-reading writes.
+        read_again(file);
+        gen.curfile = file;
+        gen.replay_unopened = true;
+      } else if (file->dbname) {
         append_to_database(file, file->dbname);
         gen_flow_end(0);
         gen_metrics_close();
@@ -205,14 +222,28 @@ void separate_file(filedef* file, char type, const std::string& directory) {
 }  // namespace
 
 void gen_reopen() {
+  // A file read again opens its section only for a line it writes.
+  if (!gen.replay) gen_reopen_now();
+}
+
+void gen_reopen_now() {
+  if (gen.replay_unopened) {
+    gen.replay_unopened = false;
+    filedef* file = gen.curfile;
+    append_to_database(file, file->dbname);
+    if (!gen.curfile) gen.vdb = nullptr;
+    return;
+  }
   if (!gen.reopen) return;
   if (gen.vdb && gen.secopen && gen.curfile && !gen.secclosed) close_section();
   gen.vdb = glbOutFile;
   if (gen.curfile) {
     vdb_file_block(gen.curfile->name);
     gen.secclosed = 0;
-    gen_flow_file(gen.curfile, 1);
-    gen_metrics_file(gen.curfile, 1);
+    if (!gen.replay) {
+      gen_flow_file(gen.curfile, 1);
+      gen_metrics_file(gen.curfile, 1);
+    }
   }
   gen.reopen = 0;
 }
@@ -241,6 +272,7 @@ void gen_file(filedef* file, char type) {
     else
       single_stream_file(file, type, dir, directory);
   }
+  vdb_filter_switch();
   if (tracing()) trace_line("<gen_file: curFile=%lx, vdbfile=%lx", address(gen.curfile), stream_code(gen.vdb));
 }
 
@@ -255,6 +287,14 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
     if (gen.main_file_ended) return;
     gen.main_file_ended = true;
   }
+  // A re-reading that wrote nothing new never opened its section or its
+  // database: the input leaves it as it leaves a file not written.
+  bool unopened = gen.replay && (gen.reopen || gen.replay_unopened);
+  if (!gen.replay_files.empty() && gen.replay_files.back() == gen.curfile) {
+    gen.replay_files.pop_back();
+    gen.replay_unopened = false;
+  }
+  if (unopened) gen.curfile = nullptr;
   if (filedef* file = gen.curfile) {
     if (complete && file->state < kFileIncluded && gen.vdb) {
       gen_reopen();
@@ -273,6 +313,7 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
     } else if (gen.vdb == gen.vdbprev) {
       // Back in the file that holds the includer's stream: nothing to switch.
       if (complete && lines > 0) glbStatistics.lines_processed += lines;
+      vdb_filter_switch();
       return;
     } else {
       FILE* back = gen.vdbprev;
@@ -291,6 +332,9 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
   if (!gen.vdb) {
     gen.curfile = nullptr;
   } else {
+    // Single stream: back in the file whose section is still open; it
+    // simply continues.
+    if (unopened && next && next == gen.secopen) gen.reopen = 0;
     if (!gen.reopen && next) {
       gen_flow_file(next, 2);
       if (gen.sepfile) gen_metrics_file(next, 1);
@@ -298,6 +342,7 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
     // A file that is not written never becomes current by returning to it.
     gen.curfile = next && next->combo != kComboSystemHeader ? next : nullptr;
   }
+  vdb_filter_switch();
   if (complete && lines > 0) glbStatistics.lines_processed += lines;
 }
 
@@ -316,6 +361,17 @@ bool includes_an_open_includer(const filedef* file, int complete) {
   return gen.sepfile && !complete && file->state == kFileOpen && file != gen.curfile;
 }
 
+// In the same way, a file read again after it was written (its database is
+// loaded where its first reading put it) may include a file written for the
+// first time since, whose database is loaded later.
+bool completed_after_current(const filedef* file) {
+  if (!gen.sepfile || !gen.replay) return false;
+  auto current = gen.completion_order.find(gen.curfile);
+  auto included = gen.completion_order.find(file);
+  return current != gen.completion_order.end() &&
+         (included == gen.completion_order.end() || included->second > current->second);
+}
+
 }  // namespace
 
 void gen_include(filedef* file, int complete, int line) {
@@ -325,7 +381,7 @@ void gen_include(filedef* file, int complete, int line) {
   if (!file) return;
   if (gen.curfile && !gen_linefilter(gen.curfile, line) && !gen_IsSysFile(file, file->name)) {
     gen_reopen();
-    if (!includes_an_open_includer(file, complete)) vdb_xref_file(file->name);
+    if (!includes_an_open_includer(file, complete) && !completed_after_current(file)) vdb_xref_file(file->name);
     vdb_include_link(file->name, line - 1);
   }
   if (!complete) return;
@@ -339,6 +395,7 @@ void gen_include(filedef* file, int complete, int line) {
       gen.standard_list.push_back(file);
     }
   }
+  if (gen.sepfile) gen.completion_order.emplace(file, gen.completion_order.size());
   file->state = kFileIncluded;
 }
 
@@ -365,7 +422,9 @@ void gen_includer_entry(const char* path) {
   write_file_entry(file, directory, kind, gen.vdb);
 }
 
-void gen_append_file(filedef* file) {
+namespace {
+
+void append_file(filedef* file) {
   if (gen.reopen && file && file == gen.secopen) {
     // The file's section is still open: it simply continues.
     gen.curfile = file;
@@ -416,6 +475,13 @@ void gen_append_file(filedef* file) {
   }
   gen.samefile = 0;
   gen.reopen = 0;
+}
+
+}  // namespace
+
+void gen_append_file(filedef* file) {
+  append_file(file);
+  vdb_filter_switch();
 }
 
 void gen_error_close() {

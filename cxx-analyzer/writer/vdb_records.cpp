@@ -11,14 +11,16 @@ namespace {
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-// Records go into the stream's buffer without a lock per call and without a
-// format to parse: the writer prints several records for every source line,
-// and printf-style calls were a fifth of a compilation. The analyzer has one
-// thread; write errors still reach the stream's error flag, which the close
-// checks.
-void put_char(FILE* out, char c) { putc_unlocked(c, out); }
-void put_text(FILE* out, const char* text) { fputs_unlocked(text, out); }
-void put_number(FILE* out, long long value) {
+// A record is built in one line buffer and handed whole to vdb_emit, which
+// decides whether it is written (a header read again writes only what its
+// earlier readings did not) and writes it with one call: the writer prints
+// several records for every source line, and printf-style calls were a
+// fifth of a compilation.
+std::string line_buf;
+
+void put_char(char c) { line_buf.push_back(c); }
+void put_text(const char* text) { line_buf.append(text); }
+void put_number(long long value) {
   char digits[24];
   char* end = digits + sizeof digits;
   char* p = end;
@@ -30,32 +32,41 @@ void put_number(FILE* out, long long value) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) *--p = '-';
-  fwrite_unlocked(p, 1, static_cast<size_t>(end - p), out);
+  line_buf.append(p, static_cast<size_t>(end - p));
 }
 // A record's opening letters: the record kind, a type letter, a blank.
-void put_head(FILE* out, char record, char type) {
-  put_char(out, record);
-  put_char(out, type);
-  put_char(out, ' ');
+void put_head(char record, char type) {
+  line_buf.clear();
+  put_char(record);
+  put_char(type);
+  put_char(' ');
+}
+void start(char kind) {
+  line_buf.clear();
+  put_char(kind);
+}
+void finish(VdbLine kind) {
+  put_char('\n');
+  vdb_emit(kind, line_buf);
 }
 
 // The name operand: in double quotes when asked for or when it holds a blank.
-void put_name(FILE* out, const char* name, VdbQuote quote) {
+void put_name(const char* name, VdbQuote quote) {
   if (quote == VdbQuote::always || std::strchr(name, ' ') != nullptr) {
-    put_char(out, '"');
-    put_text(out, name);
-    put_char(out, '"');
+    put_char('"');
+    put_text(name);
+    put_char('"');
   } else {
-    put_text(out, name);
+    put_text(name);
   }
 }
 
-void put_pos(FILE* out, const VdbPos& pos) {
-  put_char(out, ' ');
-  put_number(out, pos.line);
+void put_pos(const VdbPos& pos) {
+  put_char(' ');
+  put_number(pos.line);
   if (pos.column >= 0) {
-    put_char(out, '.');
-    put_number(out, pos.column);
+    put_char('.');
+    put_number(pos.column);
   }
 }
 
@@ -63,11 +74,11 @@ void put_pos(FILE* out, const VdbPos& pos) {
 // root name. The name is the rest of the line, blanks and all, so it is never
 // quoted: the reader takes such a line's text as it stands, and a quoted name
 // would name no entity.
-bool put_file_line(char kind, const char* path) {
+bool put_file_line(char kind, const char* path, VdbLine line) {
   if (!gen.vdb || !vdb_name_ok(path)) return false;
-  put_char(gen.vdb, kind);
-  put_text(gen.vdb, vdb_root_name(path).c_str());
-  put_char(gen.vdb, '\n');
+  start(kind);
+  put_text(vdb_root_name(path).c_str());
+  finish(line);
   return true;
 }
 
@@ -82,6 +93,12 @@ bool word_has_bad_name_byte(uint64_t x) {
   constexpr uint64_t highs = 0x8080808080808080ull;
   const auto below = [&](uint64_t v, uint64_t n) { return (v - n * ones) & ~v & highs; };
   return (below(x, 0x20) | below(x ^ ('"' * ones), 1) | below(x ^ (0x7f * ones), 1)) != 0;
+}
+
+void put_fixed(const char* text, VdbLine kind) {
+  if (!gen.vdb) return;
+  line_buf.assign(text);
+  vdb_emit(kind, line_buf);
 }
 
 }  // namespace
@@ -111,9 +128,9 @@ std::string vdb_root_name(const char* path) {
 
 bool vdb_entity(char record, char type, const char* name, VdbQuote quote) {
   if (!gen.vdb || !vdb_name_ok(name)) return false;
-  put_head(gen.vdb, record, type);
-  put_name(gen.vdb, name, quote);
-  put_char(gen.vdb, '\n');
+  put_head(record, type);
+  put_name(name, quote);
+  finish(VdbLine::entity);
   return true;
 }
 
@@ -121,88 +138,85 @@ bool vdb_entity2(char record, char type, const char* name, const char* shown, Vd
                  VdbQuote shown_quote) {
   if (!shown || !*shown) return vdb_entity(record, type, name, quote);
   if (!gen.vdb || !vdb_name_ok(name) || !vdb_name_ok(shown)) return false;
-  put_head(gen.vdb, record, type);
-  put_name(gen.vdb, name, quote);
-  put_char(gen.vdb, ' ');
-  put_name(gen.vdb, shown, shown_quote);
-  put_char(gen.vdb, '\n');
+  put_head(record, type);
+  put_name(name, quote);
+  put_char(' ');
+  put_name(shown, shown_quote);
+  finish(VdbLine::entity);
   return true;
 }
 
 bool vdb_select(const char* name) {
   if (!gen.vdb || !vdb_name_ok(name)) return false;
-  put_char(gen.vdb, 'E');
-  put_name(gen.vdb, name, VdbQuote::as_needed);
-  put_char(gen.vdb, '\n');
+  start('E');
+  put_name(name, VdbQuote::as_needed);
+  finish(VdbLine::entity);
   return true;
 }
 
-void vdb_container() {
-  if (gen.vdb) put_text(gen.vdb, "^\n");
-}
+void vdb_container() { put_fixed("^\n", VdbLine::dependent); }
 
 bool vdb_block_open(const char* name) {
   if (!gen.vdb || !vdb_name_ok(name)) return false;
-  put_char(gen.vdb, '{');
-  put_name(gen.vdb, name, VdbQuote::as_needed);
-  put_char(gen.vdb, '\n');
+  start('{');
+  put_name(name, VdbQuote::as_needed);
+  // "{@" and "{^" name the previous entity.
+  finish(std::strcmp(name, "@") == 0 || std::strcmp(name, "^") == 0 ? VdbLine::dependent_block
+                                                                    : VdbLine::block_open);
   return true;
 }
 
-void vdb_block_close() {
-  if (gen.vdb) put_text(gen.vdb, "}\n");
-}
+void vdb_block_close() { put_fixed("}\n", VdbLine::block_close); }
 
-void vdb_last_section() {
-  if (gen.vdb) put_text(gen.vdb, "|\n");
-}
+void vdb_section_close() { put_fixed("}\n", VdbLine::section); }
+
+void vdb_last_section() { put_fixed("|\n", VdbLine::section); }
 
 bool vdb_file_block(const char* path) {
-  if (!put_file_line('{', path)) return false;
+  if (!put_file_line('{', path, VdbLine::section)) return false;
   vdb_last_section();
   return true;
 }
 
 bool vdb_file_section(const char* path) {
-  if (!put_file_line('<', path)) return false;
+  if (!put_file_line('<', path, VdbLine::section)) return false;
   vdb_last_section();
   return true;
 }
 
-bool vdb_xref_file(const char* path) { return put_file_line('X', path); }
+bool vdb_xref_file(const char* path) { return put_file_line('X', path, VdbLine::plain); }
 
 void vdb_stream_title(FILE* stream, const char* name) { std::fprintf(stream, "<%s\n", name); }
 
 void vdb_error_close() {
-  if (!gen.vdb) return;
-  put_text(gen.vdb, "# error close next\n");
+  put_fixed("# error close next\n", VdbLine::plain);
   vdb_block_close();
 }
 
 void vdb_attr(char letter, long long value) {
   if (!gen.vdb) return;
-  put_head(gen.vdb, 'S', letter);
-  put_number(gen.vdb, value);
-  put_char(gen.vdb, '\n');
+  put_head('S', letter);
+  put_number(value);
+  finish(VdbLine::dependent);
 }
 
 void vdb_attr_list(char letter, const long long* values, int count) {
   if (!gen.vdb) return;
-  put_char(gen.vdb, 'S');
-  put_char(gen.vdb, letter);
+  start('S');
+  put_char(letter);
   for (int i = 0; i < count; i++) {
-    put_char(gen.vdb, ' ');
-    put_number(gen.vdb, values[i]);
+    put_char(' ');
+    put_number(values[i]);
   }
-  put_char(gen.vdb, '\n');
+  finish(VdbLine::dependent);
 }
 
 void vdb_attr_pos(char letter, VdbPos pos) {
   if (!gen.vdb) return;
-  put_char(gen.vdb, 'S');
-  put_char(gen.vdb, letter);
-  put_pos(gen.vdb, pos);
-  put_char(gen.vdb, '\n');
+  start('S');
+  put_char(letter);
+  put_pos(pos);
+  finish(VdbLine::dependent);
 }
 
 bool vdb_attr_text(char letter, const char* text) {
@@ -211,30 +225,31 @@ bool vdb_attr_text(char letter, const char* text) {
   if (!gen.vdb || text == nullptr) return false;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++)
     if (is_control(*p)) return false;
-  put_head(gen.vdb, 'S', letter);
-  put_text(gen.vdb, text);
-  put_char(gen.vdb, '\n');
+  put_head('S', letter);
+  put_text(text);
+  finish(VdbLine::dependent);
   return true;
 }
 
 bool vdb_link(char type, const char* source, VdbQuote source_quote, const char* target, VdbQuote target_quote,
               const VdbPos* pos) {
   if (!gen.vdb || !vdb_name_ok(source) || !vdb_name_ok(target)) return false;
-  put_head(gen.vdb, 'L', type);
-  put_name(gen.vdb, source, source_quote);
-  put_char(gen.vdb, ' ');
-  put_name(gen.vdb, target, target_quote);
-  if (pos) put_pos(gen.vdb, *pos);
-  put_char(gen.vdb, '\n');
+  put_head('L', type);
+  put_name(source, source_quote);
+  put_char(' ');
+  put_name(target, target_quote);
+  if (pos) put_pos(*pos);
+  // "@" as an end is the previous entity.
+  finish(std::strcmp(source, "@") == 0 || std::strcmp(target, "@") == 0 ? VdbLine::dependent : VdbLine::plain);
   return true;
 }
 
 bool vdb_mlink(char type, const char* target, VdbQuote quote, const VdbPos* pos) {
   if (!gen.vdb || !vdb_name_ok(target)) return false;
-  put_head(gen.vdb, 'M', type);
-  put_name(gen.vdb, target, quote);
-  if (pos) put_pos(gen.vdb, *pos);
-  put_char(gen.vdb, '\n');
+  put_head('M', type);
+  put_name(target, quote);
+  if (pos) put_pos(*pos);
+  finish(VdbLine::dependent);
   return true;
 }
 

@@ -26,6 +26,23 @@ struct VdbPos {
 
 enum class VdbQuote { as_needed, always };
 
+// What a line is to the reader, for the filter of a header read again
+// (reread_filter.cpp): a section line or a section's "}"; an entity record
+// or selection (it sets the previous entity); a line that uses the previous
+// entity; any other self-contained line; a block that names its entity, or
+// the previous entity; a block's "}".
+enum class VdbLine { section, entity, dependent, plain, block_open, dependent_block, block_close };
+
+// Writes one whole line (with its line feed) to gen.vdb, unless the current
+// file is being read again and wrote the same line before; see
+// reread_filter.cpp.
+void vdb_emit(VdbLine kind, const std::string& line);
+// Starts the filter afresh after the input changed files: the current file
+// is read again when it is the innermost file entered while written before.
+void vdb_filter_switch();
+// Forgets every line remembered (a new run).
+void vdb_filter_reset();
+
 // Whether a text can be written as a name operand: not empty, and free of
 // double quotes and control characters.
 bool vdb_name_ok(const char* name);
@@ -52,6 +69,8 @@ void vdb_container();
 bool vdb_block_open(const char* name);
 // "}": closes the innermost block.
 void vdb_block_close();
+// "}": closes a file's section in the single stream.
+void vdb_section_close();
 // The vertical bar on a line of its own: the innermost block becomes the last
 // section.
 void vdb_last_section();

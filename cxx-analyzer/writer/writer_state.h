@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,15 @@ struct VdbWriterState {
   // sepfile: {database's file, open includer} pairs whose includer entry the
   // database already holds (gen_includer_entry)
   std::vector<std::pair<const filedef*, const filedef*>> includer_entries;
+  // Files written before and entered again outside any body, innermost
+  // last; the innermost is being read again while it is the current file
+  // (`replay`): only lines its earlier readings did not write are written.
+  std::vector<filedef*> replay_files;
+  bool replay = false;
+  bool replay_unopened = false;  // sepfile: the re-read file's database is not open yet
+  // sepfile: the order in which files' includes first completed in this run,
+  // which is the order their databases are loaded in
+  std::unordered_map<const filedef*, uint64_t> completion_order;
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
   // The use table: within one file in order of line and column.
@@ -159,3 +169,6 @@ void gen_mergelines(filedef* file);
 // ---- sections ----
 // The reopen step: opens the current file's section when a reopen is pending.
 void gen_reopen();
+// The reopen step even while a file is read again: the filter performs it
+// before the first line the re-reading writes.
+void gen_reopen_now();

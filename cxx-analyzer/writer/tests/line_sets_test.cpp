@@ -4,6 +4,7 @@
 #include "option_words.h"
 #include "writer.h"
 #include "writer_hooks.h"
+#include "vdb_records.h"
 #include "writer_state.h"
 
 namespace {
@@ -12,6 +13,7 @@ class LineSets : public ::testing::Test {
  protected:
   void SetUp() override {
     gen = VdbWriterState{};
+    vdb_filter_reset();
     gen_hooks = WriterHooks{};
     opt_msrc = 1;
     file = filedef{};

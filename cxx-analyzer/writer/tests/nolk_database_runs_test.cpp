@@ -385,3 +385,31 @@ TEST(NolkDatabaseRuns, DatabaseWriteFailureKeepsThePreviousRun) {
 }
 
 }  // namespace
+
+// A header without include guard read three times under other macros: the
+// second reading defines a macro, a typedef and two declarations the first
+// did not, and the source uses them; the third adds nothing. Each reading
+// writes only what no earlier one wrote, in both output forms, so every
+// definition stands once and the third reading leaves no section behind.
+TEST(NolkDatabaseRuns, HeaderReadAgainWritesOnlyWhatIsNew) {
+  RunScratch scratch("reread");
+  scratch.make_dir("db");
+  scratch.make_dir("out");
+  RunResult separate = run_velmor_nolk(scratch, {"-genvdb../db", "main.c"});
+  ASSERT_EQ(separate.status, 0) << separate.out << separate.err;
+  RunResult single = run_velmor_nolk(scratch, {"-o../out/main.vdb", "main.c"});
+  ASSERT_EQ(single.status, 0) << single.out << single.err;
+  std::string listing = database_listing(scratch, "db");
+  std::string stream = scratch.normalize(scratch.read("out/main.vdb"));
+
+  EXPECT_EQ(listing + "== single stream\n" + stream,
+            runs_golden("reread", listing + "== single stream\n" + stream));
+  for (const std::string* db : {&listing, &stream}) {
+    for (const char* once : {"Gm |/ONLY_SECOND@4 ", "Gt ./#only_second_t ", "Iv alpha_count\n", "Iv beta_count\n",
+                             "Iv alpha_key\n", "Iv beta_key\n"})
+      EXPECT_EQ(count_of(*db, once), 1u) << once << "\n" << *db;
+    EXPECT_EQ(count_of(*db, "{"), count_of(*db, "}")) << *db;
+  }
+  // The header's section opens for its first two readings only.
+  EXPECT_EQ(count_of(stream, "{/#root$ROOT/src/list.h\n"), 2u) << stream;
+}

@@ -14,6 +14,7 @@
 #include "streams.h"
 #include "writer.h"
 #include "writer_hooks.h"
+#include "vdb_records.h"
 #include "writer_state.h"
 
 const char* const kTestHeaderLine = "# VDB File test header";
@@ -98,6 +99,7 @@ void WriterTest::SetUp() {
   message_path = dir + "/messages.txt";
 
   gen = VdbWriterState{};
+  vdb_filter_reset();
   gen_hooks = WriterHooks{};
   opt_msrc = 0;
   opt_msrcf = nullptr;

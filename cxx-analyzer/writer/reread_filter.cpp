@@ -1,0 +1,242 @@
+// A header read again after it was written: what the re-reading writes.
+//
+// A file whose include completed is not written again (its records are in
+// the database already), except for what it adds to a body open in its
+// includer. But a header without an include guard may define other things
+// each time it is read: the kernel's trace/define_trace.h defines its macros
+// only under CREATE_TRACE_POINTS, linux/cgroup_subsys.h expands its list
+// under another SUBSYS macro each time, gcc's stddef.h defines another part
+// under each __need_* macro. Its includers' records name those definitions,
+// so dropping the re-reading loses them and the database cannot load.
+//
+// So every line written for a file is remembered, as a 64-bit hash of the
+// line and its context, and a re-reading writes only the lines not written
+// for that file before: nothing is dropped and nothing written twice. The
+// context makes a line depending on the previous entity ("Sl 12", "M" links,
+// "{@") differ under another entity, and a line inside a block differ from
+// the same line in another block. A line left out that a later new line
+// needs (the entity record a new attribute belongs to, the blocks a new line
+// stands in) is written just before it; a block none of whose lines is new
+// leaves nothing, not even its "}". An entity the file wrote before gets no
+// further attributes or links from a re-reading (a definition read again is
+// an instance of itself at the same place), only blocks that are new. Lines new to a re-reading join the
+// file's lines when the input leaves it, so that they count once for a
+// later re-reading, and twice when the re-reading itself wrote them twice.
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "vdb_records.h"
+#include "writer_state.h"
+
+namespace {
+
+// An open-addressing set of nonzero 64-bit keys.
+class LineKeys {
+ public:
+  bool contains(uint64_t key) const {
+    if (slots_.empty()) return false;
+    for (size_t i = key & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == key) return true;
+      if (slots_[i] == 0) return false;
+    }
+  }
+  void insert(uint64_t key) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    size_t i = key & (slots_.size() - 1);
+    while (slots_[i] != 0 && slots_[i] != key) i = (i + 1) & (slots_.size() - 1);
+    if (slots_[i] == 0) {
+      slots_[i] = key;
+      count_++;
+    }
+  }
+
+ private:
+  void grow() {
+    std::vector<uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
+    count_ = 0;
+    for (uint64_t key : old)
+      if (key != 0) insert(key);
+  }
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+};
+
+struct OpenBlock {
+  uint64_t key;
+  bool written;
+};
+
+struct PendingLine {
+  std::string text;
+  bool entity;
+};
+
+struct FilterState {
+  std::unordered_map<const filedef*, LineKeys> keys;  // per file, for the whole run
+  const filedef* cached_file = nullptr;
+  LineKeys* cached = nullptr;
+  std::vector<OpenBlock> blocks;  // blocks open in the current section
+  uint64_t last_entity = 0;       // the key of the last entity record
+  std::vector<PendingLine> pending;  // re-reading: lines left out that a new line may need
+  std::vector<uint64_t> added;       // re-reading: keys of the new lines written
+  // re-reading: the last entity record names an entity this file wrote
+  // before; the attributes and links that follow it add nothing
+  bool known_entity = false;
+  const filedef* added_file = nullptr;
+};
+
+FilterState filter;
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+// The key of the entity an entity record names, whatever its record form:
+// a definition read again is written as an instance of itself ("Gv ./x"
+// the first time, "Iv x" the next), at the same place.
+uint64_t entity_key(const std::string& line) {
+  std::string_view rest(line);
+  if (rest.size() < 3) return 1;
+  char type = rest[1];
+  rest.remove_prefix(3);
+  bool quoted = !rest.empty() && rest[0] == '"';
+  if (quoted) rest.remove_prefix(1);
+  size_t end = rest.find_first_of(quoted ? "\"" : " \n");
+  if (end != std::string_view::npos) rest = rest.substr(0, end);
+  for (const char* prefix : {"./", "|/"})
+    if (rest.substr(0, 2) == prefix) rest.remove_prefix(2);
+  uint64_t key = mix(std::hash<std::string_view>{}(rest), static_cast<unsigned char>(type) + 0x5a5a0000ull);
+  return key == 0 ? 1 : key;
+}
+
+LineKeys* keys_of(const filedef* file) {
+  if (!file) return nullptr;
+  if (file != filter.cached_file) {
+    filter.cached_file = file;
+    filter.cached = &filter.keys[file];
+  }
+  return filter.cached;
+}
+
+void write(const std::string& line) { fwrite_unlocked(line.data(), 1, line.size(), gen.vdb); }
+
+// A new line of a re-reading: its section opens, then the lines it needs.
+void write_new(const std::string& given) {
+  std::string line = given;  // the record writers' buffer, which the reopen's lines reuse
+  if (gen.replay_unopened) gen_reopen_now();
+  if (gen.reopen) {
+    // The reopen writes section lines, which start the section's context
+    // afresh: this one's is kept.
+    std::vector<PendingLine> pending = std::move(filter.pending);
+    std::vector<OpenBlock> blocks = filter.blocks;
+    uint64_t last_entity = filter.last_entity;
+    gen_reopen_now();
+    filter.pending = std::move(pending);
+    filter.blocks = std::move(blocks);
+    filter.last_entity = last_entity;
+  }
+  if (!gen.vdb) return;
+  for (const PendingLine& p : filter.pending) write(p.text);
+  filter.pending.clear();
+  for (OpenBlock& b : filter.blocks) b.written = true;
+  write(line);
+}
+
+void close_block(const std::string& line) {
+  if (filter.blocks.empty()) {
+    write(line);
+    return;
+  }
+  OpenBlock block = filter.blocks.back();
+  filter.blocks.pop_back();
+  filter.last_entity = 0;
+  if (gen.replay) {
+    if (!filter.pending.empty() && filter.pending.back().entity) filter.pending.pop_back();
+    if (!block.written) {
+      filter.pending.pop_back();
+      return;
+    }
+  }
+  write(line);
+}
+
+void merge_added() {
+  if (filter.added_file) {
+    LineKeys* keys = keys_of(filter.added_file);
+    for (uint64_t key : filter.added) keys->insert(key);
+  }
+  filter.added.clear();
+  filter.added_file = nullptr;
+}
+
+}  // namespace
+
+void vdb_emit(VdbLine kind, const std::string& line) {
+  if (!gen.vdb) return;
+  if (kind != VdbLine::dependent && kind != VdbLine::entity) filter.known_entity = false;
+  if (kind == VdbLine::section) {
+    filter.blocks.clear();
+    filter.last_entity = 0;
+    filter.pending.clear();
+    write(line);
+    return;
+  }
+  if (kind == VdbLine::block_close) {
+    close_block(line);
+    return;
+  }
+  uint64_t key = mix(std::hash<std::string_view>{}(line), filter.blocks.empty() ? 0 : filter.blocks.back().key);
+  bool dependent = kind == VdbLine::dependent || kind == VdbLine::dependent_block;
+  if (dependent) key = mix(key, filter.last_entity);
+  if (key == 0) key = 1;
+  bool opens = kind == VdbLine::block_open || kind == VdbLine::dependent_block;
+  if (kind == VdbLine::entity) filter.last_entity = key;
+  bool record = kind == VdbLine::entity && line[0] != 'E';
+  LineKeys* keys = keys_of(gen.curfile);
+  if (!gen.replay || !keys) {
+    if (keys) {
+      keys->insert(key);
+      if (record) keys->insert(entity_key(line));
+    }
+    if (opens) filter.blocks.push_back({key, true});
+    write(line);
+    return;
+  }
+  if (kind == VdbLine::entity) filter.known_entity = record && keys->contains(entity_key(line));
+  if (kind == VdbLine::dependent && filter.known_entity && line[0] != '^') return;
+  if (keys->contains(key) || (kind == VdbLine::entity && filter.known_entity)) {
+    if (kind == VdbLine::entity && !filter.pending.empty() && filter.pending.back().entity)
+      filter.pending.back().text = line;
+    else if (kind == VdbLine::entity || opens)
+      filter.pending.push_back({line, kind == VdbLine::entity});
+    if (opens) filter.blocks.push_back({key, false});
+    return;
+  }
+  if (kind == VdbLine::entity && !filter.pending.empty() && filter.pending.back().entity) filter.pending.pop_back();
+  write_new(line);
+  filter.added_file = gen.curfile;
+  filter.added.push_back(key);
+  if (record) filter.added.push_back(entity_key(line));
+  if (opens) filter.blocks.push_back({key, true});
+}
+
+void vdb_filter_switch() {
+  merge_added();
+  filter.known_entity = false;
+  filter.blocks.clear();
+  filter.last_entity = 0;
+  filter.pending.clear();
+  gen.replay = gen.curfile && !gen.replay_files.empty() && gen.replay_files.back() == gen.curfile;
+}
+
+void vdb_filter_reset() {
+  vdb_filter_switch();
+  filter.keys.clear();
+  filter.cached_file = nullptr;
+  filter.cached = nullptr;
+}
