@@ -19,9 +19,10 @@
 // stands in) is written just before it; a block none of whose lines is new
 // leaves nothing, not even its "}". An entity the file wrote before gets no
 // further attributes or links from a re-reading (a definition read again is
-// an instance of itself at the same place), only blocks that are new. Lines new to a re-reading join the
-// file's lines when the input leaves it, so that they count once for a
-// later re-reading, and twice when the re-reading itself wrote them twice.
+// an instance of itself at the same place), only blocks that are new. Lines
+// new to a re-reading join the file's lines when the input leaves it, so
+// that they count once for a later re-reading, and twice when the
+// re-reading itself wrote them twice.
 #include <functional>
 #include <string_view>
 #include <unordered_map>
