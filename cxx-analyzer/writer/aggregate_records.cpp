@@ -195,6 +195,7 @@ char* gen_begin_aggr(defn* tag, int kind, const char* path) {
   gen_reopen();
   typedecl* type = st_as_typedecl(tag->typeof);
   bool aggregate = kind == DK_STRUCT || kind == DK_UNION || kind == DK_CLASS;
+  char letter = aggregate && (tag->flags & TAG_TEMPLATE) ? 'l' : gen_kind_name(kind)[0];
   if (aggregate && (tag->flags & TAG_TEMPLATE)) {
     bool forward = (tag->flags & TAG_TEMPLATE_FORWARD) != 0;
     if (maint_bit(0)) trace_line("gen_begin_attr decide def/ref template def=%lx isfwddecl=%d", hex(tag), forward);
@@ -203,12 +204,16 @@ char* gen_begin_aggr(defn* tag, int kind, const char* path) {
     else
       gen_inst(tag, 'l', 'i', tag->pos, nullptr);
   } else {
-    AggregateDef(gen_kind_name(kind)[0], tag, path, 0);
+    AggregateDef(letter, tag, path, 0);
   }
   vdb_block_open("@");
   gen.aggrdepth++;
   if (opt_uaggr) add_unique(tag, newpath.c_str());
   tag->text = pool_strdup(newpath.c_str());
+  std::string name = str(tag->name);
+  gen.open_aggregates.push_back(
+      {tag->pos.file ? tag->pos.file : gen.curfile, newpath, letter,
+       !name.empty() && name[0] == '#' && name.find('@') == std::string::npos ? name.substr(1) : std::string()});
   return tag->text;
 }
 
@@ -221,6 +226,7 @@ void gen_endaggr(defn* tag, SourcePos close) {
   // position was saved for it.
   if ((tag->flags & TAG_UNNAMED) && type) st_set_pos(type, nullptr, 0, 0);
   if (gen.aggrdepth > 0) gen.aggrdepth--;
+  if (!gen.open_aggregates.empty()) gen.open_aggregates.pop_back();
 }
 
 void gen_inline_aggr(typedecl* type, const char* name, const char* parent, SourcePos pos, int restore) {

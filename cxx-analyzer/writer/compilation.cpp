@@ -102,6 +102,7 @@ void gen_init(int separate, const char* dbdir, int phase) {
   gen.incfiles = phase;
   gen.vdb = nullptr;
   gen.aggrdepth = 0;
+  gen.open_aggregates.clear();
   gen.includer_entries.clear();
   gen.reopen = 0;
   gen.samefile = 0;

@@ -96,6 +96,26 @@ void read_again(filedef* file) {
   gen_metrics_close();
 }
 
+// With a database per file, a file entered inside the body of an aggregate
+// another file defines writes the members it makes under the aggregate's
+// path (the kernel's lsm_hook_defs.h makes the members of union
+// security_list_options and of struct security_hook_heads). Its database is
+// completed, and so loaded, before the includer's, where the aggregate is
+// defined: the path would have no container. The aggregate's instance record
+// goes first; the includer's definition later finds the same entity.
+void open_aggregate_entry(const filedef* file) {
+  if (!gen.vdb || !gen.curfile) return;
+  // Outermost first: a C++ class nested in another is named under its path.
+  // They belong to no reading of the file: a re-reading of a file written
+  // before (its members are new under another aggregate) writes them when
+  // its first new line opens the database.
+  vdb_filter_bypass(true);
+  for (const VdbWriterState::OpenAggregate& a : gen.open_aggregates)
+    if (a.file != file && !a.path.empty() && a.path[0] == '/')
+      vdb_entity2('I', a.letter, a.path.c_str(), a.shown.empty() ? nullptr : a.shown.c_str());
+  vdb_filter_bypass(false);
+}
+
 // ---- single stream ----
 
 void first_section(filedef* file, char type, filedef* dir, const std::string& directory) {
@@ -178,6 +198,7 @@ void separate_file(filedef* file, char type, const std::string& directory) {
       AddFile(file, kFileOpen, name.c_str(), 0);
       vdb_file_section(file->name);
       gen.curfile = file;
+      open_aggregate_entry(file);
       gen_flow_file(file, 0);
       gen_metrics_file(file, 0);
       break;
@@ -185,6 +206,7 @@ void separate_file(filedef* file, char type, const std::string& directory) {
     case kFileOpen:
       append_to_database(file, file->dbname ? file->dbname : gen_vdbname(file));
       if (gen.curfile) {
+        open_aggregate_entry(file);
         gen_flow_file(file, 1);
         gen_metrics_file(file, 1);
       } else {
@@ -210,6 +232,7 @@ void separate_file(filedef* file, char type, const std::string& directory) {
         gen.replay_unopened = true;
       } else if (file->dbname) {
         append_to_database(file, file->dbname);
+        open_aggregate_entry(file);
         gen_flow_end(0);
         gen_metrics_close();
       } else {
@@ -231,7 +254,10 @@ void gen_reopen_now() {
     gen.replay_unopened = false;
     filedef* file = gen.curfile;
     append_to_database(file, file->dbname);
-    if (!gen.curfile) gen.vdb = nullptr;
+    if (!gen.curfile)
+      gen.vdb = nullptr;
+    else
+      open_aggregate_entry(file);
     return;
   }
   if (!gen.reopen) return;

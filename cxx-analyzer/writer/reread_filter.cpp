@@ -88,6 +88,7 @@ struct FilterState {
   // before; the attributes and links that follow it add nothing
   bool known_entity = false;
   const filedef* added_file = nullptr;
+  bool bypass = false;
 };
 
 FilterState filter;
@@ -179,6 +180,10 @@ void merge_added() {
 
 void vdb_emit(VdbLine kind, const std::string& line) {
   if (!gen.vdb) return;
+  if (filter.bypass) {
+    write(line);
+    return;
+  }
   if (kind != VdbLine::dependent && kind != VdbLine::entity) filter.known_entity = false;
   if (kind == VdbLine::section) {
     filter.blocks.clear();
@@ -241,3 +246,5 @@ void vdb_filter_reset() {
   filter.cached_file = nullptr;
   filter.cached = nullptr;
 }
+
+void vdb_filter_bypass(bool on) { filter.bypass = on; }

@@ -42,6 +42,10 @@ void vdb_emit(VdbLine kind, const std::string& line);
 void vdb_filter_switch();
 // Forgets every line remembered (a new run).
 void vdb_filter_reset();
+// While on, lines are written as they come, neither filtered nor
+// remembered, and leave the filter's context as it was: the lines a database
+// needs before the first line of a file's reading (open_aggregate_entry).
+void vdb_filter_bypass(bool on);
 
 // Whether a text can be written as a name operand: not empty, and free of
 // double quotes and control characters.

@@ -77,6 +77,15 @@ struct VdbWriterState {
   int reopen = 0;            // the current file's section must be (re)opened first
   int samefile = 0;          // a function body's records go to the function's own file
   int aggrdepth = 0;         // open aggregate blocks
+  // The aggregates whose blocks are open, innermost last: each one's path,
+  // kind letter and shown name (open_aggregate_entry in file_sections.cpp)
+  struct OpenAggregate {
+    const filedef* file;
+    std::string path;
+    char letter;
+    std::string shown;
+  };
+  std::vector<OpenAggregate> open_aggregates;
   std::string loading_name;  // the loading list; "" for none
   std::vector<filedef*> standard_list;  // completed includes for the loading list
   std::vector<filedef*> delayed_list;   // ... whose extension is cpp, cc or inl

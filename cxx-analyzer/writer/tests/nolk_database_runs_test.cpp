@@ -413,3 +413,37 @@ TEST(NolkDatabaseRuns, HeaderReadAgainWritesOnlyWhatIsNew) {
   // The header's section opens for its first two readings only.
   EXPECT_EQ(count_of(stream, "{/#root$ROOT/src/list.h\n"), 2u) << stream;
 }
+
+// A header without include guard read inside a union, inside a struct and
+// at file level, each time under another macro. With a database per file
+// the header's database is loaded before its includer's, where both
+// aggregates are defined: each reading inside a body names its aggregate
+// first, the re-reading inside the struct as well, which writes only its
+// new members. The single stream needs no such record.
+TEST(NolkDatabaseRuns, HeaderReadAgainInsideAggregates) {
+  RunScratch scratch("reread_body");
+  scratch.make_dir("db");
+  scratch.make_dir("out");
+  RunResult separate = run_velmor_nolk(scratch, {"-genvdb../db", "main.c"});
+  ASSERT_EQ(separate.status, 0) << separate.out << separate.err;
+  RunResult single = run_velmor_nolk(scratch, {"-o../out/main.vdb", "main.c"});
+  ASSERT_EQ(single.status, 0) << single.out << single.err;
+  std::string listing = database_listing(scratch, "db");
+  std::string stream = scratch.normalize(scratch.read("out/main.vdb"));
+
+  EXPECT_EQ(listing + "== single stream\n" + stream,
+            runs_golden("reread_body", listing + "== single stream\n" + stream));
+  std::string header = scratch.normalize(scratch.read("db/@@@src@defs.h.vdh"));
+  for (const char* once : {"Iu /#hook_options hook_options\n", "Is /#hook_heads hook_heads\n",
+                           "Cp /#hook_options/open\n", "Cv /#hook_heads/open\n"})
+    EXPECT_EQ(count_of(header, once), 1u) << once << "\n" << header;
+  EXPECT_LT(header.find("Iu /#hook_options"), header.find("Cp /#hook_options/open")) << header;
+  EXPECT_LT(header.find("Is /#hook_heads"), header.find("Cv /#hook_heads/open")) << header;
+  EXPECT_EQ(count_of(stream, "Iu /#hook_options hook_options\n"), 1u) << stream;  // main.c's own use
+  EXPECT_EQ(count_of(stream, "Is /#hook_heads hook_heads\n"), 1u) << stream;
+  for (const std::string* db : {&listing, &stream}) {
+    for (const char* once : {"If hook_close\n", "Cv /#hook_heads/close\n"})
+      EXPECT_EQ(count_of(*db, once), 1u) << once << "\n" << *db;
+    EXPECT_EQ(count_of(*db, "{"), count_of(*db, "}")) << *db;
+  }
+}
