@@ -23,7 +23,7 @@
 // new to a re-reading join the file's lines when the input leaves it, so
 // that they count once for a later re-reading, and twice when the
 // re-reading itself wrote them twice.
-#include <functional>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -43,8 +43,14 @@ class LineKeys {
       if (slots_[i] == 0) return false;
     }
   }
+  // Room for `n` keys without growing.
+  void reserve(size_t n) {
+    size_t size = 64;
+    while ((n + 1) * 2 > size) size *= 2;
+    if (size > slots_.size()) rehash(size);
+  }
   void insert(uint64_t key) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if ((count_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 64 : slots_.size() * 2);
     size_t i = key & (slots_.size() - 1);
     while (slots_[i] != 0 && slots_[i] != key) i = (i + 1) & (slots_.size() - 1);
     if (slots_[i] == 0) {
@@ -54,16 +60,41 @@ class LineKeys {
   }
 
  private:
-  void grow() {
+  void rehash(size_t size) {
     std::vector<uint64_t> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
+    slots_.assign(size, 0);
     count_ = 0;
     for (uint64_t key : old)
       if (key != 0) insert(key);
   }
   std::vector<uint64_t> slots_;
   size_t count_ = 0;
+};
+
+// A file's keys. Most files are never read again (an include guard, or no
+// later compilation reads them): their keys are only listed, which costs a
+// store each; the set is built when the file is first read again.
+struct FileKeys {
+  LineKeys set;
+  std::vector<uint64_t> listed;
+  bool built = false;
+
+  void add(uint64_t key) {
+    if (built)
+      set.insert(key);
+    else
+      listed.push_back(key);
+  }
+  LineKeys& lookup() {
+    if (!built) {
+      set.reserve(listed.size());
+      for (uint64_t key : listed) set.insert(key);
+      std::vector<uint64_t>().swap(listed);
+      built = true;
+    }
+    return set;
+  }
 };
 
 struct OpenBlock {
@@ -77,9 +108,9 @@ struct PendingLine {
 };
 
 struct FilterState {
-  std::unordered_map<const filedef*, LineKeys> keys;  // per file, for the whole run
+  std::unordered_map<const filedef*, FileKeys> keys;  // per file, for the whole run
   const filedef* cached_file = nullptr;
-  LineKeys* cached = nullptr;
+  FileKeys* cached = nullptr;
   std::vector<OpenBlock> blocks;  // blocks open in the current section
   uint64_t last_entity = 0;       // the key of the last entity record
   std::vector<PendingLine> pending;  // re-reading: lines left out that a new line may need
@@ -98,6 +129,28 @@ uint64_t mix(uint64_t h, uint64_t v) {
   return h;
 }
 
+// A 64-bit hash of a line, eight bytes a step (every record line passes
+// here: the library's string hash was a tenth of the writer's time). Each
+// step is invertible in the word it takes; the length goes in first, so
+// that the zero bytes padding the last word tell nothing apart.
+uint64_t text_hash(std::string_view text) {
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ (n * 0xff51afd7ed558ccdull);
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    h = (h ^ word) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  uint64_t word = 0;
+  std::memcpy(&word, p, n);
+  h = (h ^ word) * 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 29;
+  h *= 0xff51afd7ed558ccdull;
+  return h ^ (h >> 32);
+}
+
 // The key of the entity an entity record names, whatever its record form:
 // a definition read again is written as an instance of itself ("Gv ./x"
 // the first time, "Iv x" the next), at the same place.
@@ -112,11 +165,11 @@ uint64_t entity_key(const std::string& line) {
   if (end != std::string_view::npos) rest = rest.substr(0, end);
   for (const char* prefix : {"./", "|/"})
     if (rest.substr(0, 2) == prefix) rest.remove_prefix(2);
-  uint64_t key = mix(std::hash<std::string_view>{}(rest), static_cast<unsigned char>(type) + 0x5a5a0000ull);
+  uint64_t key = mix(text_hash(rest), static_cast<unsigned char>(type) + 0x5a5a0000ull);
   return key == 0 ? 1 : key;
 }
 
-LineKeys* keys_of(const filedef* file) {
+FileKeys* keys_of(const filedef* file) {
   if (!file) return nullptr;
   if (file != filter.cached_file) {
     filter.cached_file = file;
@@ -169,8 +222,8 @@ void close_block(const std::string& line) {
 
 void merge_added() {
   if (filter.added_file) {
-    LineKeys* keys = keys_of(filter.added_file);
-    for (uint64_t key : filter.added) keys->insert(key);
+    FileKeys* keys = keys_of(filter.added_file);
+    for (uint64_t key : filter.added) keys->add(key);
   }
   filter.added.clear();
   filter.added_file = nullptr;
@@ -196,23 +249,24 @@ void vdb_emit(VdbLine kind, const std::string& line) {
     close_block(line);
     return;
   }
-  uint64_t key = mix(std::hash<std::string_view>{}(line), filter.blocks.empty() ? 0 : filter.blocks.back().key);
+  uint64_t key = mix(text_hash(line), filter.blocks.empty() ? 0 : filter.blocks.back().key);
   bool dependent = kind == VdbLine::dependent || kind == VdbLine::dependent_block;
   if (dependent) key = mix(key, filter.last_entity);
   if (key == 0) key = 1;
   bool opens = kind == VdbLine::block_open || kind == VdbLine::dependent_block;
   if (kind == VdbLine::entity) filter.last_entity = key;
   bool record = kind == VdbLine::entity && line[0] != 'E';
-  LineKeys* keys = keys_of(gen.curfile);
-  if (!gen.replay || !keys) {
-    if (keys) {
-      keys->insert(key);
-      if (record) keys->insert(entity_key(line));
+  FileKeys* file_keys = keys_of(gen.curfile);
+  if (!gen.replay || !file_keys) {
+    if (file_keys) {
+      file_keys->add(key);
+      if (record) file_keys->add(entity_key(line));
     }
     if (opens) filter.blocks.push_back({key, true});
     write(line);
     return;
   }
+  LineKeys* keys = &file_keys->lookup();
   if (kind == VdbLine::entity) filter.known_entity = record && keys->contains(entity_key(line));
   if (kind == VdbLine::dependent && filter.known_entity && line[0] != '^') return;
   if (keys->contains(key) || (kind == VdbLine::entity && filter.known_entity)) {
