@@ -154,7 +154,7 @@ uint64_t text_hash(std::string_view text) {
 // The key of the entity an entity record names, whatever its record form:
 // a definition read again is written as an instance of itself ("Gv ./x"
 // the first time, "Iv x" the next), at the same place.
-uint64_t entity_key(const std::string& line) {
+uint64_t entity_key(std::string_view line) {
   std::string_view rest(line);
   if (rest.size() < 3) return 1;
   char type = rest[1];
@@ -178,11 +178,11 @@ FileKeys* keys_of(const filedef* file) {
   return filter.cached;
 }
 
-void write(const std::string& line) { fwrite_unlocked(line.data(), 1, line.size(), gen.vdb); }
+void write(std::string_view line) { fwrite_unlocked(line.data(), 1, line.size(), gen.vdb); }
 
 // A new line of a re-reading: its section opens, then the lines it needs.
-void write_new(const std::string& given) {
-  std::string line = given;  // the record writers' buffer, which the reopen's lines reuse
+void write_new(std::string_view given) {
+  std::string line(given);  // the record writers' buffer, which the reopen's lines reuse
   if (gen.replay_unopened) gen_reopen_now();
   if (gen.reopen) {
     // The reopen writes section lines, which start the section's context
@@ -202,7 +202,7 @@ void write_new(const std::string& given) {
   write(line);
 }
 
-void close_block(const std::string& line) {
+void close_block(std::string_view line) {
   if (filter.blocks.empty()) {
     write(line);
     return;
@@ -231,7 +231,7 @@ void merge_added() {
 
 }  // namespace
 
-void vdb_emit(VdbLine kind, const std::string& line) {
+void vdb_emit(VdbLine kind, std::string_view line) {
   if (!gen.vdb) return;
   if (filter.bypass) {
     write(line);
@@ -273,7 +273,7 @@ void vdb_emit(VdbLine kind, const std::string& line) {
     if (kind == VdbLine::entity && !filter.pending.empty() && filter.pending.back().entity)
       filter.pending.back().text = line;
     else if (kind == VdbLine::entity || opens)
-      filter.pending.push_back({line, kind == VdbLine::entity});
+      filter.pending.push_back({std::string(line), kind == VdbLine::entity});
     if (opens) filter.blocks.push_back({key, false});
     return;
   }

@@ -2,8 +2,11 @@
 // then prints its one form; nothing else in the writer prints a record.
 #include "vdb_records.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "writer_state.h"
 
@@ -16,7 +19,35 @@ bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 // earlier readings did not) and writes it with one call: the writer prints
 // several records for every source line, and printf-style calls were a
 // fifth of a compilation.
-std::string line_buf;
+// A plain growable buffer: std::string's out-of-line append, one call for
+// every piece of every record, was a twentieth of the writer's time.
+class LineBuffer {
+ public:
+  LineBuffer() : data_(256) {}
+  void clear() { size_ = 0; }
+  void push_back(char c) {
+    if (size_ == data_.size()) grow(1);
+    data_[size_++] = c;
+  }
+  void append(const char* text, size_t n) {
+    if (n > data_.size() - size_) grow(n);
+    std::memcpy(data_.data() + size_, text, n);
+    size_ += n;
+  }
+  void append(const char* text) { append(text, std::strlen(text)); }
+  void assign(const char* text) {
+    clear();
+    append(text);
+  }
+  operator std::string_view() const { return {data_.data(), size_}; }
+
+ private:
+  void grow(size_t n) { data_.resize(std::max(data_.size() * 2, size_ + n + 256)); }
+  std::vector<char> data_;
+  size_t size_ = 0;
+};
+
+LineBuffer line_buf;
 
 void put_char(char c) { line_buf.push_back(c); }
 void put_text(const char* text) { line_buf.append(text); }

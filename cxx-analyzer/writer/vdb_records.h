@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // A position operand: "line.column", or the bare line when column < 0.
 struct VdbPos {
@@ -36,7 +37,7 @@ enum class VdbLine { section, entity, dependent, plain, block_open, dependent_bl
 // Writes one whole line (with its line feed) to gen.vdb, unless the current
 // file is being read again and wrote the same line before; see
 // reread_filter.cpp.
-void vdb_emit(VdbLine kind, const std::string& line);
+void vdb_emit(VdbLine kind, std::string_view line);
 // Starts the filter afresh after the input changed files: the current file
 // is read again when it is the innermost file entered while written before.
 void vdb_filter_switch();
