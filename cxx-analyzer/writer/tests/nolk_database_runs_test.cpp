@@ -384,6 +384,19 @@ TEST(NolkDatabaseRuns, DatabaseWriteFailureKeepsThePreviousRun) {
   EXPECT_EQ(database_listing(scratch, "db"), before);
 }
 
+// main.c of the scratch analysed into db/ and into the single stream
+// out/main.vdb: the database listing and the stream, normalized.
+void analyze_both_forms(RunScratch& scratch, std::string& listing, std::string& stream) {
+  scratch.make_dir("db");
+  scratch.make_dir("out");
+  RunResult separate = run_velmor_nolk(scratch, {"-genvdb../db", "main.c"});
+  ASSERT_EQ(separate.status, 0) << separate.out << separate.err;
+  RunResult single = run_velmor_nolk(scratch, {"-o../out/main.vdb", "main.c"});
+  ASSERT_EQ(single.status, 0) << single.out << single.err;
+  listing = database_listing(scratch, "db");
+  stream = scratch.normalize(scratch.read("out/main.vdb"));
+}
+
 }  // namespace
 
 // A header without include guard read three times under other macros: the
@@ -393,15 +406,8 @@ TEST(NolkDatabaseRuns, DatabaseWriteFailureKeepsThePreviousRun) {
 // definition stands once and the third reading leaves no section behind.
 TEST(NolkDatabaseRuns, HeaderReadAgainWritesOnlyWhatIsNew) {
   RunScratch scratch("reread");
-  scratch.make_dir("db");
-  scratch.make_dir("out");
-  RunResult separate = run_velmor_nolk(scratch, {"-genvdb../db", "main.c"});
-  ASSERT_EQ(separate.status, 0) << separate.out << separate.err;
-  RunResult single = run_velmor_nolk(scratch, {"-o../out/main.vdb", "main.c"});
-  ASSERT_EQ(single.status, 0) << single.out << single.err;
-  std::string listing = database_listing(scratch, "db");
-  std::string stream = scratch.normalize(scratch.read("out/main.vdb"));
-
+  std::string listing, stream;
+  ASSERT_NO_FATAL_FAILURE(analyze_both_forms(scratch, listing, stream));
   EXPECT_EQ(listing + "== single stream\n" + stream,
             runs_golden("reread", listing + "== single stream\n" + stream));
   for (const std::string* db : {&listing, &stream}) {
@@ -422,15 +428,8 @@ TEST(NolkDatabaseRuns, HeaderReadAgainWritesOnlyWhatIsNew) {
 // new members. The single stream needs no such record.
 TEST(NolkDatabaseRuns, HeaderReadAgainInsideAggregates) {
   RunScratch scratch("reread_body");
-  scratch.make_dir("db");
-  scratch.make_dir("out");
-  RunResult separate = run_velmor_nolk(scratch, {"-genvdb../db", "main.c"});
-  ASSERT_EQ(separate.status, 0) << separate.out << separate.err;
-  RunResult single = run_velmor_nolk(scratch, {"-o../out/main.vdb", "main.c"});
-  ASSERT_EQ(single.status, 0) << single.out << single.err;
-  std::string listing = database_listing(scratch, "db");
-  std::string stream = scratch.normalize(scratch.read("out/main.vdb"));
-
+  std::string listing, stream;
+  ASSERT_NO_FATAL_FAILURE(analyze_both_forms(scratch, listing, stream));
   EXPECT_EQ(listing + "== single stream\n" + stream,
             runs_golden("reread_body", listing + "== single stream\n" + stream));
   std::string header = scratch.normalize(scratch.read("db/@@@src@defs.h.vdh"));
