@@ -302,6 +302,10 @@ void gen_call_retval(expdesc* expr) {
   if (right->kind != ED_CALL || !right->ed1 || right->ed1->kind >= ED_CONST_INDEX) return;
   defn* callee = gen_callable_defn(right->ed1->def);
   if (!callee || !writing_at(right->pos)) return;
+  // As for a call through a returned pointer: only a function returning a
+  // function pointer has a return entity; a `void *` converted on
+  // assignment (`act.handler = compat_ptr(u);`) names nothing.
+  if (is_function(callee) && !returns_function_pointer(callee)) return;
   // An untracked local has no entity the link could start from.
   if (fptr_end(left->def).empty()) return;
   gen_reopen();
