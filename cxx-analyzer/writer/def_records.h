@@ -120,3 +120,8 @@ typedecl* gen_functype_of(defn* function);
 scope* gen_params_of(defn* function);
 
 inline bool gen_is_cpp() { return (LanguageFlags & LF_ANY_CPP) != 0; }
+
+// A name the front end met in an expression without a declaration becomes
+// a declaration of no file: nothing in the database stands for it, so only
+// a call (which writes its instance) can name it.
+inline bool gen_unknown_name(const defn* d) { return d && !d->pos.file && !d->text; }

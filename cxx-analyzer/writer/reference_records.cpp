@@ -36,11 +36,6 @@ bool is_function(const defn* d) { return d && (d->kind == DK_FUNCTION || d->kind
 
 bool nound_hides(const defn* d) { return !opt_undefs && d && d->name && d->name[0] == '_'; }
 
-// A name the front end met in an expression without a declaration becomes
-// a declaration of no file: nothing in the database stands for it, so only
-// a call (which writes its instance) can name it.
-bool unknown_name(const defn* d) { return d && !d->pos.file && !d->text; }
-
 // Whether a record at this position is written now: a current file and a
 // line the line filter lets through.
 bool writing_at(SourcePos pos) { return gen_writing(pos); }
@@ -307,6 +302,10 @@ void gen_call_retval(expdesc* expr) {
   if (right->kind != ED_CALL || !right->ed1 || right->ed1->kind >= ED_CONST_INDEX) return;
   defn* callee = gen_callable_defn(right->ed1->def);
   if (!callee || !writing_at(right->pos)) return;
+  // As for a call through a returned pointer: only a function returning a
+  // function pointer has a return entity; a `void *` converted on
+  // assignment (`act.handler = compat_ptr(u);`) names nothing.
+  if (is_function(callee) && !returns_function_pointer(callee)) return;
   // An untracked local has no entity the link could start from.
   if (fptr_end(left->def).empty()) return;
   gen_reopen();
@@ -341,7 +340,7 @@ namespace {
 // A local variable or parameter that is not tracked has no entity in the
 // database: it gives the empty name, and no link is written.
 std::string fptr_end(defn* d) {
-  if (unknown_name(d)) return "";
+  if (gen_unknown_name(d)) return "";
   std::string name = gen_defname(d);
   bool variable = d->kind == DK_VARIABLE || d->kind == DK_PARAMETER;
   // A static local without -locals has no entity of its own either.
@@ -434,7 +433,7 @@ void gen_fptrcall(defn* called, PoolList* passed_functions, SourcePos pos) {
 // Functions named without a call
 
 void gen_readref2(defn* named, defn* caller, SourcePos pos) {
-  if (!opt_vars || !is_function(named) || nound_hides(named) || gen_IsSysDef(named) || unknown_name(named) ||
+  if (!opt_vars || !is_function(named) || nound_hides(named) || gen_IsSysDef(named) || gen_unknown_name(named) ||
       !writing_at(pos))
     return;
   gen_reopen();
@@ -517,7 +516,7 @@ bool holds_fptr(defn* d) {
 }
 
 void read_reference(defn* target, SourcePos pos) {
-  if (nound_hides(target) || unknown_name(target) || !gen_HasEntity(target)) return;
+  if (nound_hides(target) || gen_unknown_name(target) || !gen_HasEntity(target)) return;
   // A function pointer (a variable, parameter or member) named in an
   // expression is read there: the set/read walk of that expression links
   // it, qualified by its function when it is a local ("^/how"), which a

@@ -271,8 +271,10 @@ void gen_hasref(typedecl* named, defn* owner, SourcePos pos) { hasref(named, own
 void gen_typeref(defn* def, defn*, SourcePos pos) {
   if (!def || opt_fptronly || !gen.curfile || gen_linefilter(pos.file ? pos.file : gen.curfile, pos.line)) return;
   if (gen_is_unwritten_local(def) || gen_is_unwritten_template_param(def)) return;
-  // sizeof of an untracked local or parameter: it has no entity to name.
-  if (!gen_HasEntity(def)) return;
+  // sizeof of an untracked local or parameter, or of a name no declaration
+  // was seen for (a variable in its own initializer, `int n = sizeof(n);`):
+  // it has no entity to name.
+  if (!gen_HasEntity(def) || gen_unknown_name(def)) return;
   gen_reopen();
   typedecl* type = st_as_typedecl(def->typeof);
   bool type_name = is_type_name(def);

@@ -47,8 +47,12 @@ void gen_expr_typerefs(expdesc* expr) {
     while (e) {
       if (e->kind <= ED_DEREF) {
         // A local variable or parameter that is not tracked has no entity in
-        // the database, so there is nothing for its use to name.
-        if (e->def && !gen_is_unwritten_template_param(e->def) && gen_HasEntity(e->def)) {
+        // the database, so there is nothing for its use to name; nor has a
+        // name no declaration was seen for, such as a variable named in its
+        // own initializer (`struct T *p = (typeof(*p) *)q;`, `int n =
+        // sizeof(n);`), which the initializer is read before.
+        if (e->def && !gen_is_unwritten_template_param(e->def) && !gen_unknown_name(e->def) &&
+            gen_HasEntity(e->def)) {
           const char* name = gen_defname(e->def);
           VdbPos p{e->pos.line, e->pos.column};
           if (name && *name) vdb_link('q', name, VdbQuote::always, "|", VdbQuote::as_needed, &p);

@@ -393,10 +393,16 @@ TEST_F(ReferenceRecords, FunctionsAssignedPassedAndReturned) {
   opt_locals = 0;
   EXPECT_EQ(out(), "Lc /apply/@1 f 6.1\nLc /apply/@2 gp 6.1\nLc gp /apply/@2 6.1\n");
   // gp = h(): the pointer calls what h returns.
-  defn* h = function("h", 50);
+  defn* h = def(DK_FUNCTION, "h", functype(pointer(functype(base(DK_VOID), {})), {}), at(50, 4));
   h->stcl = 2;
   gen_call_retval(expr(ED_MODIFY, at(7, 1), name_of(global, 7, 1), expr(ED_CALL, at(7, 6), name_of(h, 7, 6))));
   EXPECT_EQ(out(), "Lc gp \"|/h/return\" 7.6\n");
+  // gp = v(), v returning an int or a void pointer: no return entity to name.
+  for (symrec* result : {static_cast<symrec*>(base(DK_INT)), static_cast<symrec*>(pointer(base(DK_VOID)))}) {
+    defn* v = def(DK_FUNCTION, "v", functype(result, {}), at(51, 4));
+    gen_call_retval(expr(ED_MODIFY, at(7, 1), name_of(global, 7, 1), expr(ED_CALL, at(7, 6), name_of(v, 7, 6))));
+    EXPECT_EQ(out(), "");
+  }
   // A function returning a function pointer.
   defn* result = variable("r", pointer(functype(base(DK_VOID), {})), 8);
   gen_fptr_return(main_fn, result, at(8, 2));
