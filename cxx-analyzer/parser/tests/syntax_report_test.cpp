@@ -195,6 +195,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "member_alias_then_use.cpp",
       "static_member_defined_then_less.cpp",
       "member_typedef_qualified_then_use.cpp",
+      "gnu_complex_types.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
