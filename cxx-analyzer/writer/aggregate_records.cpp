@@ -288,7 +288,11 @@ void gen_class_members(defn* cls, defn* writing) {
   for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = d->scopenext) {
     if (!(d->flags & 0x02) || d == cls || d == outer || d == writing) continue;
     class_guard = cls;
+    // Written again in the function's block, a non-type parameter takes a
+    // path there ("/_Nb"); its uses still name the record of its class.
+    char* text = d->text;
     gen_def(d, nullptr, "");
+    if (text) d->text = text;
   }
   class_guard = outer;
 }
