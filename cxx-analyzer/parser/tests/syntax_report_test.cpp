@@ -196,6 +196,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "static_member_defined_then_less.cpp",
       "member_typedef_qualified_then_use.cpp",
       "gnu_complex_types.cpp",
+      "out_of_class_operator_body.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
