@@ -44,6 +44,12 @@
 #define __inline__ inline
 #define __inline inline
 #define __extension__
+/* gcc's complex types (libstdc++'s <complex>: __complex__ long double): the
+ * real type is what the analysis needs of them; __real__ z and __imag__ z
+ * read and set z. */
+#define __complex__
+#define __real__
+#define __imag__
 #define __attribute __attribute__
 #define __restrict
 #define __restrict__

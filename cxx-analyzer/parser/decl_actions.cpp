@@ -823,6 +823,12 @@ void yy_member_declaration(DeclSpec* ds, const YYSTYPE& list) {
     sem_declare_fn_pair(ds->prop_get, ds->prop_put, ds->prop_get_pos, ds->prop_put_pos, last);
   sem_count_statement();
   lx_lookup_typename = 5;
+  // The token layer may have read past the ';' of a member typedef with a
+  // qualified type (typedef std::size_t result_type;) into the next member:
+  // the uses of the name it read there were no type names then.
+  if (last && last->kind == DK_TYPEDEF)
+    for (DeclaratorNode* n = first; n; n = n->next)
+      if (n->d.name && *n->d.name) reclassify_queued_name(n->d.name);
 }
 
 void yy_member_specifiers_only(DeclSpec* ds) {

@@ -142,8 +142,11 @@ defn* lookup_in_class(const char* text, defn* cls) {
 }
 }  // namespace
 
-void yy_operator_function_name(YYSTYPE* out, const YYSTYPE& op) {
+void yy_operator_function_name(YYSTYPE* out, const YYSTYPE& keyword, const YYSTYPE& op) {
   TokValue o = op.tok;
+  // The qualifier of "A::operator=" came with the keyword: the function
+  // is A's member, and its body is read in A's scope.
+  if (!o.cls) o.cls = keyword.tok.cls;
   defn* d = o.cls ? lookup_in_class(o.text, o.cls) : nullptr;
   yy_fresh(out);
   out->tok.code = o.code;

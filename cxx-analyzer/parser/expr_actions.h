@@ -19,7 +19,7 @@ void yy_expr_fresh(ExprValue* v);
 // ---- names ----
 // An operator's text ("+", "new[]", "->*") into its token's value.
 void yy_operator_text(YYSTYPE* v, const char* text);
-void yy_operator_function_name(YYSTYPE* out, const YYSTYPE& op);
+void yy_operator_function_name(YYSTYPE* out, const YYSTYPE& keyword, const YYSTYPE& op);
 void yy_literal_operator_name(YYSTYPE* out, const YYSTYPE& suffix);
 void yy_conversion_simple_type(YYSTYPE* v);
 void yy_conversion_qualifier(YYSTYPE* v);

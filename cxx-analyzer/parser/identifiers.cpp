@@ -235,7 +235,10 @@ Decision other_cases(const Inputs& in) {
   }
   if (typedef_name && has(n, 20) && has(p, 19)) return {tok::TYPE_NAME, 140, d};
   if (cpp() && !d && n == '<' && lt > 0 && has(p, 33)) {
-    if (defn* templ = st_get_flagged_defn(in.r->text))
+    // A static data member defined outside its class template is flagged
+    // as a template too, but `A::num < B::num` compares it.
+    defn* templ = st_get_flagged_defn(in.r->text);
+    if (templ && templ->kind != DK_STRUCTMEMB)
       return {is_function(templ) ? tok::IDENTIFIER : tok::CLASS_NAME, 150, templ};
     return {tok::IDENTIFIER, 151, d};
   }

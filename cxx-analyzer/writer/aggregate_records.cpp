@@ -41,6 +41,17 @@ bool outside_bodies() { return !gen_in_function() && gen_block_depth() == 0; }
 // The class whose members were last written on behalf of a function.
 defn* class_guard = nullptr;
 
+// With a database per file, a class defined in a file still open in this
+// compilation (an includer of the current file, as locale_facets.h is of the
+// locale_facets.tcc it includes at its end) has its database completed, and
+// so loaded, after the current one: its template parameters, named under the
+// class, cannot be defined from here. The class's own database defines them;
+// the links of the body to them are resolved once every database is loaded.
+bool defined_in_an_open_includer(const defn* cls) {
+  const filedef* file = cls->pos.file;
+  return gen.sepfile && file && file != gen.curfile && file->state == kFileOpen;
+}
+
 // The members scopes written inline in this compilation. Scopes live in the
 // compilation pool, so the set is emptied whenever the pool was released.
 std::unordered_set<const scope*>& written_scopes() {
@@ -277,13 +288,17 @@ void gen_class_members(defn* cls, defn* writing) {
   // A member template written from here writes its class's members again:
   // the class being written is not entered a second time (a conversion
   // function template defined in its class recursed without end).
-  if (!opt_types || !cls || cls == class_guard) return;
+  if (!opt_types || !cls || cls == class_guard || defined_in_an_open_includer(cls)) return;
   defn* outer = class_guard;
   scope* members = gen_members_of(st_as_typedecl(cls->typeof));
   for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = d->scopenext) {
     if (!(d->flags & 0x02) || d == cls || d == outer || d == writing) continue;
     class_guard = cls;
+    // Written again in the function's block, a non-type parameter takes a
+    // path there ("/_Nb"); its uses still name the record of its class.
+    char* text = d->text;
     gen_def(d, nullptr, "");
+    if (text) d->text = text;
   }
   class_guard = outer;
 }

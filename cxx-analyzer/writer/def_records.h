@@ -86,6 +86,10 @@ int gen_is_unwritten_local(const symrec* def);
 // function template's, or a class template's before its block opens):
 // links to it would name no entity, so none is written.
 int gen_is_unwritten_template_param(const symrec* type);
+// The unnamed class the parser makes for a type computed from a type
+// parameter's type (typedef decltype(x + y) T3;, x of type T), named through
+// the typedef: its members are the parser's stand-ins and it has no record.
+int gen_is_stand_in_class(const symrec* r);
 // The same with the links' source given: the entity written for the
 // definition, which is not always parent path + "/" + name (a typedef's
 // "./#name", a local's unique name, a parameter's "@n", the function itself

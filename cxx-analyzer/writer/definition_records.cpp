@@ -332,6 +332,7 @@ std::unordered_set<const symrec*>& unwritten_local_types() {
 }
 
 void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
+  if (gen_is_stand_in_class(def)) return;
   bool outside = outside_bodies();
   if (!outside && !opt_locals) {
     // A struct or union with a body has its head written by its block; a
@@ -430,8 +431,17 @@ int gen_is_unwritten_local(const symrec* def) {
   return def && !opt_locals && unwritten_local_types().count(def) ? 1 : 0;
 }
 
+int gen_is_stand_in_class(const symrec* r) {
+  if (!r || r->kind != DK_TAG || (r->flags & TAG_TEMPLATE_PARAM)) return 0;
+  const defn* d = static_cast<const defn*>(r);
+  const typedecl* t = st_as_typedecl(d->typeof);
+  // Named through the typedef: "#T3".
+  return t && t->kind == DK_TEMPLTYPE && d->name && d->name[0] == '#' ? 1 : 0;
+}
+
 int gen_is_unwritten_template_param(const symrec* type) {
   symrec* r = const_cast<symrec*>(type);
+  if (gen_is_stand_in_class(r)) return 1;
   // The parser stands in for "T::value_type" and its kin, T a type
   // parameter, with tags of one scope that only the parameter owns: no
   // record is ever written for them.
@@ -443,6 +453,7 @@ int gen_is_unwritten_template_param(const symrec* type) {
   if (r && r->kind == DK_TYPEDEF) {
     typedecl* t = st_as_typedecl(static_cast<defn*>(r)->typeof);
     if (t && t->kind == DK_RENAME) r = t->typeof;
+    if (gen_is_stand_in_class(r)) return 1;
   }
   // A non-type parameter is a member of the parameter scope; its record
   // is written in the class template's block, so a use before the block

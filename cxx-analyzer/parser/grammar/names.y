@@ -5,8 +5,8 @@ typedef_name: TYPE_NAME { yy_type_or_class_name(&$$); } ;
 class_name: CLASS_NAME { yy_type_or_class_name(&$$); } ;
 class_or_type_name: class_name | typedef_name ;
 any_identifier: identifier | typedef_name | class_name | identifier_mbr ;
-operator_function_name: OPERATOR operator { yy_operator_function_name(&$$, $2); }
-  | OPERATOR operator '<' { yy_operator_function_name(&$$, $2); ScanTemplateArgs(22, 2, nullptr); }
+operator_function_name: OPERATOR operator { yy_operator_function_name(&$$, $1, $2); }
+  | OPERATOR operator '<' { yy_operator_function_name(&$$, $1, $2); ScanTemplateArgs(22, 2, nullptr); }
   | OPERATOR STRING_LITERAL any_identifier { yy_literal_operator_name(&$$, $3); }
   ;
 conversion_function_name: OPERATOR conversion_type_name { yy_conversion_function_name(&$$, $2); }

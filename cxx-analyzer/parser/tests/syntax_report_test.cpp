@@ -193,6 +193,10 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "final_class_after_friend.cpp",
       "member_template_call_then_less.cpp",
       "member_alias_then_use.cpp",
+      "static_member_defined_then_less.cpp",
+      "member_typedef_qualified_then_use.cpp",
+      "gnu_complex_types.cpp",
+      "out_of_class_operator_body.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
