@@ -72,6 +72,16 @@ static_assert(offsetof(EntityRecord, header) == 24 && offsetof(EntityRecord, att
                   offsetof(EntityRecord, fullName) == 104,
               "the record's word order is fixed");
 
+// Asks for the cache lines of words 0-6 (hash link, name, type, header,
+// stamp, small values, attributes): what a lookup by name, the validity test
+// and an attribute walk read. A 112-byte record can span three cache lines;
+// those seven words span at most two, the first word's and the attributes
+// word's.
+inline void entPrefetch(const EntityRecord* e) {
+  __builtin_prefetch(e);
+  __builtin_prefetch(&e->attributes);
+}
+
 // Words of the record that never hold a pointer (for relocation of saved images).
 constexpr int kRecordWordHeader = 3;
 constexpr int kRecordWordStampGrid = 4;

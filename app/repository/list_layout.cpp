@@ -154,6 +154,26 @@ struct Plan {
   void permute(const CellMap& m) const;
 };
 
+// What outside the plan must learn a new place: a header's link to its first
+// member (first pass), an attribute cell's link to its header (second pass),
+// each with the index in the new order of the cell it names. A large load
+// has a million lists: a growing vector of them held its old and new arrays
+// at once, at the moment of the load's peak of memory, and the system
+// allocator kept the old ones. Like the plan, these arrays take memory only
+// as they fill; there is at most one per cell of the plan.
+template <typename Holder>
+struct NewPlaceNotes {
+  WideArray<Holder*> holders;
+  WideArray<uint32_t> indexes;
+
+  explicit NewPlaceNotes(size_t capacity) : holders(capacity), indexes(capacity) {}
+  void add(Holder* holder, size_t index) {
+    holders.push_back(holder);
+    indexes.push_back(uint32_t(index));
+  }
+  size_t size() const { return holders.size(); }
+};
+
 // The i-th cell moves to place(i); the cell now at place(i) is the j-th for
 // j = sitter(i), and moves on to place(j), until the cycle comes back.
 void Plan::permute(const CellMap& m) const {
@@ -272,18 +292,19 @@ bool addMemberWithPairs(Plan& plan, const CellMap& m, PairNode* member) {
 // Three-word members; their headers are pointed at the new places.
 bool layOutPairMembers(const CellMap& m, ListLayoutResult& r) {
   Plan plan(3);
-  std::vector<std::pair<ElistNode*, uint32_t>> heads;  // header, order index of its first member
+  NewPlaceNotes<ElistNode> heads(Plan::mostCells(3));  // headers, and the index of each one's first member
   uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
   bool ok = forEachList([&](PairNode*, Elist list, bool pairs) {
     ElistNode* header = reinterpret_cast<ElistNode*>(list);
     if (!pairs || !header->next || inGoodOrder(m, header->next)) return true;
-    heads.emplace_back(header, uint32_t(plan.size()));
+    size_t first = plan.size();
     for (ElistNode* c = header->next; c; c = c->next)
       if (limit-- == 0 || !addMemberWithPairs(plan, m, static_cast<PairNode*>(c))) return false;
+    heads.add(header, first);
     return true;
   });
   if (!ok || !plan.settle()) return false;
-  for (auto [header, i] : heads) header->next = plan.newPlace(m, i);
+  for (size_t k = 0; k < heads.size(); ++k) heads.holders[k]->next = plan.newPlace(m, heads.indexes[k]);
   plan.permute(m);
   r.cells += plan.size();
   return true;
@@ -338,16 +359,17 @@ struct ListBatch {
 // Headers and two-word members; the attribute cells get the headers' new places.
 bool layOutHeadersAndMembers(const CellMap& m, ListLayoutResult& r) {
   Plan plan(2);
-  std::vector<std::pair<PairNode*, uint32_t>> holders;  // attribute cell, order index of its header
+  NewPlaceNotes<PairNode> holders(Plan::mostCells(2));  // attribute cells, and the index of each one's header
   uint64_t limit = uint64_t(m.starts.size()) * m.blockWords;
   ListBatch batch;
   auto flush = [&]() {
     if (!batch.gather(limit)) return false;
     for (size_t i = 0; i < batch.count; ++i) {
       ListBatch::Entry& e = batch.entries[i];
-      holders.emplace_back(e.holder, uint32_t(plan.size()));
       bool members = e.walk && !inGoodOrder(e.cells);
+      size_t at = plan.size();
       if (!plan.add(m, e.header, members)) return false;
+      holders.add(e.holder, at);
       if (!members) continue;
       for (size_t k = 0; k < e.cells.size(); ++k)
         if (!plan.add(m, e.cells[k], k + 1 < e.cells.size())) return false;
@@ -364,7 +386,8 @@ bool layOutHeadersAndMembers(const CellMap& m, ListLayoutResult& r) {
   });
   if (!ok || !flush() || !plan.settle()) return false;
   plan.permute(m);
-  for (auto [holder, i] : holders) holder->value = avFromPtr(plan.newPlace(m, i));
+  for (size_t k = 0; k < holders.size(); ++k)
+    holders.holders[k]->value = avFromPtr(plan.newPlace(m, holders.indexes[k]));
   r.lists += holders.size();
   r.cells += plan.size();
   return true;

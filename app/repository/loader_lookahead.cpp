@@ -49,11 +49,6 @@ void tokensOf(const char* p, const char* end, Span (&tokens)[kTokens]) {
 
 int bucketOfToken(Span t) { return t.p ? NamePrefetch::bucketOf(t.p, t.n) : -1; }
 
-void hintRecord(const EntityRecord* r) {
-  __builtin_prefetch(r);
-  __builtin_prefetch(reinterpret_cast<const char*>(r) + sizeof(EntityRecord) - 1);
-}
-
 }  // namespace
 
 int NamePrefetch::bucketOf(const char* name, size_t length) {
@@ -78,13 +73,13 @@ void NamePrefetch::push(int bucketA, int bucketB) {
   for (int b : buckets_[newest_])
     if (b >= 0) __builtin_prefetch(&NameHash[b]);
   for (int b : buckets_[(newest_ + kDistance - kGap) % kDistance])
-    if (const EntityRecord* r = b >= 0 ? NameHash[b] : nullptr) hintRecord(r);
+    if (const EntityRecord* r = b >= 0 ? NameHash[b] : nullptr) entPrefetch(r);
   for (int b : buckets_[(newest_ + kDistance - 2 * kGap) % kDistance]) {
     const EntityRecord* r = b >= 0 ? NameHash[b] : nullptr;
     if (!r) continue;
     __builtin_prefetch(r->name);
     __builtin_prefetch(reinterpret_cast<const void*>(r->attributes));
-    if (r->hashNext) hintRecord(r->hashNext);
+    if (r->hashNext) entPrefetch(r->hashNext);
   }
 }
 

@@ -53,12 +53,7 @@ struct Closure {
   // cache misses overlap; the records of targets already met are not read.
   void prefetchTargets(const ElistNode* cell) const {
     for (int n = 0; cell && n < 8; ++n, cell = cell->next)
-      if (visits.get(cell->entity) == Visit::NotSeen) {
-        // A record spans two cache lines, and its attributes word lies in
-        // the second for three records in four.
-        __builtin_prefetch(cell->entity);
-        __builtin_prefetch(&cell->entity->attributes);
-      }
+      if (visits.get(cell->entity) == Visit::NotSeen) entPrefetch(cell->entity);
   }
 
   // When the walk pops a frame it goes on with the frame below, whose
@@ -73,10 +68,7 @@ struct Closure {
       const ElistNode* cell = qry.expansions.items[n - 5].cursor;
       if (!cell) return;
       __builtin_prefetch(cell->next);
-      if (visits.get(cell->entity) == Visit::NotSeen) {
-        __builtin_prefetch(cell->entity);
-        __builtin_prefetch(&cell->entity->attributes);
-      }
+      if (visits.get(cell->entity) == Visit::NotSeen) entPrefetch(cell->entity);
     }
   }
 
