@@ -115,7 +115,7 @@ struct TextBuf {
     data[len++] = static_cast<char>(c);
   }
   void put(const char* s) {
-    while (*s) put(*s++);
+    put(s, strlen(s));
   }
   void put(const char* s, size_t n) {
     reserve(static_cast<int>(n));
@@ -190,6 +190,9 @@ struct Collector {
   }
   void put(const char* s) {
     if (collecting) buf.put(s);
+  }
+  void put(const char* s, size_t n) {
+    if (collecting) buf.put(s, n);
   }
   void marker() {
     if (markers && collecting) put_position_marker(buf);
@@ -552,6 +555,14 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
   int len = 0;
   const SourcePos pos{newest_file(), LineNumber, lx_column > 0 ? lx_column - 1 : 0};
   name[len++] = static_cast<char>(c);
+  // The run of name characters in the buffer holds no NUL, so it ends no
+  // text or block: it is taken without the reader's per-character checks.
+  {
+    char* p = _ipp;
+    while (len < kPPTextMax - 1 && is_ident_char(static_cast<signed char>(*p))) name[len++] = *p++;
+    lx_column += static_cast<int32_t>(p - _ipp);
+    _ipp = p;
+  }
   c = next_char();
   while (is_ident_char(c)) {
     if (len < kPPTextMax - 1) name[len++] = static_cast<char>(c);
@@ -582,7 +593,7 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
     call_nesting.refused = false;
     EnableMacros();
     k.put(keep_unexpanded ? '`' : '@');
-    k.put(name);
+    k.put(name, static_cast<size_t>(len));
     return;
   }
   if (is_cpp() && text_continues_with('<')) {
@@ -595,7 +606,7 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
     }
   }
   EnableMacros();
-  k.put(name);
+  k.put(name, static_cast<size_t>(len));
 }
 
 // After a line end inside the arguments (already counted): directives on

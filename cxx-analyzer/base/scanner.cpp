@@ -161,6 +161,19 @@ int read_identifier(Scan& s) {
   // it again for that was several percent of a compilation.
   uint32_t hash = st_hash_step(st_hash_seed, r->text[0]);
   for (;;) {
+    // The run of name characters in the buffer, read without the reader's
+    // per-character checks: none of them is a NUL, so none ends a text or a
+    // block. The loop below takes whatever ends the run.
+    {
+      char* p = _ipp;
+      while (len < token_text_max && is_ident_char(static_cast<signed char>(*p))) {
+        r->text[len++] = *p;
+        hash = st_hash_step(hash, *p);
+        ++p;
+      }
+      lx_column += static_cast<int32_t>(p - _ipp);
+      _ipp = p;
+    }
     if (!(LanguageFlags & LF_KR) && at_end_of_inserted_text()) {
       // An identifier ends with the text it came from (except under -kr):
       // read the next character, which leaves the text, and put it back.

@@ -4,6 +4,7 @@
 // character it does not skip; a character read ahead and not used is put
 // back. Line ends passed inside comments are counted (lx_newline) and mark
 // the line as holding a comment, which the comment-line metric counts.
+#include <array>
 #include <string>
 
 #include "diag.h"
@@ -268,11 +269,38 @@ int skip_blanks_cont(int c) {
   }
 }
 
+namespace {
+
+// Bytes that skipline passes over with nothing more than reading on: ASCII
+// (one byte in every code page) other than a NUL, a quote, the starts of a
+// comment or a splice, and the line ends.
+constexpr std::array<bool, 256> build_plain_line_bytes() {
+  std::array<bool, 256> t{};
+  for (int b = 1; b < 128; ++b)
+    t[static_cast<size_t>(b)] = b != '"' && b != '/' && b != '\\' && b != '\n' && b != '\v' && b != '\f';
+  return t;
+}
+constexpr std::array<bool, 256> kPlainLineBytes = build_plain_line_bytes();
+inline bool plain_line_byte(int c) { return c >= 0 && c < 256 && kPlainLineBytes[static_cast<size_t>(c)]; }
+
+}  // namespace
+
 void skipline() {
   lx_linemode = 1;
   MbTracker mb;
   int c = next_char();
   while (c != LX_EOI && char_class(c) != CC_NEWLINE) {
+    if (mb.trail == 0 && plain_line_byte(c)) {
+      // A plain byte and the run of plain bytes after it in the buffer (no
+      // NUL among them, so no end of a text or block): each would only be
+      // read, one character at a time.
+      char* p = _ipp;
+      while (plain_line_byte(static_cast<signed char>(*p))) ++p;
+      lx_column += static_cast<int32_t>(p - _ipp);
+      _ipp = p;
+      c = next_char();
+      continue;
+    }
     bool trailing = mb.inside(c);
     if (trailing) {
       c = next_char();

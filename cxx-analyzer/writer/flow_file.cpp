@@ -7,10 +7,13 @@
 // appended to in a later compilation.
 #include "flow_file.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "diag.h"
 #include "option_words.h"
@@ -97,13 +100,36 @@ bool before(const UseEntry& use, const SourcePos& start) {
 // The used definitions of a node, newest first, each once; the entries read
 // (the newest ones, down to the first that lies before the node) leave the
 // table.
+// Appends the decimal text of `value`, as std::to_string gives it.
+template <class Int>
+void append_number(std::string& out, Int value) {
+  char digits[24];
+  std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<size_t>(r.ptr - digits));
+}
+
 void list_uses(const SourcePos& start, std::string& out) {
-  std::unordered_set<const defn*> seen;
+  // A node lists a handful of names: a kept vector searched from its start
+  // answers "seen before" without the hash set's allocations per node and
+  // per name; a long list takes the set.
+  constexpr size_t kLinearSeen = 64;
+  static std::vector<const defn*> seen_few;
+  std::unordered_set<const defn*> seen_many;
+  seen_few.clear();
+  auto first_time = [&](const defn* def) {
+    if (seen_few.size() < kLinearSeen) {
+      if (std::find(seen_few.begin(), seen_few.end(), def) != seen_few.end()) return false;
+      seen_few.push_back(def);
+      return true;
+    }
+    if (seen_many.empty()) seen_many.insert(seen_few.begin(), seen_few.end());
+    return seen_many.insert(def).second;
+  };
   const UseEntry* uses = gen_use_table();
   int count = gen_use_count();
   while (count > 0 && !before(uses[count - 1], start)) {
     const UseEntry& use = uses[--count];
-    if (!use.def || !seen.insert(use.def).second) continue;
+    if (!use.def || !first_time(use.def)) continue;
     out += gen_defname(use.def);
     out += ' ';
   }
@@ -242,14 +268,27 @@ int gcf_node(const char* type, SourcePos start, SourcePos second, SourcePos end,
   if (!type) type = "";
   const int32_t end_line = node_line(end);
   if (node_tracing()) trace_line(">gcf_node type=%s lineno=%d", type, end_line);
-  std::string text = "{";
+  // Built in one string with its numbers appended in place: the flow file
+  // of a kernel source has tens of thousands of nodes.
+  std::string text;
+  text.reserve(256);
+  text += '{';
   text += type;
-  text += ' ' + std::to_string(node_line(start)) + ' ' + std::to_string(node_line(second)) + ' ' +
-          std::to_string(end_line) + " {";
-  for (const PoolNode* n = nodes ? nodes->first : nullptr; n; n = n->next)
-    text += std::to_string(n->value.number()) + ' ';
+  text += ' ';
+  append_number(text, node_line(start));
+  text += ' ';
+  append_number(text, node_line(second));
+  text += ' ';
+  append_number(text, end_line);
+  text += " {";
+  for (const PoolNode* n = nodes ? nodes->first : nullptr; n; n = n->next) {
+    append_number(text, n->value.number());
+    text += ' ';
+  }
   if (type[0] == 'I' || type[0] == 'W' || type[0] == 'D') {
-    text += "} " + std::to_string(condition.kind == GcfCondition::Kind::number ? condition.number : 0) + " {";
+    text += "} ";
+    append_number(text, condition.kind == GcfCondition::Kind::number ? condition.number : 0);
+    text += " {";
   } else if (condition.kind == GcfCondition::Kind::text && condition.text && *condition.text) {
     text += "} ";
     text += condition.text;
@@ -263,10 +302,13 @@ int gcf_node(const char* type, SourcePos start, SourcePos second, SourcePos end,
     exprDFI_list(expressions_of(dataflow), type[0] == 'B' ? 1 : 0, text);
   }
   long extra = opt_encmac ? expansion_number(expansion) : 0;
-  if (extra != 0)
-    text += "} " + std::to_string(extra) + "}\n";
-  else
+  if (extra != 0) {
+    text += "} ";
+    append_number(text, extra);
+    text += "}\n";
+  } else {
     text += "} }\n";
+  }
   put(text);
   if (std::strcmp(type, "Function") == 0) gen_clear_uses();
   if (node_tracing()) trace_line("<gcf_node");

@@ -83,22 +83,29 @@ void gen_macrouse(defn* macro, SourcePos pos, int mode) {
 void gen_macroref(defn* macro, const char* source, SourcePos pos, int mode) {
   if (!macro || !source) return;
   gen_reopen();
-  std::string target = gen_defname(macro);
+  // "PATH/NAME" of the macro, built in one buffer kept from call to call: a
+  // kernel compilation writes tens of thousands of macro uses, and each took
+  // several string copies and allocations. The writer does not come back
+  // here before the link is written.
+  static std::string target;
+  target.clear();
   bool quote = false;
   if (filedef* file = macro->pos.file) {
-    std::string path;
     const char* name = file->name ? file->name : "";
-    if (file == gen.curfile)
-      path = "|";
-    else if (!*name)
-      path = ".";
-    else if (std::strncmp(name, "./", 2) == 0)
-      path = name + 1;
-    else
-      path = name[0] == '/' ? std::string(name) : std::string("/") + name;
-    target = path + "/" + target;
+    if (file == gen.curfile) {
+      target += '|';
+    } else if (!*name) {
+      target += '.';
+    } else if (std::strncmp(name, "./", 2) == 0) {
+      target += name + 1;
+    } else {
+      if (name[0] != '/') target += '/';
+      target += name;
+    }
+    target += '/';
     quote = true;
   }
+  target += gen_defname(macro);
   if (mode == 3) {
     VdbPos p{pos.line, pos.column};
     vdb_link('q', target.c_str(), quote ? VdbQuote::always : VdbQuote::as_needed, "|", VdbQuote::as_needed, &p);

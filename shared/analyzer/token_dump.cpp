@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,59 @@ const char* shown_file(const char* name) {
 const void* last_file = nullptr;
 const char* last_shown = nullptr;
 size_t last_shown_length = 0;
+char prefix[sizeof(DumpLine::text)];
+size_t prefix_length = 0;
+int32_t prefix_line = 0;
+
+// Writes the decimal digits of `u` at `p`; returns the end.
+char* put_digits(char* p, uint32_t u) {
+  size_t width = 1;
+  for (uint32_t rest = u; rest >= 10; rest /= 10) ++width;
+  char* end = p + width;
+  char* q = end;
+  do {
+    *--q = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  return end;
+}
+
+// The texts of 0 to 999: every column and token code of ordinary sources.
+// Four bytes are copied at once; the line's fixed room takes the extra one.
+struct SmallNumber {
+  char text[4];
+  size_t length;
+};
+constexpr uint32_t kSmallNumbers = 1000;
+struct SmallNumberTable {
+  SmallNumber entry[kSmallNumbers];
+};
+
+constexpr SmallNumberTable make_small_numbers() {
+  SmallNumberTable t{};
+  for (uint32_t v = 0; v < kSmallNumbers; ++v) {
+    SmallNumber& n = t.entry[v];
+    size_t width = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+    uint32_t u = v;
+    for (size_t i = width; i > 0; --i) {
+      n.text[i - 1] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    }
+    n.length = width;
+  }
+  return t;
+}
+constexpr SmallNumberTable small_numbers = make_small_numbers();
+
+char* put_number(char* p, int32_t value) {
+  uint32_t u = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  if (value < 0) *p++ = '-';
+  if (u < kSmallNumbers) {
+    memcpy(p, small_numbers.entry[u].text, 4);
+    return p + small_numbers.entry[u].length;
+  }
+  return put_digits(p, u);
+}
 
 }  // namespace
 
@@ -48,15 +102,9 @@ void DumpLine::add(const char* s, size_t n) {
 }
 
 void DumpLine::add_number(int32_t value) {
-  char digits[16];
-  int n = 0;
-  uint32_t u = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  if (value < 0) add('-');
-  while (n > 0) add(digits[--n]);
+  // A local cursor: the stores of characters could alias `length`, so
+  // adding a character at a time reloaded and stored it for every digit.
+  length = static_cast<size_t>(put_number(text + length, value) - text);
 }
 
 void DumpLine::add_name(const char* name, int32_t code) {
@@ -77,6 +125,15 @@ void DumpLine::add_name(const char* name, int32_t code) {
 
 void DumpLine::finish() {
   add('\n');
+  // Straight into the stream's buffer while the line fits, as putc_unlocked
+  // does: fwrite's lock and its general path cost more than the line's
+  // characters. The tool has one thread.
+  FILE* out = stdout;
+  if (out->_IO_write_ptr != nullptr && out->_IO_write_end - out->_IO_write_ptr >= static_cast<ptrdiff_t>(length)) {
+    memcpy(out->_IO_write_ptr, text, length);
+    out->_IO_write_ptr += length;
+    return;
+  }
   fwrite(text, 1, length, stdout);
 }
 
@@ -86,15 +143,30 @@ void begin_line(DumpLine& line, const void* file, const char* name, int32_t line
     last_file = file;
     last_shown = shown_file(name);
     last_shown_length = strlen(last_shown);
+    prefix_length = 0;
   }
-  line.add(last_shown, last_shown_length);
-  line.add(':');
-  line.add_number(line_no);
-  line.add(':');
-  line.add_number(column);
-  line.add(' ');
-  line.add_number(code);
-  line.add(' ');
+  // Runs of tokens share their line too: "FILE:LINE:" is kept for the last
+  // file and line. A name longer than the line's room is cut as add cuts it.
+  if (prefix_length == 0 || line_no != prefix_line) {
+    size_t n = last_shown_length;
+    if (n > sizeof line.text - DumpLine::kFixedRoom) n = sizeof line.text - DumpLine::kFixedRoom;
+    memcpy(prefix, last_shown, n);
+    char* p = prefix + n;
+    *p++ = ':';
+    p = put_number(p, line_no);
+    *p++ = ':';
+    prefix_length = static_cast<size_t>(p - prefix);
+    prefix_line = line_no;
+  }
+  // The line is empty here: the prefix and the fixed parts fit.
+  char* p = line.text;
+  memcpy(p, prefix, prefix_length);
+  p += prefix_length;
+  p = put_number(p, column);
+  *p++ = ' ';
+  p = put_number(p, code);
+  *p++ = ' ';
+  line.length = static_cast<size_t>(p - line.text);
 }
 
 }  // namespace tokdump

@@ -31,6 +31,14 @@ struct DumpLine {
   void add(const char* s);
   void add(const char* s, size_t n);
   void add(char c) { text[length++] = c; }
+  // Two characters (" =", " <") without measuring a string; cut at the
+  // same place as add(const char*).
+  void add(char a, char b) {
+    constexpr size_t limit = sizeof text - kFixedRoom;
+    if (length >= limit) return;
+    text[length++] = a;
+    if (length < limit) text[length++] = b;
+  }
   void add_number(int32_t value);
   // The name part: `name` when given, EOF for code 0, NL for the line-end
   // codes, the character in single quotes for a printable one, else '-'.
@@ -39,7 +47,7 @@ struct DumpLine {
   void finish();
 };
 
-// Starts a line with "FILE:LINE:COLUMN CODE ". `file` identifies the file
+// Starts the empty `line` with "FILE:LINE:COLUMN CODE ". `file` identifies the file
 // record (its address names one file for the whole run), `name` is its name.
 void begin_line(DumpLine& line, const void* file, const char* name, int32_t line_no, int32_t column,
                 int32_t code);

@@ -38,11 +38,11 @@ void print_token(const TokenRecord& t) {
     line.add(t.text);
   }
   if (t.has_value) {
-    line.add(" =");
+    line.add(' ', '=');
     line.add_number(t.value);
   }
   if (defn* macro = expansion_macro(t.expansion)) {
-    line.add(" <");
+    line.add(' ', '<');
     line.add(macro->name);
   }
   line.finish();

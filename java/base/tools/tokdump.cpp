@@ -32,7 +32,7 @@ void print_token(const TokenRecord& t) {
     line.add(t.text);
   }
   if (t.has_value) {
-    line.add(" =");
+    line.add(' ', '=');
     line.add_number(t.value);
   }
   line.finish();
