@@ -125,16 +125,9 @@ void DumpLine::add_name(const char* name, int32_t code) {
 
 void DumpLine::finish() {
   add('\n');
-  // Straight into the stream's buffer while the line fits, as putc_unlocked
-  // does: fwrite's lock and its general path cost more than the line's
-  // characters. The tool has one thread.
-  FILE* out = stdout;
-  if (out->_IO_write_ptr != nullptr && out->_IO_write_end - out->_IO_write_ptr >= static_cast<ptrdiff_t>(length)) {
-    memcpy(out->_IO_write_ptr, text, length);
-    out->_IO_write_ptr += length;
-    return;
-  }
-  fwrite(text, 1, length, stdout);
+  // The tool has one thread: fwrite's lock costs more than the line's
+  // characters, so the stream is written without it.
+  fwrite_unlocked(text, 1, length, stdout);
 }
 
 void begin_line(DumpLine& line, const void* file, const char* name, int32_t line_no, int32_t column,
