@@ -19,10 +19,12 @@
 // stands in) is written just before it; a block none of whose lines is new
 // leaves nothing, not even its "}". An entity the file wrote before gets no
 // further attributes or links from a re-reading (a definition read again is
-// an instance of itself at the same place), only blocks that are new. Lines
-// new to a re-reading join the file's lines when the input leaves it, so
-// that they count once for a later re-reading, and twice when the
-// re-reading itself wrote them twice.
+// an instance of itself at the same place), only blocks that are new. An
+// entity is known by its name within the entity whose body holds it: a
+// member of a new structure is new though another structure of the same
+// file has a member of that name. Lines new to a re-reading join the file's
+// lines when the input leaves it, so that they count once for a later
+// re-reading, and twice when the re-reading itself wrote them twice.
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -99,6 +101,10 @@ struct FileKeys {
 
 struct OpenBlock {
   uint64_t key;
+  // The entity whose body the block is (chained with the blocks around it):
+  // a member is known by its name within its owner, so that `nmi_count` of
+  // one structure is not taken for `nmi_count` of another.
+  uint64_t owner;
   bool written;
 };
 
@@ -113,6 +119,7 @@ struct FilterState {
   FileKeys* cached = nullptr;
   std::vector<OpenBlock> blocks;  // blocks open in the current section
   uint64_t last_entity = 0;       // the key of the last entity record
+  uint64_t last_named = 0;        // the scoped name key of the last entity record
   std::vector<PendingLine> pending;  // re-reading: lines left out that a new line may need
   std::vector<uint64_t> added;       // re-reading: keys of the new lines written
   // re-reading: the last entity record names an entity this file wrote
@@ -166,7 +173,15 @@ uint64_t entity_key(std::string_view line) {
   for (const char* prefix : {"./", "|/"})
     if (rest.substr(0, 2) == prefix) rest.remove_prefix(2);
   uint64_t key = mix(text_hash(rest), static_cast<unsigned char>(type) + 0x5a5a0000ull);
+  if (!filter.blocks.empty() && filter.blocks.back().owner != 0) key = mix(key, filter.blocks.back().owner);
   return key == 0 ? 1 : key;
+}
+
+// The owner of a block the current line opens: the entity just named for a
+// body that follows its record, else the owner around it.
+uint64_t owner_of_new_block(VdbLine kind) {
+  if (kind == VdbLine::dependent_block) return filter.last_named;
+  return filter.blocks.empty() ? 0 : filter.blocks.back().owner;
 }
 
 FileKeys* keys_of(const filedef* file) {
@@ -190,10 +205,12 @@ void write_new(std::string_view given) {
     std::vector<PendingLine> pending = std::move(filter.pending);
     std::vector<OpenBlock> blocks = filter.blocks;
     uint64_t last_entity = filter.last_entity;
+    uint64_t last_named = filter.last_named;
     gen_reopen_now();
     filter.pending = std::move(pending);
     filter.blocks = std::move(blocks);
     filter.last_entity = last_entity;
+    filter.last_named = last_named;
   }
   if (!gen.vdb) return;
   for (const PendingLine& p : filter.pending) write(p.text);
@@ -210,6 +227,7 @@ void close_block(std::string_view line) {
   OpenBlock block = filter.blocks.back();
   filter.blocks.pop_back();
   filter.last_entity = 0;
+  filter.last_named = 0;
   if (gen.replay) {
     if (!filter.pending.empty() && filter.pending.back().entity) filter.pending.pop_back();
     if (!block.written) {
@@ -241,6 +259,7 @@ void vdb_emit(VdbLine kind, std::string_view line) {
   if (kind == VdbLine::section) {
     filter.blocks.clear();
     filter.last_entity = 0;
+    filter.last_named = 0;
     filter.pending.clear();
     write(line);
     return;
@@ -257,32 +276,36 @@ void vdb_emit(VdbLine kind, std::string_view line) {
   if (kind == VdbLine::entity) filter.last_entity = key;
   bool record = kind == VdbLine::entity && line[0] != 'E';
   FileKeys* file_keys = keys_of(gen.curfile);
+  uint64_t named = 0;
+  if (record && file_keys) named = entity_key(line);
+  if (kind == VdbLine::entity) filter.last_named = named;
+  uint64_t owner = opens ? owner_of_new_block(kind) : 0;
   if (!gen.replay || !file_keys) {
     if (file_keys) {
       file_keys->add(key);
-      if (record) file_keys->add(entity_key(line));
+      if (record) file_keys->add(named);
     }
-    if (opens) filter.blocks.push_back({key, true});
+    if (opens) filter.blocks.push_back({key, owner, true});
     write(line);
     return;
   }
   LineKeys* keys = &file_keys->lookup();
-  if (kind == VdbLine::entity) filter.known_entity = record && keys->contains(entity_key(line));
+  if (kind == VdbLine::entity) filter.known_entity = record && keys->contains(named);
   if (kind == VdbLine::dependent && filter.known_entity && line[0] != '^') return;
   if (keys->contains(key) || (kind == VdbLine::entity && filter.known_entity)) {
     if (kind == VdbLine::entity && !filter.pending.empty() && filter.pending.back().entity)
       filter.pending.back().text = line;
     else if (kind == VdbLine::entity || opens)
       filter.pending.push_back({std::string(line), kind == VdbLine::entity});
-    if (opens) filter.blocks.push_back({key, false});
+    if (opens) filter.blocks.push_back({key, owner, false});
     return;
   }
   if (kind == VdbLine::entity && !filter.pending.empty() && filter.pending.back().entity) filter.pending.pop_back();
   write_new(line);
   filter.added_file = gen.curfile;
   filter.added.push_back(key);
-  if (record) filter.added.push_back(entity_key(line));
-  if (opens) filter.blocks.push_back({key, true});
+  if (record) filter.added.push_back(named);
+  if (opens) filter.blocks.push_back({key, owner, true});
 }
 
 void vdb_filter_switch() {
@@ -290,6 +313,7 @@ void vdb_filter_switch() {
   filter.known_entity = false;
   filter.blocks.clear();
   filter.last_entity = 0;
+  filter.last_named = 0;
   filter.pending.clear();
   gen.replay = gen.curfile && !gen.replay_files.empty() && gen.replay_files.back() == gen.curfile;
 }
