@@ -39,6 +39,15 @@ int previous_code() {
   return lx_previous;
 }
 
+// The token before the queue entry a peek has reached: a peek past the
+// first entry passes names that do not follow the token the parser took
+// last. (A type member's qualified type, `typedef n::tag category;`, is
+// read on into the next member while `tag` is the last token taken; the
+// constructor's name there follows the ';'.)
+int token_before_queued() {
+  return LookAheadCount > 0 ? LookaheadQueue[LookAheadCount - 1].code : lx_previous;
+}
+
 // The codes of the next one or two tokens, peeked without leaving a trace.
 struct Ahead {
   int next = 0;
@@ -303,7 +312,7 @@ void reconsiderToken(TokenRecord* r, int next, scope* sc) {
     const int previous = previous_code();
     if (r->code == tok::CLASS_NAME && previous == ':') return;
     if (r->code == tok::CLASS_NAME && previous == '(' && has(next, 25)) return;
-  } else if (lx_lookup_typename > 0 && lx_previous != tok::CLASS_NAME) {
+  } else if (lx_lookup_typename > 0 && token_before_queued() != tok::CLASS_NAME) {
     recheck_scope = true;
   }
   if (!recheck_scope &&

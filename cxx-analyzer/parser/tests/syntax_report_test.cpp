@@ -197,6 +197,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "member_typedef_qualified_then_use.cpp",
       "gnu_complex_types.cpp",
       "out_of_class_operator_body.cpp",
+      "qualified_member_then_constructor.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
