@@ -149,8 +149,11 @@ void yy_alias_of_identifier(YYSTYPE* out, const YYSTYPE& name, const YYSTYPE& id
   TokValue n = name.tok;
   TokValue r = identifier.tok;
   defn* d = st_add_defn(DK_TYPEDEF, n.text ? n.text : "");
-  // Only a typedef or a tag stands for a type: the alias renames it.
-  defn* t = st_get_defn(r.text ? r.text : "", 0);
+  // Only a typedef or a tag stands for a type: the alias renames it. A
+  // qualified name (using t = g::at<N>;) was found by the token layer in its
+  // qualifier's scope, which the plain lookup here does not reach.
+  defn* t = r.cls ? r.def : nullptr;
+  if (!t || (t->kind != DK_TYPEDEF && t->kind != DK_TAG)) t = st_get_defn(r.text ? r.text : "", 0);
   if (!t || (t->kind != DK_TYPEDEF && t->kind != DK_TAG)) t = st_get_defn(r.text ? r.text : "", DK_TAG);
   if (t && (t->kind == DK_TYPEDEF || t->kind == DK_TAG)) {
     typedecl* rename = st_add_typedecl(DK_RENAME);
