@@ -30,7 +30,8 @@
  * analyzer reads, and the kernel's READ_ONCE() (through typeof) and
  * page_folio() use it on nearly every page. The names used in x are seen;
  * what the chosen expression alone calls is not. __attribute is gcc's older
- * spelling of __attribute__.
+ * spelling of __attribute__; __decltype is g++'s spelling of decltype, which
+ * libstdc++ writes where its code must also compile as C++98.
  *
  * g++ also reads its type traits as keywords: __is_trivial(T),
  * __is_base_of(B, D), __is_trivially_constructible(T, Args...) and the rest
@@ -80,6 +81,7 @@
 #ifdef __cplusplus
 #define __alignof__ alignof
 #define __alignof alignof
+#define __decltype $$TYPEOF$
 #define __is_abstract(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
 #define __is_aggregate(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
 #define __is_class(...) (sizeof(void (*)(__VA_ARGS__)) != 0)

@@ -198,6 +198,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "gnu_complex_types.cpp",
       "out_of_class_operator_body.cpp",
       "qualified_member_then_constructor.cpp",
+      "gnu_decltype.cpp",
       "alias_of_qualified_template.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
