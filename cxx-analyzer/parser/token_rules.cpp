@@ -206,6 +206,9 @@ int lx_brace_rule() {
   // typename A::b{...} builds an object wherever it stands, also among a
   // member initializer's arguments: the grammar takes it with '{'.
   if (c11() && cpp() && has(p, 8) && in_stack("TKN_TYPENAME", 1, 1)) return '{';
+  // The body of a lambda without a parameter list (auto f = [&] { ... };):
+  // its capture list lies under the ']' on the parser's stack.
+  if (c11() && cpp() && p == ']' && in_stack("lambda_capture_list", 1, 1)) return '{';
   if (!c11() || !has(p, 18)) {
     if (p == tok::INT_CONSTANT && first_peek() == '}') {
       preprocess(1, nullptr);

@@ -200,6 +200,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "qualified_member_then_constructor.cpp",
       "gnu_decltype.cpp",
       "alias_of_qualified_template.cpp",
+      "lambda_without_parameters.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
