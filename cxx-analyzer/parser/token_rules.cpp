@@ -462,12 +462,14 @@ void make_constructor(defn* cls, const char* name, scope* members) {
 }
 
 // The template argument list after a class name; for auto_ptr<T> the
-// argument type stands for the pointer it holds.
+// argument type stands for the pointer it holds, except in the head of a
+// specialization (template <> class auto_ptr<void>), which names the class.
 int swallow_class_arguments(defn* cls) {
+  const bool class_head = has(lx_previous, 5);
   TokenRecord* last = static_cast<TokenRecord*>(pool_alloc(sizeof(TokenRecord)));
   *last = TokenRecord{};
   ScanTemplateArgs(1, 0, last);
-  if (std::strcmp(lx_token.text, "auto_ptr") == 0 && last->def && std::strcmp(last->text, "T") != 0 &&
+  if (!class_head && std::strcmp(lx_token.text, "auto_ptr") == 0 && last->def && std::strcmp(last->text, "T") != 0 &&
       std::strcmp(last->text, "X") != 0) {
     gen_addtypeuse(cls, lx_token.pos);
     const SourcePos at = lx_token.pos;

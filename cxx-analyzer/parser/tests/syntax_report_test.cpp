@@ -201,6 +201,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "gnu_decltype.cpp",
       "alias_of_qualified_template.cpp",
       "lambda_without_parameters.cpp",
+      "auto_ptr_specialization.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
