@@ -574,13 +574,18 @@ int fuse_qualified_name(defn* cls, const char* qualifier_text) {
   return tok::IDENTIFIER;
 }
 
+// '->' before the name: a member access (p->x < y), or a trailing return
+// type (auto f() -> alias<T>&), whose template arguments are swallowed as
+// anywhere else.
+bool after_member_arrow() { return lx_previous == tok::PTR_OP && in_stack("postfix_expr", 1, 1); }
+
 }  // namespace
 
 int lx_class_name_rule(int code) {
   if (lx_previous == tok::GOTO) return tok::GOTOID;
   defn* cls = lx_token.def;
   int n = first_peek(lx_scope);
-  if (n == '<' && lx_previous != tok::PTR_OP) {
+  if (n == '<' && !after_member_arrow()) {
     bool templ = is_templated(cls) || is_templated(sem_aggr_tag_of_type(cls));
     if (!templ) templ = has(lx_peek_code(lx_scope), 2);
     if (traced())

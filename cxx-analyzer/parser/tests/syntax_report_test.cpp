@@ -202,6 +202,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "alias_of_qualified_template.cpp",
       "lambda_without_parameters.cpp",
       "auto_ptr_specialization.cpp",
+      "trailing_return_alias_template.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
