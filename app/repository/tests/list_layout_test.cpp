@@ -245,6 +245,25 @@ TEST_F(ListLayout, AListReachedTwiceIsNotMoved) {
   }
 }
 
+TEST_F(ListLayout, ACellWithItsTopBitsInUseIsNotMoved) {
+  // The layout keeps each cell's index in the top bits of its words while
+  // it runs; a word that already uses them is left alone, with its list.
+  build(50, 200, 21);
+  Answers before = answers();
+  ElistNode* cell = nullptr;
+  for (EntityRecord* f : fns)
+    if (vdsListLength(avList(vdsGetAttr(f, Calls))) >= 3) cell = vdsFirstCell(avList(vdsGetAttr(f, Calls)))->next;
+  ASSERT_NE(cell, nullptr);
+  uintptr_t marked = reinterpret_cast<uintptr_t>(cell->entity) | uintptr_t(1) << 62;
+  cell->entity = reinterpret_cast<EntityRecord*>(marked);
+  EXPECT_FALSE(vdsLayOutLists().done);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(cell->entity), marked);
+  cell->entity = reinterpret_cast<EntityRecord*>(marked & ~(uintptr_t(1) << 62));
+  EXPECT_EQ(answers(), before);
+  EXPECT_TRUE(vdsLayOutLists().done);
+  EXPECT_EQ(answers(), before);
+}
+
 TEST_F(ListLayout, OnlyNewRelationshipsCallForAnotherLayout) {
   build(50, 200, 13);
   Answers before = answers();
