@@ -584,6 +584,9 @@ void copyLineText(char* out, const char* line, size_t length) {
 }
 
 // The context of the newest queued relationship, for the next one to share.
+// A context is carved before the first record that uses it, so it lies in
+// that record's chunk or an older one: the resolve pass, which gives chunks
+// back newest first, passes every record that uses it before it goes.
 const DelayedContext* lastDelayedContext = nullptr;
 
 const DelayedContext* delayedContext(EntityRecord* type, EntityRecord* section) {
