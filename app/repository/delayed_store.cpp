@@ -37,7 +37,8 @@ bool holds(const Chunk* c, const void* p) {
 }  // namespace
 
 void* vdsDelayedAlloc(size_t bytes) {
-  bytes = roundUp(bytes, alignof(std::max_align_t));
+  // Records hold words; their texts need no more.
+  bytes = roundUp(bytes, alignof(void*));
   if (!newest || newest->bytes - newest->used < bytes) {
     size_t length = roundUp(bytes + sizeof(Chunk), kChunkBytes);
     // Huge pages: a 4 KB page per fault made the first touch of the queue's

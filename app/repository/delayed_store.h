@@ -11,7 +11,8 @@
 
 #include <cstddef>
 
-// Zeroed memory for one queued record and its texts; fatal on failure.
+// Zeroed memory for one queued record and its texts, or a context that
+// records queued after it share; fatal on failure.
 void* vdsDelayedAlloc(size_t bytes);
 // Gives back every chunk newer than the one holding `record`: the records in
 // them have been processed. NULL gives back every chunk.

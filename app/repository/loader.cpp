@@ -20,7 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -581,36 +583,55 @@ void copyLineText(char* out, const char* line, size_t length) {
   out[n] = '\0';
 }
 
+// The context of the newest queued relationship, for the next one to share.
+// A context is carved before the first record that uses it, so it lies in
+// that record's chunk or an older one: the resolve pass, which gives chunks
+// back newest first, passes every record that uses it before it goes.
+const DelayedContext* lastDelayedContext = nullptr;
+
+const DelayedContext* delayedContext(EntityRecord* type, EntityRecord* section) {
+  const DelayedContext* c = lastDelayedContext;
+  if (c && c->type == type && c->section == section && c->container == vdsCursor.container &&
+      c->lastSection == vdsCursor.lastSection)
+    return c;
+  auto* made = static_cast<DelayedContext*>(vdsDelayedAlloc(sizeof(DelayedContext)));
+  *made = {type, section, vdsCursor.container, vdsCursor.lastSection};
+  return lastDelayedContext = made;
+}
+
 // A queued relationship and the copies of its texts, in one allocation.
 DelayedRelship* newDelayed(const char* sourceName, const char* targetName, const char* attrText) {
   size_t lengths[3] = {0, 0, 0};
   const char* texts[3] = {sourceName, targetName, attrText};
-  size_t size = sizeof(DelayedRelship);
+  size_t size = offsetof(DelayedRelship, firstText);
+  uint8_t given = 0;
   for (int i = 0; i < 3; ++i)
-    if (texts[i]) size += (lengths[i] = std::strlen(texts[i]) + 1);
-  auto* d = static_cast<DelayedRelship*>(vdsDelayedAlloc(size));
-  char* copies[3] = {nullptr, nullptr, nullptr};
-  char* at = reinterpret_cast<char*>(d + 1);
+    if (texts[i]) {
+      size += (lengths[i] = std::strlen(texts[i]) + 1);
+      given |= uint8_t(1 << i);
+    }
+  auto* d = static_cast<DelayedRelship*>(vdsDelayedAlloc(std::max(size, sizeof(DelayedRelship))));
+  d->texts = given;
+  char* at = reinterpret_cast<char*>(d) + offsetof(DelayedRelship, firstText);
   for (int i = 0; i < 3; ++i)
     if (texts[i]) {
       std::memcpy(at, texts[i], lengths[i]);
-      copies[i] = at;
       at += lengths[i];
     }
-  d->sourceName = copies[0];
-  d->targetName = copies[1];
-  d->attrText = copies[2];
   return d;
 }
 
 // The bucket a queued relationship's end will be looked up in, or -1 when
 // the end is known already.
-int delayedBucket(const char* name, const EntityRecord* known) {
+int delayedBucket(const DelayedRelship* d, int end) {
+  const EntityRecord* known = end == 0 ? d->source : d->target;
+  const char* name = vdsDelayedText(d, end);
   return known || !name ? -1 : NamePrefetch::bucketOf(name, std::strlen(name));
 }
 
 void dropDelayedQueue() {
   vdsLoader.delayed = nullptr;
+  lastDelayedContext = nullptr;
   vdsDelayedReleaseNewerThan(nullptr);
 }
 
@@ -644,6 +665,14 @@ void skipBlock(NextLine&& nextLine) {
 
 }  // namespace
 
+const char* vdsDelayedText(const DelayedRelship* d, int which) {
+  if (!(d->texts >> which & 1)) return nullptr;
+  const char* at = reinterpret_cast<const char*>(d) + offsetof(DelayedRelship, firstText);
+  for (int i = 0; i < which; ++i)
+    if (d->texts >> i & 1) at += std::strlen(at) + 1;
+  return at;
+}
+
 void vdsLoadRelship(int mode, EntityRecord* type, uintptr_t line, const char* attrText, char* sourceName,
                     EntityRecord* source, char* targetName, EntityRecord* target, EntityRecord* section,
                     uint32_t threshold, bool global) {
@@ -668,13 +697,11 @@ void vdsLoadRelship(int mode, EntityRecord* type, uintptr_t line, const char* at
   bool targetOk = vdsIsRecord(target) && !entIsAlias(target);
   if (!sourceOk || !targetOk) {
     if (mode == 1 && vdsLoader.resolveLater) {
+      const DelayedContext* context = delayedContext(type, section);
       DelayedRelship* d = newDelayed(sourceName, targetName, attrText);
-      d->type = type;
+      d->context = context;
       d->source = sourceOk ? source : nullptr;
       d->target = targetOk ? target : nullptr;
-      d->section = section;
-      d->container = vdsCursor.container;
-      d->lastSection = vdsCursor.lastSection;
       d->next = vdsLoader.delayed;
       vdsLoader.delayed = d;
       vtiLogAppend("Delayed processing relship %" PRIxPTR " from %s to %s in line %d (dot=%" PRIxPTR
@@ -804,12 +831,13 @@ void vdsResolveRelships() {
 
   DelayedRelship* d = vdsLoader.delayed;
   vdsLoader.delayed = nullptr;
+  lastDelayedContext = nullptr;
   // The lookups of the relationships a few places down the queue are started
   // early (loader_lookahead.h); `ahead` is the next one to start.
   NamePrefetch stages;
   DelayedRelship* ahead = d;
   auto pushAhead = [&] {
-    stages.push(delayedBucket(ahead->sourceName, ahead->source), delayedBucket(ahead->targetName, ahead->target));
+    stages.push(delayedBucket(ahead, 0), delayedBucket(ahead, 1));
     ahead = ahead->next;
   };
   for (int n = 0; n < NamePrefetch::kDistance && ahead; ++n) pushAhead();
@@ -818,19 +846,21 @@ void vdsResolveRelships() {
     vdsDelayedReleaseNewerThan(d);
     DelayedRelship* next = d->next;
     if (ahead) pushAhead();
+    const DelayedContext& c = *d->context;
     vtiLogAppend("Resolving relship record %" PRIxPTR " for rel %" PRIxPTR " from %" PRIxPTR " to %" PRIxPTR
                  " (dot=%" PRIxPTR ", ref=%" PRIxPTR ", ref2=%" PRIxPTR ")\n",
-                 uintptr_t(d), uintptr_t(d->type), uintptr_t(d->source), uintptr_t(d->target), uintptr_t(d->section),
-                 uintptr_t(d->container), uintptr_t(d->lastSection));
-    if (vdsIsRecord(d->type) && vdsIsRecord(d->section)) {
-      bool lastOk = vdsIsRecord(d->lastSection);
-      if (lastOk) entSetStamp(d->lastSection, G + 2);
-      entSetStamp(d->section, G + 1);
-      if (vdsIsRecord(d->container)) vdsCursor.container = d->container;
-      vdsLoadRelship(2, d->type, uintptr_t(d), d->attrText, d->sourceName, d->source, d->targetName, d->target,
-                     d->section, G, true);
-      if (lastOk) entSetStamp(d->lastSection, 0);
-      entSetStamp(d->section, 0);
+                 uintptr_t(d), uintptr_t(c.type), uintptr_t(d->source), uintptr_t(d->target), uintptr_t(c.section),
+                 uintptr_t(c.container), uintptr_t(c.lastSection));
+    if (vdsIsRecord(c.type) && vdsIsRecord(c.section)) {
+      bool lastOk = vdsIsRecord(c.lastSection);
+      if (lastOk) entSetStamp(c.lastSection, G + 2);
+      entSetStamp(c.section, G + 1);
+      if (vdsIsRecord(c.container)) vdsCursor.container = c.container;
+      // The copies are writable: they live in the queue's own chunks.
+      vdsLoadRelship(2, c.type, uintptr_t(d), vdsDelayedText(d, 2), const_cast<char*>(vdsDelayedText(d, 0)),
+                     d->source, const_cast<char*>(vdsDelayedText(d, 1)), d->target, c.section, G, true);
+      if (lastOk) entSetStamp(c.lastSection, 0);
+      entSetStamp(c.section, 0);
     }
     d = next;
   }

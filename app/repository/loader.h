@@ -16,6 +16,7 @@
 // later data file; vdsLoaderReset forgets them (vtiTerminate, project restore).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "elist.h"
@@ -32,19 +33,33 @@ struct SectionFrame {
   uint32_t savedCounter;         // the stamp counter when the level was opened
 };
 
-// A relationship queued until its missing end is loaded.
-struct DelayedRelship {
-  DelayedRelship* next;
+// What a queued relationship was made in: its type and the sections and
+// container that were current. Consecutive relationships of one function's
+// lines share one.
+struct DelayedContext {
   EntityRecord* type;
-  char* sourceName;  // own copies (MemStrDup) or NULL
-  EntityRecord* source;
-  char* targetName;
-  EntityRecord* target;
-  char* attrText;
   EntityRecord* section;      // the section that was current
   EntityRecord* container;    // "^"
   EntityRecord* lastSection;  // "|"
 };
+
+// A relationship queued until its missing end is loaded. Its texts (the
+// names of the two ends and the attribute text, each when it was given)
+// follow it in the same allocation; a large load queues millions of these.
+struct DelayedRelship {
+  DelayedRelship* next;
+  const DelayedContext* context;
+  EntityRecord* source;  // NULL when not known yet
+  EntityRecord* target;
+  uint8_t texts;          // which texts follow: bit 0 the source's name, 1 the target's, 2 the attribute text
+  char firstText[7];      // where they begin, running on past the struct
+};
+static_assert(offsetof(DelayedRelship, firstText) == 33 && sizeof(DelayedRelship) == 40,
+              "a large load queues millions: the fixed part stays within five words");
+
+// A queued relationship's own copy of its source's name, its target's name
+// or its attribute text (0, 1, 2), or NULL when it was not given.
+const char* vdsDelayedText(const DelayedRelship* d, int which);
 
 // Abbreviation letters, indexed by the letter as an unsigned byte.
 struct DefineTables {

@@ -52,7 +52,7 @@ void printBreakdown(const char* when) {
   struct mallinfo2 m = mallinfo2();
   const HeapDescriptor* heaps[] = {&vdsEntityHeap, &vdsStringHeap, &vdsListHeap};
   const char* names[] = {"entity", "string", "list"};
-  std::printf("memory %s: rss=%.1f", when, currentRssMiB());
+  std::printf("memory %s: rss=%.1f peak_so_far=%.1f", when, currentRssMiB(), benchPeakRssMiB());
   for (int i = 0; i < 3; ++i) {
     const HeapDescriptor& h = *heaps[i];
     double used = i == 2 ? 8.0 * double(h.amountUsed) : double(h.amountUsed);
@@ -93,12 +93,15 @@ int main(int argc, char** argv) {
   printBreakdown("after reading");
   start += benchNow() - paused;
   vdsResolveRelships();
+  paused = benchNow();
+  printBreakdown("after resolving");
+  start += benchNow() - paused;
   // What vtiResolveRelships does after resolving; it is part of the load.
   double layoutStart = benchNow();
   ListLayoutResult layout = vdsLayOutLists();
   double end = benchNow();
   double seconds = end - start;
-  printBreakdown("after resolving and laying out");
+  printBreakdown("after laying out");
 
   std::printf("velmor: load_seconds=%.3f peak_rss_mib=%.1f (before load %.1f) layout_seconds=%.3f%s entities=%zu "
               "calls=%zu includes=%zu\n",

@@ -216,12 +216,51 @@ TEST_F(ListLayout, NothingMovesWhileTheListHeapHasAMark) {
 }
 
 TEST_F(ListLayout, AListReachedTwiceIsNotMoved) {
-  build(50, 200, 9);
-  // Two entities holding one list under Calls: moving it would have to move
-  // its cells twice.
-  vdsSetAttr(fns[1], Calls, vdsGetAttr(fns[0], Calls));
+  // Two entities holding one list: moving it would have to move its cells
+  // twice. The layout finds out after the cells met before have taken part,
+  // in the first pass (Uses, three-word cells) or the second (Calls), and
+  // must leave every cell as it found it.
+  for (bool threeWords : {false, true}) {
+    SCOPED_TRACE(threeWords ? "Uses" : "Calls");
+    TearDown();
+    SetUp();
+    fns.clear();
+    build(50, 200, 9);
+    EntityRecord* shared = threeWords ? Uses : Calls;
+    // The longest list, whose cells lie apart.
+    EntityRecord* holder = fns[0];
+    for (EntityRecord* f : fns)
+      if (vdsListLength(avList(vdsGetAttr(f, shared))) > vdsListLength(avList(vdsGetAttr(holder, shared)))) holder = f;
+    ASSERT_GT(stride(shared), 256);
+    ASSERT_GE(vdsListLength(avList(vdsGetAttr(holder, shared))), 3u);
+    EntityRecord* other = holder == fns[1] ? fns[2] : fns[1];
+    vdsSetAttr(other, shared, vdsGetAttr(holder, shared));
+    Answers before = answers();
+    ListLayoutResult r = vdsLayOutLists();
+    EXPECT_FALSE(r.done);
+    // Given up in the first pass, nothing has moved; in the second, the
+    // first pass's cells have.
+    EXPECT_EQ(r.cells == 0, threeWords);
+    EXPECT_EQ(answers(), before);
+  }
+}
+
+TEST_F(ListLayout, ACellWithItsTopBitsInUseIsNotMoved) {
+  // The layout keeps each cell's index in the top bits of its words while
+  // it runs; a word that already uses them is left alone, with its list.
+  build(50, 200, 21);
   Answers before = answers();
+  ElistNode* cell = nullptr;
+  for (EntityRecord* f : fns)
+    if (vdsListLength(avList(vdsGetAttr(f, Calls))) >= 3) cell = vdsFirstCell(avList(vdsGetAttr(f, Calls)))->next;
+  ASSERT_NE(cell, nullptr);
+  uintptr_t marked = reinterpret_cast<uintptr_t>(cell->entity) | uintptr_t(1) << 62;
+  cell->entity = reinterpret_cast<EntityRecord*>(marked);
   EXPECT_FALSE(vdsLayOutLists().done);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(cell->entity), marked);
+  cell->entity = reinterpret_cast<EntityRecord*>(marked & ~(uintptr_t(1) << 62));
+  EXPECT_EQ(answers(), before);
+  EXPECT_TRUE(vdsLayOutLists().done);
   EXPECT_EQ(answers(), before);
 }
 

@@ -282,3 +282,26 @@ TEST_F(LoaderTest, DeletingSectionsWithCyclicSubSectionsEnds) {
   EXPECT_EQ(vdsFindByName("fa", kNonMetaType), nullptr);
   EXPECT_EQ(vdsFindByName("fb", kNonMetaType), nullptr);
 }
+
+TEST_F(LinesTest, QueuedRelationshipsKeepTheirOwnSectionContainerNamesAndPositions) {
+  // Each queued relationship is resolved in what was current when it was
+  // queued, however many share it; an end still missing is reported by the
+  // name the line gave.
+  loadText(
+      "GD s1\nGD s2\n"
+      "<s1\nGf f\n^\nLc ^ g 1.5\nLc ^ g 2.5\nLc ^ nowhere 3.5\n"
+      "<s2\nGf h\n^\nLc ^ g 4.5\nLq x y\nLc ^ f\n"
+      ">\nGf g\n");
+  clearLog();
+  vdsResolveRelships();
+  std::vector<std::string> failures;
+  for (const std::string& line : errors())
+    if (line.rfind("Error: ", 0) == 0) failures.push_back(line.substr(0, line.find(" in relship ")));
+  // The queue is worked newest first.
+  EXPECT_EQ(failures, (std::vector<std::string>{"Error: source entity x not found",
+                                                "Error: target entity nowhere not found"}));
+  EXPECT_EQ(positions(entity("f"), "Calls", entity("g")), "2.5 1.5");
+  EXPECT_EQ(positions(entity("h"), "Calls", entity("g")), "4.5");
+  EXPECT_EQ(targets(entity("h"), "Calls"), (std::vector<std::string>{"g", "f"}));
+  EXPECT_EQ(targets(entity("g"), "inv-Calls"), (std::vector<std::string>{"f", "h"}));
+}
