@@ -41,17 +41,6 @@ bool outside_bodies() { return !gen_in_function() && gen_block_depth() == 0; }
 // The class whose members were last written on behalf of a function.
 defn* class_guard = nullptr;
 
-// With a database per file, a class defined in a file still open in this
-// compilation (an includer of the current file, as locale_facets.h is of the
-// locale_facets.tcc it includes at its end) has its database completed, and
-// so loaded, after the current one: its template parameters, named under the
-// class, cannot be defined from here. The class's own database defines them;
-// the links of the body to them are resolved once every database is loaded.
-bool defined_in_an_open_includer(const defn* cls) {
-  const filedef* file = cls->pos.file;
-  return gen.sepfile && file && file != gen.curfile && file->state == kFileOpen;
-}
-
 // The members scopes written inline in this compilation. Scopes live in the
 // compilation pool, so the set is emptied whenever the pool was released.
 std::unordered_set<const scope*>& written_scopes() {
@@ -288,7 +277,7 @@ void gen_class_members(defn* cls, defn* writing) {
   // A member template written from here writes its class's members again:
   // the class being written is not entered a second time (a conversion
   // function template defined in its class recursed without end).
-  if (!opt_types || !cls || cls == class_guard || defined_in_an_open_includer(cls)) return;
+  if (!opt_types || !cls || cls == class_guard || gen_defined_in_open_includer(cls)) return;
   defn* outer = class_guard;
   scope* members = gen_members_of(st_as_typedecl(cls->typeof));
   for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = d->scopenext) {
@@ -311,4 +300,16 @@ void gen_scope_members(defn* def, scope* sc) {
   for (defn* d = st_get_first_defn(sc); d; d = d->scopenext)
     if (d->flags & 0x02) gen_def(d, nullptr, parent);
   if (gen_hooks.set_namespace_path) gen_hooks.set_namespace_path(pool_strdup(saved.c_str()));
+}
+
+// With a database per file, a class defined in a file still open in this
+// compilation (an includer of the current file, as locale_facets.h is of the
+// locale_facets.tcc it includes at its end) has its database completed, and
+// so loaded, after the current one: no record named under the class (its
+// template parameters, an instance of a member type) can be defined from
+// here. The class's own database defines them; the links to them are
+// resolved once every database is loaded.
+bool gen_defined_in_open_includer(const defn* cls) {
+  const filedef* file = cls->pos.file;
+  return gen.sepfile && file && file != gen.curfile && file->state == kFileOpen;
 }

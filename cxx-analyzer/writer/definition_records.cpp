@@ -639,7 +639,7 @@ void gen_enumlit(defn* e, const char* tag, const char* path) {
     } else {
       if (ctx) {
         std::string cls = gen_defname(ctx);
-        vdb_entity2('C', 'e', ((cls[0] == '/' ? "" : "/") + cls + "/" + str(e->name)).c_str(), e->name);
+        vdb_entity2('C', 'e', ((cls[0] == '/' ? "" : "/") + cls + "/" + entity).c_str(), e->name);
       } else {
         vdb_entity2('C', 'e', ("./" + entity).c_str(), shown);
       }

@@ -61,6 +61,43 @@ const char* base_plain_name(symrec* type) {
   return d && d->name ? d->name : "???";
 }
 
+// The class a derived type's named base is a member type of (`item*` over
+// the typedef `item` of a class), or null: the instance is named under it.
+defn* member_type_owner(symrec* type) {
+  for (int depth = 0; type && depth < 100; depth++) {
+    if (type->kind != DK_POINTER && type->kind != DK_REFERENCE && type->kind != DK_ARRAY &&
+        type->kind != DK_FUNCTYPE && type->kind != DK_RENAME)
+      break;
+    type = static_cast<typedecl*>(type)->typeof;
+  }
+  if (!is_named_defn(type)) return nullptr;
+  scope* members = static_cast<defn*>(type)->defin;
+  defn* owner = members ? members->container : nullptr;
+  typedecl* t = owner && owner->kind == DK_TAG ? st_as_typedecl(owner->typeof) : nullptr;
+  return t && t->kind >= DK_STRUCT && t->kind <= DK_CLASS ? owner : nullptr;
+}
+
+// An instance under a class defined in an open includer cannot be defined
+// from the current database (gen_defined_in_open_includer). The class's
+// database, loaded later, holds it when the class itself used the type, as
+// it does for the parameters of a member declared there and defined here:
+// the link names it and is resolved once every database is loaded. A type
+// the class never used has no instance at all: the name is dropped, and with
+// it the link. So every C++ instance named under a path is remembered with
+// the file whose database holds it: while a class's own members are
+// written, its scope does not know its class yet.
+bool left_to_owner_database(symrec* type, const std::string& name, std::string& buffer) {
+  if (!gen.sepfile || !gen_is_cpp() || name.empty() || name[0] != '/') return false;
+  defn* owner = member_type_owner(type);
+  if (!owner || !gen_defined_in_open_includer(owner)) {
+    gen.member_type_instances[gen.curfile].insert(name);
+    return false;
+  }
+  auto written = gen.member_type_instances.find(owner->pos.file);
+  if (written == gen.member_type_instances.end() || !written->second.count(name)) buffer.clear();
+  return true;
+}
+
 bool is_derived_char(char c) { return std::strchr("&()*[]", c) != nullptr && c != '\0'; }
 
 std::string build_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos, int depth);
@@ -204,6 +241,7 @@ void gen_typeuse(symrec* type, std::string& buffer, char letter, const char* suf
     buffer += suffix;
     name = buffer;
   }
+  if (left_to_owner_database(type, name, buffer)) return;
   gen_reopen();
   gen_includer_entry(name.c_str());
   vdb_entity2('I', letter, name.c_str(), shown.empty() ? nullptr : shown.c_str(), VdbQuote::always);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,10 @@ struct VdbWriterState {
   // sepfile: {database's file, open includer} pairs whose includer entry the
   // database already holds (gen_includer_entry)
   std::vector<std::pair<const filedef*, const filedef*>> includer_entries;
+  // sepfile: per database's file, the instances of a class's member types it
+  // wrote (gen_typeuse), so that a file the class's file includes knows
+  // which of them that later-loaded database defines
+  std::unordered_map<const filedef*, std::unordered_set<std::string>> member_type_instances;
   // Files written before and entered again outside any body, innermost
   // last; the innermost is being read again while it is the current file
   // (`replay`): only lines its earlier readings did not write are written.
