@@ -153,6 +153,9 @@ filedef* open_include(const char* name, PoolList* list1, PoolList* list2, PoolLi
 // which case mode folds (the part after an include directory).
 filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd,
                     int fold_from = 0, bool allow_special = false);
+// Drops the remembered absolute forms of include candidates: at the start of
+// a compilation and when the current directory changes.
+void forget_absolute_candidates();
 filedef* try_include_dirs(PoolList* list1, PoolList* list2, PoolList* list3, const char* name,
                           int case_mode, int* out_fd);
 
