@@ -79,7 +79,12 @@ struct InputSource {
   // Records of left sources are reused, so an address does not tell two
   // sources apart over time; this number, given at each push, does.
   uint64_t serial;
+  // Expansion sources whose text the expander took from its stack of texts:
+  // where that text began (the expander's own numbering), so that leaving
+  // the source gives the room back; kNoTextMark for every other source.
+  uint64_t text_mark;
 };
+constexpr uint64_t kNoTextMark = ~uint64_t{0};
 
 // ---- reader state ----
 extern char* _ipp;
