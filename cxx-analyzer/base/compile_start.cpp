@@ -86,6 +86,7 @@ void init_predefined_macros() {
   svnestlevel[0] = -1;
   nestcount = 0;
   directives_init();
+  forget_absolute_candidates();
 
   glbIncludes = lst_append(nullptr, pool_strdup("."));
   glbPriorityIncludes = nullptr;

@@ -10,10 +10,23 @@
 // directory, FIFO or device of that name is a failed opening, so a search
 // never blocks on a FIFO. Candidate paths live in a fixed 1,024-byte buffer;
 // a longer one counts as not found.
+//
+// A guarded header is named by hundreds of #include lines of a compilation,
+// and each search tries the same candidates along the same directories.
+// Making a candidate absolute read the current directory and asked the file
+// system about the candidate's directory every time (a system call or two
+// per candidate, 6,000 candidates for one kernel file), so the answers, and
+// the current directory, are remembered for the rest of the compilation: the
+// current directory changes only between compilations (-cwd), and the
+// -keeplinks spelling is part of the key. A directory that appears in the middle of a compilation is seen
+// from the next one on, as the failed candidates of the file table were
+// already rejected without asking again.
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +39,7 @@
 #include "option_words.h"
 #include "paths.h"
 #include "pool.h"
+#include "shared_trace.h"
 #include "source_files.h"
 #include "stats.h"
 #include "streams.h"
@@ -67,7 +81,64 @@ void trace_insert(const char* path, int fd, const filedef* f) {
              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(guard)), f ? f->noreopen : 0);
 }
 
+// Candidates made absolute in this compilation: the candidate as tried
+// (case folded) -> MkAbsolute's answer, both in heap copies the table owns.
+// The current directory is read once, at the first candidate that is not
+// known yet.
+struct AbsoluteCandidates {
+  std::unordered_map<std::string_view, const char*> answers;
+  bool keeplinks = false;
+  char cwd[kPathBufSize] = "";
+  bool cwd_read = false;
+  bool cwd_known = false;
+
+  void clear() {
+    for (auto& [given, absolute] : answers) {
+      xfree(const_cast<char*>(given.data()));
+      xfree(const_cast<char*>(absolute));
+    }
+    answers.clear();
+    cwd_read = false;
+  }
+  // Null when the directory cannot be read: MkAbsolute then finds that out
+  // for itself.
+  const char* current_directory() {
+    if (!cwd_read) {
+      cwd_known = get_cwd(cwd, sizeof cwd) != nullptr;
+      cwd_read = true;
+    }
+    return cwd_known ? cwd : nullptr;
+  }
+};
+AbsoluteCandidates absolute_candidates;
+
+// MkAbsolute of a candidate in `buf` (kPathBufSize bytes), in place; false
+// when it gives no answer (which is not remembered). With the path trace on,
+// every candidate goes through MkAbsolute, so that its trace lines stay.
+bool make_candidate_absolute(char* buf) {
+  const bool keeplinks = opt_keeplinks != 0;
+  if (shared_tracing()) return MkAbsolute(buf, nullptr, false, keeplinks) && buf[0];
+  if (keeplinks != absolute_candidates.keeplinks) {
+    absolute_candidates.clear();
+    absolute_candidates.keeplinks = keeplinks;
+  }
+  auto known = absolute_candidates.answers.find(std::string_view(buf));
+  if (known != absolute_candidates.answers.end()) {
+    strcpy(buf, known->second);
+    return true;
+  }
+  char* given = xstrdup(buf);
+  if (!MkAbsolute(buf, absolute_candidates.current_directory(), false, keeplinks) || !buf[0]) {
+    xfree(given);
+    return false;
+  }
+  absolute_candidates.answers.emplace(std::string_view(given), xstrdup(buf));
+  return true;
+}
+
 }  // namespace
+
+void forget_absolute_candidates() { absolute_candidates.clear(); }
 
 filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int fold_from,
                     bool allow_special) {
@@ -81,7 +152,7 @@ filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int
   memcpy(buf, path, n + 1);
   if (case_mode != 0 && fold_from >= 0 && static_cast<size_t>(fold_from) <= n)
     fold_case(buf + fold_from, case_mode);
-  if (!MkAbsolute(buf, nullptr, false, opt_keeplinks != 0) || !buf[0]) {
+  if (!make_candidate_absolute(buf)) {
     trace_insert(path, -1, nullptr);
     return nullptr;
   }

@@ -119,6 +119,7 @@ InputSource* push_input() {
   s->encoding = ENC_BYTES;
   s->kind = SourceKind::text;
   s->fd = -1;
+  s->text_mark = kNoTextMark;
   cur_input = s;
   return s;
 }

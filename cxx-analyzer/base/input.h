@@ -79,7 +79,12 @@ struct InputSource {
   // Records of left sources are reused, so an address does not tell two
   // sources apart over time; this number, given at each push, does.
   uint64_t serial;
+  // Expansion sources whose text the expander took from its stack of texts:
+  // where that text began (the expander's own numbering), so that leaving
+  // the source gives the room back; kNoTextMark for every other source.
+  uint64_t text_mark;
 };
+constexpr uint64_t kNoTextMark = ~uint64_t{0};
 
 // ---- reader state ----
 extern char* _ipp;
@@ -153,6 +158,9 @@ filedef* open_include(const char* name, PoolList* list1, PoolList* list2, PoolLi
 // which case mode folds (the part after an include directory).
 filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd,
                     int fold_from = 0, bool allow_special = false);
+// Drops the remembered absolute forms of include candidates: at the start of
+// a compilation and when the current directory changes.
+void forget_absolute_candidates();
 filedef* try_include_dirs(PoolList* list1, PoolList* list2, PoolList* list3, const char* name,
                           int case_mode, int* out_fd);
 

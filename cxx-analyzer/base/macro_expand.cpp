@@ -17,8 +17,18 @@
 #include <deque>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VELMOR_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VELMOR_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VELMOR_POISON(p, n) ((void)(p), (void)(n))
+#define VELMOR_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 #include "diag.h"
 #include "directives.h"
+#include "file_chains.h"
 #include "file_track.h"
 #include "input.h"
 #include "lexer_hooks.h"
@@ -67,6 +77,92 @@ filedef* newest_file() {
   return NextTokenCount >= 0 ? LookaheadQueue[NextTokenCount].pos.file : lx_token.pos.file;
 }
 
+// ---- the stack of expansion texts ----
+
+// An expansion text lives exactly as long as its source, and sources are
+// left in the reverse order of their pushing; a text is taken right before
+// its source is pushed. So the texts are taken from a stack: a text at the
+// top, and leaving its source gives back everything from the text's start
+// on. From the pool, the texts of a kernel compilation were half of its
+// pool memory (6 of 11 MB for mm/filemap.c), fresh memory that the kernel
+// cleared page by page and that was read once. The stack is a row of heap
+// blocks kept for the run; a text that does not fit the rest of a block goes
+// to the next one (a block of its own size when it is larger). Sanitizer
+// builds mark what was given back as unreadable.
+struct TextBlock {
+  char* data;
+  size_t size;
+};
+struct TextStack {
+  std::vector<TextBlock> blocks;
+  size_t block = 0;  // the block at the top
+  size_t top = 0;    // its first free byte
+};
+TextStack text_stack;
+constexpr size_t kTextBlockBytes = size_t{1} << 20;
+
+// The top of the stack, as a source keeps it (InputSource::text_mark).
+uint64_t text_stack_mark() {
+  return (uint64_t{text_stack.block} << 32) | static_cast<uint32_t>(text_stack.top);
+}
+
+TextBlock new_text_block(size_t size) {
+  size = size > kTextBlockBytes ? size : kTextBlockBytes;
+  char* data = static_cast<char*>(xmalloc(size));
+  VELMOR_POISON(data, size);
+  return TextBlock{data, size};
+}
+
+// `size` bytes at the top of the stack.
+char* take_stacked(size_t size) {
+  TextStack& t = text_stack;
+  if (t.blocks.empty()) t.blocks.push_back(new_text_block(size));
+  if (t.top + size > t.blocks[t.block].size) {
+    ++t.block;
+    t.top = 0;
+    if (t.block == t.blocks.size()) {
+      t.blocks.push_back(new_text_block(size));
+    } else if (t.blocks[t.block].size < size) {
+      VELMOR_UNPOISON(t.blocks[t.block].data, t.blocks[t.block].size);
+      xfree(t.blocks[t.block].data);  // above the top: nothing lies in it
+      t.blocks[t.block] = new_text_block(size);
+    }
+  }
+  char* p = t.blocks[t.block].data + t.top;
+  t.top += size;
+  VELMOR_UNPOISON(p, size);
+  return p;
+}
+
+// The newest text, `data`, with `cap` bytes of which `len` are used, made
+// `want` bytes long: in place when it ends at the top with room behind it.
+char* grow_stacked(char* data, size_t len, size_t cap, size_t want) {
+  TextStack& t = text_stack;
+  const TextBlock& b = t.blocks[t.block];
+  if (data + cap == b.data + t.top && t.top - cap + want <= b.size) {
+    VELMOR_UNPOISON(data + cap, want - cap);
+    t.top += want - cap;
+    return data;
+  }
+  char* moved = take_stacked(want);
+  memcpy(moved, data, len);
+  return moved;
+}
+
+// Gives back everything above `mark`.
+void release_stacked(uint64_t mark) {
+  TextStack& t = text_stack;
+  const size_t block = static_cast<size_t>(mark >> 32);
+  const size_t top = static_cast<size_t>(mark & 0xffffffffu);
+  if (block >= t.blocks.size()) return;
+  for (size_t i = block; i <= t.block && i < t.blocks.size(); ++i) {
+    size_t from = i == block ? top : 0;
+    VELMOR_POISON(t.blocks[i].data + from, t.blocks[i].size - from);
+  }
+  t.block = block;
+  t.top = top;
+}
+
 // ---- a growing text ----
 
 // A heap buffer kept for reuse; see argument_buffer.
@@ -80,14 +176,25 @@ struct TextBuf {
   int len;
   int cap;
   int step;           // growth of a pool text: a fixed step, or 0 for doubling
-  KeptBuffer* kept;   // null for a pool text; else the kept buffer it grows
+  KeptBuffer* kept;   // null for a pool or stacked text; else the kept buffer it grows
+  bool stacked;       // taken from the stack of expansion texts
 
   void init(int capacity, int grow_step) {
     cap = capacity;
     step = grow_step;
     len = 0;
     kept = nullptr;
+    stacked = false;
     data = static_cast<char*>(pool_alloc(static_cast<size_t>(cap)));
+  }
+  // A text to be pushed as an expansion, at the top of the text stack.
+  void init_stacked(int capacity) {
+    cap = capacity;
+    step = 0;
+    len = 0;
+    kept = nullptr;
+    stacked = true;
+    data = take_stacked(static_cast<size_t>(cap));
   }
   // Writes into `buffer` from its start; the buffer keeps what it grows to.
   void init_kept(KeptBuffer* buffer) {
@@ -96,6 +203,7 @@ struct TextBuf {
     cap = buffer->cap;
     step = 0;
     len = 0;
+    stacked = false;
   }
   void reserve(int more) {
     if (len + more < cap) return;
@@ -105,6 +213,8 @@ struct TextBuf {
       data = static_cast<char*>(xrealloc(data, static_cast<size_t>(next)));
       kept->data = data;
       kept->cap = next;
+    } else if (stacked) {
+      data = grow_stacked(data, static_cast<size_t>(len), static_cast<size_t>(cap), static_cast<size_t>(next));
     } else {
       data = static_cast<char*>(pool_memdup(data, static_cast<size_t>(len), static_cast<size_t>(next)));
     }
@@ -152,18 +262,21 @@ bool text_continues_with(char want) {
 
 // The ')' that closes the call, found in the current text without
 // consuming; null when a literal or the end of the text comes first.
+// The text between parentheses is skipped with strcspn, which the C
+// library runs many bytes a step: in a file the rest of the call is read
+// here once before the collection reads it.
 const char* prescan_closing_paren() {
   int depth = 1;
-  for (const char* p = _ipp; *p; ++p) {
+  for (const char* p = _ipp;; ++p) {
+    p += strcspn(p, "()'\"");
     if (*p == '(') {
       ++depth;
     } else if (*p == ')') {
       if (--depth == 0) return p;
-    } else if (*p == '\'' || *p == '"') {
-      return nullptr;
+    } else {
+      return nullptr;  // a quote, or the end of the text
     }
   }
-  return nullptr;
 }
 
 bool ends_raw_prefix(const char* name) {
@@ -328,6 +441,44 @@ void copy_number(Collector& k, int c) {
 
 bool trace_args() { return trace_on(); }
 
+// The bytes that the collection of a call's arguments copies as they stand,
+// with no rule of their own: blanks, the operators other than ( ) , / and >,
+// and the other punctuation and bytes. Not NUL (the end of a buffer), a line
+// end, a backslash, a quote, a backquote, or a name or number character.
+struct PlainArgumentBytes {
+  bool plain[256];
+};
+
+constexpr PlainArgumentBytes make_plain_argument_bytes() {
+  PlainArgumentBytes t{};
+  for (int b = 1; b < 256; ++b) t.plain[b] = true;
+  for (int b = '0'; b <= '9'; ++b) t.plain[b] = false;
+  for (int b = 'a'; b <= 'z'; ++b) t.plain[b] = false;
+  for (int b = 'A'; b <= 'Z'; ++b) t.plain[b] = false;
+  for (char b : {'_', '$', '\n', '\\', '\'', '"', '`', '(', ')', ',', '/', '>'})
+    t.plain[static_cast<unsigned char>(b)] = false;
+  return t;
+}
+constexpr PlainArgumentBytes plain_argument_bytes = make_plain_argument_bytes();
+
+// After a character of a call's arguments that had no rule of its own: the
+// plain bytes that follow it in the buffer are copied in one piece, without
+// the reader's per-character path. A run of them holds no NUL, so it ends no
+// text or block and finishes no expansion. A '>' is plain outside template
+// arguments, where it closes nothing.
+void copy_plain_run(Collector& k, bool greater_is_plain) {
+  char* p = _ipp;
+  for (;;) {
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if (!plain_argument_bytes.plain[b] && !(b == '>' && greater_is_plain)) break;
+    ++p;
+  }
+  if (p == _ipp) return;
+  k.put(_ipp, static_cast<size_t>(p - _ipp));
+  lx_column += static_cast<int32_t>(p - _ipp);
+  _ipp = p;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -345,6 +496,12 @@ void push_expansion(defn* def, char* text) {
 }
 
 void mark_expansion_done() {
+  // The reader leaves the source that has come to its end: its text is read.
+  if (cur_input && cur_input->kind == SourceKind::expansion && cur_input->at_end &&
+      cur_input->text_mark != kNoTextMark) {
+    release_stacked(cur_input->text_mark);
+    cur_input->text_mark = kNoTextMark;
+  }
   for (auto it = stack_entries.rbegin(); it != stack_entries.rend(); ++it) {
     if (it->done) continue;
     it->done = true;
@@ -377,6 +534,7 @@ const PoolNode* outermost_expansion() { return ExpansionStack.last; }
 defn* expansion_macro(const PoolNode* node) { return node ? node->value.as<defn>() : nullptr; }
 
 void reset_expansions() {
+  release_stacked(0);
   ExpansionStack = PoolList{nullptr, nullptr};
   stack_entries.clear();
   mx_done_expansions = 0;
@@ -444,10 +602,21 @@ char* subst_actuals(defn* def, char** actuals, int* out_length) {
   const int nformals = b ? b->nformals : 0;
   const bool variadic = b && (b->flags & MB_VARIADIC);
   TextBuf out;
-  out.init((b ? b->length : 0) + 16, 0);
+  out.init_stacked((b ? b->length : 0) + 16);
   bool stringize = false;
   bool paste = false;
+  // What has no rule of its own outside a paste or a stringizing: every
+  // byte but a formal's mark, '#' and a backquote.
+  static const char body_rules[] = {static_cast<char>(MB_FORMAL_REF), '#', '`', 0};
   for (int i = 0; t[i];) {
+    if (!paste && !stringize) {
+      const size_t run = strcspn(t + i, body_rules);
+      if (run > 0) {
+        out.put(t + i, run);
+        i += static_cast<int>(run);
+        continue;
+      }
+    }
     int ch = static_cast<signed char>(t[i]);
     if (ch == MB_FORMAL_REF) {
       if (t[i + 1] == 0) break;
@@ -555,17 +724,25 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
   int len = 0;
   const SourcePos pos{newest_file(), LineNumber, lx_column > 0 ? lx_column - 1 : 0};
   name[len++] = static_cast<char>(c);
+  // The name's hash is taken as it is read, for the macro lookup below.
+  uint32_t hash = st_hash_step(st_hash_seed, static_cast<char>(c));
   // The run of name characters in the buffer holds no NUL, so it ends no
   // text or block: it is taken without the reader's per-character checks.
   {
     char* p = _ipp;
-    while (len < kPPTextMax - 1 && is_ident_char(static_cast<signed char>(*p))) name[len++] = *p++;
+    while (len < kPPTextMax - 1 && is_ident_char(static_cast<signed char>(*p))) {
+      hash = st_hash_step(hash, *p);
+      name[len++] = *p++;
+    }
     lx_column += static_cast<int32_t>(p - _ipp);
     _ipp = p;
   }
   c = next_char();
   while (is_ident_char(c)) {
-    if (len < kPPTextMax - 1) name[len++] = static_cast<char>(c);
+    if (len < kPPTextMax - 1) {
+      name[len++] = static_cast<char>(c);
+      hash = st_hash_step(hash, static_cast<char>(c));
+    }
     c = next_char();
   }
   name[len] = 0;
@@ -581,7 +758,7 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
     }
   }
   if (c != LX_EOI) unget_char();
-  if (defn* found = st_get_macro(name, 0)) {
+  if (defn* found = st_get_macro_of(st_find_name_hashed(name, hash), 0)) {
     MacroBody* fb = found->body;
     bool may_expand = !fb->follow && !((k.body->nosubst >> (k.index & 31)) & 1u);
     call_nesting.refused = false;
@@ -810,6 +987,7 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
     if (end_mode == GA_DEFINED_BARE && cls < CC_IDSTART) break;
     if (end_mode == GA_DEFINED_PAREN && cls != CC_BLANK) end_mode = GA_DEFINED_OPERAND;
     k.put(c);
+    if (end_mode == GA_CALL) copy_plain_run(k, template_depth == 0);
   }
   if (c != LX_EOI && (end_mode == GA_DEFINED_BARE || (end_mode == GA_DEFINED_OPERAND && ended_on_line_end)))
     unget_char();
@@ -861,10 +1039,14 @@ namespace {
 char* copy_body(const MacroBody* b) {
   const char* t = b->text ? b->text : "";
   size_t n = strlen(t);
-  char* copy = static_cast<char*>(pool_alloc(n + 1));
+  char* copy = take_stacked(n + 1);
   size_t w = 0;
-  for (size_t i = 0; i < n; ++i)
-    if (t[i] != '`') copy[w++] = t[i];
+  for (size_t i = 0; i < n;) {
+    const size_t run = strcspn(t + i, "`");
+    memcpy(copy + w, t + i, run);
+    w += run;
+    i += run + 1;  // past the backquote (or the end)
+  }
   copy[w] = 0;
   return copy;
 }
@@ -1033,19 +1215,26 @@ int replace(defn* def, int mode) {
 
   if (b->flags & MB_BUILTIN) builtin_macro_text(def);
   char* text;
+  // Where the text is taken from the text stack, if it is: every expansion
+  // pushed while the arguments were read lies below.
+  const uint64_t mark = text_stack_mark();
+  bool stacked = true;
   if (b->nformals >= 1 && over_expansion_budget()) {
     // Over the fuzzing budget while this call's arguments were read: the
     // call expands to nothing rather than multiplying them once more.
     text = pool_strdup("");
+    stacked = false;
   } else if (b->nformals >= 1) {
     int length = 0;
     text = trim_blanks(subst_actuals(def, actuals, &length));
   } else if (mode == RM_OPERAND && body_is_blank(b)) {
     text = pool_strdup("1");
+    stacked = false;
   } else {
     text = trim_blanks(copy_body(b));
   }
   push_expansion(def, text);
+  if (stacked) cur_input->text_mark = mark;
   LineNumber = line0;
   lx_column = column0;
   if (trace_on())

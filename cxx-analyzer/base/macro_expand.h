@@ -62,10 +62,13 @@ int replace(defn* def, int mode);
 char** getactuals(defn* def, int expand, int end_mode, int mode);
 // The replacement text with the actuals substituted; `actuals` may be null
 // (every formal then stands for nothing). `*out_length` gets its length.
+// The text lies on the expander's stack of expansion texts: it lasts until
+// the expansion source pushed above it, or the next compilation, is left.
 char* subst_actuals(defn* def, char** actuals, int* out_length);
 // Cuts blanks from both ends in place (see macro_expand.cpp).
 char* trim_blanks(char* text);
-// Pushes `text` (pool memory) as the expansion of `def`.
+// Pushes `text` (pool memory) as the expansion of `def`. (replace pushes
+// texts of the text stack and gives the source their mark.)
 void push_expansion(defn* def, char* text);
 // The reader has used up an expansion text.
 void mark_expansion_done();

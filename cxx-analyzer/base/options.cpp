@@ -137,6 +137,7 @@ void apply_inc(const char* v, ParseCall&) {
 
 void apply_cwd(const char* v, ParseCall&) {
   const char* dir = run_cwd_option(unquote_arg(v));
+  forget_absolute_candidates();
   if (!dir) return;
   WorkingDir = dir;
   std::snprintf(StartDir, sizeof StartDir, "%s", dir);

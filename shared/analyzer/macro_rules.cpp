@@ -32,8 +32,36 @@ const char* int_to_text(int32_t value, int radix) {
   return p;
 }
 
+namespace {
+
+// The digits of `value` (at least two) at `p`; returns the end.
+char* put_two_or_more_digits(char* p, int32_t value) {
+  uint32_t u = value < 0 ? 0u : static_cast<uint32_t>(value);
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (n == 1) digits[n++] = '0';
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+}  // namespace
+
+// Written by hand: a kernel compilation writes thousands of markers, and
+// snprintf's format parsing cost a thousand instructions each. The longest
+// marker (two ten-digit numbers) is 23 bytes, so it always fits.
 int write_position_marker(char* out, int32_t column, int32_t line) {
-  return std::snprintf(out, kPositionMarkerSize, "`%02d&%02d@", column < 0 ? 0 : column, line < 0 ? 0 : line);
+  char* p = out;
+  *p++ = '`';
+  p = put_two_or_more_digits(p, column);
+  *p++ = '&';
+  p = put_two_or_more_digits(p, line);
+  *p++ = '@';
+  *p = 0;
+  return static_cast<int>(p - out);
 }
 
 const char* skip_marker_numbers(const char* p) {

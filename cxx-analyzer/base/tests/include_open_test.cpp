@@ -1,14 +1,18 @@
 // The include opener: search order, case folding, the ".h" retry, the
-// remembered failures, the depth limit and what is refused as a candidate.
+// remembered failures and absolute forms, the depth limit and what is
+// refused as a candidate.
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "file_table.h"
 #include "filedef.h"
 #include "input_support.h"
 #include "option_words.h"
+#include "options.h"
+#include "paths.h"
 #include "pool.h"
 #include "recording_writer.h"
 #include "stats.h"
@@ -153,6 +157,38 @@ TEST_F(IncludeTest, OverLongCandidateIsNotFound) {
   std::string abs = "/" + name;
   input_reset();
   EXPECT_EQ(open_include(abs.c_str(), nullptr, nullptr, nullptr, 0, OI_QUIET), nullptr);
+}
+
+// A candidate's absolute form is remembered for one spelling of links and
+// one current directory: -keeplinks from a pragma in the middle of a
+// compilation, and a compilation that starts in another directory with the
+// same relative include list, find their own files.
+TEST_F(IncludeTest, RememberedCandidatesFollowKeeplinks) {
+  ASSERT_EQ(symlink(dir.join("d2").c_str(), dir.join("link").c_str()), 0);
+  EXPECT_EQ(find("a.h", {}, {"link"}), "d2/a.h");
+  opt_keeplinks = 1;
+  EXPECT_EQ(find("a.h", {}, {"link"}), "link/a.h");
+  opt_keeplinks = 0;
+  EXPECT_EQ(find("a.h", {}, {"link"}), "d2/a.h");
+}
+
+TEST_F(IncludeTest, ACompilationInAnotherDirectoryFindsItsOwnHeaders) {
+  dir.write("one/inc/h.h", "one\n");
+  dir.write("two/inc/h.h", "two\n");
+  char start[kPathBufSize];
+  ASSERT_NE(getcwd(start, sizeof start), nullptr);
+  struct Back {
+    const char* to;
+    ~Back() { EXPECT_EQ(chdir(to), 0); }
+  } back{start};
+  for (const char* where : {"one", "two", "one"}) {
+    ASSERT_EQ(chdir(dir.join(where).c_str()), 0);
+    init_predefined_macros();  // what each compilation starts with
+    input_reset();
+    nestcount = 0;
+    filedef* f = open_include("h.h", nullptr, lst_append(nullptr, pool_strdup("inc")), nullptr, 0, 0);
+    EXPECT_EQ(opened(dir, f), std::string(where) + "/inc/h.h");
+  }
 }
 
 TEST_F(IncludeTest, DirectFormOpensAnAbsoluteName) {

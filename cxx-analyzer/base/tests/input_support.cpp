@@ -48,6 +48,7 @@ std::string ScratchDir::mkdir(const std::string& rel) {
 
 void InputTest::SetUp() {
   input_reset();
+  forget_absolute_candidates();
   pool_release();
   st_init();
   init_keywords();

@@ -57,6 +57,13 @@ TEST(TokenDump, EdgeCasesMatchTheGolden) {
   compare_with_golden(out, std::string(kFixtures) + "/edges.golden");
 }
 
+// Expansion texts that outlive the call whose arguments they ended, that end
+// inside a call's arguments, and texts of megabytes.
+TEST(TokenDump, ExpansionTextsMatchTheGolden) {
+  std::string out = run_in(kFixtures, std::string(VELMOR_TOKDUMP_BIN) + " texts.c");
+  compare_with_golden(out, std::string(kFixtures) + "/texts.golden");
+}
+
 // Two compilations in one run: the second sees none of the first's macros,
 // reads its guarded and once-only headers again, and lists the same
 // includes.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "macro_rules.h"
 #include "text.h"
 #include "variant.h"
 
@@ -98,6 +99,29 @@ TEST(StrCaseTest, LowerUpperReplace) {
   str_lower(empty);
   str_replace_char(empty, 'a', 'b');
   EXPECT_STREQ(empty, "");
+}
+
+// Position markers: both numbers at least two digits, negative ones as 0,
+// the longest (two ten-digit numbers) within the marker's room.
+TEST(PositionMarkerTest, Table) {
+  struct Case {
+    int32_t column, line;
+    const char* marker;
+  };
+  const Case cases[] = {
+      {0, 0, "`00&00@"},
+      {7, 3, "`07&03@"},
+      {10, 99, "`10&99@"},
+      {123, 4567, "`123&4567@"},
+      {-5, -1, "`00&00@"},
+      {2147483647, 2147483647, "`2147483647&2147483647@"},
+  };
+  for (const Case& c : cases) {
+    char out[kPositionMarkerSize];
+    int length = write_position_marker(out, c.column, c.line);
+    EXPECT_STREQ(out, c.marker);
+    EXPECT_EQ(length, static_cast<int>(std::string(c.marker).size())) << c.marker;
+  }
 }
 
 }  // namespace
