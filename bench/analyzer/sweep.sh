@@ -38,7 +38,9 @@
 # SWEEP_KEEP=1 (the metrics files then with their header time blanked).
 # With SWEEP_CWD=1 each process starts in a scratch directory and is given
 # the source's directory with -cwd instead. With SWEEP_ONLY=REGEX only the
-# sources whose "DIR FILE" line matches run. OUT defaults to
+# sources whose "DIR FILE" line matches run; with SWEEP_LIST=FILE only those
+# whose line FILE holds, whole (a sample: "sweep.sh files TREE" filtered,
+# every 10th line, say), both when both are set. OUT defaults to
 # $VELMOR_REAL_TREES/sweeps/TREE-N.
 #
 # gcc: gcc -fsyntax-only (g++ -std=c++11 for the C++ trees; the kernel with
@@ -223,8 +225,16 @@ gccflags() {
 }
 
 # The sources SWEEP_ONLY (an extended regular expression over the "DIR
-# FILE" lines) selects; all when it is empty.
-only() { grep -E -- "${SWEEP_ONLY:-.}" || true; }
+# FILE" lines) and SWEEP_LIST (a file of such lines) select; all when
+# neither is set.
+only() {
+  if [ -n "${SWEEP_LIST:-}" ]; then
+    [ -r "$SWEEP_LIST" ] || die "no list $SWEEP_LIST (SWEEP_LIST)"
+    grep -Fx -f "$SWEEP_LIST" | grep -E -- "${SWEEP_ONLY:-.}" || true
+  else
+    grep -E -- "${SWEEP_ONLY:-.}" || true
+  fi
+}
 
 # --- one source -----------------------------------------------------------
 
@@ -511,5 +521,5 @@ case ${1:-} in
   determinism) determinism "${2:?usage: sweep.sh determinism TREE TOOL [OUT]}" \
                  "${3:?usage: sweep.sh determinism TREE TOOL [OUT]}" "${4:-}" ;;
   compare) compare "${2:?usage: sweep.sh compare OUT1 OUT2}" "${3:?usage: sweep.sh compare OUT1 OUT2}" ;;
-  *) sed -n '2,50p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,/^set -e$/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
 esac
