@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "crc.h"
@@ -49,12 +51,71 @@ bool is_network_root(std::string_view path) {
   return path.substr(0, 2) == "//" && path.find('/', 2) == std::string_view::npos;
 }
 
+// An entry's lines, built in one text and written with one call: every
+// database of the analyzer repeats the entries of its file's directories,
+// and a formatted print for each line was a fiftieth of a compilation.
+class EntryText {
+ public:
+  EntryText() { text_.reserve(256); }
+  EntryText& add(std::string_view part) {
+    text_.append(part);
+    return *this;
+  }
+  // `value` in decimal, or in octal with base 8.
+  template <typename Number>
+  EntryText& number(Number value, int base = 10) {
+    char digits[24];
+    std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value, base);
+    text_.append(digits, static_cast<std::size_t>(end.ptr - digits));
+    return *this;
+  }
+  // A record line: the record, then the path in its root form, quoted.
+  EntryText& record(std::string_view head, const char* path) {
+    return add(head).add(" \"").add(root_path(path)).add("\"\n");
+  }
+  void write(std::FILE* stream) const { std::fwrite(text_.data(), 1, text_.size(), stream); }
+
+ private:
+  std::string text_;
+};
+
 // S1, S2 and, when known, SP: the lines every record has.
-void write_checksums(const char* path, const char* parent, std::FILE* stream) {
+void add_checksums(EntryText& text, const char* path, const char* parent) {
   std::size_t length = std::strlen(path);
-  std::fprintf(stream, "S1 %u\n", compute_crc(path, length));
-  std::fprintf(stream, "S2 %u\n", length ? compute_crc(path + 1, length - 1) : compute_crc(path, 0));
-  if (parent) std::fprintf(stream, "SP %s\n", parent);
+  text.add("S1 ").number(compute_crc(path, length)).add("\n");
+  text.add("S2 ").number(length ? compute_crc(path + 1, length - 1) : compute_crc(path, 0)).add("\n");
+  if (parent) text.add("SP ").add(parent).add("\n");
+}
+
+void add_entry(EntryText& text, const char* path, const char* parent, const char* name, char kind) {
+  if (is_network_root(path)) {
+    text.record("GD", path);
+    add_checksums(text, path, parent);
+    return;
+  }
+  const char letter[] = {'G', kind == ' ' ? 'F' : kind, '\0'};
+  const FileStatus* status = stat_cached(path);
+  if (!status) {
+    text.record(letter, path);
+    add_checksums(text, path, parent);
+    return;
+  }
+  if (S_ISDIR(status->mode)) {
+    if (std::strcmp(name, ".sb") == 0)
+      text.record("GSource_Browser_Database", path).add("SD 2\n");
+    else if (std::strcmp(path, "/") == 0)
+      text.add("GD \"/#root\"\nSD 0\n");
+    else
+      text.record("GD", path).add("SD 0\n");
+  } else if (kind != ' ') {
+    text.record(letter, path);
+  } else {
+    text.record(entry_by_name(name, status->mode), path);
+  }
+  add_checksums(text, path, parent);
+  text.add("SS ").number(static_cast<long long>(status->size)).add("\n");
+  text.add("SR ").number(status->mode, 8).add("\n");
+  text.add("SM ").number(static_cast<long long>(status->mtime)).add("\n");
 }
 
 // `directory` + "/" + `name` on the heap; the root does not double its "/".
@@ -72,36 +133,12 @@ char* child_path(const char* directory, const char* name) {
 
 void DirDataEntry(const char* path, const char* parent, const char* name, std::FILE* stream, char kind,
                   bool /*keeplinks*/) {
-  if (is_network_root(path)) {
-    std::fprintf(stream, "GD \"%s\"\n", root_path(path));
-    write_checksums(path, parent, stream);
-    return;
-  }
-  const FileStatus* status = stat_cached(path);
-  if (!status) {
-    std::fprintf(stream, "G%c \"%s\"\n", kind == ' ' ? 'F' : kind, root_path(path));
-    write_checksums(path, parent, stream);
-    return;
-  }
-  if (S_ISDIR(status->mode)) {
-    if (std::strcmp(name, ".sb") == 0)
-      std::fprintf(stream, "GSource_Browser_Database \"%s\"\nSD 2\n", root_path(path));
-    else if (std::strcmp(path, "/") == 0)
-      std::fputs("GD \"/#root\"\nSD 0\n", stream);
-    else
-      std::fprintf(stream, "GD \"%s\"\nSD 0\n", root_path(path));
-  } else if (kind != ' ') {
-    std::fprintf(stream, "G%c \"%s\"\n", kind, root_path(path));
-  } else {
-    std::fprintf(stream, "%s \"%s\"\n", entry_by_name(name, status->mode), root_path(path));
-  }
-  write_checksums(path, parent, stream);
-  std::fprintf(stream, "SS %lld\n", static_cast<long long>(status->size));
-  std::fprintf(stream, "SR %o\n", status->mode);
-  std::fprintf(stream, "SM %lld\n", static_cast<long long>(status->mtime));
+  EntryText text;
+  add_entry(text, path, parent, name, kind);
+  text.write(stream);
 }
 
-void DirDataParents(const char* path, std::FILE* stream, int value, bool keeplinks) {
+void DirDataParents(const char* path, std::FILE* stream, int value, bool /*keeplinks*/) {
   if (std::strcmp(path, "/") == 0) return;
   // The path and its ancestors, cutting at the last "/" until that "/" is the
   // first or second character (so a network path stops at its root).
@@ -118,8 +155,10 @@ void DirDataParents(const char* path, std::FILE* stream, int value, bool keeplin
     n++;
   }
   for (std::size_t i = n; i-- > 0;) {
-    DirDataEntry(chain[i], i + 1 < n ? chain[i + 1] : nullptr, "don't care", stream, ' ', keeplinks);
-    std::fprintf(stream, "SD %d\n", i == 0 ? value : 0);
+    EntryText text;
+    add_entry(text, chain[i], i + 1 < n ? chain[i + 1] : nullptr, "don't care", ' ');
+    text.add("SD ").number(i == 0 ? value : 0).add("\n");
+    text.write(stream);
   }
   for (std::size_t i = 0; i < n; i++) sh_free(chain[i]);
   sh_free(chain);

@@ -309,14 +309,28 @@ void analyze_invocation(char** argv, int argc) {
 }
 
 void write_vdb_header(FILE* stream) {
-  std::fprintf(stream,
-               "# VDB File %s - ext:%d min:%d msrc:%d variables:%d locals:%d funcs:%d macs:%d "
-               "types:%d links:%d syshdrs:%d uids:%d uaggr:%d trka:%d trkmem:%d 1prog:%d "
-               "fptronly:%d voidptr:%d encmac:%d nosysb:%d .netf:%d lc:%d vuid:%d msrcf:%d\n",
-               kNolkVersion, static_cast<int>(LanguageFlags), opt_mingen, opt_msrc, opt_vars,
-               opt_locals, opt_funcs, opt_macs, opt_types, opt_keeplinks, opt_syshdrs, opt_unique,
-               opt_uaggr, opt_trkarray, opt_trkmem, opt_1prog, opt_fptronly, opt_voidfptr,
-               opt_encmac, opt_sysbodies, opt_dotnetfuncs, opt_lc, opt_vuid, opt_msrcf ? 1 : 0);
+  // Every database of a compilation (hundreds for a kernel source) starts
+  // with this line, and it changes only with an option: it is formatted
+  // again only when one of its values differs from the last time.
+  const int values[] = {static_cast<int>(LanguageFlags), opt_mingen, opt_msrc, opt_vars, opt_locals,
+                        opt_funcs, opt_macs, opt_types, opt_keeplinks, opt_syshdrs, opt_unique, opt_uaggr,
+                        opt_trkarray, opt_trkmem, opt_1prog, opt_fptronly, opt_voidfptr, opt_encmac,
+                        opt_sysbodies, opt_dotnetfuncs, opt_lc, opt_vuid, opt_msrcf ? 1 : 0};
+  static int last_values[sizeof values / sizeof values[0]];
+  // The fixed text, the version and 23 numbers of at most 11 characters fit.
+  static char line[1024];
+  if (!line[0] || std::memcmp(values, last_values, sizeof values) != 0) {
+    std::snprintf(line, sizeof line,
+                  "# VDB File %s - ext:%d min:%d msrc:%d variables:%d locals:%d funcs:%d macs:%d "
+                  "types:%d links:%d syshdrs:%d uids:%d uaggr:%d trka:%d trkmem:%d 1prog:%d "
+                  "fptronly:%d voidptr:%d encmac:%d nosysb:%d .netf:%d lc:%d vuid:%d msrcf:%d\n",
+                  kNolkVersion, values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                  values[7], values[8], values[9], values[10], values[11], values[12], values[13], values[14],
+                  values[15], values[16], values[17], values[18], values[19], values[20], values[21],
+                  values[22]);
+    std::memcpy(last_values, values, sizeof values);
+  }
+  std::fputs(line, stream);
 }
 
 void print_config_line() {

@@ -150,8 +150,17 @@ uint64_t text_hash(std::string_view text) {
     h = (h ^ word) * 0xff51afd7ed558ccdull;
     h ^= h >> 32;
   }
+  // The last bytes: a line of eight bytes or more reads them as the end of
+  // its last eight, shifted down to what a copy of the rest would give on
+  // this little-endian platform, so that no copy of a variable length is
+  // made for every line.
   uint64_t word = 0;
-  std::memcpy(&word, p, n);
+  if (n != 0 && text.size() >= 8) {
+    std::memcpy(&word, p + n - 8, sizeof word);
+    word >>= (8 - n) * 8;
+  } else {
+    std::memcpy(&word, p, n);
+  }
   h = (h ^ word) * 0xc4ceb9fe1a85ec53ull;
   h ^= h >> 29;
   h *= 0xff51afd7ed558ccdull;
@@ -168,8 +177,14 @@ uint64_t entity_key(std::string_view line) {
   rest.remove_prefix(3);
   bool quoted = !rest.empty() && rest[0] == '"';
   if (quoted) rest.remove_prefix(1);
-  size_t end = rest.find_first_of(quoted ? "\"" : " \n");
-  if (end != std::string_view::npos) rest = rest.substr(0, end);
+  // The name ends at its closing quote, else at a blank or the line's end
+  // (a plain loop: find_first_of asks memchr about every character).
+  size_t end = 0;
+  if (quoted)
+    while (end < rest.size() && rest[end] != '"') end++;
+  else
+    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\n') end++;
+  rest = rest.substr(0, end);
   for (const char* prefix : {"./", "|/"})
     if (rest.substr(0, 2) == prefix) rest.remove_prefix(2);
   uint64_t key = mix(text_hash(rest), static_cast<unsigned char>(type) + 0x5a5a0000ull);

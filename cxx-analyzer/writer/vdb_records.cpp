@@ -51,6 +51,12 @@ LineBuffer line_buf;
 
 void put_char(char c) { line_buf.push_back(c); }
 void put_text(const char* text) { line_buf.append(text); }
+// "00" to "99": a number is written two digits a step (every position and
+// attribute of every record is a number).
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 void put_number(long long value) {
   char digits[24];
   char* end = digits + sizeof digits;
@@ -58,10 +64,17 @@ void put_number(long long value) {
   // The magnitude in unsigned arithmetic, so that the most negative value
   // prints as well.
   unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * magnitude, 2);
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
   if (value < 0) *--p = '-';
   line_buf.append(p, static_cast<size_t>(end - p));
 }
@@ -81,16 +94,29 @@ void finish(VdbLine kind) {
   vdb_emit(kind, line_buf);
 }
 
+// What one pass over a name operand finds: its length, whether it may be
+// written (vdb_name_ok) and whether it holds a blank (and so is quoted).
+struct NameScan {
+  size_t length;
+  bool ok;
+  bool blank;
+};
+
+NameScan scan_name(const char* name);
+
 // The name operand: in double quotes when asked for or when it holds a blank.
-void put_name(const char* name, VdbQuote quote) {
-  if (quote == VdbQuote::always || std::strchr(name, ' ') != nullptr) {
+void put_name(const char* name, const NameScan& scan, VdbQuote quote) {
+  if (quote == VdbQuote::always || scan.blank) {
     put_char('"');
-    put_text(name);
+    line_buf.append(name, scan.length);
     put_char('"');
   } else {
-    put_text(name);
+    line_buf.append(name, scan.length);
   }
 }
+
+// "@" as a link's end: the previous entity.
+bool is_previous_entity(const char* name, const NameScan& scan) { return scan.length == 1 && name[0] == '@'; }
 
 void put_pos(const VdbPos& pos) {
   put_char(' ');
@@ -119,11 +145,48 @@ bool put_file_line(char kind, const char* path, VdbLine line) {
 // a compilation. The classic tests: a byte below n sets its high bit in
 // (x - n*0x01..01) & ~x; an equal byte is a zero byte of x ^ c*0x01..01.
 // A borrow may flag a byte above a real hit, never a word without one.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+uint64_t bytes_below(uint64_t v, uint64_t n) { return (v - n * kOnes) & ~v & kHighs; }
 bool word_has_bad_name_byte(uint64_t x) {
-  constexpr uint64_t ones = 0x0101010101010101ull;
-  constexpr uint64_t highs = 0x8080808080808080ull;
-  const auto below = [&](uint64_t v, uint64_t n) { return (v - n * ones) & ~v & highs; };
-  return (below(x, 0x20) | below(x ^ ('"' * ones), 1) | below(x ^ (0x7f * ones), 1)) != 0;
+  return (bytes_below(x, 0x20) | bytes_below(x ^ ('"' * kOnes), 1) | bytes_below(x ^ (0x7f * kOnes), 1)) != 0;
+}
+
+// One word of a name: false when it holds a byte that may not be written;
+// sets `blank` when it holds a blank. Most words hold neither, and one test
+// for both (a byte below 0x21, a quote or DEL) passes them.
+bool scan_word(uint64_t x, bool& blank) {
+  if ((bytes_below(x, 0x21) | bytes_below(x ^ ('"' * kOnes), 1) | bytes_below(x ^ (0x7f * kOnes), 1)) == 0)
+    return true;
+  if (word_has_bad_name_byte(x)) return false;
+  blank = true;  // what the first test found and the second did not is a blank
+  return true;
+}
+
+// The record writers scan each name once: the check, the blank that asks
+// for quotes and the length all come from this pass. A name of eight bytes
+// or more is read a word at a time, its end as the last eight bytes (which
+// may overlap a word already read).
+NameScan scan_name(const char* name) {
+  if (name == nullptr || *name == '\0') return {0, false, false};
+  const size_t length = std::strlen(name);
+  bool blank = false;
+  if (length < 8) {
+    for (size_t i = 0; i < length; ++i) {
+      const auto c = static_cast<unsigned char>(name[i]);
+      if (c == '"' || is_control(c)) return {length, false, false};
+      blank = blank || c == ' ';
+    }
+    return {length, true, blank};
+  }
+  uint64_t word;
+  for (size_t i = 0; i + 8 <= length; i += 8) {
+    std::memcpy(&word, name + i, sizeof word);
+    if (!scan_word(word, blank)) return {length, false, false};
+  }
+  std::memcpy(&word, name + length - 8, sizeof word);
+  if (!scan_word(word, blank)) return {length, false, false};
+  return {length, true, blank};
 }
 
 void put_fixed(const char* text, VdbLine kind) {
@@ -134,21 +197,7 @@ void put_fixed(const char* text, VdbLine kind) {
 
 }  // namespace
 
-bool vdb_name_ok(const char* name) {
-  if (name == nullptr || *name == '\0') return false;
-  const size_t length = std::strlen(name);
-  size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, name + i, sizeof word);
-    if (word_has_bad_name_byte(word)) return false;
-  }
-  for (; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c == '"' || is_control(c)) return false;
-  }
-  return true;
-}
+bool vdb_name_ok(const char* name) { return scan_name(name).ok; }
 
 std::string vdb_root_name(const char* path) {
   std::string name = "/#root";
@@ -158,9 +207,11 @@ std::string vdb_root_name(const char* path) {
 }
 
 bool vdb_entity(char record, char type, const char* name, VdbQuote quote) {
-  if (!gen.vdb || !vdb_name_ok(name)) return false;
+  if (!gen.vdb) return false;
+  const NameScan scan = scan_name(name);
+  if (!scan.ok) return false;
   put_head(record, type);
-  put_name(name, quote);
+  put_name(name, scan, quote);
   finish(VdbLine::entity);
   return true;
 }
@@ -168,19 +219,25 @@ bool vdb_entity(char record, char type, const char* name, VdbQuote quote) {
 bool vdb_entity2(char record, char type, const char* name, const char* shown, VdbQuote quote,
                  VdbQuote shown_quote) {
   if (!shown || !*shown) return vdb_entity(record, type, name, quote);
-  if (!gen.vdb || !vdb_name_ok(name) || !vdb_name_ok(shown)) return false;
+  if (!gen.vdb) return false;
+  const NameScan name_scan = scan_name(name);
+  if (!name_scan.ok) return false;
+  const NameScan shown_scan = scan_name(shown);
+  if (!shown_scan.ok) return false;
   put_head(record, type);
-  put_name(name, quote);
+  put_name(name, name_scan, quote);
   put_char(' ');
-  put_name(shown, shown_quote);
+  put_name(shown, shown_scan, shown_quote);
   finish(VdbLine::entity);
   return true;
 }
 
 bool vdb_select(const char* name) {
-  if (!gen.vdb || !vdb_name_ok(name)) return false;
+  if (!gen.vdb) return false;
+  const NameScan scan = scan_name(name);
+  if (!scan.ok) return false;
   start('E');
-  put_name(name, VdbQuote::as_needed);
+  put_name(name, scan, VdbQuote::as_needed);
   finish(VdbLine::entity);
   return true;
 }
@@ -188,9 +245,11 @@ bool vdb_select(const char* name) {
 void vdb_container() { put_fixed("^\n", VdbLine::dependent); }
 
 bool vdb_block_open(const char* name) {
-  if (!gen.vdb || !vdb_name_ok(name)) return false;
+  if (!gen.vdb) return false;
+  const NameScan scan = scan_name(name);
+  if (!scan.ok) return false;
   start('{');
-  put_name(name, VdbQuote::as_needed);
+  put_name(name, scan, VdbQuote::as_needed);
   // "{@" and "{^" name the previous entity.
   finish(std::strcmp(name, "@") == 0 || std::strcmp(name, "^") == 0 ? VdbLine::dependent_block
                                                                     : VdbLine::block_open);
@@ -264,21 +323,27 @@ bool vdb_attr_text(char letter, const char* text) {
 
 bool vdb_link(char type, const char* source, VdbQuote source_quote, const char* target, VdbQuote target_quote,
               const VdbPos* pos) {
-  if (!gen.vdb || !vdb_name_ok(source) || !vdb_name_ok(target)) return false;
+  if (!gen.vdb) return false;
+  const NameScan source_scan = scan_name(source);
+  if (!source_scan.ok) return false;
+  const NameScan target_scan = scan_name(target);
+  if (!target_scan.ok) return false;
   put_head('L', type);
-  put_name(source, source_quote);
+  put_name(source, source_scan, source_quote);
   put_char(' ');
-  put_name(target, target_quote);
+  put_name(target, target_scan, target_quote);
   if (pos) put_pos(*pos);
-  // "@" as an end is the previous entity.
-  finish(std::strcmp(source, "@") == 0 || std::strcmp(target, "@") == 0 ? VdbLine::dependent : VdbLine::plain);
+  finish(is_previous_entity(source, source_scan) || is_previous_entity(target, target_scan) ? VdbLine::dependent
+                                                                                            : VdbLine::plain);
   return true;
 }
 
 bool vdb_mlink(char type, const char* target, VdbQuote quote, const VdbPos* pos) {
-  if (!gen.vdb || !vdb_name_ok(target)) return false;
+  if (!gen.vdb) return false;
+  const NameScan scan = scan_name(target);
+  if (!scan.ok) return false;
   put_head('M', type);
-  put_name(target, quote);
+  put_name(target, scan, quote);
   if (pos) put_pos(*pos);
   finish(VdbLine::dependent);
   return true;

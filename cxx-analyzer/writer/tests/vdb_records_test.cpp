@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "filedef.h"
 #include "vdb_records.h"
 #include "writer_state.h"
 
@@ -115,6 +116,91 @@ TEST(VdbRecords, NameCheckFindsABadByteAtEveryPlace) {
       }
     }
   }
+}
+
+// The same pass finds the blank that makes a name quoted: at every place in
+// a word and in the last word read (which may overlap the one before), and
+// a bad byte anywhere still refuses a name that also holds a blank.
+TEST(VdbRecords, ABlankAtEveryPlaceQuotesTheName) {
+  for (size_t length = 1; length <= 19; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::string name(length, 'a');
+      name[at] = ' ';
+      EXPECT_EQ(written([&] { vdb_entity('G', 'v', name.c_str()); }), "Gv \"" + name + "\"\n")
+          << "blank at " << at << " of " << length;
+      for (size_t bad = 0; bad < length; ++bad) {
+        if (bad == at) continue;
+        std::string refused = name;
+        refused[bad] = '\t';
+        EXPECT_EQ(written([&] { EXPECT_FALSE(vdb_entity('G', 'v', refused.c_str())); }), "")
+            << "blank at " << at << ", tab at " << bad << " of " << length;
+      }
+    }
+    std::string plain(length, '!');
+    EXPECT_EQ(written([&] { vdb_entity('G', 'v', plain.c_str()); }), "Gv " + plain + "\n") << length;
+  }
+}
+
+// Numbers are written two digits a step: every width, both signs, the ends
+// of the range.
+TEST(VdbRecords, NumbersOfEveryWidth) {
+  const struct {
+    long long value;
+    const char* expected;
+  } cases[] = {
+      {0, "SL 0\n"},
+      {7, "SL 7\n"},
+      {10, "SL 10\n"},
+      {99, "SL 99\n"},
+      {100, "SL 100\n"},
+      {105, "SL 105\n"},
+      {999, "SL 999\n"},
+      {1000, "SL 1000\n"},
+      {10203, "SL 10203\n"},
+      {1797374502, "SL 1797374502\n"},
+      {-1, "SL -1\n"},
+      {-10, "SL -10\n"},
+      {-100, "SL -100\n"},
+      {-1234567, "SL -1234567\n"},
+      {9223372036854775807LL, "SL 9223372036854775807\n"},
+      {-9223372036854775807LL - 1, "SL -9223372036854775808\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(written([&] { vdb_attr('L', c.value); }), c.expected) << c.value;
+  VdbPos pos{1000, 9};
+  EXPECT_EQ(written([&] { vdb_attr_pos('l', pos); }), "Sl 1000.9\n");
+}
+
+// A file read again writes only the lines its first reading did not write.
+// The filter knows a line by a hash taken a word at a time, the end apart:
+// a line that differs from one written before in a single byte, at any
+// place and any length, is new; the lines written before are not.
+TEST(VdbRecords, ReadingAgainWritesEveryLineThatDiffersInOneByte) {
+  filedef file{};
+  gen.curfile = &file;
+  gen.replay_files.clear();
+  vdb_filter_reset();
+  std::string first_lines, changed_lines;
+  for (size_t length = 1; length <= 20; ++length) {
+    first_lines += std::string(length, 'a') + "\n";
+    for (size_t at = 0; at < length; ++at) {
+      std::string line(length, 'a');
+      line[at] = 'b';
+      changed_lines += line + "\n";
+    }
+  }
+  const auto emit_each = [](const std::string& lines) {
+    for (size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1)
+      vdb_emit(VdbLine::plain, std::string_view(lines).substr(start, end - start + 1));
+  };
+  EXPECT_EQ(written([&] { emit_each(first_lines); }), first_lines);
+  gen.replay_files.push_back(&file);
+  vdb_filter_switch();
+  ASSERT_TRUE(gen.replay);
+  EXPECT_EQ(written([&] { emit_each(changed_lines); }), changed_lines);
+  EXPECT_EQ(written([&] { emit_each(first_lines); }), "");
+  gen.replay_files.clear();
+  gen.curfile = nullptr;
+  vdb_filter_reset();
 }
 
 TEST(VdbRecords, NothingIsWrittenWithoutAStream) {
