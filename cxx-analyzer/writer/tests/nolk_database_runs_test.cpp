@@ -385,8 +385,9 @@ TEST(NolkDatabaseRuns, DatabaseWriteFailureKeepsThePreviousRun) {
 }
 
 // main.c of the scratch analysed into db/ and into the single stream
-// out/main.vdb: the database listing and the stream, normalized.
-void analyze_both_forms(RunScratch& scratch, std::string& listing, std::string& stream) {
+// out/main.vdb: the database listing and the stream, normalized, and both
+// compared with the golden named GOLDEN.
+void analyze_both_forms(RunScratch& scratch, const char* golden, std::string& listing, std::string& stream) {
   scratch.make_dir("db");
   scratch.make_dir("out");
   RunResult separate = run_velmor_nolk(scratch, {"-genvdb../db", "main.c"});
@@ -395,6 +396,7 @@ void analyze_both_forms(RunScratch& scratch, std::string& listing, std::string& 
   ASSERT_EQ(single.status, 0) << single.out << single.err;
   listing = database_listing(scratch, "db");
   stream = scratch.normalize(scratch.read("out/main.vdb"));
+  EXPECT_EQ(listing + "== single stream\n" + stream, runs_golden(golden, listing + "== single stream\n" + stream));
 }
 
 }  // namespace
@@ -407,9 +409,7 @@ void analyze_both_forms(RunScratch& scratch, std::string& listing, std::string& 
 TEST(NolkDatabaseRuns, HeaderReadAgainWritesOnlyWhatIsNew) {
   RunScratch scratch("reread");
   std::string listing, stream;
-  ASSERT_NO_FATAL_FAILURE(analyze_both_forms(scratch, listing, stream));
-  EXPECT_EQ(listing + "== single stream\n" + stream,
-            runs_golden("reread", listing + "== single stream\n" + stream));
+  ASSERT_NO_FATAL_FAILURE(analyze_both_forms(scratch, "reread", listing, stream));
   for (const std::string* db : {&listing, &stream}) {
     for (const char* once : {"Gm |/ONLY_SECOND@4 ", "Gt ./#only_second_t ", "Iv alpha_count\n", "Iv beta_count\n",
                              "Iv alpha_key\n", "Iv beta_key\n"})
@@ -429,9 +429,7 @@ TEST(NolkDatabaseRuns, HeaderReadAgainWritesOnlyWhatIsNew) {
 TEST(NolkDatabaseRuns, HeaderReadAgainInsideAggregates) {
   RunScratch scratch("reread_body");
   std::string listing, stream;
-  ASSERT_NO_FATAL_FAILURE(analyze_both_forms(scratch, listing, stream));
-  EXPECT_EQ(listing + "== single stream\n" + stream,
-            runs_golden("reread_body", listing + "== single stream\n" + stream));
+  ASSERT_NO_FATAL_FAILURE(analyze_both_forms(scratch, "reread_body", listing, stream));
   std::string header = scratch.normalize(scratch.read("db/@@@src@defs.h.vdh"));
   for (const char* once : {"Iu /#hook_options hook_options\n", "Is /#hook_heads hook_heads\n",
                            "Cp /#hook_options/open\n", "Cv /#hook_heads/open\n"})
