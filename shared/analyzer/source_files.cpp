@@ -57,6 +57,9 @@ int open_include_candidate(const char* path, bool allow_special, bool* refused) 
     *refused = true;
     return -1;
   }
-  if (!allow_special) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // The non-blocking flag stays: only regular files get here without
+  // allow_special, and on Linux the flag has no effect on their reads
+  // (open(2)). Clearing it took two system calls per header, and a
+  // compilation opens hundreds of headers.
   return fd;
 }

@@ -19,7 +19,8 @@ int fold_cr_lf(char* data, int length, bool at_eof, bool* held_cr);
 // be opened. Only regular files are candidates: anything else is closed
 // again, *refused set, and -1 answered, so that a search goes on past a
 // directory or device of the candidate's name. The candidate is opened
-// without blocking, so a FIFO never stops a search. `allow_special` (a
+// without blocking, so a FIFO never stops a search (a regular file keeps
+// that flag, which does not change its reads). `allow_special` (a
 // source named on the command line) accepts anything but a directory and
 // opens it as it is.
 int open_include_candidate(const char* path, bool allow_special, bool* refused);
