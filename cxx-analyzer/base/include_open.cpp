@@ -21,6 +21,17 @@
 // -keeplinks spelling is part of the key. A directory that appears in the middle of a compilation is seen
 // from the next one on, as the failed candidates of the file table were
 // already rejected without asking again.
+//
+// Most candidates of a kernel compilation lie in directories that do not
+// exist (an include directory joined with "linux/", "asm/" ...): each new
+// one cost a stat of its directory while being made absolute and an open
+// that fails. A directory whose candidate failed with "no such file" is
+// looked at once; when it is missing, the compilation's later new
+// candidates in it fail without a system call. Their absolute form is the
+// one MkAbsolute gives when the directory cannot be resolved, the text
+// normalized (as with -keeplinks). Only names without ".." take this path:
+// the text normalization removes "dir/.." even where "dir" is missing, so
+// such a candidate may exist.
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -92,12 +103,17 @@ struct AbsoluteCandidates {
   bool cwd_read = false;
   bool cwd_known = false;
 
+  // Directories of candidates as tried (the text before the last '/'),
+  // looked at after a candidate in them was not found: true when missing.
+  std::unordered_map<std::string, bool> directory_missing;
+
   void clear() {
     for (auto& [given, absolute] : answers) {
       xfree(const_cast<char*>(given.data()));
       xfree(const_cast<char*>(absolute));
     }
     answers.clear();
+    directory_missing.clear();
     cwd_read = false;
   }
   // Null when the directory cannot be read: MkAbsolute then finds that out
@@ -112,10 +128,47 @@ struct AbsoluteCandidates {
 };
 AbsoluteCandidates absolute_candidates;
 
+// The directory part of a candidate as tried, when the candidate may take
+// the missing-directory path: it has a '/', no "..", and the current
+// directory is known (a relative candidate is made absolute against it).
+bool candidate_directory(const char* buf, std::string* directory) {
+  const char* slash = strrchr(buf, '/');
+  if (!slash || strstr(buf, "..") || shared_tracing()) return false;
+  if (buf[0] != '/' && !absolute_candidates.current_directory()) return false;
+  directory->assign(buf, static_cast<size_t>(slash - buf));
+  if (directory->empty()) directory->assign("/");
+  return true;
+}
+
+// Whether the directory of the candidate in `buf` is known to be missing in
+// this compilation.
+bool in_missing_directory(const char* buf) {
+  if (absolute_candidates.directory_missing.empty()) return false;
+  static std::string directory;  // one buffer for the thousands of candidates
+  if (!candidate_directory(buf, &directory)) return false;
+  auto known = absolute_candidates.directory_missing.find(directory);
+  return known != absolute_candidates.directory_missing.end() && known->second;
+}
+
+// After a new candidate in `buf` (as tried) was not found (`open_errno`):
+// looks at its directory once.
+void note_candidate_not_found(const char* buf, int open_errno) {
+  if (open_errno != ENOENT && open_errno != ENOTDIR) return;
+  std::string directory;
+  if (!candidate_directory(buf, &directory)) return;
+  auto& known = absolute_candidates.directory_missing;
+  if (known.count(directory)) return;
+  struct stat st;
+  bool missing = stat(directory.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  known.emplace(std::move(directory), missing);
+}
+
 // MkAbsolute of a candidate in `buf` (kPathBufSize bytes), in place; false
 // when it gives no answer (which is not remembered). With the path trace on,
 // every candidate goes through MkAbsolute, so that its trace lines stay.
-bool make_candidate_absolute(char* buf) {
+// `directory_missing`: the candidate's directory is known to be missing, so
+// that resolving it would fail; the text is normalized without asking.
+bool make_candidate_absolute(char* buf, bool directory_missing) {
   const bool keeplinks = opt_keeplinks != 0;
   if (shared_tracing()) return MkAbsolute(buf, nullptr, false, keeplinks) && buf[0];
   if (keeplinks != absolute_candidates.keeplinks) {
@@ -128,7 +181,8 @@ bool make_candidate_absolute(char* buf) {
     return true;
   }
   char* given = xstrdup(buf);
-  if (!MkAbsolute(buf, absolute_candidates.current_directory(), false, keeplinks) || !buf[0]) {
+  const bool normalize_only = keeplinks || directory_missing;
+  if (!MkAbsolute(buf, absolute_candidates.current_directory(), false, normalize_only) || !buf[0]) {
     xfree(given);
     return false;
   }
@@ -152,7 +206,11 @@ filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int
   memcpy(buf, path, n + 1);
   if (case_mode != 0 && fold_from >= 0 && static_cast<size_t>(fold_from) <= n)
     fold_case(buf + fold_from, case_mode);
-  if (!make_candidate_absolute(buf)) {
+  // The candidate as tried, for the missing-directory memory.
+  char tried[kPathBufSize];
+  memcpy(tried, buf, n + 1);
+  const bool directory_missing = in_missing_directory(tried);
+  if (!make_candidate_absolute(buf, directory_missing)) {
     trace_insert(path, -1, nullptr);
     return nullptr;
   }
@@ -189,7 +247,11 @@ filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int
     return f;
   }
   f = st_add_file(buf);
-  int fd = open_include_candidate(buf, allow_special, &refused);
+  int fd = -1;
+  if (!directory_missing) {
+    fd = open_include_candidate(buf, allow_special, &refused);
+    if (fd < 0 && !refused) note_candidate_not_found(tried, errno);
+  }
   ++glbStatistics.file_searches;
   trace_insert(buf, fd, f);
   if (fd < 0) {

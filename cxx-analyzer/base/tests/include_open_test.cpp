@@ -191,6 +191,40 @@ TEST_F(IncludeTest, ACompilationInAnotherDirectoryFindsItsOwnHeaders) {
   }
 }
 
+// Candidates in a directory that does not exist fail without asking the
+// file system once the directory is known to be missing; what they leave in
+// the file table, and what a name with ".." through that directory finds,
+// are as when each was tried. A directory made later is searched from the
+// next compilation on.
+TEST_F(IncludeTest, CandidatesInAMissingDirectory) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> l2;
+    const char* expected;
+  } rows[] = {
+      {"a.h", {"gone", "d2"}, "d2/a.h"},
+      {"b.h", {"gone", "d2"}, "d2/b.h"},
+      {"sub/e.h", {"gone", "gone/sub", "d2"}, ""},
+      {"../d3/none.h", {"gone"}, ""},         // "gone/../d3" cannot be entered, but
+      {"../d3/a.h", {"gone"}, "d3/a.h"},      // the text drops "gone/.."
+      {"x.h", {"d2/a.h", "d1"}, ""},          // a file where a directory is named
+      {"one.h", {"d2/a.h", "d1"}, "d1/one.h"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(find(r.name, {}, r.l2), r.expected) << r.name;
+  for (const char* failed : {"gone/a.h", "gone/b.h", "gone/sub/e.h", "gone/sub/sub/e.h", "d2/a.h/x.h"}) {
+    filedef* f = st_find_file(dir.join(failed).c_str());
+    ASSERT_NE(f, nullptr) << failed;
+    EXPECT_EQ(f->noreopen, 3) << failed;
+  }
+  const std::string said = messages();
+  EXPECT_NE(said.find("error - cannot find file \"sub/e.h\"\n"), std::string::npos);
+  EXPECT_NE(said.find("error - cannot find file \"x.h\"\n"), std::string::npos);
+
+  dir.write("gone/c.h", "c\n");
+  forget_absolute_candidates();  // a new compilation
+  EXPECT_EQ(find("c.h", {}, {"gone", "d2"}), "gone/c.h");
+}
+
 TEST_F(IncludeTest, DirectFormOpensAnAbsoluteName) {
   EXPECT_EQ(find(dir.join("d3/a.h").c_str(), {}, {"d1"}), "d3/a.h");
   EXPECT_EQ(read_all_text().substr(0, 2), "3\n");
