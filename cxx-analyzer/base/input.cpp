@@ -161,15 +161,17 @@ int narrow_utf16(char* buffer, int length, bool big_endian) {
 
 namespace {
 
-// Bytes kept in front of the data: the held CR goes to text[0], the raw data
-// (with a held UTF-16 byte first) starts at text[1].
-constexpr int kRawStart = 1;
+// Where the raw data (with a held UTF-16 byte first) starts in the text
+// area: after the held CR, which goes to text[0], else at text[0] itself, so
+// that the bytes of a file read as they are stay where the read put them
+// (moving every block down by one byte was a copy of all input).
+int raw_start(const InputSource* s) { return s->held_cr ? 1 : 0; }
 
 // Reads once into the raw area after the held UTF-16 byte; retries only an
 // interrupted read. Returns the number of bytes in the raw area (held byte
 // included) or -1; *eof tells whether the read found the end of the file.
 long read_raw(InputSource* s, int fd, bool* eof) {
-  char* raw = s->block->text() + kRawStart;
+  char* raw = s->block->text() + raw_start(s);
   int held = s->held_raw_count;
   if (held) raw[0] = s->held_raw;
   s->held_raw_count = 0;
@@ -190,7 +192,7 @@ long read_raw(InputSource* s, int fd, bool* eof) {
 // the end of the file (`eof`) nothing is kept back.
 int prepare_block(InputSource* s, long raw_len, int skip, bool eof) {
   char* text = s->block->text();
-  char* raw = text + kRawStart + skip;
+  char* raw = text + raw_start(s) + skip;
   long avail = raw_len - skip;
   if (avail < 0) avail = 0;
   int out = 0;
@@ -205,8 +207,9 @@ int prepare_block(InputSource* s, long raw_len, int skip, bool eof) {
       s->held_raw_count = 1;
     }
   } else {
-    // The data only ever moves down: out <= 1 <= raw offset.
-    memmove(text + out, raw, static_cast<size_t>(avail));
+    // The data only ever moves down (out is the raw offset), and only past
+    // a byte-order mark.
+    if (raw != text + out) memmove(text + out, raw, static_cast<size_t>(avail));
     out += static_cast<int>(avail);
   }
   // CR LF becomes LF; a CR at the end waits for the next block.
@@ -236,7 +239,7 @@ int fill_block(InputSource* s, int fd, bool first) {
     if (raw_len < 0) return 0;
     int skip = 0;
     if (first) {
-      const auto* b = reinterpret_cast<const unsigned char*>(s->block->text() + kRawStart);
+      const auto* b = reinterpret_cast<const unsigned char*>(s->block->text() + raw_start(s));
       if (raw_len >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
         skip = 3;
       } else if (raw_len >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
