@@ -190,6 +190,10 @@ bool make_candidate_absolute(char* buf, bool directory_missing) {
   return true;
 }
 
+// The size of the file InsertFile opened last (-1 when not a regular file),
+// for the reader of the source open_include pushes.
+int64_t opened_size = -1;
+
 }  // namespace
 
 void forget_absolute_candidates() { absolute_candidates.clear(); }
@@ -197,6 +201,7 @@ void forget_absolute_candidates() { absolute_candidates.clear(); }
 filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int fold_from,
                     bool allow_special) {
   *out_fd = -1;
+  opened_size = -1;
   char buf[kPathBufSize];
   size_t n = strlen(path);
   if (n >= sizeof buf) {
@@ -232,7 +237,7 @@ filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int
       trace_insert(buf, *out_fd, f);
       return nullptr;
     }
-    int fd = open_include_candidate(buf, allow_special, &refused);
+    int fd = open_include_candidate(buf, allow_special, &refused, &opened_size);
     ++glbStatistics.file_searches;
     trace_insert(buf, fd, f);
     if (fd < 0) {
@@ -249,7 +254,7 @@ filedef* InsertFile(int case_mode, const char* path, int force, int* out_fd, int
   f = st_add_file(buf);
   int fd = -1;
   if (!directory_missing) {
-    fd = open_include_candidate(buf, allow_special, &refused);
+    fd = open_include_candidate(buf, allow_special, &refused, &opened_size);
     if (fd < 0 && !refused) note_candidate_not_found(tried, errno);
   }
   ++glbStatistics.file_searches;
@@ -348,6 +353,7 @@ filedef* open_include(const char* name, PoolList* list1, PoolList* list2, PoolLi
   s->text = read_block_text(block);
   s->fd = fd;
   s->file = f;
+  s->unread = opened_size;
   _ipp = s->text;
   ipp_floor = s->text;
   if (!readblock_first(fd)) {

@@ -120,6 +120,7 @@ InputSource* push_input() {
   s->kind = SourceKind::text;
   s->fd = -1;
   s->text_mark = kNoTextMark;
+  s->unread = -1;
   cur_input = s;
   return s;
 }
@@ -175,10 +176,17 @@ long read_raw(InputSource* s, int fd, bool* eof) {
   int held = s->held_raw_count;
   if (held) raw[0] = s->held_raw;
   s->held_raw_count = 0;
-  long n;
-  do {
-    n = read(fd, raw + held, static_cast<size_t>(kReadBlockSize - held));
-  } while (n < 0 && errno == EINTR);
+  long n = 0;
+  // A header is read in one block; the read that would find its end costs a
+  // system call per header. (With the reader's trace on, it is made, so
+  // that the trace shows it.)
+  const bool end_known = s->unread == 0 && !maint_bit(7);
+  if (!end_known) {
+    do {
+      n = read(fd, raw + held, static_cast<size_t>(kReadBlockSize - held));
+    } while (n < 0 && errno == EINTR);
+  }
+  if (n > 0 && s->unread >= 0) s->unread = n <= s->unread ? s->unread - n : -1;
   if (maint_bit(7))
     trace_line("input:readblock fd=%x len=%d last_char=%x", static_cast<unsigned>(fd),
                static_cast<int>(n), n > 0 ? static_cast<unsigned char>(raw[held + n - 1]) : 0u);

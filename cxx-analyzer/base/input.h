@@ -76,6 +76,10 @@ struct InputSource {
   // Blocks read into the buffer so far: a reader that looks back into the
   // buffer can tell whether its contents were replaced in between.
   uint32_t blocks_read;
+  // File sources: bytes of a regular file not read yet, counted down from
+  // its size at the opening; -1 when not known (or the file grew). At 0 the
+  // end is known without the read that would answer nothing.
+  int64_t unread;
   // Records of left sources are reused, so an address does not tell two
   // sources apart over time; this number, given at each push, does.
   uint64_t serial;

@@ -41,7 +41,7 @@ int fold_cr_lf(char* data, int length, bool at_eof, bool* held_cr) {
   return w;
 }
 
-int open_include_candidate(const char* path, bool allow_special, bool* refused) {
+int open_include_candidate(const char* path, bool allow_special, bool* refused, int64_t* size) {
   *refused = false;
   int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
   if (!allow_special) flags |= O_NONBLOCK;  // a FIFO must not block the search
@@ -57,6 +57,7 @@ int open_include_candidate(const char* path, bool allow_special, bool* refused) 
     *refused = true;
     return -1;
   }
+  if (size) *size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1;
   // The non-blocking flag stays: only regular files get here without
   // allow_special, and on Linux the flag has no effect on their reads
   // (open(2)). Clearing it took two system calls per header, and a

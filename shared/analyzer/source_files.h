@@ -3,6 +3,8 @@
 // of an include candidate.
 #pragma once
 
+#include <cstdint>
+
 // The directory part of `path` (trailing "/" removed from `path` in place):
 // "" for an empty path or one whose only "/" is its first character, "."
 // without "/", else a pool copy of the part before the last "/".
@@ -22,5 +24,7 @@ int fold_cr_lf(char* data, int length, bool at_eof, bool* held_cr);
 // without blocking, so a FIFO never stops a search (a regular file keeps
 // that flag, which does not change its reads). `allow_special` (a
 // source named on the command line) accepts anything but a directory and
-// opens it as it is.
-int open_include_candidate(const char* path, bool allow_special, bool* refused);
+// opens it as it is. `size`, when given, gets the size of a regular file at
+// its opening, -1 for anything else.
+int open_include_candidate(const char* path, bool allow_special, bool* refused,
+                           int64_t* size = nullptr);

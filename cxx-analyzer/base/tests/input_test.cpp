@@ -44,7 +44,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"utf16le", std::string("\xff\xfe" "a\0b\0\n\0", 8), "ab\n\n", 2},
         ReadCase{"utf16be", std::string("\xfe\xff\0a\0b\0\n", 8), "ab\n\n", 2},
         ReadCase{"utf16le_crlf", std::string("\xff\xfe" "a\0\r\0\n\0", 8), "a\n\n", 2},
-        ReadCase{"vt_ends_file", "a\v", "a\v\n", 1}),
+        ReadCase{"vt_ends_file", "a\v", "a\v\n", 1},
+        // Files that end at or next to the end of a read block: a file
+        // read to its size is at its end without another read.
+        ReadCase{"one_block", std::string(kReadBlockSize - 1, 'x') + "\n",
+                 std::string(kReadBlockSize - 1, 'x') + "\n\n", 2},
+        ReadCase{"one_block_no_lf", std::string(kReadBlockSize, 'x'),
+                 std::string(kReadBlockSize, 'x') + "\n\n", 2},
+        ReadCase{"block_and_lf", std::string(kReadBlockSize, 'x') + "\n",
+                 std::string(kReadBlockSize, 'x') + "\n\n", 2},
+        ReadCase{"cr_ends_block_and_file", std::string(kReadBlockSize - 1, 'x') + "\r",
+                 std::string(kReadBlockSize - 1, 'x') + "\r\n\n", 2},
+        ReadCase{"crlf_ends_block", std::string(kReadBlockSize - 2, 'x') + "\r\n",
+                 std::string(kReadBlockSize - 2, 'x') + "\n\n", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, FdByteReadsAsMinusThree) {
