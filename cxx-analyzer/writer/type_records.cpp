@@ -98,6 +98,20 @@ bool left_to_owner_database(symrec* type, const std::string& name, std::string& 
   return true;
 }
 
+// A class's own type record, met without the rename or tag that names it.
+// The semantic routines answer it for an operator the class does not
+// declare (`a[i]`, `a + b` where the operator comes from a dependent base,
+// `auto x = a[i];`): what the expression gives is not known, so it has no
+// type, as a type parameter's type has none. Written as an aggregate met on
+// its own it would become a copy of the class under a name of its own, which
+// nothing defines the members of once it is loaded, and writing the copy's
+// members would give the class's own members the copy's path.
+bool is_bare_class_record(typedecl* type) {
+  scope* members = gen_members_of(type);
+  defn* tag = members ? members->container : nullptr;
+  return tag && tag->kind == DK_TAG && st_as_typedecl(tag->typeof) == type;
+}
+
 bool is_derived_char(char c) { return std::strchr("&()*[]", c) != nullptr && c != '\0'; }
 
 std::string build_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos, int depth);
@@ -158,9 +172,10 @@ std::string build_type(symrec* type, const char* parent_name, const char* parent
   // A type parameter's type met without its tag ("auto n = v * 2", v of
   // type T): its members are the parser's stand-ins, which have no record.
   if (type->kind == DK_TEMPLTYPE) return "";
+  auto* t = static_cast<typedecl*>(type);
+  if (is_bare_class_record(t)) return "";
   // An aggregate met as a type of its own: written where it is used, with
   // its members inline.
-  auto* t = static_cast<typedecl*>(type);
   std::string name = str(gen_tag_name_of(t));
   if (gen_writing(pos) && !name.empty()) {
     gen_reopen();
