@@ -2,9 +2,11 @@
 // -locals: the has-type link that follows the variable's record, and the
 // member reads that depend on it (fixtures/templates).
 //
-// auto_of_unknown_subscript.cpp: the subscript of a class that
+// auto_of_this.cpp: copies of the object (`auto tmp = *this;`) in a member
+// defined in its class and in one defined outside it have the class for
+// their type. auto_of_unknown_subscript.cpp: the subscript of a class that
 // declares no operator[] has a type the analyzer cannot know, and the
-// variable has no has-type link. No unnamed class is written
+// variable has no has-type link. In neither is an unnamed class written
 // for the variable's type: such a class would be a copy of the real one,
 // whose member records would take the real members' names.
 #include <gtest/gtest.h>
@@ -27,6 +29,8 @@ struct AutoCase {
 void PrintTo(const AutoCase& c, std::ostream* os) { *os << c.source << " " << c.variable; }
 
 const AutoCase kAutoCases[] = {
+    {"auto_of_this.cpp", "tmp", "/#tokens", "LR ^ /#tokens/result 13.42"},
+    {"auto_of_this.cpp", "self", "/#tokens", "LR ^ /#tokens/result 21.14"},
     {"auto_of_unknown_subscript.cpp", "dup", "", "LR ^ /#nfa/traits 17.25"},
 };
 
