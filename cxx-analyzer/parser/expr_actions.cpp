@@ -55,6 +55,23 @@ typedecl* new_pointer_to(symrec* target) {
   return p;
 }
 
+// What `this` points to in a member of `owner`: the class itself, named
+// through a rename as the type of a declared `C* p` is, so that `*this` (an
+// `auto` copy of the object, say) has the class for its type. The class's
+// bare type record is what an operator the class does not declare answers,
+// a type the writer cannot name, so the copy would have no type. The rename
+// stands for no name the user wrote: it makes no type reference.
+symrec* this_target(defn* owner) {
+  if (!owner) return nullptr;
+  typedecl* type = st_as_typedecl(owner->typeof);
+  if (owner->kind != DK_TAG || !type || type->kind < DK_STRUCT || type->kind > DK_CLASS) return owner->typeof;
+  typedecl* rename = st_add_typedecl(DK_RENAME);
+  st_add_typeof(rename, owner);
+  rename->pos = lx_pos;
+  rename->flags |= TYPE_TAG_DECLARED;
+  return rename;
+}
+
 // The definition that the last word of a descriptor names, where that word
 // is one.
 defn* named_by(const expdesc* e) {
@@ -275,7 +292,7 @@ void yy_this_primary(YYSTYPE* out, const YYSTYPE& kw) {
   out->expr.pos = lx_pos;
   out->expr.expansion = expansion;
   defn* owner = cur_function ? cur_function->declin : nullptr;
-  out->expr.type = new_pointer_to(owner ? owner->typeof : nullptr);
+  out->expr.type = new_pointer_to(this_target(owner));
   if (this_defn) out->expr.ed = st_mkexpr(ED_NAME, lx_pos, nullptr, nullptr, this_defn);
   out->expr.op = OP_ATOM;
 }

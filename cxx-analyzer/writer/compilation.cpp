@@ -105,6 +105,7 @@ void gen_init(int separate, const char* dbdir, int phase) {
   gen.open_aggregates.clear();
   gen.includer_entries.clear();
   gen.member_type_instances.clear();
+  gen.owed_instances.clear();
   gen.reopen = 0;
   gen.samefile = 0;
   gen.opened_in_compilation = false;

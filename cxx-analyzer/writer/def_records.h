@@ -76,6 +76,10 @@ int gen_access_bits(defn* def);
 const char* gen_type(symrec* type, const char* parent_name, const char* parent_path, SourcePos pos);
 void gen_typeuse(symrec* type, std::string& buffer, char letter, const char* suffix, const char* parent_name,
                  SourcePos pos);
+// Writes, in the database of the file that ends, the instances of its
+// classes' member types that the files it includes used and the classes
+// never did (the instances those files' databases could not define).
+void gen_write_owed_instances();
 int gen_hastype(const char* source, SourcePos pos, symrec* type, const char* type_text);
 void gen_paramtypes(defn* function, const char* parent_path, const char* name);
 void gen_fnptrparams(symrec* type, const char* parent_path, const char* name);

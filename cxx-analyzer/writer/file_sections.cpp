@@ -322,6 +322,7 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
   }
   if (unopened) gen.curfile = nullptr;
   if (filedef* file = gen.curfile) {
+    if (complete) gen_write_owed_instances();
     if (complete && file->state < kFileIncluded && gen.vdb) {
       gen_reopen();
       vdb_select("|");

@@ -79,23 +79,39 @@ defn* member_type_owner(symrec* type) {
 
 // An instance under a class defined in an open includer cannot be defined
 // from the current database (gen_defined_in_open_includer). The class's
-// database, loaded later, holds it when the class itself used the type, as
-// it does for the parameters of a member declared there and defined here:
-// the link names it and is resolved once every database is loaded. A type
-// the class never used has no instance at all: the name is dropped, and with
-// it the link. So every C++ instance named under a path is remembered with
-// the file whose database holds it: while a class's own members are
-// written, its scope does not know its class yet.
-bool left_to_owner_database(symrec* type, const std::string& name, std::string& buffer) {
+// database, loaded later, holds it: when the class itself used the type, as
+// it does for the parameters of a member declared there and defined here,
+// it has the instance already; otherwise the instance is owed to it and
+// written there when the class's file ends (gen_write_owed_instances).
+// Either way the link names it and is resolved once every database is
+// loaded. So every C++ instance named under a path is remembered with the
+// file whose database holds it: while a class's own members are written,
+// its scope does not know its class yet.
+bool left_to_owner_database(symrec* type, const std::string& name, const std::string& shown, char letter,
+                            const std::string& base) {
   if (!gen.sepfile || !gen_is_cpp() || name.empty() || name[0] != '/') return false;
   defn* owner = member_type_owner(type);
   if (!owner || !gen_defined_in_open_includer(owner)) {
     gen.member_type_instances[gen.curfile].insert(name);
     return false;
   }
-  auto written = gen.member_type_instances.find(owner->pos.file);
-  if (written == gen.member_type_instances.end() || !written->second.count(name)) buffer.clear();
+  if (gen.member_type_instances[owner->pos.file].insert(name).second)
+    gen.owed_instances[owner->pos.file].push_back({name, shown, base, letter, owner->pos.line, owner->pos.column});
   return true;
+}
+
+// A class's own type record, met without the rename or tag that names it.
+// The semantic routines answer it for an operator the class does not
+// declare (`a[i]`, `a + b` where the operator comes from a dependent base,
+// `auto x = a[i];`): what the expression gives is not known, so it has no
+// type, as a type parameter's type has none. Written as an aggregate met on
+// its own it would become a copy of the class under a name of its own, which
+// nothing defines the members of once it is loaded, and writing the copy's
+// members would give the class's own members the copy's path.
+bool is_bare_class_record(typedecl* type) {
+  scope* members = gen_members_of(type);
+  defn* tag = members ? members->container : nullptr;
+  return tag && tag->kind == DK_TAG && st_as_typedecl(tag->typeof) == type;
 }
 
 bool is_derived_char(char c) { return std::strchr("&()*[]", c) != nullptr && c != '\0'; }
@@ -158,9 +174,10 @@ std::string build_type(symrec* type, const char* parent_name, const char* parent
   // A type parameter's type met without its tag ("auto n = v * 2", v of
   // type T): its members are the parser's stand-ins, which have no record.
   if (type->kind == DK_TEMPLTYPE) return "";
+  auto* t = static_cast<typedecl*>(type);
+  if (is_bare_class_record(t)) return "";
   // An aggregate met as a type of its own: written where it is used, with
   // its members inline.
-  auto* t = static_cast<typedecl*>(type);
   std::string name = str(gen_tag_name_of(t));
   if (gen_writing(pos) && !name.empty()) {
     gen_reopen();
@@ -241,13 +258,28 @@ void gen_typeuse(symrec* type, std::string& buffer, char letter, const char* suf
     buffer += suffix;
     name = buffer;
   }
-  if (left_to_owner_database(type, name, buffer)) return;
+  if (left_to_owner_database(type, name, shown, letter, base)) return;
   gen_reopen();
   gen_includer_entry(name.c_str());
   vdb_entity2('I', letter, name.c_str(), shown.empty() ? nullptr : shown.c_str(), VdbQuote::always);
   gen_filecrc(pos.file, nullptr, nullptr, name.c_str());
   VdbPos p = at(type_pos(type, pos));
   vdb_mlink('h', base.c_str(), VdbQuote::always, &p);
+}
+
+void gen_write_owed_instances() {
+  auto owed = gen.owed_instances.find(gen.curfile);
+  if (owed == gen.owed_instances.end() || !gen.vdb) return;
+  std::vector<VdbWriterState::OwedInstance> instances;
+  instances.swap(owed->second);
+  gen.owed_instances.erase(owed);
+  gen_reopen();
+  for (const auto& i : instances) {
+    vdb_entity2('I', i.letter, i.name.c_str(), i.shown.empty() ? nullptr : i.shown.c_str(), VdbQuote::always);
+    gen_filecrc(gen.curfile, nullptr, nullptr, i.name.c_str());
+    VdbPos p{i.line, i.column};
+    vdb_mlink('h', i.base.c_str(), VdbQuote::always, &p);
+  }
 }
 
 int gen_hastype(const char* source, SourcePos pos, symrec* type, const char* text) {

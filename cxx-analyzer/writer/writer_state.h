@@ -105,6 +105,19 @@ struct VdbWriterState {
   // wrote (gen_typeuse), so that a file the class's file includes knows
   // which of them that later-loaded database defines
   std::unordered_map<const filedef*, std::unordered_set<std::string>> member_type_instances;
+  // sepfile: per open includer's file, the instances of its classes' member
+  // types that an included file used and the class itself never did, owed to
+  // the includer's database: written there when that file ends
+  // (gen_endfile, gen_write_owed_instances), after the class
+  struct OwedInstance {
+    std::string name;   // "/n/n#cache/#item&"
+    std::string shown;  // its plain name, "" for none
+    std::string base;   // the base type's name, the has-type link's target
+    char letter;        // the instance's kind letter
+    int32_t line;       // the class's position, where the instance stands
+    int32_t column;
+  };
+  std::unordered_map<const filedef*, std::vector<OwedInstance>> owed_instances;
   // Files written before and entered again outside any body, innermost
   // last; the innermost is being read again while it is the current file
   // (`replay`): only lines its earlier readings did not write are written.

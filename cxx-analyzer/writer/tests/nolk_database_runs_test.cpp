@@ -444,3 +444,37 @@ TEST(NolkDatabaseRuns, HeaderReadAgainInsideAggregates) {
     EXPECT_EQ(count_of(*db, "{"), count_of(*db, "}")) << *db;
   }
 }
+
+// A class template whose header includes the file defining its members at
+// its end (locale_facets.h and locale_facets.tcc). A member's local of a
+// member type's reference the class never used (`item&`) names an instance
+// under the class, which the included file's database, loaded first, cannot
+// define: the class's database defines it once the header ends, so the
+// local keeps its has-type link; `item*`, a parameter type of the class's
+// own declaration, stands there once as before.
+TEST(NolkDatabaseRuns, MemberTypeInstanceOwedToTheClassDatabase) {
+  RunScratch scratch("");
+  scratch.write("src/cache.h",
+                "template <typename C> struct cache {\n"
+                "  typedef C item;\n"
+                "  C first;\n"
+                "  void keep(item* from);\n"
+                "};\n"
+                "#include \"cache.tcc\"\n");
+  scratch.write("src/cache.tcc",
+                "template <typename C> void cache<C>::keep(item* from) {\n"
+                "  item& last = *from;\n"
+                "  first = last;\n"
+                "}\n");
+  scratch.write("src/main.cpp", "#include \"cache.h\"\nint use() { cache<int> c; return c.first; }\n");
+  scratch.make_dir("db");
+  RunResult run = run_velmor_nolk(scratch, {"-c11", "-genvdb../db", "main.cpp"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::string header = scratch.read("db/@@@src@cache.h.vdh");
+  std::string members = scratch.read("db/@@@src@cache.tcc.vdh");
+  EXPECT_EQ(count_of(header, "\nI* \"/#cache/#item&\" item&\nMh \"/#cache/#item\" 1.29\n"), 1u) << header;
+  EXPECT_LT(header.find("\n}\n"), header.find("I* \"/#cache/#item&\"")) << header;
+  EXPECT_EQ(count_of(header, "I* \"/#cache/#item*\""), 1u) << header;
+  EXPECT_EQ(count_of(members, "\nLh \"^\" \"/#cache/#item&\" 2.2\n"), 1u) << members;
+  EXPECT_EQ(members.find("\nI* "), std::string::npos) << members;
+}
