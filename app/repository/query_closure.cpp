@@ -15,13 +15,19 @@
 // also pass the final filter, stamps n G and then steps from each frontier
 // member not yet stamped G, in frontier order, each one's whole walk first.
 //
-// Both walks are as deep as the longest chain in the data; their pending
+// The plain closure first gathers what it can expand (query_reach.h) and
+// then walks the gathered numbers; when the gathering cannot number a record,
+// it walks the relationship lists themselves. Both walks make the same steps
+// in the same order.
+//
+// Both closures are as deep as the longest chain in the data; their pending
 // levels are explicit stacks, visited in the recursive order.
 #include "core.h"
 #include "generation.h"
 #include "globals.h"
 #include "queries.h"
 #include "query_stamps.h"
+#include "query_reach.h"
 #include "query_state.h"
 #include "query_visits.h"
 
@@ -113,11 +119,84 @@ struct Closure {
   }
 };
 
+// The plain closure over a gathered reach: Closure's steps, with the tests of
+// a record read from what the gathering noted, and each record's state in a
+// byte by its number.
+struct GatheredClosure {
+  const ClosureReach& reach;
+  Elist result;
+  uint32_t added;
+  WorkArray<Visit>& state;
+
+  WorkArray<GatheredFrame>& frames;
+
+  bool has(uint32_t id, uint8_t flag) const { return reach.flags.items[id] & flag; }
+
+  void report(uint32_t id) {
+    if (has(id, kReachReported)) {
+      if (result) vdsInsert(reach.nodes.items[id].record, result);
+      ++added;
+    }
+    state.items[id] = Visit::Reported;
+  }
+
+  void enter(uint32_t id) {
+    const ReachNode& n = reach.nodes.items[id];
+    frames.push({n.first, n.first + n.count});
+  }
+
+  void push(uint32_t id) {
+    if (state.items[id] != Visit::Reported) state.items[id] = Visit::Pushed;
+    enter(id);
+  }
+
+  void step(uint32_t t) {
+    Visit old = state.items[t];
+    if (old == Visit::Reported || old == Visit::Rejected) return;
+    if (!has(t, kReachRecord)) return;
+    if (!has(t, kReachPasses)) {
+      if (old == Visit::NotSeen) state.items[t] = Visit::Rejected;
+      return;
+    }
+    report(t);
+    if (old == Visit::NotSeen) enter(t);
+  }
+
+  void expand(uint32_t start) {
+    frames.clear();
+    push(start);
+    while (!frames.empty()) {
+      GatheredFrame& f = frames.top();
+      if (f.next == f.end) {
+        frames.pop();
+        continue;
+      }
+      step(reach.targets.items[f.next++]);
+    }
+  }
+
+  uint32_t run(bool includeStarts) {
+    state.clear();
+    for (size_t k = 0; k < reach.nodes.count; ++k) state.push(Visit::NotSeen);
+    for (size_t k = 0; k < reach.startIds.count; ++k) {
+      uint32_t start = reach.startIds.items[k];
+      Visit v = state.items[start];
+      if (v == Visit::NotSeen || v == Visit::Rejected) expand(start);
+      if (includeStarts && state.items[start] != Visit::Reported) report(start);
+    }
+    return added;
+  }
+};
+
 uint32_t closure(Elist list, Elist rtypes, Elist via, Elist results, bool includeStarts, Elist result) {
   if (!vdsFirstCell(list)) return 0;
   qry.via.set(via);
   qry.results.set(results);
   qry.visits.begin(vdsRaiseGeneration(2));
+  if (qry.reach.gather(list, rtypes, qry.via, qry.results, qry.visits)) {
+    GatheredClosure g{qry.reach, result, 0, qry.reachStates, qry.reachFrames};
+    return g.run(includeStarts);
+  }
   Closure c{rtypes, result, 0, qry.visits};
   for (ElistNode* s = vdsFirstCell(list); s; s = s->next) {
     EntityRecord* start = qryMember(s);
