@@ -120,42 +120,53 @@ struct Closure {
 };
 
 // The plain closure over a gathered reach: Closure's steps, with the tests of
-// a record read from what the gathering noted, and each record's state in a
-// byte by its number.
+// a record read from what the gathering noted, and each record's state beside
+// them, by its number.
 struct GatheredClosure {
-  const ClosureReach& reach;
+  ClosureReach& reach;
   Elist result;
   uint32_t added;
-  WorkArray<Visit>& state;
-
   WorkArray<GatheredFrame>& frames;
 
   bool has(uint32_t id, uint8_t flag) const { return reach.flags.items[id] & flag; }
+  Visit visit(uint32_t id) const { return Visit(reach.flags.items[id] >> kReachVisitShift); }
+  void setVisit(uint32_t id, Visit v) {
+    uint8_t& f = reach.flags.items[id];
+    f = uint8_t((f & ((1u << kReachVisitShift) - 1)) | unsigned(v) << kReachVisitShift);
+  }
 
   void report(uint32_t id) {
     if (has(id, kReachReported)) {
-      if (result) vdsInsert(reach.nodes.items[id].record, result);
+      if (result) vdsInsert(reach.records.items[id], result);
       ++added;
     }
-    state.items[id] = Visit::Reported;
+    setVisit(id, Visit::Reported);
   }
 
+  // The walk goes on at once with the first new target of the frame it
+  // enters; asking for the targets of its first few new targets now brings
+  // them from the outer caches while the walk is busy with the first.
   void enter(uint32_t id) {
-    const ReachNode& n = reach.nodes.items[id];
-    frames.push({n.first, n.first + n.count});
+    uint32_t first = reach.firsts.items[id], end = reach.firsts.items[id + 1];
+    frames.push({first, end});
+    for (uint32_t k = first; k < end && k < first + kAheadTargets; ++k) {
+      uint32_t t = reach.targets.items[k];
+      if (visit(t) == Visit::NotSeen) __builtin_prefetch(&reach.targets.items[reach.firsts.items[t]]);
+    }
   }
+  static constexpr uint32_t kAheadTargets = 4;
 
   void push(uint32_t id) {
-    if (state.items[id] != Visit::Reported) state.items[id] = Visit::Pushed;
+    if (visit(id) != Visit::Reported) setVisit(id, Visit::Pushed);
     enter(id);
   }
 
   void step(uint32_t t) {
-    Visit old = state.items[t];
+    Visit old = visit(t);
     if (old == Visit::Reported || old == Visit::Rejected) return;
     if (!has(t, kReachRecord)) return;
     if (!has(t, kReachPasses)) {
-      if (old == Visit::NotSeen) state.items[t] = Visit::Rejected;
+      if (old == Visit::NotSeen) setVisit(t, Visit::Rejected);
       return;
     }
     report(t);
@@ -176,13 +187,11 @@ struct GatheredClosure {
   }
 
   uint32_t run(bool includeStarts) {
-    state.clear();
-    for (size_t k = 0; k < reach.nodes.count; ++k) state.push(Visit::NotSeen);
     for (size_t k = 0; k < reach.startIds.count; ++k) {
       uint32_t start = reach.startIds.items[k];
-      Visit v = state.items[start];
+      Visit v = visit(start);
       if (v == Visit::NotSeen || v == Visit::Rejected) expand(start);
-      if (includeStarts && state.items[start] != Visit::Reported) report(start);
+      if (includeStarts && visit(start) != Visit::Reported) report(start);
     }
     return added;
   }
@@ -194,7 +203,7 @@ uint32_t closure(Elist list, Elist rtypes, Elist via, Elist results, bool includ
   qry.results.set(results);
   qry.visits.begin(vdsRaiseGeneration(2));
   if (qry.reach.gather(list, rtypes, qry.via, qry.results, qry.visits)) {
-    GatheredClosure g{qry.reach, result, 0, qry.reachStates, qry.reachFrames};
+    GatheredClosure g{qry.reach, result, 0, qry.reachFrames};
     return g.run(includeStarts);
   }
   Closure c{rtypes, result, 0, qry.visits};

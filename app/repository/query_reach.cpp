@@ -50,55 +50,63 @@ void prefetchList(AttrValue v) {
 }  // namespace
 
 ClosureReach::~ClosureReach() {
-  if (numbers_) munmap(numbers_, numberSlots_ * sizeof(uint64_t));
-  MemFree(nodes.items);
+  if (numbers_) munmap(numbers_, numberSlots_ * sizeof(uint32_t));
+  MemFree(records.items);
   MemFree(flags.items);
+  MemFree(firsts.items);
   MemFree(targets.items);
   MemFree(startIds.items);
 }
 
 bool ClosureReach::reserveNumbers(size_t slots) {
   if (slots <= numberSlots_) return true;
-  if (numbers_) munmap(numbers_, numberSlots_ * sizeof(uint64_t));
+  if (numbers_) munmap(numbers_, numberSlots_ * sizeof(uint32_t));
   numbers_ = nullptr;
   numberSlots_ = 0;
   // Untouched pages cost nothing: a closure takes the pages of the slots it meets.
-  void* p = mmap(nullptr, slots * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+  void* p = mmap(nullptr, slots * sizeof(uint32_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                  -1, 0);
   if (p == MAP_FAILED) return false;
-  numbers_ = static_cast<uint64_t*>(p);
+  numbers_ = static_cast<uint32_t*>(p);
+  // Read at random, once per target: huge pages spare most address translations.
+  madvise(p, slots * sizeof(uint32_t), MADV_HUGEPAGE);
   numberSlots_ = slots;
   return true;
 }
 
+// An entry holds 1 + the number in its low 26 bits and, in its top 6, the
+// record's address in words modulo 64: two addresses in one slot lie less
+// than a record (14 words) apart, so those bits tell them apart.
+constexpr int kNumberBits = 26;
+constexpr uint32_t kNumberMask = (uint32_t(1) << kNumberBits) - 1;
+
 bool ClosureReach::number(EntityRecord* e, const VisitMap& map, uint32_t& id) {
   uint64_t slot = map.slot(e);
   if (slot >= numberSlots_) return false;
-  // Two addresses in one slot lie less than a record apart, so their low 32
-  // bits differ: the entry keeps them to tell the record it numbers.
-  uint64_t low = uint32_t(reinterpret_cast<uintptr_t>(e));
-  uint64_t n = numbers_[slot];
+  uint32_t check = uint32_t(reinterpret_cast<uintptr_t>(e) >> 3 & 63) << kNumberBits;
+  uint32_t n = numbers_[slot];
   if (n) {
-    id = uint32_t(n) - 1;
-    return n >> 32 == low;
+    id = (n & kNumberMask) - 1;
+    return (n & ~kNumberMask) == check;
   }
-  if (nodes.count >= UINT32_MAX - 1) return false;
-  id = uint32_t(nodes.count);
-  nodes.push({e, 0, 0});
+  if (records.count >= kNumberMask - 1) return false;
+  id = uint32_t(records.count);
+  records.push(e);
   flags.push(0);
-  numbers_[slot] = low << 32 | (id + 1);
+  firsts.push(0);
+  numbers_[slot] = check | (id + 1);
   return true;
 }
 
 void ClosureReach::forgetNumbers(const VisitMap& map) {
-  for (size_t k = 0; k < nodes.count; ++k) numbers_[map.slot(nodes.items[k].record)] = 0;
+  for (size_t k = 0; k < records.count; ++k) numbers_[map.slot(records.items[k])] = 0;
 }
 
 void ClosureReach::lookAhead(uint32_t id) const {
-  size_t n = nodes.count;
-  if (id + kRecordAhead < n) entPrefetch(nodes.items[id + kRecordAhead].record);
+  size_t n = records.count;
+  if (id + kRecordAhead < n) entPrefetch(records.items[id + kRecordAhead]);
   if (id + kAttributesAhead < n) {
-    uintptr_t w = firstAttributeCell(nodes.items[id + kAttributesAhead].record);
+    uintptr_t w = firstAttributeCell(records.items[id + kAttributesAhead]);
     if (w) __builtin_prefetch(reinterpret_cast<const void*>(w));
   }
   auto isWanted = [&](const EntityRecord* attr) {
@@ -107,14 +115,14 @@ void ClosureReach::lookAhead(uint32_t id) const {
     return false;
   };
   if (id + kFirstCellAhead < n) {
-    if (uintptr_t w = firstAttributeCell(nodes.items[id + kFirstCellAhead].record)) {
+    if (uintptr_t w = firstAttributeCell(records.items[id + kFirstCellAhead])) {
       const PairNode* p = pairListFirst(w);
       if (isWanted(p->entity)) prefetchList(p->value);
       __builtin_prefetch(p->next);
     }
   }
   if (id + kSecondCellAhead < n) {
-    if (uintptr_t w = firstAttributeCell(nodes.items[id + kSecondCellAhead].record)) {
+    if (uintptr_t w = firstAttributeCell(records.items[id + kSecondCellAhead])) {
       uintptr_t second = reinterpret_cast<uintptr_t>(pairListFirst(w)->next);
       if (isCellWord(second) && isWanted(pairListFirst(second)->entity)) prefetchList(pairListFirst(second)->value);
     }
@@ -125,35 +133,31 @@ void ClosureReach::lookAhead(uint32_t id) const {
 // makes of the record when it meets it, and when it expands it, its targets.
 bool ClosureReach::expand(uint32_t id, Elist rtypes, const TypeSet& via, const TypeSet& results,
                           const VisitMap& map) {
-  EntityRecord* e = nodes.items[id].record;
-  uint8_t f = flags.items[id];
+  EntityRecord* e = records.items[id];
+  firsts.items[id] = uint32_t(targets.count);
   if (!vdsIsRecord(e)) return true;
-  f |= kReachRecord;
+  uint8_t f = flags.items[id] | kReachRecord;
   if (!via.on || via.has(e)) f |= kReachPasses;
   if (!results.on || results.has(e)) f |= kReachReported;
-  uint32_t first = uint32_t(targets.count);
-  if (f & (kReachStart | kReachPasses)) {
-    f |= kReachGathered;
-    for (ElistNode* r = vdsFirstCell(rtypes); r; r = r->next) {
-      EntityRecord* R = r->entity;
-      if (!qryIsRelshipType(R)) continue;
-      for (ElistNode* c = vdsFirstCell(avList(vdsGetAttr(e, R))); c; c = c->next) {
-        uint32_t t;
-        if (!number(c->entity, map, t) || targets.count >= UINT32_MAX) return false;
-        targets.push(t);
-      }
+  flags.items[id] = f;
+  if (!(f & (kReachStart | kReachPasses))) return true;
+  for (ElistNode* r = vdsFirstCell(rtypes); r; r = r->next) {
+    EntityRecord* R = r->entity;
+    if (!qryIsRelshipType(R)) continue;
+    for (ElistNode* c = vdsFirstCell(avList(vdsGetAttr(e, R))); c; c = c->next) {
+      uint32_t t;
+      if (!number(c->entity, map, t) || targets.count >= UINT32_MAX) return false;
+      targets.push(t);
     }
   }
-  flags.items[id] = f;
-  nodes.items[id].first = first;
-  nodes.items[id].count = uint32_t(targets.count - first);
   return true;
 }
 
 bool ClosureReach::gather(Elist starts, Elist rtypes, const TypeSet& via, const TypeSet& results,
                           const VisitMap& map) {
-  nodes.clear();
+  records.clear();
   flags.clear();
+  firsts.clear();
   targets.clear();
   startIds.clear();
   if (!map.slots() || !reserveNumbers(map.slots())) return false;
@@ -172,10 +176,11 @@ bool ClosureReach::gather(Elist starts, Elist rtypes, const TypeSet& via, const 
     flags.items[id] |= kReachStart;
     startIds.push(id);
   }
-  for (uint32_t id = 0; ok && id < nodes.count; ++id) {
+  for (uint32_t id = 0; ok && id < records.count; ++id) {
     lookAhead(id);
     ok = expand(id, rtypes, via, results, map);
   }
+  firsts.push(uint32_t(targets.count));
   forgetNumbers(map);
   return ok;
 }

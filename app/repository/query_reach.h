@@ -31,20 +31,15 @@
 class VisitMap;
 struct TypeSet;
 
-// What the gathering learnt of a record met, by its number.
+// What the gathering learnt of a record met, by its number. The closure's
+// walk keeps its state of the record (a Visit) in the top two bits.
 enum ReachFlag : uint8_t {
   kReachRecord = 1,     // a record (the validity test passed)
   kReachPasses = 2,     // passed through: no pass-through types, or one of them
   kReachReported = 4,   // reported when reached: no result types, or one of them
   kReachStart = 8,      // one of the closure's starts
-  kReachGathered = 16,  // its targets were gathered
 };
-
-struct ReachNode {
-  EntityRecord* record;
-  uint32_t first;  // its targets are targets[first, first + count)
-  uint32_t count;
-};
+constexpr int kReachVisitShift = 6;
 
 class ClosureReach {
  public:
@@ -59,10 +54,16 @@ class ClosureReach {
   // begun the closure); nothing gathered is then valid.
   bool gather(Elist starts, Elist rtypes, const TypeSet& via, const TypeSet& results, const VisitMap& map);
 
-  WorkArray<ReachNode> nodes;
-  WorkArray<uint8_t> flags;      // ReachFlag bits, by number
+  WorkArray<EntityRecord*> records;  // by number
+  WorkArray<uint8_t> flags;          // ReachFlag bits, by number
+  // By number, where its targets begin in `targets`; they end where the next
+  // number's begin (one more entry ends the last). A record whose targets
+  // were not gathered has none.
+  WorkArray<uint32_t> firsts;
   WorkArray<uint32_t> targets;   // numbers
   WorkArray<uint32_t> startIds;  // the usable starts in list order, repeats kept
+
+  uint32_t size() const { return uint32_t(records.count); }
 
  private:
   bool number(EntityRecord* e, const VisitMap& map, uint32_t& id);
@@ -71,11 +72,10 @@ class ClosureReach {
   void forgetNumbers(const VisitMap& map);
   bool reserveNumbers(size_t slots);
 
-  // Per visit-map slot: 0, or 1 + the number of the record in that slot in
-  // the low half and the low half of the record's address in the high half.
-  // Memory of its own, taken only where written, and emptied after each
-  // gathering entry by entry.
-  uint64_t* numbers_ = nullptr;
+  // Per visit-map slot: 0, or the number of the record in that slot and a
+  // check of its address (query_reach.cpp). Memory of its own, taken only
+  // where written, and emptied after each gathering entry by entry.
+  uint32_t* numbers_ = nullptr;
   size_t numberSlots_ = 0;
   // The relationship types of the closure whose lists the look-ahead asks for.
   static constexpr int kWanted = 4;

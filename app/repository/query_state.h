@@ -88,7 +88,6 @@ struct QueryState {
   WorkArray<ListFrame> reaches;
   VisitMap visits;  // the plain closure's
   ClosureReach reach;  // the plain closure's gathered records
-  WorkArray<Visit> reachStates;  // by gathered number
   WorkArray<GatheredFrame> reachFrames;
 };
 
