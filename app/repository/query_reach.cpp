@@ -80,15 +80,18 @@ bool ClosureReach::reserveNumbers(size_t slots) {
 constexpr int kNumberBits = 26;
 constexpr uint32_t kNumberMask = (uint32_t(1) << kNumberBits) - 1;
 
-bool ClosureReach::number(EntityRecord* e, const VisitMap& map, uint32_t& id) {
+// Once per target: the lookup is kept short, the first meeting out of line.
+inline bool ClosureReach::number(EntityRecord* e, const VisitMap& map, uint32_t& id) {
   uint64_t slot = map.slot(e);
   if (slot >= numberSlots_) return false;
   uint32_t check = uint32_t(reinterpret_cast<uintptr_t>(e) >> 3 & 63) << kNumberBits;
   uint32_t n = numbers_[slot];
-  if (n) {
-    id = (n & kNumberMask) - 1;
-    return (n & ~kNumberMask) == check;
-  }
+  if (!n) return numberNew(e, slot, check, id);
+  id = (n & kNumberMask) - 1;
+  return (n & ~kNumberMask) == check;
+}
+
+bool ClosureReach::numberNew(EntityRecord* e, uint64_t slot, uint32_t check, uint32_t& id) {
   if (records.count >= kNumberMask - 1) return false;
   id = uint32_t(records.count);
   records.push(e);

@@ -67,6 +67,7 @@ class ClosureReach {
 
  private:
   bool number(EntityRecord* e, const VisitMap& map, uint32_t& id);
+  bool numberNew(EntityRecord* e, uint64_t slot, uint32_t check, uint32_t& id);
   bool expand(uint32_t id, Elist rtypes, const TypeSet& via, const TypeSet& results, const VisitMap& map);
   void lookAhead(uint32_t id) const;
   void forgetNumbers(const VisitMap& map);
