@@ -15,13 +15,19 @@
 // also pass the final filter, stamps n G and then steps from each frontier
 // member not yet stamped G, in frontier order, each one's whole walk first.
 //
-// Both walks are as deep as the longest chain in the data; their pending
+// The plain closure first gathers what it can expand (query_reach.h) and
+// then walks the gathered numbers; when the gathering cannot number a record,
+// it walks the relationship lists themselves. Both walks make the same steps
+// in the same order.
+//
+// Both closures are as deep as the longest chain in the data; their pending
 // levels are explicit stacks, visited in the recursive order.
 #include "core.h"
 #include "generation.h"
 #include "globals.h"
 #include "queries.h"
 #include "query_stamps.h"
+#include "query_reach.h"
 #include "query_state.h"
 #include "query_visits.h"
 
@@ -113,11 +119,93 @@ struct Closure {
   }
 };
 
+// The plain closure over a gathered reach: Closure's steps, with the tests of
+// a record read from what the gathering noted, and each record's state beside
+// them, by its number.
+struct GatheredClosure {
+  ClosureReach& reach;
+  Elist result;
+  uint32_t added;
+  WorkArray<GatheredFrame>& frames;
+
+  bool has(uint32_t id, uint8_t flag) const { return reach.flags.items[id] & flag; }
+  Visit visit(uint32_t id) const { return Visit(reach.flags.items[id] >> kReachVisitShift); }
+  void setVisit(uint32_t id, Visit v) {
+    uint8_t& f = reach.flags.items[id];
+    f = uint8_t((f & ((1u << kReachVisitShift) - 1)) | unsigned(v) << kReachVisitShift);
+  }
+
+  void report(uint32_t id) {
+    if (has(id, kReachReported)) {
+      if (result) vdsInsert(reach.records.items[id], result);
+      ++added;
+    }
+    setVisit(id, Visit::Reported);
+  }
+
+  // The walk goes on at once with the first new target of the frame it
+  // enters; asking for the targets of its first few new targets now brings
+  // them from the outer caches while the walk is busy with the first.
+  void enter(uint32_t id) {
+    uint32_t first = reach.firsts.items[id], end = reach.firsts.items[id + 1];
+    frames.push({first, end});
+    for (uint32_t k = first; k < end && k < first + kAheadTargets; ++k) {
+      uint32_t t = reach.targets.items[k];
+      if (visit(t) == Visit::NotSeen) __builtin_prefetch(&reach.targets.items[reach.firsts.items[t]]);
+    }
+  }
+  static constexpr uint32_t kAheadTargets = 4;
+
+  void push(uint32_t id) {
+    if (visit(id) != Visit::Reported) setVisit(id, Visit::Pushed);
+    enter(id);
+  }
+
+  void step(uint32_t t) {
+    Visit old = visit(t);
+    if (old == Visit::Reported || old == Visit::Rejected) return;
+    if (!has(t, kReachRecord)) return;
+    if (!has(t, kReachPasses)) {
+      if (old == Visit::NotSeen) setVisit(t, Visit::Rejected);
+      return;
+    }
+    report(t);
+    if (old == Visit::NotSeen) enter(t);
+  }
+
+  void expand(uint32_t start) {
+    frames.clear();
+    push(start);
+    while (!frames.empty()) {
+      GatheredFrame& f = frames.top();
+      if (f.next == f.end) {
+        frames.pop();
+        continue;
+      }
+      step(reach.targets.items[f.next++]);
+    }
+  }
+
+  uint32_t run(bool includeStarts) {
+    for (size_t k = 0; k < reach.startIds.count; ++k) {
+      uint32_t start = reach.startIds.items[k];
+      Visit v = visit(start);
+      if (v == Visit::NotSeen || v == Visit::Rejected) expand(start);
+      if (includeStarts && visit(start) != Visit::Reported) report(start);
+    }
+    return added;
+  }
+};
+
 uint32_t closure(Elist list, Elist rtypes, Elist via, Elist results, bool includeStarts, Elist result) {
   if (!vdsFirstCell(list)) return 0;
   qry.via.set(via);
   qry.results.set(results);
   qry.visits.begin(vdsRaiseGeneration(2));
+  if (qry.reach.gather(list, rtypes, qry.via, qry.results, qry.visits)) {
+    GatheredClosure g{qry.reach, result, 0, qry.reachFrames};
+    return g.run(includeStarts);
+  }
   Closure c{rtypes, result, 0, qry.visits};
   for (ElistNode* s = vdsFirstCell(list); s; s = s->next) {
     EntityRecord* start = qryMember(s);

@@ -14,6 +14,7 @@
 #include "entity.h"
 #include "globals.h"
 #include "queries.h"
+#include "query_reach.h"
 #include "query_visits.h"
 #include "query_work.h"
 #include "schema.h"
@@ -61,6 +62,13 @@ struct ExpandFrame {
   ElistNode* cursor;  // the next target under the current type
 };
 
+// A pending expansion of the closure over a gathered reach: the next and the
+// end of its targets' numbers.
+struct GatheredFrame {
+  uint32_t next;
+  uint32_t end;
+};
+
 // A pending list walk of the extended and the domain closure.
 struct ListFrame {
   ElistNode* cursor;
@@ -79,6 +87,8 @@ struct QueryState {
   EntitySet frontierMembers;  // members of the frontier being built
   WorkArray<ListFrame> reaches;
   VisitMap visits;  // the plain closure's
+  ClosureReach reach;  // the plain closure's gathered records
+  WorkArray<GatheredFrame> reachFrames;
 };
 
 extern QueryState qry;

@@ -49,6 +49,12 @@ class VisitMap {
     word = (word & ~(uint64_t(3) << shift)) | (uint64_t(v) << shift);
   }
 
+  // A record's slot, numbered from 0 below slots(), or kNoSlot for a record
+  // whose state lives in its stamp.
+  static constexpr uint64_t kNoSlot = ~uint64_t(0);
+  uint64_t slot(const EntityRecord* e) const { return slotOf(e); }
+  uint64_t slots() const { return uint64_t(bits_.size()) * 32; }
+
   // The map's size in bytes (for the benchmarks' figures).
   size_t bytes() const { return bits_.size() * sizeof(uint64_t) + granuleSlots_.size() * sizeof(uint32_t); }
 
@@ -58,7 +64,6 @@ class VisitMap {
   // Slots per granule, rounded up to whole words of 32 slots.
   static constexpr uint64_t kSlotsPerGranule =
       ((kGranuleMask + 1 + sizeof(EntityRecord) - 1) / sizeof(EntityRecord) + 31) / 32 * 32;
-  static constexpr uint64_t kNoSlot = ~uint64_t(0);
   // Beyond this many granules (16 GB) between the lowest and the highest
   // entity block the granule table would outgrow the map: such records keep
   // their stamps.

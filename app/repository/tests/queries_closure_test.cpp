@@ -333,6 +333,73 @@ TEST_F(WideClosure, ResultsMatchTheModelAcrossBlocksAndAfterTheHeapGrows) {
   EXPECT_EQ(vdsTransitiveCount(listOf({nodes[0]}), listOf({Calls}), nullptr, nullptr, false), 9000u);
 }
 
+// The closure gathers what it can expand before it walks; a start outside
+// the entity heap (which the gathering cannot number) makes it walk the lists
+// themselves. Both walks must give the same answers, in the same order, for
+// every combination of pass-through types, result types and include-starts.
+TEST_F(WideClosure, TheGatheredWalkAndTheListWalkAgree) {
+  grow(4000, 0);
+  // A record of its own outside the heaps, with no relationships.
+  EntityRecord outside = *nodes[1];
+  outside.attributes = 0;
+  auto members = [](Elist list) {
+    std::vector<EntityRecord*> v;
+    for (ElistNode* c = vdsFirstCell(list); c; c = c->next) v.push_back(c->entity);
+    return v;
+  };
+  auto startList = [&](const std::vector<size_t>& starts, bool withOutside) {
+    Elist list = vdsNewList();
+    if (withOutside) vdsInsert(&outside, list);
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) vdsInsert(nodes[*it], list);
+    return list;
+  };
+  struct Case {
+    std::vector<size_t> starts;
+    Elist via, results;
+  } cases[] = {
+      {{0}, nullptr, nullptr},          {{2}, nullptr, nullptr},        {{0}, listOf({Func}), nullptr},
+      {{0}, nullptr, listOf({Macro})},  {{2, 0, 2}, listOf({Func}), listOf({Func})},
+      {{5, 8, 3999}, listOf({Macro}), nullptr},
+  };
+  for (const Case& c : cases) {
+    for (bool includeStarts : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "starts " << c.starts.size() << ", first " << c.starts[0]
+                                        << (includeStarts ? ", with starts" : ""));
+      Elist calls = listOf({Calls});
+      auto gathered = members(vdsTransitive(startList(c.starts, false), calls, c.via, c.results, includeStarts));
+      auto walked = members(vdsTransitive(startList(c.starts, true), calls, c.via, c.results, includeStarts));
+      // The outside start, last of the starts, is reported last, so first in
+      // the result, with include-starts when its type is a result type.
+      bool outsideReported = includeStarts && (!c.results || vdsIsIn(Func, c.results));
+      ASSERT_EQ(walked.size(), gathered.size() + (outsideReported ? 1 : 0));
+      if (outsideReported) {
+        EXPECT_EQ(walked.front(), &outside);
+      }
+      EXPECT_TRUE(std::equal(gathered.begin(), gathered.end(), walked.end() - gathered.size()));
+      EXPECT_GT(gathered.size(), 0u);
+      EXPECT_EQ(vdsTransitiveCount(startList(c.starts, false), calls, c.via, c.results, includeStarts),
+                gathered.size());
+    }
+  }
+}
+
+// A list cell that names an address inside another record (no record's start)
+// is skipped, as a record that fails the validity test always is, and never
+// taken for the record whose place it shares in the visit map.
+TEST_F(Closure, ATargetThatIsNoRecordIsSkippedAndNotTakenForItsNeighbour) {
+  VisitMap map;
+  map.begin(vdsRaiseGeneration(2));
+  auto* inside = reinterpret_cast<EntityRecord*>(reinterpret_cast<uintptr_t>(b) + 8);
+  if (map.slot(inside) != map.slot(b)) inside = reinterpret_cast<EntityRecord*>(reinterpret_cast<uintptr_t>(b) - 8);
+  ASSERT_EQ(map.slot(inside), map.slot(b));
+  ASSERT_FALSE(vdsIsRecord(inside));
+  // a's calls: inside, b, c.
+  vdsInsert(inside, avList(vdsGetAttr(a, Calls)));
+  Elist calls = listOf({Calls});
+  EXPECT_EQ(names(vdsTransitive(listOf({a}), calls, nullptr, nullptr, false)), "c a d b");
+  EXPECT_EQ(vdsTransitiveCount(listOf({a}), calls, nullptr, nullptr, false), 4u);
+}
+
 // Two bits per record, next to each other in the map: setting one record's
 // state leaves its neighbours' alone. A record outside the entity heap keeps
 // its state in its stamp.
