@@ -34,6 +34,7 @@ void close_streams() {
   gen.vdbprev = nullptr;
   closevdbfile(vdb);
   if (prev != vdb) closevdbfile(prev);
+  gen_close_parked_databases();
 }
 
 void write_loading_line(FILE* list, filedef* source) {

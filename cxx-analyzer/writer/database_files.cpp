@@ -10,6 +10,13 @@
 // written completely ends the run with "error writing %s" and exit status 1;
 // one that cannot be opened is reported, the run goes on with its other
 // sources and still ends with status 1.
+//
+// An include that is left for a file it includes is returned to later: its
+// stream is set aside open (parkvdbfile) and taken up again by the opening
+// for appending, instead of being closed and opened again by name each
+// time (hundreds of times per kernel source). Only that one stream ever
+// writes the temporary, so the bytes land in the same order. What is set
+// aside is closed, and checked, at the end of the compilation at the latest.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 
 #include "diag.h"
 #include "run_streams.h"
@@ -31,8 +39,22 @@ namespace {
 // Database name -> its temporary, for every database made in this run and not
 // yet renamed.
 std::map<std::string, std::string> temporaries;
-// Open database streams and their database names.
-std::map<FILE*, std::string> open_streams;
+// An open database stream: its database name and its buffer. A database
+// averages some 30 KB: stdio's default buffer of one block would take several
+// writes for each, one buffer of this size mostly one.
+constexpr size_t kDatabaseBufferSize = 32768;
+struct OpenDatabase {
+  std::string name;
+  std::unique_ptr<char[]> buffer;
+};
+// Never destroyed: a run that exits with databases open (a fatal error) has
+// them flushed by the C library after every destructor, into these buffers.
+std::map<FILE*, OpenDatabase>& open_streams = *new std::map<FILE*, OpenDatabase>;
+// Database name -> its stream set aside open by parkvdbfile.
+std::map<std::string, FILE*> parked_streams;
+// Include depth is limited, so this is never reached by nesting alone; a
+// stream beyond it is closed as before.
+constexpr size_t kMaxParkedStreams = 128;
 bool cleanup_registered = false;
 
 void remove_temporaries() {
@@ -40,11 +62,24 @@ void remove_temporaries() {
   temporaries.clear();
 }
 
-// Permissions of a file made by fopen: 0666 less the process's umask.
+// Permissions of a file made by fopen: 0666 less the process's umask. The
+// program never changes its umask, so it is read once.
 mode_t default_file_mode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  static const mode_t mode = [] {
+    mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+// The stream set aside for `name`, taken out of the set; null when none.
+FILE* take_parked(const std::string& name) {
+  auto parked = parked_streams.find(name);
+  if (parked == parked_streams.end()) return nullptr;
+  FILE* stream = parked->second;
+  parked_streams.erase(parked);
+  return stream;
 }
 
 // Copies the current contents of `from` (when it exists) to the open file `fd`.
@@ -100,12 +135,20 @@ uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 FILE* openvdbfile(const std::string& name, const char* mode) {
   bool append = mode[0] == 'a';
-  FILE* stream = nullptr;
-  auto temporary = temporaries.find(name);
-  if (temporary != temporaries.end())
-    stream = std::fopen(temporary->second.c_str(), append ? "a" : "w");
-  else
-    stream = make_temporary(name, append);
+  FILE* stream = take_parked(name);
+  bool taken_up = stream && append;
+  if (stream && !append) {
+    // Written anew: what the set-aside stream holds goes out first.
+    closevdbfile(stream);
+    stream = nullptr;
+  }
+  if (!taken_up) {
+    auto temporary = temporaries.find(name);
+    if (temporary != temporaries.end())
+      stream = std::fopen(temporary->second.c_str(), append ? "a" : "w");
+    else
+      stream = make_temporary(name, append);
+  }
   if (maint_bit(0) || maint_bit(2))
     trace_line("gen:openvdbfile: %s -> %lx", name.c_str(), static_cast<unsigned long>(address(stream)));
   // A failed opening counts too: the compilation's source has had its turn
@@ -116,7 +159,12 @@ FILE* openvdbfile(const std::string& name, const char* mode) {
     run_note_unwritten_database();
     return nullptr;
   }
-  open_streams[stream] = name;
+  if (!taken_up) {
+    OpenDatabase& open = open_streams[stream];
+    open.name = name;
+    open.buffer.reset(new char[kDatabaseBufferSize]);
+    std::setvbuf(stream, open.buffer.get(), _IOFBF, kDatabaseBufferSize);
+  }
   write_vdb_header(stream);
   return stream;
 }
@@ -124,14 +172,38 @@ FILE* openvdbfile(const std::string& name, const char* mode) {
 void closevdbfile(FILE* stream) {
   if (!stream) return;
   auto entry = open_streams.find(stream);
-  std::string name = entry != open_streams.end() ? entry->second : std::string("database file");
-  if (entry != open_streams.end()) open_streams.erase(entry);
+  std::string name = entry != open_streams.end() ? entry->second.name : std::string("database file");
+  // The buffer outlives the stream's last write, made by fclose.
+  std::unique_ptr<char[]> buffer;
+  if (entry != open_streams.end()) {
+    auto parked = parked_streams.find(name);
+    if (parked != parked_streams.end() && parked->second == stream) parked_streams.erase(parked);
+    buffer = std::move(entry->second.buffer);
+    open_streams.erase(entry);
+  }
   bool failed = std::ferror(stream) != 0;
   if (std::fclose(stream) != 0) failed = true;
   if (failed) msg_fatal("error writing %s", name.c_str());
 }
 
+void parkvdbfile(FILE* stream) {
+  if (!stream) return;
+  auto entry = open_streams.find(stream);
+  if (entry == open_streams.end() || parked_streams.size() >= kMaxParkedStreams ||
+      !parked_streams.emplace(entry->second.name, stream).second)
+    closevdbfile(stream);
+}
+
+void gen_close_parked_databases() {
+  while (!parked_streams.empty()) {
+    FILE* stream = parked_streams.begin()->second;
+    parked_streams.erase(parked_streams.begin());
+    closevdbfile(stream);
+  }
+}
+
 void gen_close_all_databases() {
+  parked_streams.clear();
   while (!open_streams.empty()) closevdbfile(open_streams.begin()->first);
 }
 

@@ -12,7 +12,8 @@
 // Separate files (-genvdb): every file has its own database file whose top
 // section is the file's ("</#root/<path>"). A switch to an included file
 // keeps the includer's stream in vdbprev and opens the included file's; the
-// end of the included file closes it and returns to vdbprev.
+// end of the included file closes it and returns to vdbprev. A file left for
+// one it includes has its stream set aside open until it is returned to.
 #include <strings.h>
 
 #include <cstring>
@@ -343,8 +344,13 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
       vdb_filter_switch();
       return;
     } else {
+      // An include left for a file it includes is returned to: its stream
+      // waits open for that.
       FILE* back = gen.vdbprev;
-      closevdbfile(gen.vdb);
+      if (complete)
+        closevdbfile(gen.vdb);
+      else
+        parkvdbfile(gen.vdb);
       gen.vdb = back;
     }
     if (complete) {

@@ -170,6 +170,12 @@ FILE* openvdbfile(const std::string& name, const char* mode);
 // Closes a database file; a failed write or close ends the run with
 // "error writing %s".
 void closevdbfile(FILE* stream);
+// Sets an open database file aside for the next openvdbfile of its name for
+// appending, which takes it up again instead of opening the file anew; a
+// stream it cannot keep is closed as closevdbfile does.
+void parkvdbfile(FILE* stream);
+// Closes every database file set aside (checked as closevdbfile does).
+void gen_close_parked_databases();
 // Closes every database file still open (checked as closevdbfile does).
 void gen_close_all_databases();
 // Closes every database file and renames each temporary to its database

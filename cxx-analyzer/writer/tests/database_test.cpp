@@ -199,6 +199,75 @@ TEST_F(Database, AppendingToADatabaseOfAnEarlierRunKeepsItsContents) {
   EXPECT_EQ(read_file(name), std::string("earlier\n") + kTestHeaderLine + "\n");
 }
 
+// A stream set aside is taken up again by the next opening of its database
+// for appending, and written anew by one for writing; either way the file
+// holds what a close and a new opening would have left.
+TEST_F(Database, AStreamSetAsideIsTakenUpAgainOrWrittenAnew) {
+  struct Case {
+    const char* mode;
+    std::string expected;
+  };
+  const std::string header = std::string(kTestHeaderLine) + "\n";
+  const Case cases[] = {
+      {"a", header + "first\n" + header + "second\n"},
+      {"w", header + "second\n"},
+  };
+  std::string dbdir = dir + "/db";
+  std::filesystem::create_directories(dbdir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::string name = dbdir + "/h" + c.mode + ".vdh";
+    FILE* first = openvdbfile(name, "w");
+    ASSERT_NE(first, nullptr);
+    std::fputs("first\n", first);
+    parkvdbfile(first);
+    FILE* again = openvdbfile(name, c.mode);
+    ASSERT_NE(again, nullptr);
+    std::fputs("second\n", again);
+    parkvdbfile(again);
+    gen_close_parked_databases();
+    // Nothing stands under the database name before the run ends.
+    EXPECT_FALSE(file_exists(name));
+    gen_rename_databases();
+    EXPECT_EQ(read_file(name), c.expected);
+  }
+}
+
+// A header left for the one it includes and returned to writes on in the
+// same database; the includer's own database is untouched by that.
+TEST_F(Database, AHeaderReturnedToFromItsIncludeWritesOnInItsDatabase) {
+  std::string dbdir = dir + "/db";
+  std::filesystem::create_directories(dbdir);
+  filedef* a = file("a.c");
+  filedef* b = file("b.h");
+  filedef* c = file("c.h");
+  gen_init(1, dbdir.c_str(), 1);
+  gen_init(1, dbdir.c_str(), 0);
+  gen_file(a, 'C');
+  gen_file(b, 'H');
+  gen_endfile(c, 1, 0, 1, 0);  // b.h left for c.h, not complete
+  gen_file(c, 'H');
+  gen_endfile(b, 1, 1, 1, 0);
+  gen_include(c, 1, 2);
+  gen_file(b, 'H');
+  EXPECT_EQ(gen.curfile, b);
+  gen_endfile(a, 3, 1, 3, 0);
+  gen_include(b, 1, 2);
+  gen_endfile(nullptr, 2, 1, 2, 0);
+  gen_final(a);
+  gen_term();
+  ASSERT_NE(b->dbname, nullptr) << messages();
+  std::string text = read_file(b->dbname);
+  // Its header line once for each opening, in order, and its counters last.
+  size_t first = text.find(kTestHeaderLine);
+  size_t second = text.find(kTestHeaderLine, first + 1);
+  ASSERT_NE(second, std::string::npos) << text;
+  EXPECT_EQ(text.find(kTestHeaderLine, second + 1), std::string::npos) << text;
+  EXPECT_NE(text.find("SL 3", second), std::string::npos) << text;
+  EXPECT_EQ(text.find("SL", 0), text.find("SL 3", second)) << text;
+  EXPECT_EQ(read_file(a->dbname).find("SL 3"), std::string::npos);
+}
+
 TEST_F(Database, FailedWritesEndTheRunWithStatusOne) {
   FILE* messages_file = glbMsgFile;
   glbMsgFile = stderr;
