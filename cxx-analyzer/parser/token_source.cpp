@@ -1,7 +1,8 @@
 // The parser's token source: takes the tokens of the main scanner and
 // rewrites the few that the grammar needs in another form (adjacent string
 // literals, `extern "C"`, the closing forms of '...' and `delete [`, the
-// global-scope '::', the label of a `goto`), opens the block scope of a C++
+// global-scope '::', the label of a `goto`; an alignas after a class key is
+// dropped), opens the block scope of a C++
 // condition, passes the enclosing switch or loop keyword to the statement
 // rules, and at the end of the main input lets the delayed member-function
 // bodies be read before it reports the end.
@@ -76,6 +77,18 @@ int member_template_name() {
     if (next != tok::SCOPE_OP) return code;
     delete_next();
   }
+}
+
+// Takes the parenthesized list that starts at the next token, up to its
+// closing ')' (or the end of input).
+void skip_parenthesized() {
+  int depth = 0;
+  do {
+    const int code = preprocess(1, nullptr);
+    if (code == 0) return;
+    if (code == '(') ++depth;
+    else if (code == ')') --depth;
+  } while (depth > 0);
 }
 
 // int, short, long, float, double before '::' and a name in C++ (after
@@ -192,6 +205,16 @@ int rewrite(int code, const PreviousToken& previous) {
       // learns that its '<' opens a list (named_template).
       if (lx_scope && lx_scope != st_global_scope()) {
         template_keyword = true;
+        return kDrop;
+      }
+      return code;
+    case tok::ALIGNAS:
+      // After a class key (struct alignas(16) S) the alignment belongs to
+      // the class; the grammar takes alignas only among the declaration
+      // specifiers. What it says does not matter to the analysis: the
+      // keyword is dropped with its operand, as an attribute is.
+      if (token_has_property(lx_previous, 5) && next_code() == '(') {
+        skip_parenthesized();
         return kDrop;
       }
       return code;

@@ -203,6 +203,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "lambda_without_parameters.cpp",
       "auto_ptr_specialization.cpp",
       "trailing_return_alias_template.cpp",
+      "alignas_after_class_key.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
