@@ -1,11 +1,16 @@
 // What velmor-nolk writes from the types the semantic routines give
 // expressions (fixtures/expressions): the operator function a use of an
-// overloaded operator calls.
+// overloaded operator calls, and the type an "auto" variable takes from its
+// initializer.
 //
 // step_operators.cpp: prefix and postfix ++ and --, as members (declared
 // postfix last, so that the postfix form is found first) and as free
 // functions, and a unary and a binary minus of one class: each use links to
-// the form that fits it.
+// the form that fits it. auto_of_unknown.cpp: the "auto" variables of
+// initializers of unknown type have no type (no has-type link, no "void",
+// no function record), a class without a declared constructor named as a
+// function makes that class, and references, functions and arrays give
+// what a copy of them holds.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -83,5 +88,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, OperatorCallRuns, ::testing::ValuesIn(kCallCases
                          [](const ::testing::TestParamInfo<CallCase>& info) {
                            return std::string(info.param.name);
                          });
+
+struct AutoCase {
+  const char* variable;
+  const char* record;  // the record's first words: "Cv" a variable, "Cp" a function pointer
+  const char* type;    // the has-type link's target; "" for none
+  const char* read;    // a member read through the variable, or ""
+};
+
+void PrintTo(const AutoCase& c, std::ostream* os) { *os << c.variable; }
+
+const AutoCase kAutoCases[] = {
+    {"a", "Cv", "", ""},
+    {"b", "Cv", "", ""},
+    {"c", "Cv", "/#plain", "LR ^ /#plain/n 36.19"},
+    {"d", "Cv", "/#made", "LR ^ /#made/m 36.25"},
+    {"e", "Cv", "/#made", "LR ^ /#made/m 36.31"},
+    {"f", "Cv", "/space/space#inner", "LR ^ /space/space#inner/q 36.37"},
+    {"g", "Cv", "/#plain", "LR ^ /#plain/n 36.43"},
+    {"h", "Cv", "int", ""},
+    {"i", "Cp", "int()*", ""},
+    {"j", "Cv", "int*", ""},
+};
+
+// The variable's record line and the first line after its attribute lines
+// ("S" lines): its has-type link when it has one.
+std::pair<std::string, std::string> record_and_next(const std::string& db, const std::string& variable) {
+  std::istringstream in(db);
+  std::string record;
+  for (std::string line; std::getline(in, line);) {
+    if (record.empty()) {
+      std::vector<std::string> w = words(line);
+      if (w.size() >= 2 && w[0].size() == 2 && w[0][0] == 'C' && w[1].rfind("^/" + variable + "@", 0) == 0)
+        record = line;
+      continue;
+    }
+    if (line.empty() || line[0] != 'S') return {record, line};
+  }
+  return {record.empty() ? "(no record of " + variable + ")" : record, ""};
+}
+
+class AutoVariableRuns : public ::testing::TestWithParam<AutoCase> {};
+
+TEST_P(AutoVariableRuns, TypeOfTheValueItsInitializerMakes) {
+  const AutoCase& c = GetParam();
+  RunScratch scratch("expressions");
+  RunResult run = run_velmor_nolk(scratch, {"-c11", "-locals", "-o../out.vdb", "auto_of_unknown.cpp"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  std::string db = scratch.read("out.vdb");
+  auto [record, next] = record_and_next(db, c.variable);
+  EXPECT_EQ(record.rfind(std::string(c.record) + " ", 0), 0u) << record << "\n" << db;
+  if (*c.type) {
+    EXPECT_EQ(next.rfind(std::string("Mh \"") + c.type + "\" ", 0), 0u) << next << "\n" << db;
+  } else {
+    EXPECT_NE(next.rfind("Mh ", 0), 0u) << next << "\n" << db;
+  }
+  if (*c.read) {
+    EXPECT_NE(db.find(std::string("\n") + c.read + "\n"), std::string::npos) << db;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoVariableRuns, ::testing::ValuesIn(kAutoCases),
+                         [](const ::testing::TestParamInfo<AutoCase>& info) {
+                           return std::string(info.param.variable);
+                         });
+
+// Without -locals a local's type is a has-type link of its function: the
+// variables of unknown type add none, where they used to add "void".
+TEST(AutoVariableRuns, UnknownTypesGiveTheFunctionNoTypeLink) {
+  RunScratch scratch("expressions");
+  RunResult run = run_velmor_nolk(scratch, {"-c11", "-o../out.vdb", "auto_of_unknown.cpp"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  std::string db = scratch.read("out.vdb");
+  EXPECT_EQ(db.find("\"void\""), std::string::npos) << db;
+  EXPECT_EQ(db.find("\"int()\" 26."), std::string::npos) << db;
+}
 
 }  // namespace
