@@ -54,6 +54,29 @@ defn* variable_in_global_scope(const char* name) {
 
 void set_pos(symrec* r, SourcePos pos) { st_set_pos(r, pos.file, pos.line, pos.column); }
 
+typedecl* new_pointer_to(symrec* referred) {
+  typedecl* p = st_add_typedecl(DK_POINTER);
+  st_add_typeof(p, referred);
+  return p;
+}
+
+// The type an "auto" variable takes from its initializer's. The variable
+// holds a copy of the value: a reference gives the type it refers to, an
+// array a pointer to its element, a function a pointer to the function (no
+// variable has a reference, array or function type from "auto" alone). A
+// name nothing declares has the implicit "int()" of an undeclared function,
+// which says nothing about the value, and an expression of unknown type
+// gives none either: such a variable has no type.
+typedecl* auto_deduced_type(typedecl* init) {
+  if (!init || init == type_int_fn) return nullptr;
+  if (init->kind == DK_REFERENCE) init = st_as_typedecl(init->typeof);
+  typedecl* behind = sem_skip_renames_no_ref(init);
+  if (!behind) return init;
+  if (behind->kind == DK_ARRAY) return new_pointer_to(behind->typeof);
+  if (behind->kind == DK_FUNCTYPE) return new_pointer_to(init);
+  return init;
+}
+
 // The position at the last character of a name that starts at `pos`.
 SourcePos name_end(SourcePos pos, const char* name) {
   size_t n = name ? std::strlen(name) : 0;
@@ -278,7 +301,7 @@ defn* sem_build_defn(DeclSpec* ds, DeclValue* d, int context) {
       if ((LanguageFlags & LF_C11) && storage == SC_AUTO && base == ds->typedecl && ds->typedecl &&
           ds->typedecl->kind == DK_INT && d->init_kind && d->init_types && d->init_types->first &&
           !d->dtype)
-        type = d->init_types->first->value.as<typedecl>();
+        type = auto_deduced_type(d->init_types->first->value.as<typedecl>());
       break;
     default:
       def = st_add_defn(DK_VARDECL, name);

@@ -55,6 +55,38 @@ typedecl* new_pointer_to(symrec* target) {
   return p;
 }
 
+// The class whose constructor an "@X" name calls when the class declares
+// none: the token layer made the name of the class name X (written after
+// `qualifier` when it was qualified) and found no constructor among X's
+// members, so the name became an implicitly declared function. Null for
+// any other name.
+defn* class_of_undeclared_constructor(const char* text, defn* qualifier) {
+  if (!cplusplus_dialect() || !text || text[0] != '@' || !text[1]) return nullptr;
+  scope* in = qualifier ? st_get_defof(skip_renames(st_as_typedecl(qualifier->typeof))) : nullptr;
+  if (qualifier && !in) return nullptr;
+  int steps = 0;
+  for (defn* d = in ? st_get_defn_in_scope(text + 1, in, 0, 1) : st_get_defn(text + 1, 0);
+       d && steps < ST_LOOKUP_STEPS; d = st_get_next_defn(d), ++steps) {
+    if (d->kind != DK_TAG && d->kind != DK_TYPEDEF) continue;
+    typedecl* t = skip_renames(st_as_typedecl(d->typeof));
+    if (t && t->kind >= DK_STRUCT && t->kind <= DK_CLASS) return d;
+  }
+  return nullptr;
+}
+
+// The type of the name of a constructor the class does not declare: a
+// function that makes the class, named through a rename as a declared
+// constructor's result is. The name's definition keeps the implicit
+// "int()" it was declared with; the call rule takes the class from here.
+typedecl* undeclared_constructor_type(defn* cls, SourcePos pos) {
+  typedecl* made = st_add_typedecl(DK_RENAME);
+  st_add_typeof(made, cls);
+  made->pos = pos;
+  typedecl* f = st_add_typedecl(DK_FUNCTYPE);
+  st_add_typeof(f, made);
+  return f;
+}
+
 // What `this` points to in a member of `owner`: the class itself, named
 // through a rename as the type of a declared `C* p` is, so that `*this` (an
 // `auto` copy of the object, say) has the class for its type. The class's
@@ -261,6 +293,7 @@ void yy_named_primary(YYSTYPE* out, const YYSTYPE& name) {
   // definition of the expression.
   auto named = [](defn* r) { return r && r->kind != DK_KEYWORD && r->kind != DK_MACRO ? r : nullptr; };
   defn* d = named(n.def);
+  defn* constructed = nullptr;
   if (d) {
     out->expr.fref = sem_callable_defn(d);
   } else if (n.text && (d = named(st_get_defn(n.text, 0))) != nullptr) {
@@ -268,10 +301,11 @@ void yy_named_primary(YYSTYPE* out, const YYSTYPE& name) {
     out->expr.fref = sem_callable_defn(d);
   } else if (n.text) {
     d = named(UnknownIdInExpr(n.text, n.cls));
+    constructed = class_of_undeclared_constructor(n.text, n.cls);
   }
   out->expr.def = d;
   typedecl* type = d ? type_of(d) : nullptr;
-  out->expr.type = type;
+  out->expr.type = constructed ? undeclared_constructor_type(constructed, n.pos) : type;
   if (d) {
     expdesc* ed = st_mkexpr(ED_NAME, n.pos, nullptr, nullptr, d);
     if (type && type->kind == DK_REFERENCE) ed = st_mkexpr_refderef_(ed, ST_DEREF);
@@ -416,6 +450,12 @@ void yy_call(YYSTYPE* out, const YYSTYPE& callee, const YYSTYPE* args, const YYS
   ExprValue v = fresh_copy(c);
   v.expansion = merge(c.expansion, close.tok.expansion);
   v.type = call_result(fn);
+  // A constructor the class does not declare resolves to an implicitly
+  // declared function, whose result says int; the call makes the class,
+  // which the name's value carries.
+  if (fn && fn == c.def && fn->typeof == type_int_fn && c.type && c.type != type_int_fn &&
+      c.type->kind == DK_FUNCTYPE)
+    v.type = st_as_typedecl(c.type->typeof);
   if (args && fn) a.ed = sem_bind_ref_args(a.ed, fn);
   v.ed = st_mkexpr(ED_CALL, c.ed ? c.ed->pos : SourcePos{}, c.ed, args ? a.ed : nullptr, nullptr);
   v.flow = args ? lst_concat(c.flow, a.flow) : c.flow;

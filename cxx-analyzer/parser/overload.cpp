@@ -312,6 +312,24 @@ defn* best_global_operator(const char* op, int counts, int* best, Score score) {
   return kept;
 }
 
+// The member operator `op` of T's class that a unary use calls: the first
+// one found that takes no argument. The same name also holds the postfix
+// form (operator++(int)) and the binary one (operator-(const A&)), and a
+// scope's overload chain runs from the newest declaration, so the first
+// found is often the wrong one (++*this in an iterator that declares the
+// postfix form last). A class that declares only forms taking an argument
+// keeps the first found.
+defn* unary_member_operator(const char* op, typedecl* t) {
+  defn* first = nullptr;
+  int steps = 0;
+  for (defn* d = sem_lookup_aggr(op, t); d && steps < ST_LOOKUP_STEPS; d = st_get_next_defn(d), ++steps) {
+    if (!is_function(d)) continue;
+    if (sem_counts_admit(sem_param_counts(d), 0)) return d;
+    if (!first) first = d;
+  }
+  return first;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -694,13 +712,9 @@ typedecl* sem_unaryop(const char* op, typedecl* type, SourcePos pos) {
     return s;
   });
   if (best != MATCH_EXACT && is_aggregate(k)) {
-    int member_steps = 0;
-    for (defn* d = sem_lookup_aggr(op, t); d && member_steps < ST_LOOKUP_STEPS;
-         d = st_get_next_defn(d), ++member_steps) {
-      if (!is_function(d)) continue;
+    if (defn* d = unary_member_operator(op, t)) {
       if (trace) trace_line("sem_unaryop: same class operator %lx from line %d is best", hex(d), line_of(d));
       kept = d;
-      break;
     }
   }
   if (kept) {

@@ -71,6 +71,14 @@ std::string type_name_at(symrec* type, const char* parent_name, const char* pare
   return str(gen_type(type, parent_name, parent_path, pos));
 }
 
+// A variable's type name. A variable without a type record is one whose
+// type the parser could not know ("auto x = -a;" where a's class has no
+// operator-): it has no type and no has-type link, as a variable of a type
+// parameter's type has none; "void" would say it holds nothing.
+std::string variable_type_name(symrec* type, SourcePos pos) {
+  return type ? type_name_at(type, nullptr, nullptr, pos) : std::string();
+}
+
 SourcePos type_pos(symrec* type, SourcePos pos) {
   return SourcePos{pos.file, gen_defline(type, pos), gen_defcol(type, pos)};
 }
@@ -232,7 +240,7 @@ void function_decl(defn* def, defn* enclosing, const char* parent) {
 void variable_def(defn* def, defn* enclosing) {
   if (!opt_vars) return;
   typedecl* type = type_of(def);
-  std::string text = type_name_at(type, nullptr, nullptr, def->pos);
+  std::string text = variable_type_name(type, def->pos);
   if (!gen_writing(def)) return;
   gen_reopen();
   char letter = gen_variable_letter(def);
@@ -292,7 +300,7 @@ void variable_def(defn* def, defn* enclosing) {
 void vardecl_def(defn* def, defn* enclosing) {
   if (!opt_vars || def->stcl == 2 || !gen_writing(def)) return;
   typedecl* type = type_of(def);
-  std::string text = type_name_at(type, nullptr, nullptr, def->pos);
+  std::string text = variable_type_name(type, def->pos);
   gen_reopen();
   if (gen_in_namespace(def, enclosing) && !def->text) def->text = pool_strcat3(gen_namespace_path(), "/", def->name);
   VdbPos p = at(def->pos);
@@ -717,7 +725,7 @@ void gen_localvar(defn* def, SourcePos pos, typedecl* type) {
     def->text = gen_uniquename("", def->name, pos);
     return;
   }
-  gen_localvar_typed(def, pos, type, type_name_at(type, nullptr, nullptr, pos));
+  gen_localvar_typed(def, pos, type, variable_type_name(type, pos));
 }
 
 void gen_localvar_typed(defn* def, SourcePos pos, typedecl* type, const std::string& text) {
