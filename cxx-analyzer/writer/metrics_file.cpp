@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "diag.h"
 #include "option_words.h"
+#include "set_aside_streams.h"
 #include "streams.h"
 #include "symtab.h"
 #include "token_codes.h"
@@ -38,6 +40,24 @@ struct MetricsState {
 };
 MetricsState qcm;
 
+// The per-file metrics files of the include chain are left and returned to
+// over and over; the ones left are set aside open until the compilation
+// ends (qcm_final). Never destroyed: a run that exits with streams open has
+// them flushed by the C library after every destructor, into the table's
+// buffers. all.qcm is one stream for the run and is not set aside.
+constexpr size_t kMetricsStreamsSetAside = 64;
+SetAsideStreams& metrics_streams = *new SetAsideStreams(kMetricsStreamsSetAside);
+
+// A metrics file name made once per file, as long as the directory and the
+// suffix it was made for stay: naming a file tests for the directory index
+// and makes the directory absolute, each a system call.
+struct KnownName {
+  std::string dir;
+  bool sfx = false;
+  std::string name;
+};
+std::unordered_map<const filedef*, KnownName>& known_names = *new std::unordered_map<const filedef*, KnownName>;
+
 bool tracing() { return maint_bit(16) || maint_bit(2); }
 bool all_in_one() { return maint_bit(21); }
 
@@ -49,7 +69,17 @@ void put(const std::string& text) {
 void close_stream() {
   FILE* stream = qcm.stream;
   qcm.stream = nullptr;
-  close_checked(stream, qcm.name);
+  if (metrics_streams.open.count(stream))
+    gen_close_stream(metrics_streams, stream);
+  else
+    close_checked(stream, qcm.name);
+}
+
+// The per-file stream is left for another file or for none.
+void leave_stream() {
+  FILE* stream = qcm.stream;
+  qcm.stream = nullptr;
+  gen_set_aside_stream(metrics_streams, stream);
 }
 
 // The current local time in the 24-character form of ctime.
@@ -61,7 +91,8 @@ std::string now_text() {
 }
 
 bool open_stream(const std::string& name, const char* mode) {
-  FILE* stream = std::fopen(name.c_str(), mode);
+  FILE* stream =
+      all_in_one() ? std::fopen(name.c_str(), mode) : gen_open_stream(metrics_streams, name, mode[0] == 'a');
   if (!stream) {
     msg_syntax("error", "could not open qcf file for writing", name.c_str());
     return false;
@@ -163,7 +194,15 @@ void halstead_of(const char* name) {
 }  // namespace
 
 std::string gen_qcmname(filedef* file) {
-  return vdb_filename(file && file->name ? file->name : "???", gen.qcfdir.c_str(), opt_sfx ? "_sfx" : nullptr);
+  if (!file || !file->name) return vdb_filename("???", gen.qcfdir.c_str(), opt_sfx ? "_sfx" : nullptr);
+  KnownName& known = known_names[file];
+  const bool sfx = opt_sfx != 0;
+  if (known.name.empty() || known.dir != gen.qcfdir || known.sfx != sfx) {
+    known.name = vdb_filename(file->name, gen.qcfdir.c_str(), sfx ? "_sfx" : nullptr);
+    known.dir = gen.qcfdir;
+    known.sfx = sfx;
+  }
+  return known.name;
 }
 
 void qcm_file(filedef* file, int mode) {
@@ -181,7 +220,7 @@ void qcm_file(filedef* file, int mode) {
   }
   if (!file) return;
   const std::string name = gen_qcmname(file);
-  if (qcm.stream) close_stream();
+  if (qcm.stream) leave_stream();
   if (!open_stream(name, mode == 0 ? "w" : "a")) return;
   if (mode == 0) {
     put("{QualityCheck 150 \"" + std::string(kBuildDate) + "\" \"" + now_text() + "\" \"" +
@@ -191,7 +230,12 @@ void qcm_file(filedef* file, int mode) {
 }
 
 void qcm_close() {
-  if (qcm.stream && !all_in_one()) close_stream();
+  if (qcm.stream && !all_in_one()) leave_stream();
+}
+
+void qcm_final() {
+  qcm_close();
+  gen_close_set_aside(metrics_streams);
 }
 
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
@@ -252,4 +296,5 @@ void qcm_endofrun() {
     put("} { ENDOFRUN msrc=" + std::to_string(opt_msrc) + " }\n");
     close_stream();
   }
+  gen_close_set_aside(metrics_streams);
 }
