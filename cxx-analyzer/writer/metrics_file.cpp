@@ -9,12 +9,13 @@
 //              {Keyword ...}
 #include "metrics_file.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "diag.h"
@@ -114,9 +115,38 @@ void file_line() {
 
 bool writing() { return gen.curfile && qcm.stream; }
 
-std::string numbers(SourcePos start, SourcePos end) {
-  return std::to_string(start.line) + ' ' + std::to_string(start.column) + ' ' + std::to_string(end.line) + ' ' +
-         std::to_string(end.column);
+// Every record is built in this one kept buffer: a metrics file has a
+// record or four for every function, and a string made and freed for every
+// piece of each was a heap call per piece.
+std::string record_buf;
+
+template <class Int>
+void append_number(std::string& out, Int value) {
+  char digits[24];
+  std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<size_t>(r.ptr - digits));
+}
+
+// "{keyword l1 c1 l2 c2" into record_buf, emptied first.
+void begin_record(const char* keyword, SourcePos start, SourcePos end) {
+  record_buf.clear();
+  record_buf += '{';
+  if (keyword) record_buf += keyword;
+  for (int32_t number : {start.line, start.column, end.line, end.column}) {
+    record_buf += ' ';
+    append_number(record_buf, number);
+  }
+}
+
+// "{KEY name count}\n"
+void append_count(const char* key, const char* name, long count) {
+  record_buf += '{';
+  record_buf += key;
+  record_buf += ' ';
+  record_buf += name;
+  record_buf += ' ';
+  append_number(record_buf, count);
+  record_buf += "}\n";
 }
 
 // The token sets of the Halstead counts.
@@ -173,19 +203,23 @@ void halstead_of(const char* name) {
   for (int code : kOperandTokens) operand_count += count_of(code);
   // Every literal counts as an operand of its own; a definition once.
   for (int code : kLiteralTokens) distinct_operands += count_of(code);
-  std::unordered_set<const defn*> seen;
-  for (const defn* d : qcm.operands)
-    if (seen.insert(d).second) distinct_operands++;
+  // Distinct definitions: the operands sorted in a kept copy.
+  static std::vector<defn*> distinct;
+  distinct.assign(qcm.operands.begin(), qcm.operands.end());
+  std::sort(distinct.begin(), distinct.end());
+  distinct_operands += std::unique(distinct.begin(), distinct.end()) - distinct.begin();
   if (operand_count <= 0) return;
   if (!name) {
     if (!maint_bit(20)) return;
     name = "$INIT$";
   }
   if (distinct_operands < 1) distinct_operands = 1;
-  const std::string n(name);
-  put("{FncOpCnt " + n + ' ' + std::to_string(op_count) + "}\n{FncUOpCnt " + n + ' ' + std::to_string(distinct_ops) +
-      "}\n{FncOpdCnt " + n + ' ' + std::to_string(operand_count) + "}\n{FncUOpdCnt " + n + ' ' +
-      std::to_string(distinct_operands) + "}\n");
+  record_buf.clear();
+  append_count("FncOpCnt", name, op_count);
+  append_count("FncUOpCnt", name, distinct_ops);
+  append_count("FncOpdCnt", name, operand_count);
+  append_count("FncUOpdCnt", name, distinct_operands);
+  put(record_buf);
   if (tracing())
     trace_line("QCM: Halstead fnc=%s FncOpCnt=%ld FncUOpCnt=%ld FncOpdCnt=%ld FncUOpdCnt=%ld", name, op_count,
                distinct_ops, operand_count, distinct_operands);
@@ -241,12 +275,13 @@ void qcm_final() {
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
   if (!writing()) return;
   file_line();
-  std::string record = std::string("{") + (keyword ? keyword : "") + ' ' + numbers(start, end);
+  begin_record(keyword, start, end);
   if (def) {
-    record += ' ';
-    record += gen_defname(def);
+    record_buf += ' ';
+    record_buf += gen_defname(def);
   }
-  put(record + "}\n");
+  record_buf += "}\n";
+  put(record_buf);
   if (tracing())
     trace_line("QCM: info1=%s %d %d %d %d", keyword ? keyword : "", start.line, start.column, end.line, end.column);
 }
@@ -254,7 +289,11 @@ void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
 void qcm_info3(const char* keyword, SourcePos start, SourcePos end, int number) {
   if (!writing()) return;
   file_line();
-  put(std::string("{") + (keyword ? keyword : "") + ' ' + numbers(start, end) + ' ' + std::to_string(number) + "}\n");
+  begin_record(keyword, start, end);
+  record_buf += ' ';
+  append_number(record_buf, number);
+  record_buf += "}\n";
+  put(record_buf);
   if (tracing())
     trace_line("QCM: info3=%s %d %d %d %d", keyword ? keyword : "", start.line, start.column, end.line, end.column);
 }
