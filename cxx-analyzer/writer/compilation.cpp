@@ -150,7 +150,7 @@ void gen_final(filedef* file) {
   vdb_filter_switch();
   st_walk_files(CBFileFinal);
   gen_flow_end(1);
-  gen_metrics_close();
+  gen_metrics_final();
 }
 
 void gen_term() {

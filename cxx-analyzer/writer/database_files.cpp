@@ -18,7 +18,6 @@
 // writes the temporary, so the bytes land in the same order. What is set
 // aside is closed, and checked, at the end of the compilation at the latest.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +26,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "diag.h"
 #include "run_streams.h"
@@ -62,15 +62,35 @@ void remove_temporaries() {
   temporaries.clear();
 }
 
-// Permissions of a file made by fopen: 0666 less the process's umask. The
-// program never changes its umask, so it is read once.
-mode_t default_file_mode() {
-  static const mode_t mode = [] {
-    mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// The six characters that make a temporary's name unique, as mkstemp's
+// are: letters and digits, from a generator seeded once per process.
+std::string unique_suffix() {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static uint64_t state = [] {
+    std::random_device seed;
+    return (uint64_t{seed()} << 32 ^ seed() ^ static_cast<uint64_t>(getpid())) | 1;
   }();
-  return mode;
+  std::string suffix(6, 'A');
+  for (char& c : suffix) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    c = kChars[state % (sizeof kChars - 1)];
+  }
+  return suffix;
+}
+
+// A new file beside `name` under a name no file has, opened by fopen's
+// own rule with O_EXCL added ("x"): it gets the permissions every file of
+// the run gets (0666 less the umask) without a change of mode after
+// mkstemp's 0600, and the stream needs no second look at the descriptor.
+FILE* create_unique(const std::string& name, bool append, std::string& temporary) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    temporary = name + "." + unique_suffix();
+    FILE* stream = std::fopen(temporary.c_str(), append ? "ax" : "wx");
+    if (stream || errno != EEXIST) return stream;
+  }
+  return nullptr;
 }
 
 // The stream set aside for `name`, taken out of the set; null when none.
@@ -107,21 +127,17 @@ bool copy_existing(const std::string& from, int fd) {
 // A new temporary for `name`, already holding the database's current
 // contents when it is opened for appending. Null when it cannot be made.
 FILE* make_temporary(const std::string& name, bool append) {
-  std::string pattern = name + ".XXXXXX";
-  int fd = mkstemp(&pattern[0]);
-  if (fd < 0) return nullptr;
-  if (fchmod(fd, default_file_mode()) != 0 || (append && !copy_existing(name, fd))) {
-    close(fd);
-    unlink(pattern.c_str());
+  std::string temporary;
+  FILE* stream = create_unique(name, append, temporary);
+  if (!stream) return nullptr;
+  // Copied through the descriptor before the stream writes anything; the
+  // stream appends behind it.
+  if (append && !copy_existing(name, fileno(stream))) {
+    std::fclose(stream);
+    unlink(temporary.c_str());
     return nullptr;
   }
-  FILE* stream = fdopen(fd, append ? "a" : "w");
-  if (!stream) {
-    close(fd);
-    unlink(pattern.c_str());
-    return nullptr;
-  }
-  temporaries[name] = pattern;
+  temporaries[name] = temporary;
   if (!cleanup_registered) {
     std::atexit(remove_temporaries);
     cleanup_registered = true;

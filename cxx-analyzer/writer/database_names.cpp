@@ -85,14 +85,36 @@ std::string name_by_dir_map(const std::string& dirmap, const char* path, const c
   return std::string(dbdir) + "/@" + std::to_string(dir->dirindex) + "@" + rest + suffix;
 }
 
+// The absolute form of a database directory that is given absolute and
+// exists depends on nothing that can change during the run (the real
+// spelling of an existing directory is kept for the process): it is made
+// once per directory and -keeplinks setting, not for every file named (each
+// time a call for the current directory). Any other is made every time.
+std::map<std::pair<std::string, bool>, std::string> absolute_dirs;
+
+void absolute_dbdir(const char* dbdir, char (&absolute)[kPathBufSize]) {
+  const bool keeplinks = opt_keeplinks != 0;
+  const bool stable = dbdir[0] == '/';
+  if (stable) {
+    auto known = absolute_dirs.find({dbdir, keeplinks});
+    if (known != absolute_dirs.end()) {
+      std::strcpy(absolute, known->second.c_str());
+      return;
+    }
+  }
+  if (std::strlen(dbdir) >= sizeof absolute) {
+    absolute[0] = '\0';
+    return;
+  }
+  std::strcpy(absolute, dbdir);
+  if (!MkAbsolute(absolute, nullptr, true, keeplinks)) std::strcpy(absolute, dbdir);
+  char real[kPathBufSize];
+  if (stable && CleanPath(dbdir, real)) absolute_dirs.emplace(std::make_pair(std::string(dbdir), keeplinks), absolute);
+}
+
 std::string name_by_levels(const char* path, const char* dbdir, const char* suffix) {
   char absolute[kPathBufSize];
-  if (std::strlen(dbdir) < sizeof absolute) {
-    std::strcpy(absolute, dbdir);
-    if (!MkAbsolute(absolute, nullptr, true, opt_keeplinks != 0)) std::strcpy(absolute, dbdir);
-  } else {
-    absolute[0] = '\0';
-  }
+  absolute_dbdir(dbdir, absolute);
   // Every "/" of the common part is one level, and so is a "/" of the path
   // right after the whole database directory.
   size_t i = 0;

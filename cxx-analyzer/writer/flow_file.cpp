@@ -19,6 +19,7 @@
 #include "option_words.h"
 #include "pool.h"
 #include "ref_records.h"
+#include "set_aside_streams.h"
 #include "streams.h"
 #include "symtab.h"
 #include "token.h"
@@ -50,10 +51,17 @@ void put(const std::string& text) {
   check_stream();
 }
 
-void close_stream() {
+// The flow files of the include chain are left and returned to over and
+// over; the ones left are set aside open until the compilation ends. Never
+// destroyed: a run that exits with streams open has them flushed by the C
+// library after every destructor, into the table's buffers.
+constexpr size_t kFlowStreamsSetAside = 64;
+SetAsideStreams& flow_streams = *new SetAsideStreams(kFlowStreamsSetAside);
+
+void leave_stream() {
   FILE* stream = cfd.stream;
   cfd.stream = nullptr;
-  close_checked(stream, cfd.stream_name);
+  gen_set_aside_stream(flow_streams, stream);
 }
 
 // The line written for a position: a position in another file than the open
@@ -204,7 +212,7 @@ void gcf_file(filedef* file, int mode) {
   }
   if (!file) return;
   const char* name = gen_cfdname(file);
-  FILE* stream = std::fopen(name, mode == 0 ? "w" : "a");
+  FILE* stream = gen_open_stream(flow_streams, name, mode != 0);
   if (!stream) {
     msg_syntax("error", "could not open cfd file for writing", name);
     return;
@@ -239,7 +247,7 @@ void gcf_endfile(int final_mark) {
         put(text);
         cfd.node_counter++;
       }
-      close_stream();
+      leave_stream();
       if (cfd.gcfFileDef) cfd.gcfFileDef->flow_nodes = cfd.node_counter;
       cfd.gcfFileDef = nullptr;
     }
@@ -249,6 +257,7 @@ void gcf_endfile(int final_mark) {
   if (final_mark) {
     cfd.saved_line = 0;
     cfd.gcfFileNestedInFunction = 0;
+    gen_close_set_aside(flow_streams);
   }
 }
 

@@ -8,7 +8,9 @@
 //
 // Flow files are appended to across compilations, so they are written in
 // place (no temporary name); every write and close is checked and a failure
-// ends the run with "error writing %s".
+// ends the run with "error writing %s". A stream left for another file is
+// set aside open (set_aside_streams.h) until the compilation ends
+// (gcf_endfile with its final mark).
 #pragma once
 
 #include <cstdint>

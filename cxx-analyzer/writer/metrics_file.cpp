@@ -9,15 +9,18 @@
 //              {Keyword ...}
 #include "metrics_file.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "diag.h"
 #include "option_words.h"
+#include "set_aside_streams.h"
 #include "streams.h"
 #include "symtab.h"
 #include "token_codes.h"
@@ -38,6 +41,24 @@ struct MetricsState {
 };
 MetricsState qcm;
 
+// The per-file metrics files of the include chain are left and returned to
+// over and over; the ones left are set aside open until the compilation
+// ends (qcm_final). Never destroyed: a run that exits with streams open has
+// them flushed by the C library after every destructor, into the table's
+// buffers. all.qcm is one stream for the run and is not set aside.
+constexpr size_t kMetricsStreamsSetAside = 64;
+SetAsideStreams& metrics_streams = *new SetAsideStreams(kMetricsStreamsSetAside);
+
+// A metrics file name made once per file, as long as the directory and the
+// suffix it was made for stay: naming a file tests for the directory index
+// and makes the directory absolute, each a system call.
+struct KnownName {
+  std::string dir;
+  bool sfx = false;
+  std::string name;
+};
+std::unordered_map<const filedef*, KnownName>& known_names = *new std::unordered_map<const filedef*, KnownName>;
+
 bool tracing() { return maint_bit(16) || maint_bit(2); }
 bool all_in_one() { return maint_bit(21); }
 
@@ -49,7 +70,17 @@ void put(const std::string& text) {
 void close_stream() {
   FILE* stream = qcm.stream;
   qcm.stream = nullptr;
-  close_checked(stream, qcm.name);
+  if (metrics_streams.open.count(stream))
+    gen_close_stream(metrics_streams, stream);
+  else
+    close_checked(stream, qcm.name);
+}
+
+// The per-file stream is left for another file or for none.
+void leave_stream() {
+  FILE* stream = qcm.stream;
+  qcm.stream = nullptr;
+  gen_set_aside_stream(metrics_streams, stream);
 }
 
 // The current local time in the 24-character form of ctime.
@@ -61,7 +92,8 @@ std::string now_text() {
 }
 
 bool open_stream(const std::string& name, const char* mode) {
-  FILE* stream = std::fopen(name.c_str(), mode);
+  FILE* stream =
+      all_in_one() ? std::fopen(name.c_str(), mode) : gen_open_stream(metrics_streams, name, mode[0] == 'a');
   if (!stream) {
     msg_syntax("error", "could not open qcf file for writing", name.c_str());
     return false;
@@ -83,9 +115,38 @@ void file_line() {
 
 bool writing() { return gen.curfile && qcm.stream; }
 
-std::string numbers(SourcePos start, SourcePos end) {
-  return std::to_string(start.line) + ' ' + std::to_string(start.column) + ' ' + std::to_string(end.line) + ' ' +
-         std::to_string(end.column);
+// Every record is built in this one kept buffer: a metrics file has a
+// record or four for every function, and a string made and freed for every
+// piece of each was a heap call per piece.
+std::string record_buf;
+
+template <class Int>
+void append_number(std::string& out, Int value) {
+  char digits[24];
+  std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<size_t>(r.ptr - digits));
+}
+
+// "{keyword l1 c1 l2 c2" into record_buf, emptied first.
+void begin_record(const char* keyword, SourcePos start, SourcePos end) {
+  record_buf.clear();
+  record_buf += '{';
+  if (keyword) record_buf += keyword;
+  for (int32_t number : {start.line, start.column, end.line, end.column}) {
+    record_buf += ' ';
+    append_number(record_buf, number);
+  }
+}
+
+// "{KEY name count}\n"
+void append_count(const char* key, const char* name, long count) {
+  record_buf += '{';
+  record_buf += key;
+  record_buf += ' ';
+  record_buf += name;
+  record_buf += ' ';
+  append_number(record_buf, count);
+  record_buf += "}\n";
 }
 
 // The token sets of the Halstead counts.
@@ -142,19 +203,23 @@ void halstead_of(const char* name) {
   for (int code : kOperandTokens) operand_count += count_of(code);
   // Every literal counts as an operand of its own; a definition once.
   for (int code : kLiteralTokens) distinct_operands += count_of(code);
-  std::unordered_set<const defn*> seen;
-  for (const defn* d : qcm.operands)
-    if (seen.insert(d).second) distinct_operands++;
+  // Distinct definitions: the operands sorted in a kept copy.
+  static std::vector<defn*> distinct;
+  distinct.assign(qcm.operands.begin(), qcm.operands.end());
+  std::sort(distinct.begin(), distinct.end());
+  distinct_operands += std::unique(distinct.begin(), distinct.end()) - distinct.begin();
   if (operand_count <= 0) return;
   if (!name) {
     if (!maint_bit(20)) return;
     name = "$INIT$";
   }
   if (distinct_operands < 1) distinct_operands = 1;
-  const std::string n(name);
-  put("{FncOpCnt " + n + ' ' + std::to_string(op_count) + "}\n{FncUOpCnt " + n + ' ' + std::to_string(distinct_ops) +
-      "}\n{FncOpdCnt " + n + ' ' + std::to_string(operand_count) + "}\n{FncUOpdCnt " + n + ' ' +
-      std::to_string(distinct_operands) + "}\n");
+  record_buf.clear();
+  append_count("FncOpCnt", name, op_count);
+  append_count("FncUOpCnt", name, distinct_ops);
+  append_count("FncOpdCnt", name, operand_count);
+  append_count("FncUOpdCnt", name, distinct_operands);
+  put(record_buf);
   if (tracing())
     trace_line("QCM: Halstead fnc=%s FncOpCnt=%ld FncUOpCnt=%ld FncOpdCnt=%ld FncUOpdCnt=%ld", name, op_count,
                distinct_ops, operand_count, distinct_operands);
@@ -163,7 +228,15 @@ void halstead_of(const char* name) {
 }  // namespace
 
 std::string gen_qcmname(filedef* file) {
-  return vdb_filename(file && file->name ? file->name : "???", gen.qcfdir.c_str(), opt_sfx ? "_sfx" : nullptr);
+  if (!file || !file->name) return vdb_filename("???", gen.qcfdir.c_str(), opt_sfx ? "_sfx" : nullptr);
+  KnownName& known = known_names[file];
+  const bool sfx = opt_sfx != 0;
+  if (known.name.empty() || known.dir != gen.qcfdir || known.sfx != sfx) {
+    known.name = vdb_filename(file->name, gen.qcfdir.c_str(), sfx ? "_sfx" : nullptr);
+    known.dir = gen.qcfdir;
+    known.sfx = sfx;
+  }
+  return known.name;
 }
 
 void qcm_file(filedef* file, int mode) {
@@ -181,7 +254,7 @@ void qcm_file(filedef* file, int mode) {
   }
   if (!file) return;
   const std::string name = gen_qcmname(file);
-  if (qcm.stream) close_stream();
+  if (qcm.stream) leave_stream();
   if (!open_stream(name, mode == 0 ? "w" : "a")) return;
   if (mode == 0) {
     put("{QualityCheck 150 \"" + std::string(kBuildDate) + "\" \"" + now_text() + "\" \"" +
@@ -191,18 +264,24 @@ void qcm_file(filedef* file, int mode) {
 }
 
 void qcm_close() {
-  if (qcm.stream && !all_in_one()) close_stream();
+  if (qcm.stream && !all_in_one()) leave_stream();
+}
+
+void qcm_final() {
+  qcm_close();
+  gen_close_set_aside(metrics_streams);
 }
 
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
   if (!writing()) return;
   file_line();
-  std::string record = std::string("{") + (keyword ? keyword : "") + ' ' + numbers(start, end);
+  begin_record(keyword, start, end);
   if (def) {
-    record += ' ';
-    record += gen_defname(def);
+    record_buf += ' ';
+    record_buf += gen_defname(def);
   }
-  put(record + "}\n");
+  record_buf += "}\n";
+  put(record_buf);
   if (tracing())
     trace_line("QCM: info1=%s %d %d %d %d", keyword ? keyword : "", start.line, start.column, end.line, end.column);
 }
@@ -210,7 +289,11 @@ void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
 void qcm_info3(const char* keyword, SourcePos start, SourcePos end, int number) {
   if (!writing()) return;
   file_line();
-  put(std::string("{") + (keyword ? keyword : "") + ' ' + numbers(start, end) + ' ' + std::to_string(number) + "}\n");
+  begin_record(keyword, start, end);
+  record_buf += ' ';
+  append_number(record_buf, number);
+  record_buf += "}\n";
+  put(record_buf);
   if (tracing())
     trace_line("QCM: info3=%s %d %d %d %d", keyword ? keyword : "", start.line, start.column, end.line, end.column);
 }
@@ -252,4 +335,5 @@ void qcm_endofrun() {
     put("} { ENDOFRUN msrc=" + std::to_string(opt_msrc) + " }\n");
     close_stream();
   }
+  gen_close_set_aside(metrics_streams);
 }

@@ -80,6 +80,7 @@ struct WriterHooks {
   // ---- metrics file: mode 0 the first time a file is written, else 1 ----
   void (*metrics_file)(filedef* file, int mode);
   void (*metrics_close)();
+  void (*metrics_final)();  // the end of a compilation: every metrics file closed
   void (*metrics_omitted)(filedef* file);
   void (*metrics_endofrun)();
 
@@ -138,4 +139,10 @@ inline void gen_metrics_file(filedef* file, int mode) {
 }
 inline void gen_metrics_close() {
   if (gen_hooks.metrics_close) gen_hooks.metrics_close();
+}
+inline void gen_metrics_final() {
+  if (gen_hooks.metrics_final)
+    gen_hooks.metrics_final();
+  else
+    gen_metrics_close();
 }

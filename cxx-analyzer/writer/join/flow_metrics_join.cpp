@@ -27,6 +27,7 @@ struct JoinFlowMetrics {
     gen_hooks.flow_endfile = gcf_endfile;
     gen_hooks.metrics_file = qcm_file;
     gen_hooks.metrics_close = qcm_close;
+    gen_hooks.metrics_final = qcm_final;
     gen_hooks.metrics_omitted = qcm_omitted;
     gen_hooks.metrics_endofrun = qcm_endofrun;
     gen_hooks.reset_compilation_lists = reset_compilation_lists;

@@ -2,8 +2,10 @@
 // records' writer fields.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -235,6 +237,54 @@ TEST_F(Database, AStreamSetAsideIsTakenUpAgainOrWrittenAnew) {
 
 // A header left for the one it includes and returned to writes on in the
 // same database; the includer's own database is untouched by that.
+// A database, made under a temporary name, ends with the permissions any
+// file the run makes gets (0666 less the umask), and no temporary stays.
+TEST_F(Database, ADatabaseGetsTheModeOfAnyNewFile) {
+  std::string dbdir = dir + "/db";
+  std::filesystem::create_directories(dbdir);
+  struct Case {
+    mode_t mask;
+    mode_t expected;
+  };
+  const Case cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    const mode_t saved = umask(c.mask);
+    std::string name = dbdir + "/m" + std::to_string(c.mask) + ".vdh";
+    FILE* stream = openvdbfile(name, "w");
+    umask(saved);
+    ASSERT_NE(stream, nullptr);
+    closevdbfile(stream);
+    gen_rename_databases();
+    struct stat st;
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.expected);
+  }
+  EXPECT_EQ(list_directory(dbdir).size(), 3u);
+}
+
+// A database directory given relative is made absolute against the current
+// directory of each naming; one given absolute names the same either way.
+TEST_F(Database, ARelativeDatabaseDirectoryFollowsTheCurrentDirectory) {
+  std::filesystem::create_directories(dir + "/a/db");
+  std::filesystem::create_directories(dir + "/b/c/db");
+  const std::string path = dir + "/a/x.h";
+  const std::string start = std::filesystem::current_path();
+  ASSERT_EQ(chdir((dir + "/a").c_str()), 0);
+  const std::string first = vdb_filename(path.c_str(), "db", ".vdh");
+  const std::string absolute_first = vdb_filename(path.c_str(), (dir + "/a/db").c_str(), ".vdh");
+  ASSERT_EQ(chdir((dir + "/b/c").c_str()), 0);
+  const std::string second = vdb_filename(path.c_str(), "db", ".vdh");
+  const std::string absolute_second = vdb_filename(path.c_str(), (dir + "/a/db").c_str(), ".vdh");
+  ASSERT_EQ(chdir(start.c_str()), 0);
+  // From a/ the path shares one level more with the database directory.
+  EXPECT_EQ(first, "db" + absolute_first.substr(absolute_first.rfind('/')));
+  // From b/c/ only the test directory is shared: one "@" per "/" of it.
+  const size_t shared = static_cast<size_t>(std::count(dir.begin(), dir.end(), '/')) + 1;
+  EXPECT_EQ(second, "db/" + std::string(shared, '@') + "a@x.h.vdh");
+  EXPECT_EQ(absolute_second, absolute_first);
+}
+
 TEST_F(Database, AHeaderReturnedToFromItsIncludeWritesOnInItsDatabase) {
   std::string dbdir = dir + "/db";
   std::filesystem::create_directories(dbdir);

@@ -201,6 +201,24 @@ TEST_F(FlowFile, NumberingContinuesWhenTheFileIsReopened) {
   EXPECT_EQ(flow_text(src), "{Block 0 0 0} {Block 3 0 3 {} {} {} {} }\n{Block 5 0 5 {} {} {} {} }\n");
 }
 
+// A file left for an include and returned to writes on where it stopped;
+// both files, their streams set aside in turn, are complete on disk once the
+// compilation ends.
+TEST_F(FlowFile, FilesLeftAndReturnedToAreCompleteAtTheEnd) {
+  filedef* h = file("h.h");
+  gcf_file(src, 0);
+  block(3, 3, nullptr);
+  gcf_file(h, 0);
+  block(1, 1, nullptr);
+  gcf_file(src, 2);
+  block(5, 5, nullptr);
+  gcf_file(h, 1);
+  block(2, 2, nullptr);
+  gcf_endfile(1);
+  EXPECT_EQ(read_file(gen_cfdname(src)), "{Block 0 0 0} {Block 3 0 3 {} {} {} {} }\n{Block 5 0 5 {} {} {} {} }\n");
+  EXPECT_EQ(read_file(gen_cfdname(h)), "{Block 0 0 0} {Block 1 0 1 {} {} {} {} }\n{Block 2 0 2 {} {} {} {} }\n");
+}
+
 TEST_F(FlowFile, TheTwoForTexts) {
   defn* i = def(DK_VARIABLE, "i", base(DK_INT), at(1));
   gcf_file(src, 0);
@@ -359,6 +377,24 @@ TEST_F(FlowFile, AFailedWriteEndsTheRun) {
         glbMsgFile = stderr;
         gcf_file(src, 0);
         for (int k = 0; k < 1000; ++k) block(3, 3, nullptr);
+        gcf_endfile(1);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "error writing /dev/full");
+}
+
+// A file set aside when the input moved on is written at the end of the
+// compilation: a failure there still ends the run.
+TEST_F(FlowFile, AFailedWriteOfAFileSetAsideEndsTheRun) {
+  filedef* h = file("h.h");
+  h->flow_name = xstrdup("/dev/full");
+  EXPECT_EXIT(
+      {
+        glbMsgFile = stderr;
+        gcf_file(h, 0);
+        block(1, 1, nullptr);
+        gcf_file(src, 0);
+        block(3, 3, nullptr);
         gcf_endfile(1);
         std::exit(0);
       },

@@ -205,6 +205,7 @@ TEST_F(MetricsFile, PerFileMetricsFiles) {
   qcm_info1("StmtExpRet", at(5, 1), at(5, 2), nullptr);
   qcm_close();
   qcm_info1("StmtExpRet", at(6, 1), at(6, 2), nullptr);  // no stream: dropped
+  qcm_final();  // the end of the compilation: h's stream, set aside, is closed too
   EXPECT_EQ(masked(read_file(gen_qcmname(src))), std::string("{QualityCheck 150 \"Oct  4 2016\" \"TIME\" \"") +
                                                      src->name + "\"}\n{StmtCmpnd 3 4 3 9}\n{StmtExpRet 5 1 5 2}\n");
   EXPECT_EQ(masked(read_file(gen_qcmname(h))),
@@ -213,6 +214,32 @@ TEST_F(MetricsFile, PerFileMetricsFiles) {
   opt_sfx = 1;
   std::string name = gen_qcmname(src);
   EXPECT_EQ(name.substr(name.size() - 4), "_sfx");
+}
+
+// A file set aside when the input moved on and then written anew in the
+// same run holds only what the new writing wrote.
+TEST_F(MetricsFile, AFileSetAsideAndWrittenAnewHoldsOnlyTheNewWriting) {
+  filedef* h = file("h.h");
+  qcm_file(src, 0);
+  qcm_info1("StmtCmpnd", at(3, 4), at(3, 9), nullptr);
+  gen.curfile = h;
+  qcm_file(h, 0);
+  gen.curfile = src;
+  qcm_file(src, 0);
+  qcm_info1("StmtExpRet", at(5, 1), at(5, 2), nullptr);
+  qcm_final();
+  EXPECT_EQ(masked(read_file(gen_qcmname(src))), std::string("{QualityCheck 150 \"Oct  4 2016\" \"TIME\" \"") +
+                                                     src->name + "\"}\n{StmtExpRet 5 1 5 2}\n");
+}
+
+// The name is made once per file, and anew for another directory.
+TEST_F(MetricsFile, TheNameFollowsTheDirectory) {
+  const std::string first = gen_qcmname(src);
+  EXPECT_EQ(gen_qcmname(src), first);
+  EXPECT_EQ(first.rfind(gen.qcfdir + "/", 0), 0u) << first;
+  gen.qcfdir = dir + "/other";
+  const std::string second = gen_qcmname(src);
+  EXPECT_EQ(second.rfind(dir + "/other/", 0), 0u) << second;
 }
 
 TEST_F(MetricsFile, NothingWithoutGenqcf) {
