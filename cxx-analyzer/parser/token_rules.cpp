@@ -482,6 +482,24 @@ int swallow_class_arguments(defn* cls) {
   return 0;
 }
 
+// The code after the template argument list that opens at the next token,
+// its '<' and '>' counted outside parentheses; 0 when the list does not
+// close within the lookahead queue.
+int code_after_argument_list() {
+  int count = 0;
+  int parens = 0;
+  for (int code = first_peek(lx_scope); code != 0; code = lx_peek_code(lx_scope)) {
+    if (code == '(') ++parens;
+    else if (code == ')') --parens;
+    else if (parens > 0) continue;
+    else if (code == '<') ++count;
+    else if (code == '>') --count;
+    else if (code == tok::RIGHT_OP) count -= 2;
+    if (count <= 0) return lx_peek_code(lx_scope);
+  }
+  return 0;
+}
+
 // After `cls` and '::' (already taken): the name that follows. Answers the
 // code of the current token, or kAgain when the name is itself a
 // qualifier (or otherwise needs the rules again).
@@ -497,14 +515,36 @@ int fuse_qualified_name(defn* cls, const char* qualifier_text) {
   scope* members = member_scope_of(cls);
   lx_scope = members;
   const bool is_namespace = names_namespace(cls);
+  bool after_template = false;
 
   for (int guard = 0; guard < kLookaheadSize; ++guard) {
     int code = preprocess(1, lx_scope);
+    // A::template name: the keyword only says that name is a template. A
+    // member found in A's scope, or any member after typename (which the
+    // grammar takes with its argument list), is read as the token source
+    // reads it after the keyword. Where A has no member scope yet (the
+    // class whose body is being read), or an unknown member stands
+    // elsewhere (a base class, a call), the name is read here as any
+    // qualified name.
+    if (code == tok::TEMPLATE && !is_namespace) {
+      const bool member_found = has(first_peek(lx_scope), 8) && peeked().def;
+      if (!lx_scope || (!member_found && lx_previous != tok::TKN_TYPENAME)) {
+        after_template = true;
+        continue;
+      }
+    }
     lx_token.class_def = cls;
     if (has(code, 8) && lx_scope && lx_token.scope != lx_scope) {
       LookAheadCount = -1;
       DetermineIdentifier(&lx_token, lx_scope, 1);
       code = lx_token.code;
+    }
+    // Without a member scope the name was looked up from here: that finds
+    // A's member only inside A's own body. Elsewhere (A itself unknown) the
+    // member is unknown too.
+    if (after_template && !lx_scope && has(code, 8) && !(cls && sem_scope_inside_class(cls) == 2)) {
+      lx_token.def = nullptr;
+      lx_token.code = code = tok::IDENTIFIER;
     }
     const bool duplicate = (code == tok::CLASS_NAME || code == tok::IDENTIFIER) && !is_namespace &&
                            std::strcmp(lx_token.text, qualifier_text) == 0;
@@ -538,6 +578,18 @@ int fuse_qualified_name(defn* cls, const char* qualifier_text) {
   if (d || code != tok::IDENTIFIER) return kAgain;
 
   const int n = first_peek(lx_scope);
+  // After A::template an unknown member with '<' is a template: a class
+  // template where a type is read (after typename, in a base clause) or
+  // where '::' follows its arguments; else a function or variable template,
+  // whose arguments are swallowed.
+  if (n == '<' && after_template) {
+    const bool type =
+        lx_previous == tok::TKN_TYPENAME || in_base_clause || code_after_argument_list() == tok::SCOPE_OP;
+    ScanTemplateArgs(6, 0, nullptr);
+    if (!type) return tok::IDENTIFIER;
+    lx_token.code = tok::CLASS_NAME;
+    return kAgain;
+  }
   // A member of a type template parameter is unknown until instantiation:
   // without A::template before it, the '<' after it is less-than
   // (integral_constant<bool, R1::num < R2::num>).

@@ -204,6 +204,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "auto_ptr_specialization.cpp",
       "trailing_return_alias_template.cpp",
       "alignas_after_class_key.cpp",
+      "template_keyword_unknown_member.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
