@@ -186,6 +186,10 @@ int lx_paren_rule(const PreviousToken& previous) {
   if (lx_previous == tok::TYPE_NAME) {
     const int n = first_peek();
     if (n == tok::TKN_THIS) return initparen(12);
+    // T() where a statement begins builds a value (Gimpl()(e, s, d); with
+    // Gimpl a typedef of a dependent type): a declaration needs a
+    // declarator, and "()" has none.
+    if (n == ')' && has(lx_preprevious, 9) && in_stack("statement_list", 1, 2)) return initparen(15);
     TokenRecord* id = entry(LookAheadCount);
     if (n == tok::IDENTIFIER && id && id->def && id->def->kind == DK_TYPEDEF && lx_peek_code() == '(') {
       id->code = tok::TYPE_NAME;

@@ -205,6 +205,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "trailing_return_alias_template.cpp",
       "alignas_after_class_key.cpp",
       "template_keyword_unknown_member.cpp",
+      "typedef_value_statement.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
