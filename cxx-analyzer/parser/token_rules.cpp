@@ -352,6 +352,12 @@ defn* declare_typedef(const char* name, scope* in) {
   return d;
 }
 
+// After the '=' of `typename N =` or `class N =` in a template head: the
+// parser holds the keyword, the optional name and the '='.
+bool type_parameter_default() {
+  return in_stack("'='", 0, 0) && (in_stack("TKN_TYPENAME", 2, 2) || in_stack("TKN_CLASS", 2, 2));
+}
+
 }  // namespace
 
 int lx_identifier_rule() {
@@ -361,6 +367,14 @@ int lx_identifier_rule() {
   if (c11() && n == '<' && is_object_kind(d) && is_templated(d)) {
     if (traced()) trace_line("variable template def=%lx kind=%d", hex(d), d->kind);
     ScanTemplateArgs(13, 1, nullptr);
+    return tok::IDENTIFIER;
+  }
+  // The default of a type template parameter is a type, where '<' after a
+  // name can only open its argument list: an unknown name there is a
+  // template (typename = std::enable_if_t<...> where the alias is not
+  // declared), and its list is swallowed as a known template's would be.
+  if (cpp() && n == '<' && !d && lx_previous == '=' && type_parameter_default()) {
+    ScanTemplateArgs(15, 1, nullptr);
     return tok::IDENTIFIER;
   }
   if (lx_lookup_typename == 2 && lx_previous == tok::IDENTIFIER) {

@@ -214,6 +214,15 @@ TEST(SyntaxReport, RealCxxConstructs) {
         << file;
 }
 
+// A name the analysis does not know, followed by '<', in the default of a
+// type template parameter (std::enable_if_t, a C++14 alias, read as C++11):
+// a template whose argument list is swallowed, so that the template head and
+// the constructor after it read without error.
+TEST(SyntaxReport, UnknownTemplateInTypeParameterDefault) {
+  EXPECT_EQ(run_nolk(kSyntax, "-warn -c11 unknown_template_default.cpp"),
+            "    0 errors, 0 warnings, 0 symbols skipped\n");
+}
+
 // GNU C cut down from the kernel's sources, read the way the kernel sweep
 // reads them: -gnu with the forced include of the GNU spellings.
 TEST(SyntaxReport, GnuCOfTheKernelHasNoSyntaxErrors) {
