@@ -206,6 +206,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "alignas_after_class_key.cpp",
       "template_keyword_unknown_member.cpp",
       "typedef_value_statement.cpp",
+      "forward_member_class_then_use.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
