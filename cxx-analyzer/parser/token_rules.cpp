@@ -674,6 +674,13 @@ int lx_class_name_rule(int code) {
     lx_token.class_def = cls;
     return tok::SCOPE_OP_PTR;
   }
+  // A namespace's name stands only before '::'. After a type, with '(', the
+  // same word is a function's own name (inline details::set_timezone
+  // time_zone(char const*) beside an enclosing namespace time_zone).
+  if (n == '(' && names_namespace(cls) && has(lx_previous, 31)) {
+    lx_token.def = nullptr;
+    return tok::IDENTIFIER;
+  }
   if (n == '(') {
     if (LookAheadConstructor(lx_preprevious, lx_previous, lx_token)) {
       char name[token_text_max + 4];

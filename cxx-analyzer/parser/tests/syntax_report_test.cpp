@@ -207,6 +207,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "template_keyword_unknown_member.cpp",
       "typedef_value_statement.cpp",
       "forward_member_class_then_use.cpp",
+      "function_named_like_namespace.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
