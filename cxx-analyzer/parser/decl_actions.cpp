@@ -802,7 +802,8 @@ void yy_class_reference(YYSTYPE* out, const YYSTYPE& key, const YYSTYPE& name) {
     }
     // The token layer may have read past "class B;" into the next member
     // (B const &f() const;): the uses of B it read were no class names then.
-    if (id.text && *id.text) reclassify_queued_name(id.text);
+    // In C a tag's name is no type name.
+    if (cplusplus() && id.text && *id.text) reclassify_queued_name(id.text);
   }
   yy_fresh(out);
   out->tok.type = rename_of(d, id.pos);
