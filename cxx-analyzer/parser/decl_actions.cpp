@@ -800,6 +800,10 @@ void yy_class_reference(YYSTYPE* out, const YYSTYPE& key, const YYSTYPE& name) {
       d->flags |= TAG_TEMPLATE_FORWARD;
       st_add_defof(d, t, remembered);
     }
+    // The token layer may have read past "class B;" into the next member
+    // (B const &f() const;): the uses of B it read were no class names then.
+    // In C a tag's name is no type name.
+    if (cplusplus() && id.text && *id.text) reclassify_queued_name(id.text);
   }
   yy_fresh(out);
   out->tok.type = rename_of(d, id.pos);

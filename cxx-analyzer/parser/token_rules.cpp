@@ -186,6 +186,10 @@ int lx_paren_rule(const PreviousToken& previous) {
   if (lx_previous == tok::TYPE_NAME) {
     const int n = first_peek();
     if (n == tok::TKN_THIS) return initparen(12);
+    // T() where a statement begins builds a value (Gimpl()(e, s, d); with
+    // Gimpl a typedef of a dependent type): a declaration needs a
+    // declarator, and "()" has none.
+    if (n == ')' && has(lx_preprevious, 9) && in_stack("statement_list", 1, 2)) return initparen(15);
     TokenRecord* id = entry(LookAheadCount);
     if (n == tok::IDENTIFIER && id && id->def && id->def->kind == DK_TYPEDEF && lx_peek_code() == '(') {
       id->code = tok::TYPE_NAME;
@@ -348,6 +352,12 @@ defn* declare_typedef(const char* name, scope* in) {
   return d;
 }
 
+// After the '=' of `typename N =` or `class N =` in a template head: the
+// parser holds the keyword, the optional name and the '='.
+bool type_parameter_default() {
+  return in_stack("'='", 0, 0) && (in_stack("TKN_TYPENAME", 2, 2) || in_stack("TKN_CLASS", 2, 2));
+}
+
 }  // namespace
 
 int lx_identifier_rule() {
@@ -357,6 +367,14 @@ int lx_identifier_rule() {
   if (c11() && n == '<' && is_object_kind(d) && is_templated(d)) {
     if (traced()) trace_line("variable template def=%lx kind=%d", hex(d), d->kind);
     ScanTemplateArgs(13, 1, nullptr);
+    return tok::IDENTIFIER;
+  }
+  // The default of a type template parameter is a type, where '<' after a
+  // name can only open its argument list: an unknown name there is a
+  // template (typename = std::enable_if_t<...> where the alias is not
+  // declared), and its list is swallowed as a known template's would be.
+  if (cpp() && n == '<' && !d && lx_previous == '=' && type_parameter_default()) {
+    ScanTemplateArgs(15, 1, nullptr);
     return tok::IDENTIFIER;
   }
   if (lx_lookup_typename == 2 && lx_previous == tok::IDENTIFIER) {
@@ -482,6 +500,24 @@ int swallow_class_arguments(defn* cls) {
   return 0;
 }
 
+// The code after the template argument list that opens at the next token,
+// its '<' and '>' counted outside parentheses; 0 when the list does not
+// close within the lookahead queue.
+int code_after_argument_list() {
+  int count = 0;
+  int parens = 0;
+  for (int code = first_peek(lx_scope); code != 0; code = lx_peek_code(lx_scope)) {
+    if (code == '(') ++parens;
+    else if (code == ')') --parens;
+    else if (parens > 0) continue;
+    else if (code == '<') ++count;
+    else if (code == '>') --count;
+    else if (code == tok::RIGHT_OP) count -= 2;
+    if (count <= 0) return lx_peek_code(lx_scope);
+  }
+  return 0;
+}
+
 // After `cls` and '::' (already taken): the name that follows. Answers the
 // code of the current token, or kAgain when the name is itself a
 // qualifier (or otherwise needs the rules again).
@@ -497,14 +533,36 @@ int fuse_qualified_name(defn* cls, const char* qualifier_text) {
   scope* members = member_scope_of(cls);
   lx_scope = members;
   const bool is_namespace = names_namespace(cls);
+  bool after_template = false;
 
   for (int guard = 0; guard < kLookaheadSize; ++guard) {
     int code = preprocess(1, lx_scope);
+    // A::template name: the keyword only says that name is a template. A
+    // member found in A's scope, or any member after typename (which the
+    // grammar takes with its argument list), is read as the token source
+    // reads it after the keyword. Where A has no member scope yet (the
+    // class whose body is being read), or an unknown member stands
+    // elsewhere (a base class, a call), the name is read here as any
+    // qualified name.
+    if (code == tok::TEMPLATE && !is_namespace) {
+      const bool member_found = has(first_peek(lx_scope), 8) && peeked().def;
+      if (!lx_scope || (!member_found && lx_previous != tok::TKN_TYPENAME)) {
+        after_template = true;
+        continue;
+      }
+    }
     lx_token.class_def = cls;
     if (has(code, 8) && lx_scope && lx_token.scope != lx_scope) {
       LookAheadCount = -1;
       DetermineIdentifier(&lx_token, lx_scope, 1);
       code = lx_token.code;
+    }
+    // Without a member scope the name was looked up from here: that finds
+    // A's member only inside A's own body. Elsewhere (A itself unknown) the
+    // member is unknown too.
+    if (after_template && !lx_scope && has(code, 8) && !(cls && sem_scope_inside_class(cls) == 2)) {
+      lx_token.def = nullptr;
+      lx_token.code = code = tok::IDENTIFIER;
     }
     const bool duplicate = (code == tok::CLASS_NAME || code == tok::IDENTIFIER) && !is_namespace &&
                            std::strcmp(lx_token.text, qualifier_text) == 0;
@@ -538,6 +596,18 @@ int fuse_qualified_name(defn* cls, const char* qualifier_text) {
   if (d || code != tok::IDENTIFIER) return kAgain;
 
   const int n = first_peek(lx_scope);
+  // After A::template an unknown member with '<' is a template: a class
+  // template where a type is read (after typename, in a base clause) or
+  // where '::' follows its arguments; else a function or variable template,
+  // whose arguments are swallowed.
+  if (n == '<' && after_template) {
+    const bool type =
+        lx_previous == tok::TKN_TYPENAME || in_base_clause || code_after_argument_list() == tok::SCOPE_OP;
+    ScanTemplateArgs(6, 0, nullptr);
+    if (!type) return tok::IDENTIFIER;
+    lx_token.code = tok::CLASS_NAME;
+    return kAgain;
+  }
   // A member of a type template parameter is unknown until instantiation:
   // without A::template before it, the '<' after it is less-than
   // (integral_constant<bool, R1::num < R2::num>).
@@ -603,6 +673,13 @@ int lx_class_name_rule(int code) {
     preprocess(1, nullptr);
     lx_token.class_def = cls;
     return tok::SCOPE_OP_PTR;
+  }
+  // A namespace's name stands only before '::'. After a type, with '(', the
+  // same word is a function's own name (inline details::set_timezone
+  // time_zone(char const*) beside an enclosing namespace time_zone).
+  if (n == '(' && names_namespace(cls) && has(lx_previous, 31)) {
+    lx_token.def = nullptr;
+    return tok::IDENTIFIER;
   }
   if (n == '(') {
     if (LookAheadConstructor(lx_preprevious, lx_previous, lx_token)) {

@@ -204,12 +204,25 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "auto_ptr_specialization.cpp",
       "trailing_return_alias_template.cpp",
       "alignas_after_class_key.cpp",
+      "template_keyword_unknown_member.cpp",
+      "typedef_value_statement.cpp",
+      "forward_member_class_then_use.cpp",
+      "function_named_like_namespace.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
     EXPECT_EQ(run_nolk(kRealCxx, "-warn -c11 -gnu " + spellings + " " + file),
               "    0 errors, 0 warnings, 0 symbols skipped\n")
         << file;
+}
+
+// A name the analysis does not know, followed by '<', in the default of a
+// type template parameter (std::enable_if_t, a C++14 alias, read as C++11):
+// a template whose argument list is swallowed, so that the template head and
+// the constructor after it read without error.
+TEST(SyntaxReport, UnknownTemplateInTypeParameterDefault) {
+  EXPECT_EQ(run_nolk(kSyntax, "-warn -c11 unknown_template_default.cpp"),
+            "    0 errors, 0 warnings, 0 symbols skipped\n");
 }
 
 // GNU C cut down from the kernel's sources, read the way the kernel sweep
