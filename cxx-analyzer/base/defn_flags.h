@@ -40,6 +40,9 @@ enum : uint8_t {
   TAG_DLLEXPORT = 0x40,         // __declspec(dllexport)
   TAG_DLLIMPORT = 0x80,         // __declspec(dllimport)
 
+  // typedef
+  TYPEDEF_STAND_IN = 0x10,  // made by the token layer for a type name no declaration gave: it has no record
+
   // Type records (typedecl).
   TYPE_TAG_DECLARED = 0x08,  // its tag was made by sem_declare_tag: no type references
 };

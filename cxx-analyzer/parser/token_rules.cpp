@@ -344,9 +344,11 @@ namespace {
 // A name the declarations do not know, where a type name is expected.
 void warn_typename(const char* message) { msg_syntax("warning", message, nullptr); }
 
-// A new typedef for an unknown type name, of an unknown type.
+// A new typedef for an unknown type name, of an unknown type. No record is
+// written for it, so the database names its type (unknown), never it.
 defn* declare_typedef(const char* name, scope* in) {
   defn* d = st_add_defn_in_scope(DK_TYPEDEF, name, in ? in : st_current_scope());
+  d->flags |= TYPEDEF_STAND_IN;
   st_add_typeof(d, st_add_typedecl(DK_INCOMPLETE));
   st_set_pos(d, lx_token.pos.file, lx_token.pos.line, lx_token.pos.column);
   return d;

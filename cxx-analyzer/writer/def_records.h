@@ -136,3 +136,10 @@ inline bool gen_is_cpp() { return (LanguageFlags & LF_ANY_CPP) != 0; }
 // a declaration of no file: nothing in the database stands for it, so only
 // a call (which writes its instance) can name it.
 inline bool gen_unknown_name(const defn* d) { return d && !d->pos.file && !d->text; }
+// The declarations the front end makes on its own for such names: a
+// function for an undeclared name, and for a member a structure does not
+// declare, called, a function (C++) or a function pointer (C). Variables
+// and parameters are left out: a declared one always names its entity.
+inline bool gen_undeclared_use(const defn* d) {
+  return gen_unknown_name(d) && (d->kind == DK_FUNCDECL || d->kind == DK_VARDECL);
+}

@@ -436,6 +436,9 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
 }  // namespace
 
 int gen_is_unwritten_local(const symrec* def) {
+  // A typedef the token layer made for an unknown type name has no record
+  // under any option either: it stands for its type, as such a local does.
+  if (def && def->kind == DK_TYPEDEF && (def->flags & TYPEDEF_STAND_IN)) return 1;
   return def && !opt_locals && unwritten_local_types().count(def) ? 1 : 0;
 }
 

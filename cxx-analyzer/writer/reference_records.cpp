@@ -169,6 +169,11 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
   if (maint_bit(5))
     trace_line("gen_call %lx/%s calls %lx/%s line %d mode %d", hex(caller), caller ? str(caller->name) : "",
                hex(callee), callee->name, pos.line, mode);
+  // A name no declaration was seen for has no entity but the instance its
+  // direct call writes below: called through a pointer ("(*f)(x)"), or as
+  // a member its structure does not declare ("s->undeclared(x)", taken for
+  // a pointer member), it names nothing.
+  if (gen_undeclared_use(callee) && (mode != 0 || !is_function(callee))) return;
   gen_reopen();
   defn* source_function = caller ? caller : gen_current_function();
   std::string source = gen_link_source(caller);

@@ -240,6 +240,10 @@ int gen_varaccess(expdesc* expr, int mode) {
   if (!expr || !gen.curfile || !opt_vars || !gen_writing(expr->pos)) return 0;
   defn* named = is_name(expr) ? expr->def : nullptr;
   if (named && gen_IsSysDef(named)) return 0;
+  // A member its structure does not declare, met in a call, is declared
+  // then without a record: nothing stands for it, and the walk goes on to
+  // the object it was selected from.
+  if (gen_undeclared_use(named)) return 0;
   gen_reopen();
   if (opt_trkarray && opt_trkmem) return gen_varref_index(expr, mode);
   if (expr->kind == ED_SUBSCRIPT) return opt_trkarray ? gen_varref_member(expr, mode) : 0;

@@ -196,6 +196,41 @@ TEST_F(ReferenceRecords, CallsThatWriteNothing) {
   EXPECT_EQ(gen_use_count(), 0);
 }
 
+// Names met without a declaration, as the front end declares them: an
+// undeclared name a function of no file, a member its structure does not
+// declare (called) a function pointer of no file. Only a direct call of the
+// function names it, through the instance it writes; the member's call and
+// read link nothing, and its object is read instead.
+TEST_F(ReferenceRecords, NamesMetWithoutADeclaration) {
+  in_function(main_fn);
+  defn* undeclared = st_add_defn_in_scope(DK_FUNCDECL, name("undeclared"), st_global_scope());
+  st_add_typeof(undeclared, functype(base(DK_INT), {}));
+  gen_call(undeclared, nullptr, 1, at(5, 4));  // (*undeclared)(x)
+  EXPECT_EQ(out(), "");
+  gen_call(undeclared, nullptr, 0, at(6, 3));  // undeclared(x)
+  EXPECT_EQ(out(), "If undeclared\nSG undeclared()\nLc main @ 6.3\n");
+  defn* member = st_add_defn_in_scope(DK_VARDECL, name("caps"), st_global_scope());
+  st_add_typeof(member, pointer(functype(base(DK_INT), {})));
+  defn* object = variable("ops", base(DK_INT), 1);
+  gen_call(member, nullptr, 0, at(7, 9));  // ops.caps(x)
+  EXPECT_EQ(out(), "");
+  opt_trkmem = 1;
+  for (int trkarray : {0, 1}) {
+    opt_trkarray = trkarray;
+    gen_exprsetsreads(expr(ED_NAME, at(8, 9), name_of(object, 8, 5), nullptr, member));  // ops.caps
+    EXPECT_EQ(out(), "LR main ops 8.5\n") << "-trkarray " << trkarray;
+  }
+  opt_trkmem = 0;
+  opt_trkarray = 0;
+  gen_exprsetsreads(expr(ED_NAME, at(9, 9), name_of(object, 9, 5), nullptr, member));
+  EXPECT_EQ(out(), "LR main ops 9.5\n");
+  // A declared variable of no file still names its entity.
+  defn* declared = st_add_defn_in_scope(DK_VARIABLE, name("plain"), st_global_scope());
+  st_add_typeof(declared, base(DK_INT));
+  gen_exprsetsreads(name_of(declared, 10, 1));
+  EXPECT_EQ(out(), "LR main plain 10.1\n");
+}
+
 TEST_F(ReferenceRecords, CallsOfStaticFunctions) {
   in_function(main_fn);
   // Defined in the file of the call (also later in it): in the last section.
