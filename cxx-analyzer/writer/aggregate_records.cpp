@@ -277,7 +277,7 @@ void gen_class_members(defn* cls, defn* writing) {
   // A member template written from here writes its class's members again:
   // the class being written is not entered a second time (a conversion
   // function template defined in its class recursed without end).
-  if (!opt_types || !cls || cls == class_guard || gen_defined_in_open_includer(cls)) return;
+  if (!opt_types || !cls || cls == class_guard || gen_defined_in_later_database(cls)) return;
   defn* outer = class_guard;
   scope* members = gen_members_of(st_as_typedecl(cls->typeof));
   for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = d->scopenext) {
@@ -308,8 +308,16 @@ void gen_scope_members(defn* def, scope* sc) {
 // so loaded, after the current one: no record named under the class (its
 // template parameters, an instance of a member type) can be defined from
 // here. The class's own database defines them; the links to them are
-// resolved once every database is loaded.
-bool gen_defined_in_open_includer(const defn* cls) {
+// resolved once every database is loaded. The same holds when a later
+// compilation reads both files again: databases are loaded in the order
+// their includes first completed, so the .tcc's still comes first, and a
+// record its re-reading wrote under the class would be new to it and kept.
+bool gen_defined_in_later_database(const defn* cls) {
   const filedef* file = cls->pos.file;
-  return gen.sepfile && file && file != gen.curfile && file->state == kFileOpen;
+  if (!gen.sepfile || !file || file == gen.curfile) return false;
+  if (file->state == kFileOpen) return true;
+  auto current = gen.completion_order.find(gen.curfile);
+  auto owner = gen.completion_order.find(file);
+  return current != gen.completion_order.end() && owner != gen.completion_order.end() &&
+         owner->second > current->second;
 }
