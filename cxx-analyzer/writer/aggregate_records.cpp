@@ -41,6 +41,15 @@ bool outside_bodies() { return !gen_in_function() && gen_block_depth() == 0; }
 // The class whose members were last written on behalf of a function.
 defn* class_guard = nullptr;
 
+// A class's template parameter among its members. The bit that marks one
+// marks a conversion function on a function's record: written again in a
+// member template's block, `operator bool` opened a body block nothing
+// closed, and the member template's own lines went into it.
+bool is_class_template_param(const defn* d) {
+  if (d->kind == DK_FUNCTION || d->kind == DK_FUNCDECL) return false;
+  return (d->flags & (d->kind == DK_TAG ? TAG_TEMPLATE_PARAM : VAR_TEMPLATE_PARAM)) != 0;
+}
+
 // The members scopes written inline in this compilation. Scopes live in the
 // compilation pool, so the set is emptied whenever the pool was released.
 std::unordered_set<const scope*>& written_scopes() {
@@ -281,7 +290,7 @@ void gen_class_members(defn* cls, defn* writing) {
   defn* outer = class_guard;
   scope* members = gen_members_of(st_as_typedecl(cls->typeof));
   for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = d->scopenext) {
-    if (!(d->flags & 0x02) || d == cls || d == outer || d == writing) continue;
+    if (!is_class_template_param(d) || d == cls || d == outer || d == writing) continue;
     class_guard = cls;
     // Written again in the function's block, a non-type parameter takes a
     // path there ("/_Nb"); its uses still name the record of its class.
