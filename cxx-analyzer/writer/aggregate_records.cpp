@@ -321,10 +321,14 @@ void gen_scope_members(defn* def, scope* sc) {
 // compilation reads both files again: databases are loaded in the order
 // their includes first completed, so the .tcc's still comes first, and a
 // record its re-reading wrote under the class would be new to it and kept.
+// Only a re-reading asks that order: the deferred bodies of a class that
+// ends its file are written after the file's include completed, in the
+// file's own database, where the class's instances stand.
 bool gen_defined_in_later_database(const defn* cls) {
   const filedef* file = cls->pos.file;
   if (!gen.sepfile || !file || file == gen.curfile) return false;
   if (file->state == kFileOpen) return true;
+  if (!gen.replay) return false;
   auto current = gen.completion_order.find(gen.curfile);
   auto owner = gen.completion_order.find(file);
   return current != gen.completion_order.end() && owner != gen.completion_order.end() &&
