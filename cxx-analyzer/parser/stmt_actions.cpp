@@ -376,6 +376,9 @@ void yy_condition_declaration(YYSTYPE* out, YYSTYPE* specs, YYSTYPE* declarator,
   d.frefs = gen_drop_frefs();
   d.pos2 = lx_pos;
   defn* def = sem_build_defn(&specs->ds, &d, DC_DECLARATION);
+  // Declared as a declaration statement's variable is: with -locals the
+  // body's uses of it name its record.
+  gen_def(def, cur_function, cpath);
   yy_fresh(out);
   out->expr.ed = def ? def->init : nullptr;
   out->expr.flow = flow;

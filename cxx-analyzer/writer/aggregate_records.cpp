@@ -41,6 +41,15 @@ bool outside_bodies() { return !gen_in_function() && gen_block_depth() == 0; }
 // The class whose members were last written on behalf of a function.
 defn* class_guard = nullptr;
 
+// A class's template parameter among its members. The bit that marks one
+// marks a conversion function on a function's record: written again in a
+// member template's block, `operator bool` opened a body block nothing
+// closed, and the member template's own lines went into it.
+bool is_class_template_param(const defn* d) {
+  if (d->kind == DK_FUNCTION || d->kind == DK_FUNCDECL) return false;
+  return (d->flags & (d->kind == DK_TAG ? TAG_TEMPLATE_PARAM : VAR_TEMPLATE_PARAM)) != 0;
+}
+
 // The members scopes written inline in this compilation. Scopes live in the
 // compilation pool, so the set is emptied whenever the pool was released.
 std::unordered_set<const scope*>& written_scopes() {
@@ -277,11 +286,11 @@ void gen_class_members(defn* cls, defn* writing) {
   // A member template written from here writes its class's members again:
   // the class being written is not entered a second time (a conversion
   // function template defined in its class recursed without end).
-  if (!opt_types || !cls || cls == class_guard || gen_defined_in_open_includer(cls)) return;
+  if (!opt_types || !cls || cls == class_guard || gen_defined_in_later_database(cls)) return;
   defn* outer = class_guard;
   scope* members = gen_members_of(st_as_typedecl(cls->typeof));
   for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = d->scopenext) {
-    if (!(d->flags & 0x02) || d == cls || d == outer || d == writing) continue;
+    if (!is_class_template_param(d) || d == cls || d == outer || d == writing) continue;
     class_guard = cls;
     // Written again in the function's block, a non-type parameter takes a
     // path there ("/_Nb"); its uses still name the record of its class.
@@ -308,8 +317,20 @@ void gen_scope_members(defn* def, scope* sc) {
 // so loaded, after the current one: no record named under the class (its
 // template parameters, an instance of a member type) can be defined from
 // here. The class's own database defines them; the links to them are
-// resolved once every database is loaded.
-bool gen_defined_in_open_includer(const defn* cls) {
+// resolved once every database is loaded. The same holds when a later
+// compilation reads both files again: databases are loaded in the order
+// their includes first completed, so the .tcc's still comes first, and a
+// record its re-reading wrote under the class would be new to it and kept.
+// Only a re-reading asks that order: the deferred bodies of a class that
+// ends its file are written after the file's include completed, in the
+// file's own database, where the class's instances stand.
+bool gen_defined_in_later_database(const defn* cls) {
   const filedef* file = cls->pos.file;
-  return gen.sepfile && file && file != gen.curfile && file->state == kFileOpen;
+  if (!gen.sepfile || !file || file == gen.curfile) return false;
+  if (file->state == kFileOpen) return true;
+  if (!gen.replay) return false;
+  auto current = gen.completion_order.find(gen.curfile);
+  auto owner = gen.completion_order.find(file);
+  return current != gen.completion_order.end() && owner != gen.completion_order.end() &&
+         owner->second > current->second;
 }

@@ -111,9 +111,11 @@ typedecl* gen_unnamed_aggregate(symrec* type);
 void gen_class_members(defn* cls, defn* writing = nullptr);
 // Forgets the class guard of gen_class_members (start of a compilation).
 void gen_reset_class_guard();
-// The class is defined in an includer of the current file that is still
-// open: records named under it are not written from the current database.
-bool gen_defined_in_open_includer(const defn* cls);
+// The class is defined in a file whose database is loaded after the current
+// one (an includer still open, or one that completed later in an earlier
+// compilation): records named under it are not written from the current
+// database.
+bool gen_defined_in_later_database(const defn* cls);
 
 // ---- the semantic queries, with the plain answers of a program without
 // the semantic routines ----

@@ -429,7 +429,10 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
   }
   if (type && type->kind >= DK_STRUCT && gen_inline_aggregate())
     gen_inline_aggr(type, def->name, parent, pos, 1);
-  if (gen_is_cpp() && *parent && def->text && def->text[0] != '/')
+  // A typedef or tag local to a function body stands in the function's
+  // block ("^/U@10"), which no path through the namespace reaches: its
+  // uses name it by its unique name alone, as at file level.
+  if (gen_is_cpp() && *parent && outside && def->text && def->text[0] != '/')
     def->text = pool_strcat3(parent, "/", def->text);
 }
 

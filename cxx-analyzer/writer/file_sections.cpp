@@ -314,6 +314,11 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
     if (gen.main_file_ended) return;
     gen.main_file_ended = true;
   }
+  // The instances owed to the file's classes go before the file is left; a
+  // re-reading writes them through the filter, which drops those an earlier
+  // reading wrote and opens the database for one that is new (a member
+  // defined under another macro using another member type).
+  if (complete && gen.curfile) gen_write_owed_instances();
   // A re-reading that wrote nothing new never opened its section or its
   // database: the input leaves it as it leaves a file not written.
   bool unopened = gen.replay && (gen.reopen || gen.replay_unopened);
@@ -323,7 +328,6 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
   }
   if (unopened) gen.curfile = nullptr;
   if (filedef* file = gen.curfile) {
-    if (complete) gen_write_owed_instances();
     if (complete && file->state < kFileIncluded && gen.vdb) {
       gen_reopen();
       vdb_select("|");

@@ -312,6 +312,11 @@ void vdb_emit(VdbLine kind, std::string_view line) {
       filter.pending.back().text = line;
     else if (kind == VdbLine::entity || opens)
       filter.pending.push_back({std::string(line), kind == VdbLine::entity});
+    else if (line == "^\n" && !filter.pending.empty() && filter.pending.back().entity)
+      // The line that makes the entity the container goes with it: a new
+      // line in its body ("{^") would otherwise open the block of whatever
+      // the loader last made the container.
+      filter.pending.back().text += line;
     if (opens) filter.blocks.push_back({key, owner, false});
     return;
   }

@@ -61,7 +61,11 @@ int gen_varref(defn* var, int mode, SourcePos pos) {
   } else if (var->kind == DK_ENUMMEMB || var->kind == DK_STRUCTMEMB || global_path(name)) {
     target = name;
   } else if (gen_IsTrackedVar(var)) {
-    target = (source == "^" || source == "." ? "" : "/") + source + "/" + name;
+    // A parameter or local named where no function body is open (in the
+    // noexcept clause of a declarator, `noexcept(noexcept(x.swap(y)))`)
+    // has no block to be named in.
+    if (source == "." && var->kind != DK_VARDECL) return 0;
+    target = (source == "^" ? "" : "/") + source + "/" + name;
   } else {
     return 0;
   }

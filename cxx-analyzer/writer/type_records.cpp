@@ -77,8 +77,8 @@ defn* member_type_owner(symrec* type) {
   return t && t->kind >= DK_STRUCT && t->kind <= DK_CLASS ? owner : nullptr;
 }
 
-// An instance under a class defined in an open includer cannot be defined
-// from the current database (gen_defined_in_open_includer). The class's
+// An instance under a class whose database is loaded after the current one
+// cannot be defined from the current database (gen_defined_in_later_database). The class's
 // database, loaded later, holds it: when the class itself used the type, as
 // it does for the parameters of a member declared there and defined here,
 // it has the instance already; otherwise the instance is owed to it and
@@ -91,7 +91,7 @@ bool left_to_owner_database(symrec* type, const std::string& name, const std::st
                             const std::string& base) {
   if (!gen.sepfile || !gen_is_cpp() || name.empty() || name[0] != '/') return false;
   defn* owner = member_type_owner(type);
-  if (!owner || !gen_defined_in_open_includer(owner)) {
+  if (!owner || !gen_defined_in_later_database(owner)) {
     gen.member_type_instances[gen.curfile].insert(name);
     return false;
   }

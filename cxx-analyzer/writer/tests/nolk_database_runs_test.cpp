@@ -478,3 +478,77 @@ TEST(NolkDatabaseRuns, MemberTypeInstanceOwedToTheClassDatabase) {
   EXPECT_EQ(count_of(members, "\nLh \"^\" \"/#cache/#item&\" 2.2\n"), 1u) << members;
   EXPECT_EQ(members.find("\nI* "), std::string::npos) << members;
 }
+
+// The same class template read by a second source of the run. Databases are
+// loaded in the order their includes first completed, so the members'
+// file's database still comes before the class's: its re-reading writes
+// nothing under the class (no template parameter, no member type's
+// instance). An instance only the second reading uses (under a macro the
+// second source defines) is owed to the class's database, as on a first
+// reading, and written there once: the class's re-reading opens its
+// database for it alone. The member's body is new to the re-reading: it
+// stands in that member's block, not in the block of the member defined
+// after it.
+TEST(NolkDatabaseRuns, MembersReadAgainByASecondSource) {
+  RunScratch scratch("");
+  scratch.write("src/cache.h",
+                "template <typename C> struct cache {\n"
+                "  typedef C item;\n"
+                "  C first;\n"
+                "  void keep(item* from);\n"
+                "  void drop();\n"
+                "};\n"
+                "#include \"cache.tcc\"\n");
+  scratch.write("src/cache.tcc",
+                "template <typename C> void cache<C>::keep(item* from) {\n"
+                "  item& last = *from;\n"
+                "#ifdef WIDE\n"
+                "  item** twice = &from;\n"
+                "#endif\n"
+                "  first = last;\n"
+                "}\n"
+                "template <typename C> void cache<C>::drop() {}\n");
+  scratch.write("src/main.cpp", "#include \"cache.h\"\n");
+  scratch.write("src/plain.cpp", "#include \"cache.h\"\n");
+  scratch.write("src/wide.cpp", "#define WIDE\n#include \"cache.h\"\n");
+  const char* const owed_twice = "\nI* \"/#cache/#item**\" item**\nMh \"/#cache/#item*\" 1.29\n";
+  struct Case {
+    const char* second;
+    const char* options;  // "" or "-locals"
+    size_t header_openings;
+    const char* use_of_twice;  // in the members' database; null: none
+  } const cases[] = {
+      {"plain.cpp", "", 2, nullptr},
+      {"plain.cpp", "-locals", 2, nullptr},
+      {"wide.cpp", "", 3, "\nLh \"^\" \"/#cache/#item**\" 4.2\n"},
+      {"wide.cpp", "-locals", 3, "\nMh \"/#cache/#item**\" 4.2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.second) + " " + c.options);
+    std::string db = std::string("db-") + c.second + c.options;
+    scratch.make_dir(db);
+    std::vector<std::string> args{"-c11", "-genvdb../" + db, "main.cpp", c.second};
+    if (*c.options) args.insert(args.begin(), c.options);
+    RunResult run = run_velmor_nolk(scratch, args);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::string header = scratch.read(db + "/@@@src@cache.h.vdh");
+    std::string members = scratch.read(db + "/@@@src@cache.tcc.vdh");
+    EXPECT_EQ(members.find("\nGt "), std::string::npos) << members;
+    EXPECT_EQ(members.find("\nI* "), std::string::npos) << members;
+    // The first compilation opens the class's database, and again after the
+    // members' file; the second only for an instance it owes.
+    EXPECT_EQ(count_of(header, kHeaderStart), c.header_openings) << header;
+    EXPECT_EQ(count_of(header, "I* \"/#cache/#item&\""), 1u) << header;
+    EXPECT_EQ(count_of(header, "I* \"/#cache/#item*\""), 1u) << header;
+    EXPECT_EQ(count_of(header, owed_twice), c.use_of_twice ? 1u : 0u) << header;
+    if (c.use_of_twice) {
+      EXPECT_EQ(count_of(members, c.use_of_twice), 1u) << members;
+      // keep's body, new to the re-reading, names keep the container again
+      // rather than drop, the container its first reading left.
+      EXPECT_EQ(count_of(members, " keep\n^\n{^\n"), 1u) << members;
+      EXPECT_GT(header.rfind(owed_twice), header.rfind(kHeaderStart)) << header;
+    } else {
+      EXPECT_EQ(count_of(members, kHeaderStart), 1u) << members;
+    }
+  }
+}
