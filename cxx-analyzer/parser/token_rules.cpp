@@ -346,8 +346,10 @@ void warn_typename(const char* message) { msg_syntax("warning", message, nullptr
 
 // A new typedef for an unknown type name, of an unknown type. No record is
 // written for it, so the database names its type (unknown), never it.
+// The name is copied: the token's text is a buffer every later token
+// reuses, and the table keeps the pointer of a name it has not met before.
 defn* declare_typedef(const char* name, scope* in) {
-  defn* d = st_add_defn_in_scope(DK_TYPEDEF, name, in ? in : st_current_scope());
+  defn* d = st_add_defn_in_scope(DK_TYPEDEF, pool_strdup(name), in ? in : st_current_scope());
   d->flags |= TYPEDEF_STAND_IN;
   st_add_typeof(d, st_add_typedecl(DK_INCOMPLETE));
   st_set_pos(d, lx_token.pos.file, lx_token.pos.line, lx_token.pos.column);
@@ -624,7 +626,7 @@ int fuse_qualified_name(defn* cls, const char* qualifier_text) {
         return tok::TYPE_NAME;
       }
       // A member function the class body did not declare.
-      defn* f = st_add_defn_in_scope(DK_FUNCDECL, lx_token.text, members ? members : st_current_scope());
+      defn* f = st_add_defn_in_scope(DK_FUNCDECL, pool_strdup(lx_token.text), members ? members : st_current_scope());
       st_add_typeof(f, type_int_fn);
       st_set_pos(f, lx_token.pos.file, lx_token.pos.line, lx_token.pos.column);
       gen_def(f, cur_function, nullptr);

@@ -357,3 +357,20 @@ TEST(DeclTable, OperatorNewAndDeleteAreStatic) {
 }
 
 }  // namespace
+
+// A name the token layer takes for an unknown type, or for a member function
+// a class body did not declare, is entered under its own spelling: the
+// token's text buffer is reused by every later token, and a name kept there
+// turned into whatever was read last, along with every later definition of
+// that spelling (the member function's own definition below).
+TEST(DeclTable, NamesDeclaredForUnknownNamesKeepTheirSpelling) {
+  SymbolDump c = dump_source("myint_t a;\nint zebra_count;\n");
+  EXPECT_EQ(c.named("myint_t").size(), 1u) << c.messages;
+  EXPECT_EQ(c.named("zebra_count").size(), 1u);
+
+  SymbolDump cxx = dump_source("struct S { int n; };\nint S::undeclared(int v) { return v; }\nint zebra_count;\n",
+                               "", "t.cpp");
+  EXPECT_TRUE(cxx.has("funcdecl undeclared in S flags:0 qual:0 : functype > int")) << cxx.messages;
+  EXPECT_TRUE(cxx.has("function undeclared in S flags:0 stcl:0 qual:0 : functype > int"));
+  EXPECT_EQ(cxx.named("zebra_count").size(), 1u);
+}
