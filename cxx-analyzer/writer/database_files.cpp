@@ -25,11 +25,11 @@
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <memory>
 #include <random>
 
 #include "diag.h"
 #include "run_streams.h"
+#include "set_aside_streams.h"
 #include "streams.h"
 #include "vdb_records.h"
 #include "writer_state.h"
@@ -39,22 +39,15 @@ namespace {
 // Database name -> its temporary, for every database made in this run and not
 // yet renamed.
 std::map<std::string, std::string> temporaries;
-// An open database stream: its database name and its buffer. A database
-// averages some 30 KB: stdio's default buffer of one block would take several
-// writes for each, one buffer of this size mostly one.
-constexpr size_t kDatabaseBufferSize = 32768;
-struct OpenDatabase {
-  std::string name;
-  std::unique_ptr<char[]> buffer;
-};
-// Never destroyed: a run that exits with databases open (a fatal error) has
-// them flushed by the C library after every destructor, into these buffers.
-std::map<FILE*, OpenDatabase>& open_streams = *new std::map<FILE*, OpenDatabase>;
-// Database name -> its stream set aside open by parkvdbfile.
-std::map<std::string, FILE*> parked_streams;
-// Include depth is limited, so this is never reached by nesting alone; a
-// stream beyond it is closed as before.
+// Include depth is limited, so the limit is never reached by nesting alone.
 constexpr size_t kMaxParkedStreams = 128;
+// A database averages some 30 KB: stdio's default buffer of one block would
+// take several writes for each, one buffer of this size mostly one.
+constexpr size_t kDatabaseBufferSize = 32768;
+// Every open database stream, and those set aside by parkvdbfile. Never
+// destroyed: a run that exits with databases open (a fatal error) has them
+// flushed by the C library after every destructor, into the table's buffers.
+SetAsideStreams& databases = *new SetAsideStreams(kMaxParkedStreams, kDatabaseBufferSize);
 bool cleanup_registered = false;
 
 void remove_temporaries() {
@@ -91,15 +84,6 @@ FILE* create_unique(const std::string& name, bool append, std::string& temporary
     if (stream || errno != EEXIST) return stream;
   }
   return nullptr;
-}
-
-// The stream set aside for `name`, taken out of the set; null when none.
-FILE* take_parked(const std::string& name) {
-  auto parked = parked_streams.find(name);
-  if (parked == parked_streams.end()) return nullptr;
-  FILE* stream = parked->second;
-  parked_streams.erase(parked);
-  return stream;
 }
 
 // Copies the current contents of `from` (when it exists) to the open file `fd`.
@@ -151,13 +135,8 @@ uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 FILE* openvdbfile(const std::string& name, const char* mode) {
   bool append = mode[0] == 'a';
-  FILE* stream = take_parked(name);
-  bool taken_up = stream && append;
-  if (stream && !append) {
-    // Written anew: what the set-aside stream holds goes out first.
-    closevdbfile(stream);
-    stream = nullptr;
-  }
+  FILE* stream = gen_take_up_stream(databases, name, append);
+  bool taken_up = stream != nullptr;
   if (!taken_up) {
     auto temporary = temporaries.find(name);
     if (temporary != temporaries.end())
@@ -175,53 +154,30 @@ FILE* openvdbfile(const std::string& name, const char* mode) {
     run_note_unwritten_database();
     return nullptr;
   }
-  if (!taken_up) {
-    OpenDatabase& open = open_streams[stream];
-    open.name = name;
-    open.buffer.reset(new char[kDatabaseBufferSize]);
-    std::setvbuf(stream, open.buffer.get(), _IOFBF, kDatabaseBufferSize);
-  }
+  if (!taken_up) gen_adopt_stream(databases, stream, name);
   write_vdb_header(stream);
   return stream;
 }
 
 void closevdbfile(FILE* stream) {
   if (!stream) return;
-  auto entry = open_streams.find(stream);
-  std::string name = entry != open_streams.end() ? entry->second.name : std::string("database file");
-  // The buffer outlives the stream's last write, made by fclose.
-  std::unique_ptr<char[]> buffer;
-  if (entry != open_streams.end()) {
-    auto parked = parked_streams.find(name);
-    if (parked != parked_streams.end() && parked->second == stream) parked_streams.erase(parked);
-    buffer = std::move(entry->second.buffer);
-    open_streams.erase(entry);
-  }
-  bool failed = std::ferror(stream) != 0;
-  if (std::fclose(stream) != 0) failed = true;
-  if (failed) msg_fatal("error writing %s", name.c_str());
+  if (databases.open.count(stream))
+    gen_close_stream(databases, stream);
+  else
+    close_checked(stream, "database file");
 }
 
 void parkvdbfile(FILE* stream) {
   if (!stream) return;
-  auto entry = open_streams.find(stream);
-  if (entry == open_streams.end() || parked_streams.size() >= kMaxParkedStreams ||
-      !parked_streams.emplace(entry->second.name, stream).second)
+  if (databases.open.count(stream))
+    gen_set_aside_stream(databases, stream);
+  else
     closevdbfile(stream);
 }
 
-void gen_close_parked_databases() {
-  while (!parked_streams.empty()) {
-    FILE* stream = parked_streams.begin()->second;
-    parked_streams.erase(parked_streams.begin());
-    closevdbfile(stream);
-  }
-}
+void gen_close_parked_databases() { gen_close_set_aside(databases); }
 
-void gen_close_all_databases() {
-  parked_streams.clear();
-  while (!open_streams.empty()) closevdbfile(open_streams.begin()->first);
-}
+void gen_close_all_databases() { gen_close_all_streams(databases); }
 
 void gen_rename_databases() {
   gen_close_all_databases();

@@ -5,11 +5,6 @@
 
 namespace {
 
-// A flow or metrics file averages a few KB: with stdio's one block the
-// larger ones took several writes, and every fresh stream asked the file
-// system for its block size first.
-constexpr size_t kStreamBufferSize = 16384;
-
 FILE* take_aside(SetAsideStreams& table, const std::string& name) {
   auto kept = table.aside.find(name);
   if (kept == table.aside.end()) return nullptr;
@@ -33,17 +28,28 @@ void close_oldest(SetAsideStreams& table) {
 
 }  // namespace
 
-FILE* gen_open_stream(SetAsideStreams& table, const std::string& name, bool append) {
+FILE* gen_take_up_stream(SetAsideStreams& table, const std::string& name, bool append) {
   FILE* kept = take_aside(table, name);
   if (kept && append) return kept;
   // Written anew: what the set-aside stream holds goes out first.
   gen_close_stream(table, kept);
-  FILE* stream = std::fopen(name.c_str(), append ? "a" : "w");
-  if (!stream) return nullptr;
+  return nullptr;
+}
+
+// Every stream gets a buffer of its own: stdio's one block took several
+// writes for the larger files, and a fresh stream asked the file system for
+// its block size first.
+void gen_adopt_stream(SetAsideStreams& table, FILE* stream, const std::string& name) {
   SetAsideStreams::Open& entry = table.open[stream];
   entry.name = name;
-  entry.buffer.reset(new char[kStreamBufferSize]);
-  std::setvbuf(stream, entry.buffer.get(), _IOFBF, kStreamBufferSize);
+  entry.buffer.reset(new char[table.buffer_size]);
+  std::setvbuf(stream, entry.buffer.get(), _IOFBF, table.buffer_size);
+}
+
+FILE* gen_open_stream(SetAsideStreams& table, const std::string& name, bool append) {
+  if (FILE* kept = gen_take_up_stream(table, name, append)) return kept;
+  FILE* stream = std::fopen(name.c_str(), append ? "a" : "w");
+  if (stream) gen_adopt_stream(table, stream, name);
   return stream;
 }
 
@@ -74,4 +80,9 @@ void gen_close_stream(SetAsideStreams& table, FILE* stream) {
 
 void gen_close_set_aside(SetAsideStreams& table) {
   while (!table.aside.empty()) gen_close_stream(table, table.aside.begin()->second);
+}
+
+void gen_close_all_streams(SetAsideStreams& table) {
+  table.aside.clear();
+  while (!table.open.empty()) gen_close_stream(table, table.open.begin()->first);
 }

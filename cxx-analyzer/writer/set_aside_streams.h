@@ -1,6 +1,6 @@
-// Output streams that are written in turns: the flow and metrics files of a
-// compilation follow the input from a file to the files it includes and
-// back, hundreds of times per kernel source. A stream left for another file
+// Output streams that are written in turns: the databases, flow and metrics
+// files of a compilation follow the input from a file to the files it
+// includes and back, hundreds of times per kernel source. A stream left for another file
 // is set aside open, and the next opening of the same file for appending
 // takes it up again, instead of closing it and opening it again by name
 // (each time an open, a status call, a seek, a write and a close).
@@ -26,8 +26,9 @@ struct SetAsideStreams {
     std::unique_ptr<char[]> buffer;  // outlives the stream's last write, made by fclose
     uint64_t set_aside_at = 0;       // order of setting aside, for the oldest
   };
-  explicit SetAsideStreams(size_t most) : limit(most) {}
+  explicit SetAsideStreams(size_t most, size_t buffer = 16384) : limit(most), buffer_size(buffer) {}
   size_t limit;
+  size_t buffer_size;  // each stream's own stdio buffer
   uint64_t turns = 0;
   std::map<FILE*, Open> open;           // every stream opened here and not closed yet
   std::map<std::string, FILE*> aside;   // name -> stream set aside
@@ -37,9 +38,17 @@ struct SetAsideStreams {
 // set aside for it is taken up when appending, and closed first otherwise.
 // Null (errno set by fopen) when the file cannot be opened.
 FILE* gen_open_stream(SetAsideStreams& table, const std::string& name, bool append);
+// The two halves of gen_open_stream, for an owner that opens its files
+// itself (the databases open a temporary): the stream set aside for `name`
+// when appending (null when none; one set aside is closed when writing
+// anew), and a stream just opened for `name` made the table's.
+FILE* gen_take_up_stream(SetAsideStreams& table, const std::string& name, bool append);
+void gen_adopt_stream(SetAsideStreams& table, FILE* stream, const std::string& name);
 // Leaves the stream open for a later opening of its file for appending.
 void gen_set_aside_stream(SetAsideStreams& table, FILE* stream);
 // Closes a stream of the table (checked); null is nothing.
 void gen_close_stream(SetAsideStreams& table, FILE* stream);
 // Closes every stream set aside (checked).
 void gen_close_set_aside(SetAsideStreams& table);
+// Closes every stream of the table, set aside or not (checked).
+void gen_close_all_streams(SetAsideStreams& table);
