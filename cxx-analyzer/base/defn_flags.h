@@ -30,6 +30,7 @@ enum : uint8_t {
   VAR_TEMPLATE_PARAM = 0x02,  // a non-type template parameter (structmemb)
   VAR_TEMPLATE = 0x04,        // made under a template head
   VAR_FPTR = 0x08,            // a function pointer
+  VAR_NO_RECORD = 0x10,       // named by a function head whose declarator is no function: it has no record
 
   // tag
   TAG_INCLUDE_IN_BODY = 0x01,   // a file was included inside the class body
@@ -41,7 +42,9 @@ enum : uint8_t {
   TAG_DLLIMPORT = 0x80,         // __declspec(dllimport)
 
   // typedef
-  TYPEDEF_STAND_IN = 0x10,  // made by the token layer for a type name no declaration gave: it has no record
+  // made by the token layer for a type name no declaration gave, or named by
+  // a function head whose declarator is no function: it has no record
+  TYPEDEF_STAND_IN = 0x10,
 
   // Type records (typedecl).
   TYPE_TAG_DECLARED = 0x08,  // its tag was made by sem_declare_tag: no type references

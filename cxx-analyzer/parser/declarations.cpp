@@ -54,6 +54,22 @@ defn* variable_in_global_scope(const char* name) {
 
 void set_pos(symrec* r, SourcePos pos) { st_set_pos(r, pos.file, pos.line, pos.column); }
 
+// The function type a function head's declarator declares (that of the
+// elements of an array of functions); null when it declares no function.
+typedecl* head_function_type(const DeclValue* d) {
+  typedecl* f = d->dtype;
+  if (f && f->kind == DK_ARRAY) f = st_as_typedecl(f->typeof);
+  return f && f->kind == DK_FUNCTYPE ? f : nullptr;
+}
+
+// A function head whose declarator declares no function still enters its
+// name, and the writer writes no record for it: its uses may name nothing.
+// A typedef stands for its type, as one the token layer makes does.
+void mark_unrecorded(defn* def) {
+  if (def->kind == DK_VARDECL) def->flags |= VAR_NO_RECORD;
+  if (def->kind == DK_TYPEDEF) def->flags |= TYPEDEF_STAND_IN;
+}
+
 typedecl* new_pointer_to(symrec* referred) {
   typedecl* p = st_add_typedecl(DK_POINTER);
   st_add_typeof(p, referred);
@@ -317,15 +333,25 @@ defn* sem_build_defn(DeclSpec* ds, DeclValue* d, int context) {
   return def;
 }
 
-defn* sem_function_head(DeclSpec* ds, DeclValue* d) { return sem_function_head_at(ds, d, lx_pos); }
+defn* sem_function_head(DeclSpec* ds, DeclValue* d) {
+  defn* def = sem_function_head_at(ds, d, lx_pos);
+  // A head outside a class whose declarator declares no function ("j)" and
+  // "p->n = 1;" left at file level by a syntax error, "int w {"): its name
+  // has no record, and it is seen only while the body is read, in the error
+  // scope; after the head the name is what it was before ("int v; v) ;"
+  // leaves v the variable).
+  if (!head_function_type(d) && def && def->kind != DK_TAG) {
+    mark_unrecorded(def);
+    st_set_defin(def, st_current_scope());
+  }
+  return def;
+}
 
 defn* sem_function_head_at(DeclSpec* ds, DeclValue* d, SourcePos end) {
   d->pos2 = end;
   DeclSpec empty{};
   defn* def = sem_build_defn(ds ? ds : &empty, d, DC_FUNCTION_DEFINITION);
-  typedecl* f = d->dtype;
-  if (f && f->kind == DK_ARRAY) f = st_as_typedecl(f->typeof);
-  if (f && f->kind == DK_FUNCTYPE) {
+  if (typedecl* f = head_function_type(d)) {
     st_reopen_scope(f->params);
     gen_def(def, nullptr, cpath);
   } else {

@@ -142,6 +142,10 @@ inline bool gen_unknown_name(const defn* d) { return d && !d->pos.file && !d->te
 // function for an undeclared name, and for a member a structure does not
 // declare, called, a function (C++) or a function pointer (C). Variables
 // and parameters are left out: a declared one always names its entity.
+// The same holds for the name of a function head whose declarator declares
+// no function ("j) {", "p->n = 1;" left at file level by a syntax error):
+// the parser enters it, and nothing writes its record.
 inline bool gen_undeclared_use(const defn* d) {
+  if (d && d->kind == DK_VARDECL && (d->flags & VAR_NO_RECORD)) return true;
   return gen_unknown_name(d) && (d->kind == DK_FUNCDECL || d->kind == DK_VARDECL);
 }

@@ -374,3 +374,20 @@ TEST(DeclTable, NamesDeclaredForUnknownNamesKeepTheirSpelling) {
   EXPECT_TRUE(cxx.has("function undeclared in S flags:0 stcl:0 qual:0 : functype > int"));
   EXPECT_EQ(cxx.named("zebra_count").size(), 1u);
 }
+
+// A declarator that is no function where a function head stands outside a
+// class ("j)" and "p->n = 1;" left at file level by a syntax error, "int w
+// {"): the name is entered for the body that may follow, in the scope the
+// body is read in, and marked as having no record (flags 0x10), so that the
+// writer links nothing to it. After the head the name is what it was
+// before: the variable v, not the head "v)".
+TEST(DeclTable, FunctionHeadsThatDeclareNoFunction) {
+  SymbolDump d = dump_source("int v;\nj);\np->n = 1;\nint w { return w; }\nv) ;\ntypedef int T { }\n");
+  for (const char* name : {"j", "p", "w"})
+    EXPECT_EQ(d.one("vardecl", name), std::string("vardecl ") + name + " in - error - flags:10 qual:0 : int")
+        << d.messages;
+  EXPECT_EQ(d.named("v").size(), 2u);
+  EXPECT_TRUE(d.has("variable v in $GLOBAL$ flags:0 stcl:0 qual:0 : int"));
+  EXPECT_TRUE(d.has("vardecl v in - error - flags:10 qual:0 : int"));
+  EXPECT_TRUE(d.has("typedef T in - error - flags:10 qual:0 : int"));
+}

@@ -231,6 +231,26 @@ TEST_F(ReferenceRecords, NamesMetWithoutADeclaration) {
   EXPECT_EQ(out(), "LR main plain 10.1\n");
 }
 
+// The name of a function head whose declarator declares no function ("j)"
+// left at file level by a syntax error) is a declaration of the source's
+// file that the parser marks as having no record: read, set or called it
+// names nothing. Without the mark the same declaration names its entity.
+TEST_F(ReferenceRecords, DeclarationsWithoutARecord) {
+  in_function(main_fn);
+  defn* head = def(DK_VARDECL, "j", base(DK_INT), at(2, 0), st_global_scope());
+  defn* pointer_head = def(DK_VARDECL, "fp", pointer(functype(base(DK_INT), {})), at(3, 0), st_global_scope());
+  head->flags |= VAR_NO_RECORD;
+  pointer_head->flags |= VAR_NO_RECORD;
+  gen_exprsetsreads(name_of(head, 5, 10));
+  gen_exprsetsreads(expr(ED_MODIFY, at(6, 3), name_of(head, 6, 3), constant(1)));
+  gen_call(pointer_head, nullptr, 0, at(7, 3));
+  gen_call(pointer_head, nullptr, 1, at(8, 3));
+  EXPECT_EQ(out(), "");
+  head->flags &= static_cast<uint8_t>(~VAR_NO_RECORD);
+  gen_exprsetsreads(name_of(head, 9, 10));
+  EXPECT_EQ(out(), "LR main j 9.10\n");
+}
+
 TEST_F(ReferenceRecords, CallsOfStaticFunctions) {
   in_function(main_fn);
   // Defined in the file of the call (also later in it): in the last section.
