@@ -65,6 +65,20 @@ void close_block(typedecl* type, int end_line) {
   vdb_block_close();
 }
 
+// The token layer reads up to two tokens ahead to tell what a name is, so
+// the file included right after the opening brace of an aggregate may be
+// entered before the aggregate's head is reduced (a struct nested in
+// another, "struct conv {" followed by "#include"). With a database per
+// file the head and its block still belong to the includer, whose closing
+// brace closes the block: the includer's stream while the tag's file is the
+// one that included the current file, else null.
+FILE* includer_stream_of(const defn* tag) {
+  const filedef* file = tag->pos.file;
+  if (!gen.sepfile || gen.replay || !file || file == gen.curfile || file->state != kFileOpen || !file->dbname)
+    return nullptr;
+  return gen_is_database_stream(gen.vdbprev, file->dbname) ? gen.vdbprev : nullptr;
+}
+
 UniqueAggrEntry* find_unique(filedef* file, int32_t line, int32_t column, const char* name) {
   for (int32_t i = 0; i < glbUniqueAggr.count; i++) {
     UniqueAggrEntry& e = glbUniqueAggr.entries[i];
@@ -202,6 +216,12 @@ char* gen_begin_aggr(defn* tag, int kind, const char* path) {
     return tag->text;
   }
   gen_reopen();
+  FILE* included = gen.vdb;
+  FILE* includer = includer_stream_of(tag);
+  if (includer) {
+    vdb_filter_bypass(true);
+    gen.vdb = includer;
+  }
   typedecl* type = st_as_typedecl(tag->typeof);
   bool aggregate = kind == DK_STRUCT || kind == DK_UNION || kind == DK_CLASS;
   char letter = aggregate && (tag->flags & TAG_TEMPLATE) ? 'l' : gen_kind_name(kind)[0];
@@ -220,9 +240,15 @@ char* gen_begin_aggr(defn* tag, int kind, const char* path) {
   if (opt_uaggr) add_unique(tag, newpath.c_str());
   tag->text = pool_strdup(newpath.c_str());
   std::string name = str(tag->name);
-  gen.open_aggregates.push_back(
-      {tag->pos.file ? tag->pos.file : gen.curfile, newpath, letter,
-       !name.empty() && name[0] == '#' && name.find('@') == std::string::npos ? name.substr(1) : std::string()});
+  std::string shown = !name.empty() && name[0] == '#' && name.find('@') == std::string::npos ? name.substr(1) : "";
+  gen.open_aggregates.push_back({tag->pos.file ? tag->pos.file : gen.curfile, newpath, letter, shown});
+  if (includer) {
+    // The included file names the aggregate by an instance, as it names
+    // those open when it was entered (open_aggregate_entry).
+    gen.vdb = included;
+    if (newpath[0] == '/') vdb_entity2('I', letter, newpath.c_str(), shown.empty() ? nullptr : shown.c_str());
+    vdb_filter_bypass(false);
+  }
   return tag->text;
 }
 

@@ -175,6 +175,11 @@ void parkvdbfile(FILE* stream) {
     closevdbfile(stream);
 }
 
+bool gen_is_database_stream(FILE* stream, const std::string& name) {
+  auto open = databases.open.find(stream);
+  return stream && open != databases.open.end() && open->second.name == name;
+}
+
 void gen_close_parked_databases() { gen_close_set_aside(databases); }
 
 void gen_close_all_databases() { gen_close_all_streams(databases); }

@@ -174,6 +174,8 @@ void closevdbfile(FILE* stream);
 // appending, which takes it up again instead of opening the file anew; a
 // stream it cannot keep is closed as closevdbfile does.
 void parkvdbfile(FILE* stream);
+// Whether `stream` is the open database file named `name`.
+bool gen_is_database_stream(FILE* stream, const std::string& name);
 // Closes every database file set aside (checked as closevdbfile does).
 void gen_close_parked_databases();
 // Closes every database file still open (checked as closevdbfile does).
