@@ -423,7 +423,10 @@ void gen_fptrcall(defn* called, PoolList* passed_functions, SourcePos pos) {
   for (PoolNode* node = passed_functions->first; node; node = node->next) {
     n++;
     defn* passed = node->value.as<defn>();
-    if (!passed) continue;
+    // A name met without a declaration has no entity to link to (the body
+    // of `f(Args&&... args)` names `args`, while the pack's parameter is
+    // declared as "...").
+    if (!passed || gen_undeclared_use(passed)) continue;
     defn* param = gen_nth_param(called, n);
     defn* chosen = gen_resolve_to_fptr(param ? param->typeof : nullptr, passed, pos);
     VdbPos p = at(pos);
