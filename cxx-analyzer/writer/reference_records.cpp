@@ -174,6 +174,9 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
   // a member its structure does not declare ("s->undeclared(x)", taken for
   // a pointer member), it names nothing.
   if (gen_undeclared_use(callee) && (mode != 0 || !is_function(callee))) return;
+  // `(*this)()` calls the object's operator(), not the object: `this` has
+  // no entity to name (with -locals it counts as a tracked local).
+  if (gen_hooks.this_variable && callee == gen_hooks.this_variable()) return;
   gen_reopen();
   defn* source_function = caller ? caller : gen_current_function();
   std::string source = gen_link_source(caller);
