@@ -5,6 +5,7 @@
 
 #include "declarations.h"
 #include "diag.h"
+#include "expr_actions.h"
 #include "file_track.h"
 #include "grammar_support.h"
 #include "pool.h"
@@ -394,6 +395,7 @@ void set_default(DeclValue* d, const YYSTYPE* init_expr) {
 
 void yy_parameter(DeclSpec* ds, YYSTYPE* declarator, const YYSTYPE* init_expr, int template_param) {
   set_default(&declarator->decl, init_expr);
+  if (!template_param) yy_lambda_parameter_scope();
   defn* d = sem_build_defn(ds, &declarator->decl, template_param ? DC_MEMBER : DC_PARAMETER);
   // A template parameter with a declarator (not an abstract one) is marked.
   if (template_param == 1 && d) d->flags |= VAR_TEMPLATE_PARAM;
@@ -418,6 +420,7 @@ void yy_parameter_no_declarator(DeclSpec* ds, const YYSTYPE* eq, const YYSTYPE* 
     v.decl.pos = t && t->pos.line ? t->pos : (eq ? eq->tok.pos : lx_pos);
   }
   set_default(&v.decl, init_expr);
+  if (!template_param) yy_lambda_parameter_scope();
   defn* d = sem_build_defn(ds, &v.decl, template_param ? DC_MEMBER : DC_PARAMETER);
   if (template_param && d) d->flags |= VAR_TEMPLATE_PARAM;
   lx_lookup_typename = 1;

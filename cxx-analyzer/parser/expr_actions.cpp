@@ -348,6 +348,29 @@ void yy_lambda_primary(YYSTYPE* out, const YYSTYPE& lambda) {
   out->expr.op = OP_ATOM;
 }
 
+namespace {
+// The name of a lambda's parameter scope; scopes are told by this pointer.
+const char* const kLambdaScope = "- lambda -";
+
+bool abstract_declarator_scope(const scope* sc) {
+  return sc && sc->name && std::strncmp(sc->name, "- abstr", 7) == 0;
+}
+}  // namespace
+
+void yy_lambda_parameter_scope() {
+  // A declarator's parameter list and an abstract function declarator open
+  // their own scopes; only a lambda's '(' opens none.
+  scope* here = st_current_scope();
+  if (in_param_list != 0 || abstract_declarator_scope(here)) return;
+  if (here && here->name == kLambdaScope) return;
+  st_add_scope(kLambdaScope);
+}
+
+void yy_lambda_end() {
+  scope* here = st_current_scope();
+  if (here && here->name == kLambdaScope) st_close_scope();
+}
+
 // ---------------------------------------------------------------------------
 // Postfix expressions.
 

@@ -34,6 +34,11 @@ void yy_named_primary(YYSTYPE* out, const YYSTYPE& name);
 void yy_this_primary(YYSTYPE* out, const YYSTYPE& kw);
 void yy_paren_primary(YYSTYPE* out, const YYSTYPE& open, const YYSTYPE& inner, const YYSTYPE& close);
 void yy_lambda_primary(YYSTYPE* out, const YYSTYPE& lambda);
+// A lambda's parameters are declared in a scope of their own, opened at the
+// first of them and closed when the lambda ends, so that its body sees them
+// and they do not join the enclosing function's parameters or block.
+void yy_lambda_parameter_scope();
+void yy_lambda_end();
 
 // ---- postfix expressions ----
 void yy_subscript(YYSTYPE* out, const YYSTYPE& operand, const YYSTYPE& open, const YYSTYPE& index,

@@ -101,7 +101,15 @@ defn* find_definition(TokenRecord* r, scope* sc, int forced, int previous, int n
     return st_get_defn_in_scope(r->text, sc, kind, 1);
   }
   r->scope = st_current_scope();
-  if (r->def && type_int_fn && r->def->typeof == type_int_fn) return prefer_type_over_implicit(r->def, r->text);
+  if (r->def && type_int_fn && r->def->typeof == type_int_fn) {
+    // A forced lookup asks afresh: a member function's body replayed after
+    // its class keeps what the scanner found when the body was saved, outside
+    // the parameter scope, so an earlier undeclared use of a name would
+    // otherwise hide the parameter of that name (`impl(impl&& __x) :
+    // base(std::move(__x))` after some `__x` met undeclared).
+    defn* fresh = forced ? st_get_defn(r->text, kind) : nullptr;
+    return prefer_type_over_implicit(fresh ? fresh : r->def, r->text);
+  }
   if (!forced && next != tok::SCOPE_OP) return previous == '.' ? nullptr : r->def;
   return prefer_type_over_implicit(st_get_defn(r->text, kind), r->text);
 }

@@ -174,6 +174,9 @@ void gen_call(defn* callee, defn* caller, int mode, SourcePos pos) {
   // a member its structure does not declare ("s->undeclared(x)", taken for
   // a pointer member), it names nothing.
   if (gen_undeclared_use(callee) && (mode != 0 || !is_function(callee))) return;
+  // `(*this)()` calls the object's operator(), not the object: `this` has
+  // no entity to name (with -locals it counts as a tracked local).
+  if (gen_hooks.this_variable && callee == gen_hooks.this_variable()) return;
   gen_reopen();
   defn* source_function = caller ? caller : gen_current_function();
   std::string source = gen_link_source(caller);
@@ -423,7 +426,10 @@ void gen_fptrcall(defn* called, PoolList* passed_functions, SourcePos pos) {
   for (PoolNode* node = passed_functions->first; node; node = node->next) {
     n++;
     defn* passed = node->value.as<defn>();
-    if (!passed) continue;
+    // A name met without a declaration has no entity to link to (the body
+    // of `f(Args&&... args)` names `args`, while the pack's parameter is
+    // declared as "...").
+    if (!passed || gen_undeclared_use(passed)) continue;
     defn* param = gen_nth_param(called, n);
     defn* chosen = gen_resolve_to_fptr(param ? param->typeof : nullptr, passed, pos);
     VdbPos p = at(pos);

@@ -65,6 +65,9 @@ int gen_varref(defn* var, int mode, SourcePos pos) {
     // noexcept clause of a declarator, `noexcept(noexcept(x.swap(y)))`)
     // has no block to be named in.
     if (source == "." && var->kind != DK_VARDECL) return 0;
+    // A lambda's parameters get no record (the lambda has no entity of its
+    // own): only the open function's own parameters are named in its block.
+    if (var->kind == DK_PARAMETER && var->defin != gen_params_of(gen_current_function())) return 0;
     target = (source == "^" ? "" : "/") + source + "/" + name;
   } else {
     return 0;

@@ -1,8 +1,8 @@
 /* Lambdas and operator names. */
 lambda_expression: '[' lambda_capture_list ']' compound_statement
   | '[' lambda_capture_list ELIPSIS_SQUARE compound_statement
-  | '[' lambda_capture_list ']' lambda_declarator compound_statement
-  | '[' lambda_capture_list ELIPSIS_SQUARE lambda_declarator compound_statement
+  | '[' lambda_capture_list ']' lambda_declarator compound_statement { yy_lambda_end(); $$ = $1; }
+  | '[' lambda_capture_list ELIPSIS_SQUARE lambda_declarator compound_statement { yy_lambda_end(); $$ = $1; }
   ;
 lambda_capture_list: %empty { yy_fresh(&$$); lx_lookup_typename = 1; }
   | capture { lx_lookup_typename = 1; }

@@ -187,6 +187,10 @@ TEST(DeclTable, MoreDeclaratorAndParameterRows) {
            {"structmemb c in #t.cpp@1 flags:0 stcl:0 qual:0 : int", "variable d in f flags:0 stcl:0 qual:0 : int"}},
           {"a cast to a function pointer has a parameter scope of its own", "int v = sizeof((int (*)(char))0);\n", "",
            {"parameter  in - abstr2 - flags:0 stcl:0 qual:0 : char"}},
+          {"a lambda's parameters have a scope of their own, not the function's",
+           "int f(int n) { auto e = [&](char ch, int) { return n == ch; }; return e('a', 1); }\n", "-c11",
+           {"parameter n in f flags:0 stcl:0 qual:0 : int", "parameter ch in - lambda - flags:0 stcl:0 qual:0 : char",
+            "parameter  in - lambda - flags:0 stcl:0 qual:0 : int"}},
       },
       "t.cpp");
   check_rows({

@@ -479,6 +479,36 @@ TEST(NolkDatabaseRuns, MemberTypeInstanceOwedToTheClassDatabase) {
   EXPECT_EQ(members.find("\nI* "), std::string::npos) << members;
 }
 
+// A member function's body is read after its class from tokens saved
+// while the class was read, outside the parameter scope. A name met
+// undeclared before the class (`x` in `use`) is declared as a function of no
+// file; the bodies' parameters of that name are still the parameters: the
+// uses in the bodies are read from the function's block, none passes the
+// undeclared function to `mv`'s parameter.
+TEST(NolkDatabaseRuns, ParametersOfBodiesReadAfterTheirClass) {
+  RunScratch scratch("");
+  scratch.write("src/main.cpp",
+                "template <typename T> T& mv(T& t) { return t; }\n"
+                "int use() { return x; }\n"
+                "template <typename A> struct base {\n"
+                "  struct data { int p; };\n"
+                "  struct impl : public data {\n"
+                "    impl(impl& x) : data(mv(x)) { mv(x); }\n"
+                "  };\n"
+                "};\n"
+                "struct plain {\n"
+                "  int v;\n"
+                "  void set(int x) { v = x; }\n"
+                "};\n");
+  scratch.make_dir("out");
+  RunResult run = run_velmor_nolk(scratch, {"-c11", "-locals", "-o../out/main.vdb", "main.cpp"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::string db = scratch.read("out/main.vdb");
+  for (const char* read : {"\nLR ^ ^/x 6.37\n", "\nLR ^ ^/x 11.24\n"})
+    EXPECT_EQ(count_of(db, read), 1u) << read << db;
+  EXPECT_EQ(db.find("/@1 x "), std::string::npos) << db;
+}
+
 // The same class template read by a second source of the run. Databases are
 // loaded in the order their includes first completed, so the members'
 // file's database still comes before the class's: its re-reading writes

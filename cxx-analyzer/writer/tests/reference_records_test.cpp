@@ -447,6 +447,16 @@ TEST_F(ReferenceRecords, FunctionsAssignedPassedAndReturned) {
   gen_fptrcall(apply, args, at(6, 1));
   opt_locals = 0;
   EXPECT_EQ(out(), "Lc /apply/@1 f 6.1\nLc /apply/@2 gp 6.1\nLc gp /apply/@2 6.1\n");
+  // apply(args, f), `args` met without a declaration (the name of a pack,
+  // whose parameter is declared as "..."): its slot links nothing.
+  defn* undeclared = st_add_defn_in_scope(DK_FUNCDECL, name("args"), st_global_scope());
+  st_add_typeof(undeclared, functype(base(DK_INT), {}));
+  PoolList* unknown_first = lst_append(nullptr, ListValue(undeclared));
+  lst_append(unknown_first, ListValue(f));
+  opt_locals = 1;
+  gen_fptrcall(apply, unknown_first, at(6, 20));
+  opt_locals = 0;
+  EXPECT_EQ(out(), "Lc /apply/@2 f 6.20\n");
   // gp = h(): the pointer calls what h returns.
   defn* h = def(DK_FUNCTION, "h", functype(pointer(functype(base(DK_VOID), {})), {}), at(50, 4));
   h->stcl = 2;
