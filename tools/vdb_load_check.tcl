@@ -2,7 +2,7 @@
 # reports what the loader logged. Used by the demo and to check that what the
 # analyzers write is what the loader reads.
 #
-#   tclsh vdb_load_check.tcl [-functions] [-calls] PACKAGE SCHEMA DATABASE...
+#   tclsh vdb_load_check.tcl [-functions] [-calls] [-all] PACKAGE SCHEMA DATABASE...
 #
 # PACKAGE is the repository's Tcl package (libvelmorrepo.so); a shell that has
 # the commands linked in already ignores it. A DATABASE is a
@@ -13,21 +13,24 @@
 # log line that reports a failure; exits 1 when there was one. With
 # -functions it lists every function loaded with the file that contains it
 # and its line, with -calls every function with the functions it calls and
-# those that call it, before the failures.
+# those that call it, before the failures. The first 20 failure lines are
+# printed, or with -all every one.
 #
 # The loader's complaint about the first line of a -o stream is not counted
 # as a failure (see vdb_files.tcl).
 
 proc usage {} {
-    puts stderr "usage: tclsh vdb_load_check.tcl \[-functions\] \[-calls\] PACKAGE SCHEMA DATABASE..."
+    puts stderr "usage: tclsh vdb_load_check.tcl \[-functions\] \[-calls\] \[-all\] PACKAGE SCHEMA DATABASE..."
     exit 2
 }
 set listFunctions 0
 set listCalls 0
+set listAll 0
 while {[llength $argv] > 0} {
     switch -- [lindex $argv 0] {
         -functions { set listFunctions 1 }
         -calls { set listCalls 1 }
+        -all { set listAll 1 }
         default break
     }
     set argv [lrange $argv 1 end]
@@ -164,7 +167,7 @@ foreach line [logLines] {
 file delete -force $logPath
 if {[llength $errors] > 0} {
     puts "log lines reporting a failure: [llength $errors]"
-    foreach line [lrange $errors 0 19] { puts "  $line" }
+    foreach line [expr {$listAll ? $errors : [lrange $errors 0 19]}] { puts "  $line" }
     exit 1
 }
 puts "log lines reporting a failure: 0"

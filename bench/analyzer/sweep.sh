@@ -12,6 +12,7 @@
 #   sweep.sh report TREE OUT           summary, rates and the commonest syntax-error sites
 #   sweep.sh compare OUT1 OUT2         two runs of one tree: databases, flow and metrics files
 #   sweep.sh determinism TREE TOOL [OUT]  two runs and a run with -cwd from elsewhere, compared
+#   sweep.sh together TREE TOOL [OUT]  every source into one database directory, then one load
 #
 # TREE is one of
 #   kernel     every .c of the kernel's mm/, kernel/ and lib/ (real_trees.sh flags kernel)
@@ -42,6 +43,14 @@
 # whose line FILE holds, whole (a sample: "sweep.sh files TREE" filtered,
 # every 10th line, say), both when both are set. OUT defaults to
 # $VELMOR_REAL_TREES/sweeps/TREE-N.
+#
+# together: the way a project is analysed: every source of TREE (SWEEP_ONLY
+# and SWEEP_LIST as for run), one after another, into the one database
+# directory OUT/db (the analyzer appends each compilation to its loading
+# list), with the time limit and the source's directory as for run; then
+# that directory loaded at once with tools/vdb_load_check.tcl -all and the
+# shipped schema. OUT/rcs keeps each source's exit status, OUT/load the
+# load's output; the failure lines are counted by kind.
 #
 # gcc: gcc -fsyntax-only (g++ -std=c++11 for the C++ trees; the kernel with
 # -std=gnu11) with the same include paths, macros and forced includes, less
@@ -510,6 +519,41 @@ determinism() {
   return $status
 }
 
+together() {
+  local tree=$1 tool=$2 out=$3 dir file flags rc
+  [ -x "$tool" ] || die "no tool $tool"
+  tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+  [ -d "$(root_of "$tree")" ] || die "no tree $(root_of "$tree"): run sweep.sh prepare"
+  repo=${SWEEP_REPO:-$repo_root/build/release/app/repository/tcl/libvelmorrepo.so}
+  [ -f "$repo" ] || die "no $repo (SWEEP_REPO)"
+  [ -n "$out" ] || out=$(new_out "$tree-together")
+  rm -rf "$out/db"
+  mkdir -p "$out/db"
+  out=$(cd "$out" && pwd)
+  write_flags "$tree" "$out" flags
+  : > "$out/rcs"
+  files "$tree" | only | while read -r dir file; do
+    flags=$(cat "$out/flags/dir_$dir")
+    set +e
+    # shellcheck disable=SC2086
+    (cd "$(root_of "$tree")/$dir" && nice -n 10 timeout "$timeout" "$tool" -genvdb"$out/db" $flags "$file" \
+       > /dev/null 2>> "$out/err")
+    rc=$?
+    set -e
+    echo "$dir $file $rc" >> "$out/rcs"
+  done
+  echo "$tree: $(wc -l < "$out/rcs") sources into one directory, $(awk '$3 != 0' "$out/rcs" | wc -l) with an exit status other than 0"
+  set +e
+  tclsh8.6 "$repo_root/tools/vdb_load_check.tcl" -all "$repo" "$repo_root/app/repository/schema/velmor.schema" \
+    "$out/db" > "$out/load" 2>&1
+  set -e
+  grep -v '^  ' "$out/load" || true
+  # The kind of a failure: the loader's message without the names it gives.
+  grep '^  ' "$out/load" | sed -E 's/^  [^:]*: //; s/^(Error in line [0-9]+: [a-z ]+):.*/\1/;
+      s/^Error in line [0-9]+/Error in a line/; s/^(Error: (source|target) entity) .* (- .*)$/\1 not found \3/' |
+    LC_ALL=C sort | uniq -c | sort -rn
+}
+
 case ${1:-} in
   prepare) prepare ;;
   files) files "${2:?usage: sweep.sh files TREE}" ;;
@@ -521,5 +565,7 @@ case ${1:-} in
   determinism) determinism "${2:?usage: sweep.sh determinism TREE TOOL [OUT]}" \
                  "${3:?usage: sweep.sh determinism TREE TOOL [OUT]}" "${4:-}" ;;
   compare) compare "${2:?usage: sweep.sh compare OUT1 OUT2}" "${3:?usage: sweep.sh compare OUT1 OUT2}" ;;
+  together) together "${2:?usage: sweep.sh together TREE TOOL [OUT]}" "${3:?usage: sweep.sh together TREE TOOL [OUT]}" \
+              "${4:-}" ;;
   *) sed -n '2,/^set -e$/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
 esac
