@@ -310,10 +310,8 @@ struct Collector {
   void marker() {
     if (markers && collecting) put_position_marker(buf);
   }
-  void unterminated() {
-    msg_error_at("unterminated macro call %s", def->name, call_pos.file, call_pos.line,
-                 call_pos.column);
-  }
+  bool met_end;  // the end of the input came before the ')'
+  void unterminated();
 };
 
 // Argument buffers, one per depth of argument collection, kept from one
@@ -340,6 +338,23 @@ KeptBuffer* argument_buffer(int depth) {
 // getactuals, which reports an unterminated call there.
 SourcePos call_name_pos = {nullptr, 0, 0};
 bool have_call_name_pos = false;
+
+// The end of the input, met by an argument list. A call left open there is
+// expanded from what it collected, and its expansion is read after the end:
+// a call in it left open as well (an argument with a '(' and no ')') collects
+// everything that follows, its copies of the argument included, and expands
+// it again and again without end. Only calls whose collection began before
+// the end was first met expand; one that began after and meets it again
+// expands to nothing, as its closing parenthesis can no longer come.
+bool input_ended = false;       // a collection has met the end of the input
+bool collection_ended = false;  // the last collection did
+
+void Collector::unterminated() {
+  msg_error_at("unterminated macro call %s", def->name, call_pos.file, call_pos.line,
+               call_pos.column);
+  // A directive line's end is no end of the input.
+  if (!lx_linemode) met_end = input_ended = true;
+}
 
 // Copies the character a backslash takes with it; false at the end of input.
 bool copy_escaped(Collector& k) {
@@ -541,6 +556,7 @@ void reset_expansions() {
   expansion_depth = 0;
   call_nesting.reset();
   have_call_name_pos = false;
+  input_ended = collection_ended = false;
   marked_functions.clear();
   lx_hooks.replace = replace;
   lx_hooks.mark_expansion_done = mark_expansion_done;
@@ -989,6 +1005,9 @@ char** getactuals(defn* def, int expand, int end_mode, int mode) {
     k.put(c);
     if (end_mode == GA_CALL) copy_plain_run(k, template_depth == 0);
   }
+  // Set after the loop: a collection nested in this one may have met the
+  // end while this one still found its ')' in what that one expanded to.
+  collection_ended = k.met_end;
   if (c != LX_EOI && (end_mode == GA_DEFINED_BARE || (end_mode == GA_DEFINED_OPERAND && ended_on_line_end)))
     unget_char();
   k.buf.put(0);
@@ -1118,6 +1137,7 @@ int replace(defn* def, int mode) {
   }
 
   char** actuals = nullptr;
+  bool left_open_after_end = false;
   // Where the operand of defined begins: the use of the name tested is
   // recorded at the name, not where the reading of it ended.
   SourcePos operand_at{newest_file(), LineNumber, lx_column};
@@ -1150,9 +1170,11 @@ int replace(defn* def, int mode) {
       const bool was_collecting = (b->flags & MB_COLLECTING) != 0;
       b->flags |= MB_COLLECTING;
       operand_at = SourcePos{newest_file(), LineNumber, lx_column};
+      const bool began_after_end = input_ended;
       actuals = builtin ? getactuals(def, 0, GA_DEFINED_PAREN, mode) : getactuals(def, 2, GA_CALL, mode);
       if (!was_collecting) b->flags &= static_cast<uint8_t>(~MB_COLLECTING);
       call_nesting.leave();
+      left_open_after_end = began_after_end && collection_ended;
     } else {
       if (c != LX_EOI) unget_char();
       if (builtin) {
@@ -1219,7 +1241,10 @@ int replace(defn* def, int mode) {
   // pushed while the arguments were read lies below.
   const uint64_t mark = text_stack_mark();
   bool stacked = true;
-  if (b->nformals >= 1 && over_expansion_budget()) {
+  if (left_open_after_end) {
+    text = pool_strdup("");
+    stacked = false;
+  } else if (b->nformals >= 1 && over_expansion_budget()) {
     // Over the fuzzing budget while this call's arguments were read: the
     // call expands to nothing rather than multiplying them once more.
     text = pool_strdup("");

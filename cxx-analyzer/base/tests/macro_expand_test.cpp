@@ -177,6 +177,26 @@ TEST_F(ExpandTest, UnterminatedCallIsReportedAtTheName) {
   EXPECT_NE(m.find(", 3: error - unterminated macro call F"), std::string::npos) << m;
 }
 
+TEST_F(ExpandTest, CallsLeftOpenAfterTheEndExpandToNothing) {
+  // A call left open at the end of the input expands from what it
+  // collected; a call in that expansion left open too expands to nothing.
+  // The first case grew without end: A and B took each other's copies of
+  // the rest of the input again and again.
+  struct Case {
+    const char* source;
+    const char* tokens;
+  } cases[] = {
+      {"#define A(x) B(x x\n#define B(x) A(x x\nA(y", ""},
+      {"#define F(x) <x>\n#define I(x) x\nI(F(a", "< a >"},
+      {"#define F(x) x\n#define G(x) [x F(x\nG(a", "[ a"},
+      {"#define F(x) <x>\n#define G(x) [x F(x)\nG(a", "[ a < a >"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render(scan(c.source)), c.tokens) << c.source;
+    EXPECT_NE(messages().find("error - unterminated macro call"), std::string::npos) << c.source;
+  }
+}
+
 TEST_F(ExpandTest, NameWithoutParenthesisCountsItsLineEndOnce) {
   auto t = scan("#define F(x) x\nF\n\n  next\n#define O F\nO\nlast\n");
   EXPECT_EQ(render(t), "F next F last");
