@@ -191,7 +191,12 @@ int rewrite(int code, const PreviousToken& previous) {
     case tok::TKN_FLOAT:
     case tok::TKN_DOUBLE:
       if (lx_lookup_typename == -1 || lx_lookup_typename == 6) lx_lookup_typename = 1;
-      if (basic_type_qualifier()) return lx_class_name_rule(tok::CLASS_NAME);
+      if (basic_type_qualifier()) {
+        // The keyword's record is no class: it has no type to qualify by,
+        // and the class-name rule reads one from its definition.
+        lx_token.def = nullptr;
+        return lx_class_name_rule(tok::CLASS_NAME);
+      }
       return code;
     case tok::TKN_COSTATE:
       // A costate's name and its always_on word go with the keyword.

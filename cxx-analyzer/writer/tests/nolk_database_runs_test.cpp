@@ -509,6 +509,23 @@ TEST(NolkDatabaseRuns, ParametersOfBodiesReadAfterTheirClass) {
   EXPECT_EQ(db.find("/@1 x "), std::string::npos) << db;
 }
 
+// In C++ a basic type keyword after '(' ',' or '=' and before `::name` is
+// taken as a qualifier (`int ::a`); the keyword's record is no class and has
+// no type field, which the qualified-name rule read past its end (a crash).
+// `::a` is the global `a`.
+TEST(NolkDatabaseRuns, BasicTypeKeywordBeforeTheScopeOperator) {
+  RunScratch scratch("");
+  scratch.write("src/main.cpp",
+                "int a;\n"
+                "int g(int ::a);\n"
+                "int h(int x) { return g(int ::a); }\n");
+  scratch.make_dir("out");
+  RunResult run = run_velmor_nolk(scratch, {"-c11", "-gnu", "-o../out/main.vdb", "main.cpp"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::string db = scratch.read("out/main.vdb");
+  EXPECT_EQ(count_of(db, "\nLR ^ a 3.30\n"), 1u) << db;
+}
+
 // The same class template read by a second source of the run. Databases are
 // loaded in the order their includes first completed, so the members'
 // file's database still comes before the class's: its re-reading writes

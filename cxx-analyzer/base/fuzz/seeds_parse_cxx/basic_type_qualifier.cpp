@@ -1,0 +1,3 @@
+int a;
+int g(int ::a);
+int h(int x) { return g(int ::a); }
