@@ -107,6 +107,16 @@ void clear_expansion_flags(const ExpansionCell& cell) {
   cell.macro->flags &= static_cast<uint8_t>(~DF_EXPANDING);
 }
 
+// The end of the input, met by an argument list. A call left open there is
+// expanded from what it collected, and its expansion is read after the end:
+// a call in it left open as well (an argument with a '(' and no ')') collects
+// everything that follows, its copies of the argument included, and expands
+// it again and again without end. Only calls whose collection began before
+// the end was first met expand; one that began after and meets it again
+// expands to nothing, as its closing parenthesis can no longer come.
+bool input_ended = false;       // a collection has met the end of the input
+bool collection_ended = false;  // the last collection did
+
 }  // namespace
 
 bool lx_in_expansion_text() { return cur_input != nullptr && cur_input->expansion; }
@@ -157,6 +167,7 @@ void reset_expansions() {
   expansion_depth = 0;
   call_nesting.reset();
   last_gap = SkippedGap{false, 0};
+  input_ended = collection_ended = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -313,8 +324,14 @@ struct Collector {
     write_position_marker(marker, lx_pos.column - 1, lx_pos.line);
     buf += marker;
   }
-  void unterminated() { msg_error("unterminated macro call", 0); }
+  bool met_end = false;  // the end of the input came before the ')'
+  void unterminated();
 };
+
+void Collector::unterminated() {
+  msg_error("unterminated macro call", 0);
+  met_end = input_ended = true;
+}
 
 // A line end of the arguments as the text keeps it. The scanner counts the
 // lines of the text again; a directive line ends at its first line end, so
@@ -572,6 +589,9 @@ char** getactuals(defn* macro, int expand, int stop, int mode) {
     EnableMacros();
     if (!collect_char(k, lx_getc())) break;
   }
+  // Set after the loop: a collection nested in this one may have met the
+  // end while this one still found its ')' in what that one expanded to.
+  collection_ended = k.met_end;
   k.collecting = true;
   k.put('\0');
   char* data = static_cast<char*>(pool_alloc(k.buf.size() + 1, TAG_MACROS));
@@ -618,6 +638,7 @@ int replace(defn* macro, int mode) {
   }
   const bool builtin = (b->flags & MB_BUILTIN) != 0;
   char** actuals = nullptr;
+  bool left_open_after_end = false;
   if (b->nformals != -1) {
     if (builtin && pp_if_context == 0) {
       if (traced()) trace_line("replace: macro %s line=%d suppressed b/c no defined allowed", macro->name, line0);
@@ -636,9 +657,11 @@ int replace(defn* macro, int mode) {
       }
       const bool was_collecting = (b->flags & MB_COLLECTING) != 0;
       b->flags |= MB_COLLECTING;
+      const bool began_after_end = input_ended;
       actuals = builtin ? getactuals(macro, 0, GA_DEFINED_PAREN, mode) : getactuals(macro, 2, GA_CALL, mode);
       if (!was_collecting) b->flags &= static_cast<uint8_t>(~MB_COLLECTING);
       call_nesting.leave();
+      left_open_after_end = began_after_end && collection_ended;
     } else {
       lx_ungetc();
       if (builtin) {
@@ -683,7 +706,9 @@ int replace(defn* macro, int mode) {
   }
   if (builtin && b->nformals == -1) builtin_macro_text(macro);
   char* text;
-  if (b->nformals <= 0) {
+  if (left_open_after_end) {
+    text = pool_text("");
+  } else if (b->nformals <= 0) {
     text = mode == RM_OPERAND && body_is_empty(b) ? pool_text("1") : without_source_backquotes(b->text);
   } else if (over_expansion_budget()) {
     // Over the fuzzing budget while the arguments were read: the call

@@ -338,6 +338,43 @@ TEST_F(Expand, DeepNestingThroughTheProgram) {
 
 // ---- the tokens of expansions, through java-tokdump ----
 
+// The texts of the tokens, without positions and codes: "[ a".
+std::string token_texts(const TokDump& dump) {
+  std::string out;
+  for (const std::string& line : dump.tokens) {
+    if (line.find(" EOF") != std::string::npos) continue;
+    if (!out.empty()) out += ' ';
+    std::string text = line.substr(line.rfind(' ') + 1);
+    if (text.size() == 3 && text.front() == '\'' && text.back() == '\'') text = text.substr(1, 1);
+    out += text;
+  }
+  return out;
+}
+
+TEST_F(Expand, CallsLeftOpenAfterTheEndExpandToNothing) {
+  // A call left open at the end of the input expands from what it
+  // collected; a call in that expansion left open too expands to nothing.
+  // The first case grew without end: A and B took each other's copies of
+  // the rest of the input again and again.
+  struct Case {
+    const char* source;
+    const char* tokens;
+  } cases[] = {
+      {"#define A(x) B(x x\n#define B(x) A(x x\nA(y", ""},
+      {"#define F(x) <x>\n#define I(x) x\nI(F(a", "< a >"},
+      {"#define F(x) x\n#define G(x) [x F(x\nG(a", "[ a"},
+      {"#define F(x) <x>\n#define G(x) [x F(x)\nG(a", "[ a < a >"},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    TokDump dump = tokdump(scratch, c.source);
+    EXPECT_EQ(dump.status, 0) << c.source << dump.out;
+    EXPECT_EQ(token_texts(dump), c.tokens) << c.source << dump.out;
+    EXPECT_NE(dump.out.find("error - unterminated macro call"), std::string::npos) << c.source << dump.out;
+  }
+}
+
+
 TEST_F(Expand, TokensOfExpansions) {
   Scratch scratch;
   TokDump dump = tokdump(scratch,
