@@ -9,6 +9,7 @@
 #include "input.h"
 #include "macro_def.h"
 #include "macro_expand.h"
+#include "open_macro_calls.h"
 #include "option_words.h"
 #include "pool.h"
 #include "recording_writer.h"
@@ -178,20 +179,7 @@ TEST_F(ExpandTest, UnterminatedCallIsReportedAtTheName) {
 }
 
 TEST_F(ExpandTest, CallsLeftOpenAfterTheEndExpandToNothing) {
-  // A call left open at the end of the input expands from what it
-  // collected; a call in that expansion left open too expands to nothing.
-  // The first case grew without end: A and B took each other's copies of
-  // the rest of the input again and again.
-  struct Case {
-    const char* source;
-    const char* tokens;
-  } cases[] = {
-      {"#define A(x) B(x x\n#define B(x) A(x x\nA(y", ""},
-      {"#define F(x) <x>\n#define I(x) x\nI(F(a", "< a >"},
-      {"#define F(x) x\n#define G(x) [x F(x\nG(a", "[ a"},
-      {"#define F(x) <x>\n#define G(x) [x F(x)\nG(a", "[ a < a >"},
-  };
-  for (const Case& c : cases) {
+  for (const OpenMacroCallCase& c : kOpenMacroCallCases) {
     EXPECT_EQ(render(scan(c.source)), c.tokens) << c.source;
     EXPECT_NE(messages().find("error - unterminated macro call"), std::string::npos) << c.source;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "char_class.h"
+#include "open_macro_calls.h"
 #include "pp_lex.h"
 #include "preprocess_runner.h"
 #include "reader_fixture.h"
@@ -352,20 +353,7 @@ std::string token_texts(const TokDump& dump) {
 }
 
 TEST_F(Expand, CallsLeftOpenAfterTheEndExpandToNothing) {
-  // A call left open at the end of the input expands from what it
-  // collected; a call in that expansion left open too expands to nothing.
-  // The first case grew without end: A and B took each other's copies of
-  // the rest of the input again and again.
-  struct Case {
-    const char* source;
-    const char* tokens;
-  } cases[] = {
-      {"#define A(x) B(x x\n#define B(x) A(x x\nA(y", ""},
-      {"#define F(x) <x>\n#define I(x) x\nI(F(a", "< a >"},
-      {"#define F(x) x\n#define G(x) [x F(x\nG(a", "[ a"},
-      {"#define F(x) <x>\n#define G(x) [x F(x)\nG(a", "[ a < a >"},
-  };
-  for (const Case& c : cases) {
+  for (const OpenMacroCallCase& c : kOpenMacroCallCases) {
     Scratch scratch;
     TokDump dump = tokdump(scratch, c.source);
     EXPECT_EQ(dump.status, 0) << c.source << dump.out;
