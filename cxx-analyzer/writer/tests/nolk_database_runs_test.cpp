@@ -48,6 +48,19 @@ std::string sections_of(const std::string& stream, const std::string& opener) {
 
 const char* const kHeaderStart = "# VDB File Velmor NOLK Win Oct  4 2016 - ext:";
 
+// One source, main.cpp, analysed with `options` into a single stream: the
+// run, and what the stream holds in `db`.
+RunResult run_main_cpp(const std::string& source, std::vector<std::string> options, std::string* db) {
+  RunScratch scratch("");
+  scratch.write("src/main.cpp", source);
+  scratch.make_dir("out");
+  options.push_back("-o../out/main.vdb");
+  options.push_back("main.cpp");
+  RunResult run = run_velmor_nolk(scratch, options);
+  *db = scratch.exists("out/main.vdb") ? scratch.read("out/main.vdb") : "";
+  return run;
+}
+
 // ---- the single output stream ----
 
 // a.c includes h1.h, which includes h2.h; a.c then includes h1.h again. Each
@@ -486,24 +499,21 @@ TEST(NolkDatabaseRuns, MemberTypeInstanceOwedToTheClassDatabase) {
 // uses in the bodies are read from the function's block, none passes the
 // undeclared function to `mv`'s parameter.
 TEST(NolkDatabaseRuns, ParametersOfBodiesReadAfterTheirClass) {
-  RunScratch scratch("");
-  scratch.write("src/main.cpp",
-                "template <typename T> T& mv(T& t) { return t; }\n"
-                "int use() { return x; }\n"
-                "template <typename A> struct base {\n"
-                "  struct data { int p; };\n"
-                "  struct impl : public data {\n"
-                "    impl(impl& x) : data(mv(x)) { mv(x); }\n"
-                "  };\n"
-                "};\n"
-                "struct plain {\n"
-                "  int v;\n"
-                "  void set(int x) { v = x; }\n"
-                "};\n");
-  scratch.make_dir("out");
-  RunResult run = run_velmor_nolk(scratch, {"-c11", "-locals", "-o../out/main.vdb", "main.cpp"});
+  std::string db;
+  RunResult run = run_main_cpp("template <typename T> T& mv(T& t) { return t; }\n"
+                               "int use() { return x; }\n"
+                               "template <typename A> struct base {\n"
+                               "  struct data { int p; };\n"
+                               "  struct impl : public data {\n"
+                               "    impl(impl& x) : data(mv(x)) { mv(x); }\n"
+                               "  };\n"
+                               "};\n"
+                               "struct plain {\n"
+                               "  int v;\n"
+                               "  void set(int x) { v = x; }\n"
+                               "};\n",
+                               {"-c11", "-locals"}, &db);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  std::string db = scratch.read("out/main.vdb");
   for (const char* read : {"\nLR ^ ^/x 6.37\n", "\nLR ^ ^/x 11.24\n"})
     EXPECT_EQ(count_of(db, read), 1u) << read << db;
   EXPECT_EQ(db.find("/@1 x "), std::string::npos) << db;
@@ -514,15 +524,12 @@ TEST(NolkDatabaseRuns, ParametersOfBodiesReadAfterTheirClass) {
 // no type field, which the qualified-name rule read past its end (a crash).
 // `::a` is the global `a`.
 TEST(NolkDatabaseRuns, BasicTypeKeywordBeforeTheScopeOperator) {
-  RunScratch scratch("");
-  scratch.write("src/main.cpp",
-                "int a;\n"
-                "int g(int ::a);\n"
-                "int h(int x) { return g(int ::a); }\n");
-  scratch.make_dir("out");
-  RunResult run = run_velmor_nolk(scratch, {"-c11", "-gnu", "-o../out/main.vdb", "main.cpp"});
+  std::string db;
+  RunResult run = run_main_cpp("int a;\n"
+                               "int g(int ::a);\n"
+                               "int h(int x) { return g(int ::a); }\n",
+                               {"-c11", "-gnu"}, &db);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  std::string db = scratch.read("out/main.vdb");
   EXPECT_EQ(count_of(db, "\nLR ^ a 3.30\n"), 1u) << db;
 }
 
