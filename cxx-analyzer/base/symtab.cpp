@@ -18,9 +18,12 @@ namespace {
 defn* initial_chains[ST_HASH_SIZE];
 uint8_t initial_chain_count[ST_HASH_SIZE];
 GlobalNode* initial_globals[ST_HASH_SIZE];
+MacroNode* initial_macros[ST_HASH_SIZE];
+uint32_t initial_entered[ST_HASH_SIZE];
 }  // namespace
 
-SymbolTable st_table{initial_chains, initial_chain_count, initial_globals, nullptr, nullptr, 0};
+SymbolTable st_table{initial_chains, initial_chain_count, initial_globals, initial_macros, initial_entered,
+                     nullptr,        nullptr,             0};
 int glbM64 = 0;
 
 namespace {
@@ -60,6 +63,8 @@ void st_init() {
   st_table.chains = static_cast<defn**>(pool_alloc(sizeof(defn*) * ST_HASH_SIZE));
   st_table.chain_count = static_cast<uint8_t*>(pool_alloc(sizeof(uint8_t) * ST_HASH_SIZE));
   st_table.globals = static_cast<GlobalNode**>(pool_alloc(sizeof(GlobalNode*) * ST_HASH_SIZE));
+  st_table.macros = static_cast<MacroNode**>(pool_alloc(sizeof(MacroNode*) * ST_HASH_SIZE));
+  st_table.entered = static_cast<uint32_t*>(pool_alloc(sizeof(uint32_t) * ST_HASH_SIZE));
   st_table.current = nullptr;
   st_table.global = nullptr;
   st_table.global = st_add_scope("$GLOBAL$");
@@ -127,8 +132,15 @@ defn* enter(const char* name, DefKind kind, int global) {
   defn* same = find(st_table.chains[i], name);
   defn* d = st_alloc_defn(kind);
   d->name = same ? same->name : name;
+  d->chain_pos = st_table.entered[i]++;
   d->hashnext = st_table.chains[i];
   st_table.chains[i] = d;
+  if (kind == DK_MACRO) {
+    auto* node = static_cast<MacroNode*>(pool_alloc(sizeof(MacroNode)));
+    node->macro = d;
+    node->next = st_table.macros[i];
+    st_table.macros[i] = node;
+  }
 
   // The hash-globals slots are bare first-node words, so they get their
   // own push rather than the list operations that also keep a last node.

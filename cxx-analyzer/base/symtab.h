@@ -122,7 +122,8 @@ struct MacroSave {
 //   vardecl, variable, parameter: `init`; structmemb: `bitfield`;
 //   typedef, tag: `typeof`.
 struct defn : symrec {
-  const char* name;  // interned name
+  uint32_t chain_pos;  // records its hash chain held before it (fills the gap before `name`)
+  const char* name;    // interned name
   defn* hashnext;    // next record of the same hash chain (older)
   union {
     char* text;     // kind-specific text: signature, path or written name
@@ -230,7 +231,17 @@ struct GlobalNode {
   defn* def;
 };
 
-// The three tables of ST_HASH_SIZE slots live in the compilation pool, so
+// One node of a chain's macro list: the macro records of one hash chain,
+// newest first. Every identifier the scanner meets inside an expansion asks
+// for a macro of its name; walking the hash chain for it cost a step for each
+// record of the name, so a name declared tens of thousands of times (the
+// parameters of many prototypes) made every mention of it that slow.
+struct MacroNode {
+  MacroNode* next;
+  defn* macro;
+};
+
+// The tables of ST_HASH_SIZE slots live in the compilation pool, so
 // that each compilation starts from zeroed memory nobody clears and the
 // pages of slots no name hashes to are never touched; before the first
 // st_init they are empty tables of the program's own.
@@ -238,6 +249,8 @@ struct SymbolTable {
   defn** chains;         // newest first through `hashnext`
   uint8_t* chain_count;  // records entered per chain, saturating at 101
   GlobalNode** globals;  // newest first
+  MacroNode** macros;    // per chain, its macro records, newest first
+  uint32_t* entered;     // per chain, the records entered (not saturating)
   scope* current;                     // the current scope
   scope* global;                      // "$GLOBAL$"
   int32_t alt_lookups;                // lookupA calls; never reset

@@ -380,8 +380,20 @@ defn* st_get_flagged_defn(const char* name) {
   return scan_name(st_find_name(name).first, [](const defn* r) { return (r->flags & DF_TEMPLATE) != 0; });
 }
 
+// The answer of a walk of the chain from the name's first record, at most
+// ST_SCAN_STEPS records long, taken from the chain's macro list: a record's
+// place in the chain is known from `chain_pos`, as records only ever join a
+// chain at its front.
 defn* st_get_macro_of(const StName& name, int any) {
-  return scan_name(name.first, [any](const defn* r) { return r->kind == DK_MACRO && (any || r->body); });
+  const defn* first = name.first;
+  if (!first) return nullptr;
+  for (MacroNode* n = st_table.macros[name.hash]; n; n = n->next) {
+    defn* r = n->macro;
+    if (r->chain_pos > first->chain_pos) continue;  // in front of the walk's start
+    if (first->chain_pos - r->chain_pos >= ST_SCAN_STEPS) break;
+    if (r->name == first->name && (any || r->body)) return r;
+  }
+  return nullptr;
 }
 
 defn* st_get_macro(const char* name, int any) { return st_get_macro_of(st_find_name(name), any); }

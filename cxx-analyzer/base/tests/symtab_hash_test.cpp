@@ -1,5 +1,8 @@
 // Hash values, the chain counters and the switch to the long-chain lookup.
+#include <string>
+
 #include "file_table.h"
+#include "macro_body.h"
 #include "symtab_fixture.h"
 
 namespace {
@@ -30,6 +33,62 @@ TEST_F(SymtabChains, NamesAreInterned) {
   defn* b = st_add_defn(DK_FUNCTION, second);
   EXPECT_EQ(a->name, b->name);
   EXPECT_EQ(b->name, first);
+}
+
+defn* macro_with_body(const char* name) {
+  defn* m = st_add_macro(name);
+  m->body = static_cast<MacroBody*>(pool_alloc(sizeof(MacroBody)));
+  m->body->text = pool_strdup("1");
+  m->body->nformals = -1;
+  return m;
+}
+
+// A name other than `name` that hashes to the same chain.
+std::string same_chain_name(const char* name) {
+  for (int i = 0;; ++i) {
+    std::string other = "c" + std::to_string(i);
+    if (st_hash(other.c_str()) == st_hash(name)) return other;
+  }
+}
+
+// The macro lookup answers as a walk of the hash chain from the name's first
+// record would: the newest macro of that name (with a body unless any is
+// asked for), nothing newer than that first record, and nothing more than
+// ST_SCAN_STEPS records behind it.
+TEST_F(SymtabChains, MacroLookupAnswersAsAWalkOfTheChain) {
+  scope* g = st_global_scope();
+  const std::string other = same_chain_name("m");
+  defn* older = macro_with_body("m");
+  defn* bodiless = st_add_macro("m");
+  defn* other_macro = macro_with_body(other.c_str());
+  for (int i = 0; i < 3; ++i) st_add_defn_in_scope(DK_PARAMETER, "m", g);
+  EXPECT_EQ(st_get_macro("m", 0), older);
+  EXPECT_EQ(st_get_macro("m", 1), bodiless);
+  EXPECT_EQ(st_get_macro(other.c_str(), 0), other_macro);
+  EXPECT_EQ(st_get_macro(same_chain_name("p").c_str(), 1), nullptr) << "a name never entered";
+  st_add_defn_in_scope(DK_PARAMETER, "p", g);
+  EXPECT_EQ(st_get_macro("p", 1), nullptr) << "a name without a macro";
+
+  // A name looked up before a newer macro of it came: the walk starts behind it.
+  const StName before = st_find_name("m");
+  defn* newer = macro_with_body("m");
+  EXPECT_EQ(st_get_macro_of(before, 0), older);
+  EXPECT_EQ(st_get_macro("m", 0), newer);
+}
+
+// The step limit, and what the limit did not prevent: every lookup of a name
+// declared very often walked all its records, so that a name with a hundred
+// thousand parameter records, looked up as often, took minutes.
+TEST_F(SymtabChains, MacroLookupStopsAtTheStepLimitWithoutWalkingThere) {
+  scope* g = st_global_scope();
+  defn* far = macro_with_body("far");
+  for (int i = 0; i < ST_SCAN_STEPS - 1; ++i) st_add_defn_in_scope(DK_PARAMETER, "far", g);
+  EXPECT_EQ(st_get_macro("far", 0), far) << "the last record the walk reaches";
+  st_add_defn_in_scope(DK_PARAMETER, "far", g);
+  const StName name = st_find_name("far");
+  int found = 0;
+  for (int i = 0; i < ST_SCAN_STEPS; ++i) found += st_get_macro_of(name, 1) != nullptr;
+  EXPECT_EQ(found, 0) << "one record further is past the limit";
 }
 
 TEST_F(SymtabChains, LongChainSwitchesToAlternativeLookup) {
