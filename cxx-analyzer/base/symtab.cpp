@@ -158,6 +158,16 @@ defn* enter(const char* name, DefKind kind, int global) {
   return d;
 }
 
+void st_drop_global_node(const defn* d) {
+  if (!d || !d->name) return;
+  for (GlobalNode** link = &st_table.globals[st_hash(d->name)]; *link; link = &(*link)->next) {
+    if ((*link)->def == d) {
+      *link = (*link)->next;
+      return;
+    }
+  }
+}
+
 static void append_to_scope(defn* d, scope* sc) {
   d->defin = sc;
   d->scopenext = nullptr;

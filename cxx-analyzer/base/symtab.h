@@ -291,6 +291,10 @@ void st_adopt_scope(scope* sc);
 PoolList* st_get_derived(scope* sc);
 void st_add_derivedfrom(scope* derived, scope* base);
 void st_set_defin(defn* d, scope* sc);
+// A record entered in the global scope that has left it for good: its node
+// leaves the hash-globals chain, where it could no longer answer but every
+// long-chain lookup of its name would still pass it.
+void st_drop_global_node(const defn* d);
 defn* st_get_first_defn(scope* sc);
 
 // Lookup. `flags` bit 0: also the base-class scopes; bit 1: the enclosing

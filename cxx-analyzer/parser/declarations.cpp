@@ -343,6 +343,10 @@ defn* sem_function_head(DeclSpec* ds, DeclValue* d) {
   if (!head_function_type(d) && def && def->kind != DK_TAG) {
     mark_unrecorded(def);
     st_set_defin(def, st_current_scope());
+    // It stays in the error scope. Macro calls left open can repeat such a
+    // head thousands of times, and every later lookup of the name walked
+    // all of them.
+    if (def->defin != st_global_scope()) st_drop_global_node(def);
   }
   return def;
 }

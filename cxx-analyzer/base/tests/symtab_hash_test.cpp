@@ -4,6 +4,7 @@
 #include "file_table.h"
 #include "macro_body.h"
 #include "symtab_fixture.h"
+#include "symtab_internal.h"
 
 namespace {
 
@@ -89,6 +90,30 @@ TEST_F(SymtabChains, MacroLookupStopsAtTheStepLimitWithoutWalkingThere) {
   int found = 0;
   for (int i = 0; i < ST_SCAN_STEPS; ++i) found += st_get_macro_of(name, 1) != nullptr;
   EXPECT_EQ(found, 0) << "one record further is past the limit";
+}
+
+// A global record that has left the global scope for good leaves the
+// hash-globals chain, and the long-chain lookup answers as before: from
+// the records still global, and the moved one from its own scope.
+TEST_F(SymtabChains, RecordLeavingTheGlobalScopeLeavesItsHashGlobalsChain) {
+  scope* g = st_global_scope();
+  defn* kept = st_add_defn_in_scope(DK_VARIABLE, "r", g);
+  defn* moved = st_add_defn_in_scope(DK_VARDECL, "r", g);
+  scope* error = st_add_scope("- error -");
+  st_set_defin(moved, error);
+  st_drop_global_node(moved);
+  st_drop_global_node(moved);  // a record no longer there: nothing happens
+  auto global_records = [] {
+    int n = 0;
+    for (GlobalNode* node = st_table.globals[st_hash("r")]; node; node = node->next) ++n;
+    return n;
+  };
+  EXPECT_EQ(global_records(), 1);
+  EXPECT_EQ(st_table.globals[st_hash("r")]->def, kept);
+  MaintMask = ST_TRACE_ALT;  // every lookup takes the long-chain path
+  EXPECT_EQ(lookup("r", 0, g, 0), kept);
+  EXPECT_EQ(lookup("r", 0, error, ST_ENCLOSING), moved);
+  st_close_scope();
 }
 
 TEST_F(SymtabChains, LongChainSwitchesToAlternativeLookup) {
