@@ -339,13 +339,8 @@ KeptBuffer* argument_buffer(int depth) {
 SourcePos call_name_pos = {nullptr, 0, 0};
 bool have_call_name_pos = false;
 
-// The end of the input, met by an argument list. A call left open there is
-// expanded from what it collected, and its expansion is read after the end:
-// a call in it left open as well (an argument with a '(' and no ')') collects
-// everything that follows, its copies of the argument included, and expands
-// it again and again without end. Only calls whose collection began before
-// the end was first met expand; one that began after and meets it again
-// expands to nothing, as its closing parenthesis can no longer come.
+// The end of the input, met by an argument list: which calls left open there
+// expand is open_call_expands_to_nothing's (macro_rules.h) to say.
 bool input_ended = false;       // a collection has met the end of the input
 bool collection_ended = false;  // the last collection did
 
@@ -1137,7 +1132,7 @@ int replace(defn* def, int mode) {
   }
 
   char** actuals = nullptr;
-  bool left_open_after_end = false;
+  bool dropped_open_call = false;
   // Where the operand of defined begins: the use of the name tested is
   // recorded at the name, not where the reading of it ended.
   SourcePos operand_at{newest_file(), LineNumber, lx_column};
@@ -1174,7 +1169,7 @@ int replace(defn* def, int mode) {
       actuals = builtin ? getactuals(def, 0, GA_DEFINED_PAREN, mode) : getactuals(def, 2, GA_CALL, mode);
       if (!was_collecting) b->flags &= static_cast<uint8_t>(~MB_COLLECTING);
       call_nesting.leave();
-      left_open_after_end = began_after_end && collection_ended;
+      dropped_open_call = open_call_expands_to_nothing(began_after_end, collection_ended, call_nesting);
     } else {
       if (c != LX_EOI) unget_char();
       if (builtin) {
@@ -1241,7 +1236,7 @@ int replace(defn* def, int mode) {
   // pushed while the arguments were read lies below.
   const uint64_t mark = text_stack_mark();
   bool stacked = true;
-  if (left_open_after_end) {
+  if (dropped_open_call) {
     text = pool_strdup("");
     stacked = false;
   } else if (b->nformals >= 1 && over_expansion_budget()) {

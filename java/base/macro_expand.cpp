@@ -107,13 +107,8 @@ void clear_expansion_flags(const ExpansionCell& cell) {
   cell.macro->flags &= static_cast<uint8_t>(~DF_EXPANDING);
 }
 
-// The end of the input, met by an argument list. A call left open there is
-// expanded from what it collected, and its expansion is read after the end:
-// a call in it left open as well (an argument with a '(' and no ')') collects
-// everything that follows, its copies of the argument included, and expands
-// it again and again without end. Only calls whose collection began before
-// the end was first met expand; one that began after and meets it again
-// expands to nothing, as its closing parenthesis can no longer come.
+// The end of the input, met by an argument list: which calls left open there
+// expand is open_call_expands_to_nothing's (macro_rules.h) to say.
 bool input_ended = false;       // a collection has met the end of the input
 bool collection_ended = false;  // the last collection did
 
@@ -638,7 +633,7 @@ int replace(defn* macro, int mode) {
   }
   const bool builtin = (b->flags & MB_BUILTIN) != 0;
   char** actuals = nullptr;
-  bool left_open_after_end = false;
+  bool dropped_open_call = false;
   if (b->nformals != -1) {
     if (builtin && pp_if_context == 0) {
       if (traced()) trace_line("replace: macro %s line=%d suppressed b/c no defined allowed", macro->name, line0);
@@ -661,7 +656,7 @@ int replace(defn* macro, int mode) {
       actuals = builtin ? getactuals(macro, 0, GA_DEFINED_PAREN, mode) : getactuals(macro, 2, GA_CALL, mode);
       if (!was_collecting) b->flags &= static_cast<uint8_t>(~MB_COLLECTING);
       call_nesting.leave();
-      left_open_after_end = began_after_end && collection_ended;
+      dropped_open_call = open_call_expands_to_nothing(began_after_end, collection_ended, call_nesting);
     } else {
       lx_ungetc();
       if (builtin) {
@@ -706,7 +701,7 @@ int replace(defn* macro, int mode) {
   }
   if (builtin && b->nformals == -1) builtin_macro_text(macro);
   char* text;
-  if (left_open_after_end) {
+  if (dropped_open_call) {
     text = pool_text("");
   } else if (b->nformals <= 0) {
     text = mode == RM_OPERAND && body_is_empty(b) ? pool_text("1") : without_source_backquotes(b->text);

@@ -84,6 +84,10 @@ void MacroCallNesting::leave() {
   if (--depth == 0) reported = false;
 }
 
+bool open_call_expands_to_nothing(bool began_after_end, bool met_end, const MacroCallNesting& nesting) {
+  return met_end && (began_after_end || nesting.depth > 0);
+}
+
 // Fuzzing builds only. A macro whose body uses its argument three times,
 // called nested twenty deep, expands to 3^20 copies: the language asks for
 // that, and the run ends when memory does. Such builds stop expanding once

@@ -80,6 +80,21 @@ struct MacroCallNesting {
   void reset() { *this = MacroCallNesting{}; }
 };
 
+// ---- calls left open at the end of the input ----
+
+// Whether a call whose arguments met the end of the input (`met_end`)
+// expands to nothing instead of from what it collected. A call left open
+// there is expanded from its arguments, as they are all that is left of it,
+// and its expansion is read after the end. Not so a call whose collection
+// began after the end had been met (the expansion of another open call):
+// its closing parenthesis can no longer come, and it would collect the
+// rest again, its own copies included, without end. Nor a call left open
+// inside the arguments of another (`nesting`, after its own leave): the
+// enclosing call meets the same end and collects what this one expands to,
+// so each level of open calls multiplied the rest of the input by the uses
+// of its parameter (ten levels, four uses: a million copies).
+bool open_call_expands_to_nothing(bool began_after_end, bool met_end, const MacroCallNesting& nesting);
+
 // ---- the fuzzing budget ----
 
 // Expansion text pushed by the expander (`n` bytes), counted in fuzzing
