@@ -176,6 +176,8 @@ static void append_to_scope(defn* d, scope* sc) {
   else
     sc->firstdefn = d;
   sc->lastdefn = d;
+  sc->ndefn++;
+  st_scope_index_append(sc, d);
 }
 
 defn* st_add_defn_in_scope(DefKind kind, const char* name, scope* sc) {

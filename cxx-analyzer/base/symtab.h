@@ -180,6 +180,8 @@ struct scope {
   defn* lastdefn;
   PoolList* derived;  // scopes of all base classes, bases of bases included
   defn* container;    // the class, namespace or function that owns it
+  int32_t ndefn;      // definitions in its list
+  struct ScopeIndex* index;  // its records by name, once the list is long (symtab_scope_index.cpp)
 };
 
 // ---------------------------------------------------------------------------

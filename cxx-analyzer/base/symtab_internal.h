@@ -24,3 +24,22 @@ inline bool st_tracing(uint32_t bits) { return (MaintMask & bits) != 0; }
 inline unsigned long st_addr(const void* p) {
   return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p));
 }
+
+// The per-scope index of a long definition list (symtab_scope_index.cpp).
+// Every change of a scope's list tells the index, when the scope has one.
+struct ScopeIndex;
+constexpr int32_t ST_SCOPE_INDEX_MIN = 64;  // a list longer than this gets an index
+ScopeIndex* st_scope_index(scope* sc);      // builds it on first use
+void st_scope_index_append(scope* sc, defn* d);
+void st_scope_index_remove(scope* sc, defn* d);
+
+// The records of `iname` in an indexed scope, in the scope's list order
+// (records without a name at entry come along; the caller tests the name).
+struct ScopeIndexWalk {
+  const struct ScopeIndexEntry* named;
+  int32_t named_count;
+  const struct ScopeIndexEntry* unnamed;
+  int32_t unnamed_count;
+  defn* next();
+};
+ScopeIndexWalk st_scope_index_walk(const ScopeIndex* ix, const char* iname);

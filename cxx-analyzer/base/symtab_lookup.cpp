@@ -13,7 +13,8 @@
 // sends the name to `lookupA`, which walks the scope's own definition list,
 // oldest first, and in the global scope only the global definitions of the
 // name's hash value. Its answers differ where several ordinary records of
-// one name share a scope: it finds the oldest.
+// one name share a scope: it finds the oldest. A long scope list is read
+// through the scope's index (symtab_scope_index.cpp), in the same order.
 #include <cstring>
 
 #include "file_chains.h"
@@ -292,6 +293,13 @@ defn* lookup(const char* name, int kind, scope* sc, int flags) {
   return lookup_found(st_find_name(name), kind, sc, flags);
 }
 
+// A long scope list is read through its index, which visits the records of
+// the name only. The trace lines print the steps of the whole walk, so a
+// traced run keeps walking the list.
+static bool uses_scope_index(const scope* s) {
+  return s->ndefn > ST_SCOPE_INDEX_MIN && !st_tracing(ST_TRACE_DETAIL | ST_TRACE_LOOKUP);
+}
+
 defn* lookupA(scope* sc, int kind, const char* iname, int flags, GlobalNode* globals) {
   st_table.alt_lookups++;
   lookup_steps = 0;
@@ -306,10 +314,18 @@ defn* lookupA(scope* sc, int kind, const char* iname, int flags, GlobalNode* glo
       }
     } else {
       defn* scope_fallback = nullptr;
-      for (defn* r = s->firstdefn; r; r = r->scopenext) {
-        ++lookup_steps;
-        if (r->name != iname) continue;
-        if (defn* m = lookup_match(s, 1, kind, r, &scope_fallback, flags)) return m;
+      if (uses_scope_index(s)) {
+        ScopeIndexWalk walk = st_scope_index_walk(st_scope_index(s), iname);
+        while (defn* r = walk.next()) {
+          if (r->name != iname) continue;
+          if (defn* m = lookup_match(s, 1, kind, r, &scope_fallback, flags)) return m;
+        }
+      } else {
+        for (defn* r = s->firstdefn; r; r = r->scopenext) {
+          ++lookup_steps;
+          if (r->name != iname) continue;
+          if (defn* m = lookup_match(s, 1, kind, r, &scope_fallback, flags)) return m;
+        }
       }
       if (!result) result = scope_fallback;
     }

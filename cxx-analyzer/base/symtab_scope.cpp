@@ -92,6 +92,8 @@ void st_set_defin(defn* d, scope* sc) {
     else
       old->firstdefn = d->scopenext;
     if (old->lastdefn == d) old->lastdefn = prev;
+    old->ndefn--;
+    st_scope_index_remove(old, d);
   }
   d->defin = sc;
   d->scopenext = nullptr;
@@ -101,6 +103,8 @@ void st_set_defin(defn* d, scope* sc) {
     else
       sc->firstdefn = d;
     sc->lastdefn = d;
+    sc->ndefn++;
+    st_scope_index_append(sc, d);
   }
 }
 
