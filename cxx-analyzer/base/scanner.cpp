@@ -752,11 +752,7 @@ bool replay_saved_token(TokenRecord* r, scope* sc) {
   if (token_has_property(r->code, 8)) {
     determine_identifier(r, sc, 1);
   } else if (r->code == tok::SPECIAL_TOKEN) {
-    function_start(r->def);
-    gen_append_file(r->pos.file);
-    fct_linecount = r->saved_fct_linecount;
-    lx_clear_token_counts(true);
-    nestcount = 0;
+    lx_enter_saved_function(*saved);
     if (trace_scan())
       trace_line("switching to delayed fct %s %lx", r->def ? r->def->name : "",
                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(r->def)));
@@ -786,6 +782,14 @@ int returns(const char* which, int code) {
 }
 
 }  // namespace
+
+void lx_enter_saved_function(const SavedToken& marker) {
+  function_start(marker.def);
+  gen_append_file(marker.pos.file);
+  fct_linecount = marker.saved_fct_linecount;
+  lx_clear_token_counts(true);
+  nestcount = 0;
+}
 
 SavedToken* lx_save_token(const TokenRecord& token) {
   auto* saved = static_cast<SavedToken*>(pool_alloc(sizeof(SavedToken)));

@@ -46,6 +46,11 @@ struct SavedToken {
   const char* text;
 };
 SavedToken* lx_save_token(const TokenRecord& token);
+// What replaying the SPECIAL_TOKEN `marker` of a delayed body does before
+// its function's tokens follow: the parser's value gets the function, the
+// writer appends to its file, and the body's line count and token counts
+// start afresh.
+void lx_enter_saved_function(const SavedToken& marker);
 
 // Advance 1 takes the next token into lx_token; Advance 0 peeks the token
 // after the one peeked last (queue entry LookAheadCount + 1). `sc` is handed

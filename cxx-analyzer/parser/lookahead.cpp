@@ -100,36 +100,30 @@ SavedToken* saved_copy(int code, defn* def) {
   return lx_save_token(record);
 }
 
-}  // namespace
-
-void lx_scan_fctbody(int first, defn* function) {
-  const bool capture = capture_body(function);
-  const SourcePos start = lx_token.pos;
-  PoolList* body = nullptr;
-  SavedToken* marker = nullptr;
-  if (capture) {
-    marker = saved_copy(tok::SPECIAL_TOKEN, function);
-    body = lst_append(nullptr, ListValue(marker));
-    lst_append(body, ListValue(saved_copy(first, lx_token.def)));
-  }
-  int depth = first == '{' ? 1 : 0;
-  bool head = first != '{';
+// Where a member-function body ends: braces are counted in the body, and
+// in a head of member initializers or a try block only outside parentheses.
+struct BodyBounds {
+  int first;
+  int depth;
+  bool head;
   int parens = 0;
-  int before = first;
-  for (;;) {
-    if (depth == 0 && !head) {
-      // A function-try-block goes on with each of its handlers.
-      if (first != tok::TRY || lx_peek_token()->code != tok::CATCH) break;
-      head = true;
-    }
-    int code = preprocess(1, nullptr);
-    if (code == 0) {
-      SourcePos at_end = lx_token.pos;
-      lx_token.pos = start;
-      msg_syntax("Error", "End of file in function body", "");
-      lx_token.pos = at_end;
-      break;
-    }
+  int before;
+
+  explicit BodyBounds(int first_code)
+      : first(first_code), depth(first_code == '{' ? 1 : 0), head(first_code != '{'), before(first_code) {}
+
+  // Whether the body is over before the next token, whose code `next`
+  // gives on demand (a function-try-block goes on with each of its
+  // handlers).
+  template <class Next>
+  bool over(Next next) {
+    if (depth != 0 || head) return false;
+    if (first != tok::TRY || next() != tok::CATCH) return true;
+    head = true;
+    return false;
+  }
+
+  void take(int code) {
     if (head && parens == 0 && code == '{') {
       // A name followed by '{' is a braced member initializer.
       if (depth == 0 && !token_has_property(before, 8)) head = false;
@@ -143,13 +137,106 @@ void lx_scan_fctbody(int first, defn* function) {
     } else if (head && code == ')') {
       --parens;
     }
+    before = code;
+  }
+};
+
+// The saved tokens still to be replayed, walked without taking them.
+class SavedRest {
+ public:
+  SavedRest() : body_(delayed_bodies ? delayed_bodies->first : nullptr) { settle(); }
+  const SavedToken* peek() const { return token_ ? token_->value.as<SavedToken>() : nullptr; }
+  void next() {
+    token_ = token_->next;
+    settle();
+  }
+
+ private:
+  void settle() {
+    while (!token_ && body_) {
+      const auto* list = body_->value.as<PoolList>();
+      body_ = body_->next;
+      token_ = list ? list->first : nullptr;
+    }
+  }
+  const PoolNode* body_;
+  const PoolNode* token_ = nullptr;
+};
+
+// Whether a body in `bounds`, captured while saved bodies are replayed,
+// runs on to the end of input. `last_marker` gets the last SPECIAL_TOKEN on
+// the way (null when none).
+bool open_to_end(BodyBounds bounds, const SavedToken** last_marker, bool* any) {
+  *last_marker = nullptr;
+  *any = false;
+  SavedRest rest;
+  for (;;) {
+    if (bounds.over([&rest] { return rest.peek() ? rest.peek()->code : 0; })) return false;
+    const SavedToken* saved = rest.peek();
+    if (!saved) return true;
+    *any = true;
+    if (saved->code == tok::SPECIAL_TOKEN) *last_marker = saved;
+    bounds.take(saved->code);
+    rest.next();
+  }
+}
+
+}  // namespace
+
+void lx_scan_fctbody(int first, defn* function) {
+  const bool capture = capture_body(function);
+  const SourcePos start = lx_token.pos;
+  PoolList* body = nullptr;
+  SavedToken* marker = nullptr;
+  if (capture) {
+    marker = saved_copy(tok::SPECIAL_TOKEN, function);
+    body = lst_append(nullptr, ListValue(marker));
+    lst_append(body, ListValue(saved_copy(first, lx_token.def)));
+  }
+  // A body left open while saved bodies are replayed would take every saved
+  // token after it and set them aside once more, to be replayed after the
+  // rest; a body open in that replay does the same, so n open bodies copied
+  // what follows them n times. Such a body is not copied: it takes the
+  // saved tokens where they are, its own head in front of them, which
+  // replays the same tokens in the same order. Whether it closes is seen
+  // from the saved codes first; the tokens already peeked are taken as
+  // usual before that.
+  bool rest_checked = !capture || !replay_delayed;
+  bool spliced = false;
+  BodyBounds bounds(first);
+  for (;;) {
+    if (bounds.over([] { return lx_peek_token()->code; })) break;
+    if (!rest_checked && NextTokenCount < 0) {
+      rest_checked = true;
+      const SavedToken* last_marker = nullptr;
+      bool any = false;
+      if (open_to_end(bounds, &last_marker, &any)) {
+        spliced = true;
+        if (any) line_has_code = 1;
+        // The state the taking of those tokens would leave: the last body
+        // passed entered, and the end of input read.
+        if (last_marker) lx_enter_saved_function(*last_marker);
+        PoolList* rest = delayed_bodies;
+        delayed_bodies = nullptr;
+        preprocess(1, nullptr);
+        delayed_bodies = lst_push_front(ListValue(body), rest);
+      }
+    }
+    int code = spliced ? 0 : preprocess(1, nullptr);
+    if (code == 0) {
+      SourcePos at_end = lx_token.pos;
+      lx_token.pos = start;
+      msg_syntax("Error", "End of file in function body", "");
+      lx_token.pos = at_end;
+      break;
+    }
+    bounds.take(code);
     if (capture) lst_append(body, ListValue(lx_save_token(lx_token)));
     line_has_code = 1;
-    before = code;
   }
   if (capture) {
     marker->saved_fct_linecount = std::max(fct_linecount - 1, 1);
-    delayed_bodies = lst_append(delayed_bodies, ListValue(body));
+    if (!spliced) delayed_bodies = lst_append(delayed_bodies, ListValue(body));
     if (maint_bit(12) || maint_bit(2))
       trace_line("lx_scan_fct body for %s,token list=%lx", function ? function->name : "",
                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(body)));

@@ -157,6 +157,34 @@ TEST(SyntaxReport, ALongRunOfGlobalScopeOperators) {
   run_in("/tmp", "rm -rf " + dir);
 }
 
+// Member bodies left open one after another: each is replayed at the end of
+// the input and holds the next. Every one is reported, and the replays take
+// the saved tokens as they are instead of copying the rest of the input once
+// per body (500 such bodies took some 220 MB that way; the run is held to
+// 150 MB where the address space can be limited).
+TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
+  char dir_template[] = "/tmp/velmor-open-bodies-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string dir = dir_template;
+  std::ofstream source(dir + "/open.c");
+  for (int k = 0; k < 500; ++k) source << "struct counter { counter() : v(1) { int y;\n";
+  source.close();
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 150000; ";
+#endif
+  int status = -1;
+  std::string out = run_in(dir, limit + VELMOR_NOLK_BIN + " -pstats -o/dev/null -gnu open.c", &status);
+  EXPECT_EQ(status, 0) << out.substr(0, 2000);
+  size_t reported = 0;
+  for (size_t at = 0; (at = out.find("Error - End of file in function body", at)) != std::string::npos; ++at)
+    ++reported;
+  EXPECT_EQ(reported, 500u);
+  EXPECT_NE(out.find("    500 errors, 500 warnings, 500 symbols skipped"), std::string::npos) << out.substr(0, 2000);
+  run_in("/tmp", "rm -rf " + dir);
+}
+
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
   EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   // Braced member initializers and attributes are C++11.

@@ -447,6 +447,72 @@ TEST_F(FunctionBodies, EndOfInputInsideTheBody) {
   EXPECT_EQ(captured_codes().back(), ';');
 }
 
+// The saved tokens waiting in every delayed body, in replay order.
+std::vector<const SavedToken*> saved_tokens() {
+  std::vector<const SavedToken*> tokens;
+  for (const PoolNode* b = delayed_bodies ? delayed_bodies->first : nullptr; b; b = b->next)
+    for (const PoolNode* n = b->value.as<PoolList>()->first; n; n = n->next)
+      tokens.push_back(n->value.as<SavedToken>());
+  return tokens;
+}
+
+std::vector<int> codes_of(const std::vector<const SavedToken*>& tokens) {
+  std::vector<int> codes;
+  for (const SavedToken* t : tokens) codes.push_back(t->code);
+  return codes;
+}
+
+// Replays the delayed bodies up to and with the `count`-th '{', then
+// captures the body it opens.
+void capture_in_replay(defn* function, int count) {
+  replay_delayed = 1;
+  int code = 0;
+  while (count > 0 && (code = preprocess(1, nullptr)) != 0)
+    if (code == '{') --count;
+  ASSERT_EQ(code, '{');
+  lx_scan_fctbody('{', function);
+}
+
+TEST_F(FunctionBodies, BodyLeftOpenInAReplayedBodyKeepsTheSavedTokens) {
+  // Each '{' opens a body that the input never closes: without care every
+  // one set aside all the tokens after it once more.
+  capture("{ a ; { b ; { c ; } d ;");
+  const std::vector<const SavedToken*> before = saved_tokens();
+  ASSERT_EQ(before.size(), 13u);
+  capture_in_replay(function_, 2);
+  const std::vector<const SavedToken*> after = saved_tokens();
+  ASSERT_EQ(after.size(), 2u + 8u);
+  const std::vector<int> expected = {SPECIAL_TOKEN, '{', IDENTIFIER, ';', '{', IDENTIFIER, ';', '}', IDENTIFIER, ';'};
+  EXPECT_EQ(codes_of(after), expected);
+  // The tokens after the new body's head are the saved ones, not copies.
+  for (size_t i = 2; i < after.size(); ++i) EXPECT_EQ(after[i], before[i + 3]) << i;
+  EXPECT_EQ(after[0]->def, function_);
+  std::string text = messages();
+  size_t first = text.find("End of file in function body");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(text.find("End of file in function body", first + 1), std::string::npos);
+  // The replay then goes on with the new body and ends.
+  std::vector<int> replayed;
+  for (int code; (code = preprocess(1, nullptr)) != 0;) replayed.push_back(code);
+  EXPECT_EQ(replayed, expected);
+}
+
+TEST_F(FunctionBodies, BodyClosedInAReplayedBodyIsSetAsideAsBefore) {
+  // A member body in a replayed body that ends before the input does is
+  // captured and waits behind the rest; only an open one stays in place.
+  capture("{ a ; { b ; } c ; try { d ; } catch ( int ) { } e ;");
+  capture_in_replay(function_, 2);
+  const std::vector<int> rest_then_body = {IDENTIFIER, ';', TRY, '{', IDENTIFIER, ';', '}', CATCH, '(',
+                                           TKN_INT, ')', '{', '}', IDENTIFIER, ';',
+                                           SPECIAL_TOKEN, '{', IDENTIFIER, ';', '}'};
+  EXPECT_EQ(codes_of(saved_tokens()), rest_then_body);
+  // Only the outer body, captured from the input, met its end.
+  std::string text = messages();
+  size_t first = text.find("End of file in function body");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(text.find("End of file in function body", first + 1), std::string::npos);
+}
+
 TEST_F(FunctionBodies, TraceBit11SkipsTheBody) {
   MaintMask = 1u << 11;
   capture("{ int x ; } int after ;");
