@@ -36,11 +36,12 @@ pointer: '*' type_qualifier_list { yy_pointer(&$$, DK_POINTER, $2, 0); }
   | '%' type_qualifier_list { yy_pointer(&$$, DK_POINTER, $2, 0); }
   ;
 func_modifiers: type_qualifier_list
-  | type_qualifier_list exception_specification
+  | type_qualifier_list throw_or_noexcept
   | type_qualifier_list trailing_return_type
-  | type_qualifier_list exception_specification trailing_return_type
+  | type_qualifier_list throw_or_noexcept trailing_return_type
   ;
-exception_specification: THROW '(' ')' | THROW '(' template_arg_list ')' | THROW '(' ELIPSIS ')' | NOEXCEPT
+/* A function's throw(...) or noexcept clause: read, and its value dropped. */
+throw_or_noexcept: THROW '(' ')' | THROW '(' template_arg_list ')' | THROW '(' ELIPSIS ')' | NOEXCEPT
   | NOEXCEPT '(' constant_expr ')' ;
 trailing_return_type: PTR_OP declaration_specifiers | PTR_OP declaration_specifiers abstract_declarator ;
 ms_modifier: BASED '(' expression ')' { yy_fresh(&$$); }

@@ -8,13 +8,13 @@ lambda_capture_list: %empty { yy_fresh(&$$); lx_lookup_typename = 1; }
   | capture { lx_lookup_typename = 1; }
   | capture ',' lambda_capture_list { lx_lookup_typename = 1; }
   ;
-lambda_declarator: '(' ')' mutableopt exception_specificationopt attribute_specifier_seq trailing_return_typeopt
+lambda_declarator: '(' ')' mutableopt throw_or_noexcept_opt attribute_specifier_seq trailing_return_typeopt
       { lx_lookup_typename = 1; }
-  | '(' parameter_type_list ')' mutableopt exception_specificationopt attribute_specifier_seq trailing_return_typeopt
+  | '(' parameter_type_list ')' mutableopt throw_or_noexcept_opt attribute_specifier_seq trailing_return_typeopt
       { lx_lookup_typename = 1; }
   ;
 mutableopt: %empty { yy_fresh(&$$); } | MUTABLE ;
-exception_specificationopt: %empty { yy_fresh(&$$); } | exception_specification ;
+throw_or_noexcept_opt: %empty { yy_fresh(&$$); } | throw_or_noexcept ;
 trailing_return_typeopt: %empty { yy_fresh(&$$); } | trailing_return_type ;
 operator: '+' { yy_operator_text(&$$, "+"); }
   | '-' { yy_operator_text(&$$, "-"); }
