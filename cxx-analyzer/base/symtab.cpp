@@ -168,7 +168,9 @@ void st_drop_global_node(const defn* d) {
   }
 }
 
-static void append_to_scope(defn* d, scope* sc) {
+// The one place a record joins the end of a scope's list: the list, its
+// count and its index change together.
+void st_append_to_scope(defn* d, scope* sc) {
   d->defin = sc;
   d->scopenext = nullptr;
   if (sc->lastdefn)
@@ -182,7 +184,7 @@ static void append_to_scope(defn* d, scope* sc) {
 
 defn* st_add_defn_in_scope(DefKind kind, const char* name, scope* sc) {
   defn* d = enter(name, kind, sc != nullptr && sc == st_table.global);
-  if (sc) append_to_scope(d, sc);
+  if (sc) st_append_to_scope(d, sc);
   return d;
 }
 

@@ -25,6 +25,10 @@ inline unsigned long st_addr(const void* p) {
   return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p));
 }
 
+// Appends `d` to the end of scope `sc`'s list (sc not null), keeping the
+// list's count and index (symtab.cpp).
+void st_append_to_scope(defn* d, scope* sc);
+
 // The per-scope index of a long definition list (symtab_scope_index.cpp).
 // Every change of a scope's list tells the index, when the scope has one.
 struct ScopeIndex;

@@ -95,16 +95,11 @@ void st_set_defin(defn* d, scope* sc) {
     old->ndefn--;
     st_scope_index_remove(old, d);
   }
-  d->defin = sc;
-  d->scopenext = nullptr;
   if (sc) {
-    if (sc->lastdefn)
-      sc->lastdefn->scopenext = d;
-    else
-      sc->firstdefn = d;
-    sc->lastdefn = d;
-    sc->ndefn++;
-    st_scope_index_append(sc, d);
+    st_append_to_scope(d, sc);
+  } else {
+    d->defin = nullptr;
+    d->scopenext = nullptr;
   }
 }
 
