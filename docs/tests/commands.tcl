@@ -6,13 +6,14 @@
 # linked in.
 set package [lindex $argv 0]
 if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
+set ours [info commands]
 set child [interp create]
 if {[info exists ::tk_version]} {
     $child eval {load {} Tk}
     $child eval {load {} Tcldot}
 }
 set known [$child eval {info commands}]
-foreach name [lsort [info commands]] {
+foreach name [lsort $ours] {
     if {[lsearch -exact $known $name] < 0} { puts $name }
 }
 exit 0

@@ -9,18 +9,23 @@
 lassign $argv root velmor tclsh package xvfb
 set here [file dirname [file normalize [info script]]]
 
+set missing 0
+proc missing {what} {
+    incr ::missing
+    puts "missing: $what"
+}
+
 proc readFile {path} {
+    if {![file exists $path]} {
+        missing "the file $path"
+        return ""
+    }
     set f [open $path r]
     set text [read $f]
     close $f
     return $text
 }
 
-set missing 0
-proc missing {what} {
-    incr ::missing
-    puts "missing: $what"
-}
 
 # ---- commands ----
 set headings {}
