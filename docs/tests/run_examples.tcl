@@ -70,7 +70,7 @@ file mkdir $scratch
 cd $root
 set hostShell [expr {![string match tclsh* [file tail $tclsh]]}]
 set toRun [list build/release/ $build/ tclsh8.6 $tclsh]
-set fromRun [list $build/ build/release/ $scratch /tmp $root/ ""]
+set fromRun [list $scratch /tmp $build/ build/release/ $root/ ""]
 
 set failed 0
 set count 0
