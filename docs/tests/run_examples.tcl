@@ -13,7 +13,7 @@
 # files under /tmp/. Before a block runs, "build/release/" becomes BUILD,
 # "/tmp" the page's scratch directory and "tclsh8.6" the shell TCLSH; when
 # TCLSH has the repository package linked in (the sanitizer build's host),
-# a "load ...libvelmorrepo.so" line loads the linked-in package instead. The
+# a "load ...libvelmorrepo.so" line is left out. The
 # printed output is compared after the same names are put back.
 #
 # "sh" blocks run in `sh -e` from ROOT; "tcl" blocks are written to a file
@@ -80,7 +80,7 @@ foreach example [readExamples $page] {
     set script [string map $toRun $text]
     regsub -all {/tmp(?=[/\s"\}\];]|$)} $script $scratch script
     if {$hostShell} {
-        regsub -all -line {^(\s*)load \S*libvelmorrepo\.so\S*.*$} $script {\1load {} Velmorrepo} script
+        regsub -all -line {^(\s*)load \S*libvelmorrepo\.so\S*.*$} $script {\1# the shell has the package linked in} script
     }
     set file [file join $scratch example-$line.$kind]
     set f [open $file w]
