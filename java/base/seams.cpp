@@ -4,7 +4,10 @@
 // each stage replaces its own entries (and the variables of its own) when it
 // joins, and this file shrinks to the table. Until then the parse reads the
 // token stream to its end (macros expand), and the class search finds
-// nothing.
+// nothing. The semantic routines have joined: their entries (the start of an
+// invocation, the built-in classes, the class path, the end of the import
+// phase, semTypeInScope) are filled by the programs that take them in
+// (java/parser/semantics_join.cpp) and are null here.
 #include "seams.h"
 
 #include "file_track.h"
@@ -16,7 +19,7 @@
 namespace jv {
 
 filedef* glbInsertionFile = nullptr;    // TEMPORARY: the class search's
-defn* glbJavaLangPackage = nullptr;     // TEMPORARY: the class search's
+defn* glbJavaLangPackage = nullptr;     // set by javInitBuiltins
 
 namespace {
 
@@ -29,7 +32,6 @@ int stand_in_parse() {
 }
 
 void stand_in_nothing() {}
-void stand_in_add_classpath(const char*) {}
 int stand_in_find_class_list(defn*, nameSeq*, SourcePos, PoolList** out) {
   if (out != nullptr) *out = nullptr;
   return 0;
@@ -39,17 +41,15 @@ defn* stand_in_class_file(const char*, int) { return nullptr; }
 void stand_in_jar_file(const char*) {}
 // TEMPORARY parser stack: empty, so no '<' opens type arguments.
 void* stand_in_symbol_in_stack(const char*, int, int) { return nullptr; }
-// TEMPORARY semantics: no type is visible.
-int stand_in_type_in_scope(defn*) { return 0; }
 
 }  // namespace
 
 JavaSeams java_seams = {
     lx_open_source,           CloseInput,               lx_switch_to_delayed,     lx_clear_token_counts,
-    lx_reset_input_layers,    stand_in_parse,           stand_in_nothing,         stand_in_nothing,
-    stand_in_add_classpath,   stand_in_find_class_list, stand_in_no_imports,      stand_in_nothing,
-    stand_in_nothing,         stand_in_class_file,      stand_in_jar_file,        stand_in_symbol_in_stack,
-    stand_in_type_in_scope,   replace,                  EnableMacros,             mark_expansion_done,
+    lx_reset_input_layers,    stand_in_parse,           nullptr,                  nullptr,
+    nullptr,                  stand_in_find_class_list, stand_in_no_imports,      stand_in_nothing,
+    nullptr,                  stand_in_class_file,      stand_in_jar_file,        stand_in_symbol_in_stack,
+    nullptr,                  replace,                  EnableMacros,             mark_expansion_done,
 };
 
 }  // namespace jv
