@@ -482,7 +482,7 @@ int replay_token(TokenRecord& t) {
       DetermineIdentifierPhase2(&t);
       break;
     case SPECIAL_TOKEN:
-      yylval.w5 = t.def;
+      yylval.set_word_ptr(5, t.def);
       gen_append_file(t.pos.file);
       clear_counters_for_body();
       lx_token_counts[static_cast<int>('(')]++;
@@ -491,7 +491,7 @@ int replay_token(TokenRecord& t) {
     case SPECIAL_TOKEN2:
     case SPECIAL_TOKEN4:
     case SPECIAL_TOKEN5:
-      yylval.w5 = t.def;
+      yylval.set_word_ptr(5, t.def);
       if (t.scope == nullptr) {
         if (tr(TR_GENERAL | TR_JAVA))
           trace_line("preprocess - delayed init=%d - missing scope=%lx/%s - toklist=%lx", t.code, hx(t.def),

@@ -56,7 +56,7 @@ bool opens_type_arguments() {
   auto* value = static_cast<YYSTYPE_JAVA*>(java_seams.SymbolInStack("QualifiedIdentifier", 0, 0));
   bool qualified = value != nullptr;
   if (!qualified) value = static_cast<YYSTYPE_JAVA*>(java_seams.SymbolInStack("IDENTIFIER", 0, 0));
-  defn* prev_def = qualified ? static_cast<defn*>(value->w1) : nullptr;
+  defn* prev_def = qualified ? value->qual_def() : nullptr;
   if (tr(TR_GENERAL))
     trace_line("GENERIC_OPEN 0 prevattrs=%lx prev_def=%lx prevattrs.kind=%d", hx(value), hx(prev_def),
                prev_def != nullptr ? prev_def->kind : 0);
@@ -200,15 +200,13 @@ int yylex() {
   }
   lx_token.code = code;
   if (tr(TR_GENERAL | TR_JAVA)) trace_token(lx_token);
-  yylval = YYSTYPE_JAVA{};
-  yylval.pos = lx_token.pos;
-  yylval.w5 = lx_token.def;
+  const char* text = lx_token.text;
   if (lx_token.def != nullptr)
-    yylval.w1 = const_cast<char*>(lx_token.def->name);
+    text = lx_token.def->name;
   else if (lx_token.code == IDENTIFIER || lx_token.code == LAMBDAIDENTIFIER)
-    yylval.w1 = pool_strdup(lx_token.text);
-  else
-    yylval.w1 = lx_token.text;
+    text = pool_strdup(lx_token.text);
+  yylval = YYSTYPE_JAVA{};
+  yylval.set_token(text, lx_token.pos, lx_token.def);
   if (code >= 0 && code < kTokenCounters) lx_token_counts[code]++;
   return code;
 }
