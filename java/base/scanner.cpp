@@ -712,6 +712,18 @@ int lx_switch_to_delayed() {
   return 1;
 }
 
+int lx_drop_replayed_body() {
+  LookAheadCount = -1;
+  NextTokenCount = -1;
+  queue_head = 0;
+  if (lx_replay_cursor != nullptr) {
+    // The cursor moves on by itself when a list runs empty.
+    const auto* list = lx_replay_cursor->value.as<toklist>();
+    if (list != nullptr && list->first != nullptr) lx_replay_cursor = lx_replay_cursor->next;
+  }
+  return lx_replay_cursor != nullptr ? 1 : 0;
+}
+
 void lx_reset_token_layer(int mode) {
   lx_queue_scope = nullptr;
   LookAheadCount = -1;

@@ -112,6 +112,9 @@ struct YYSTYPE_JAVA {
 };
 static_assert(sizeof(YYSTYPE_JAVA) == 14 * sizeof(void*), "14 words of pointer width");
 static_assert(std::is_trivially_copyable<YYSTYPE_JAVA>::value, "copied whole");
+// The value of the token that yylex returns. The parser defines it (it is
+// the parser's lookahead value); a program without the parser takes in
+// tools/token_value.cpp.
 extern YYSTYPE_JAVA yylval;
 
 // ---- the parser's globals that the token layer sets (the grammar owns them) ----

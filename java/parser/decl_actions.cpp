@@ -1,0 +1,117 @@
+// The steps of the grammar's declaration actions (see decl_actions.h).
+#include "decl_actions.h"
+
+#include <cstring>
+
+#include "decl_state.h"
+#include "diag.h"
+#include "memory.h"
+#include "run_state.h"
+#include "symtab.h"
+#include "token.h"
+#include "token_codes.h"
+#include "trace_bits.h"
+
+namespace jv {
+
+namespace {
+
+// TEMPORARY until the name resolution joins: a name resolves to the
+// definition that the token layer found for its last component.
+defn* resolve_name(defn* /*prefix*/, SourcePos /*prefix_pos*/, defn* token_def, const char* /*name*/,
+                   SourcePos /*name_pos*/, int /*maybe_class*/) {
+  return token_def;
+}
+
+expdesc* new_deref(expdesc* object, defn* def, SourcePos pos) {
+  auto* e = static_cast<expdesc*>(pool_alloc(sizeof(expdesc), TAG_EXPR));
+  e->kind = ED_DEREF;
+  e->ed1 = object;
+  ed_set_def(e, def);
+  e->ed2 = nullptr;
+  e->pos = pos;
+  return e;
+}
+
+bool is_variable_kind(const defn* d) { return d != nullptr && d->kind >= 13 && d->kind <= 25; }
+
+// The parameter scope of a method, or null.
+scope* parameter_scope(const defn* method) {
+  const auto* type = static_cast<const typedecl*>(method->typeof);
+  return type != nullptr && type->kind == DK_FUNCTYPE ? type->params : nullptr;
+}
+
+}  // namespace
+
+void yy_zero(YYSTYPE_JAVA* value) { *value = YYSTYPE_JAVA{}; }
+
+void yy_qual_first(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* name) {
+  defn* token_def = glbNameContext == IMPORT ? nullptr : name->def();
+  int maybe_class = glbFirstProcessing != 0 && glbNameContext != PACKAGE ? 1 : 0;
+  defn* def = resolve_name(nullptr, SourcePos{}, token_def, name->text(), name->pos(), maybe_class);
+  PoolList* names = lst_append(nullptr, name->text());
+  *value = YYSTYPE_JAVA{};
+  value->set_qual(def, name->pos(), names, nullptr);
+}
+
+void yy_qual_next(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* prefix, const YYSTYPE_JAVA* name) {
+  defn* prefix_def = prefix->qual_def();
+  expdesc* object = is_variable_kind(prefix_def) ? new_deref(prefix->qual_object(), prefix_def, prefix->qual_pos())
+                                                 : nullptr;
+  defn* def = resolve_name(prefix_def, prefix->qual_pos(), name->def(), name->text(), name->pos(),
+                           glbFirstProcessing != 0 ? 1 : 0);
+  PoolList* names = lst_append(prefix->qual_names(), name->text());
+  *value = YYSTYPE_JAVA{};
+  value->set_qual(def, name->pos(), names, object);
+}
+
+void yy_type_arguments_closed() {
+  if (lx_open_generics > 0) lx_open_generics--;
+}
+
+void yy_brackets(YYSTYPE_JAVA* value, int32_t count) {
+  *value = YYSTYPE_JAVA{};
+  value->set_word_int(2, count);
+}
+
+void yy_modifier(YYSTYPE_JAVA* value, uint32_t bits) { value->w[6] = bits; }
+
+void yy_modifiers(YYSTYPE_JAVA* value, uint32_t bits) {
+  value->w[6] = bits;
+  glbModifiers = bits;
+}
+
+void yy_modifiers_none(YYSTYPE_JAVA* value) {
+  *value = YYSTYPE_JAVA{};
+  glbModifiers = 0;
+  value->set_word_pos(2, lx_token.pos);
+}
+
+// TEMPORARY until the class search joins: no import stops the parse.
+bool yy_import_on_demand(const YYSTYPE_JAVA* /*name*/) { return false; }
+
+void yy_delayed_method_start(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token) {
+  defn* method = token.def();
+  glbOpenClass = nullptr;
+  scope* params = method != nullptr && method->kind == DK_FUNCTION ? parameter_scope(method) : nullptr;
+  if (params == nullptr) {
+    // A body whose token carries no method is parsed in a scope of its own.
+    st_add_scope("- error -");
+    method = st_add_defn(DK_FUNCDECL, "-error-");
+  } else {
+    if (tr(TR_CAPTURE | TR_GENERAL)) trace_line("Reprocessing delayed function %s", method->name);
+    st_reopen_scope(params);
+  }
+  *value = YYSTYPE_JAVA{};
+  glbOpenDef = method;
+  lx_open_generics = 0;
+}
+
+void yy_delayed_method_end(YYSTYPE_JAVA* value) {
+  yy_waiting(value);
+  st_close_scope();
+  glbOpenDef = nullptr;
+  lx_open_generics = 0;
+}
+
+}  // namespace jv
