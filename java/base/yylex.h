@@ -113,8 +113,8 @@ struct YYSTYPE_JAVA {
 static_assert(sizeof(YYSTYPE_JAVA) == 14 * sizeof(void*), "14 words of pointer width");
 static_assert(std::is_trivially_copyable<YYSTYPE_JAVA>::value, "copied whole");
 // The value of the token that yylex returns. The parser defines it (it is
-// the parser's lookahead value); a program without the parser takes in
-// tools/token_value.cpp.
+// the parser's lookahead value); a program without the parser gets it from
+// the library velmor_java_token_value (tools/token_value.cpp).
 extern YYSTYPE_JAVA yylval;
 
 // ---- the parser's globals that the token layer sets (the grammar owns them) ----
