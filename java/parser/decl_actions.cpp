@@ -5,12 +5,14 @@
 
 #include "decl_state.h"
 #include "diag.h"
+#include "file_track.h"
 #include "memory.h"
 #include "run_state.h"
 #include "symtab.h"
 #include "token.h"
 #include "token_codes.h"
 #include "trace_bits.h"
+#include "writer.h"
 
 namespace jv {
 
@@ -101,6 +103,7 @@ void yy_delayed_method_start(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token) {
   } else {
     if (tr(TR_CAPTURE | TR_GENERAL)) trace_line("Reprocessing delayed function %s", method->name);
     st_reopen_scope(params);
+    gen_def(method, nullptr, "");
   }
   *value = YYSTYPE_JAVA{};
   glbOpenDef = method;
@@ -110,6 +113,7 @@ void yy_delayed_method_start(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token) {
 void yy_delayed_method_end(YYSTYPE_JAVA* value) {
   yy_waiting(value);
   st_close_scope();
+  gen_endfunc(glbOpenDef, lx_token.pos.line, lx_stmt_lines);
   glbOpenDef = nullptr;
   lx_open_generics = 0;
 }
