@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "classes.h"
 #include "decl_state.h"
 #include "diag.h"
 #include "file_track.h"
@@ -25,12 +26,12 @@ defn* resolve_name(defn* /*prefix*/, SourcePos /*prefix_pos*/, defn* token_def, 
   return token_def;
 }
 
-expdesc* new_deref(expdesc* object, defn* def, SourcePos pos) {
+expdesc* new_expr(int32_t kind, expdesc* ed1, defn* def, expdesc* ed2, SourcePos pos) {
   auto* e = static_cast<expdesc*>(pool_alloc(sizeof(expdesc), TAG_EXPR));
-  e->kind = ED_DEREF;
-  e->ed1 = object;
+  e->kind = kind;
+  e->ed1 = ed1;
   ed_set_def(e, def);
-  e->ed2 = nullptr;
+  e->ed2 = ed2;
   e->pos = pos;
   return e;
 }
@@ -58,7 +59,7 @@ void yy_qual_first(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* name) {
 
 void yy_qual_next(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* prefix, const YYSTYPE_JAVA* name) {
   defn* prefix_def = prefix->qual_def();
-  expdesc* object = is_variable_kind(prefix_def) ? new_deref(prefix->qual_object(), prefix_def, prefix->qual_pos())
+  expdesc* object = is_variable_kind(prefix_def) ? new_expr(ED_DEREF, prefix->qual_object(), prefix_def, nullptr, prefix->qual_pos())
                                                  : nullptr;
   defn* def = resolve_name(prefix_def, prefix->qual_pos(), name->def(), name->text(), name->pos(),
                            glbFirstProcessing != 0 ? 1 : 0);
@@ -75,6 +76,37 @@ void yy_brackets(YYSTYPE_JAVA* value, int32_t count) {
   *value = YYSTYPE_JAVA{};
   value->set_word_int(2, count);
 }
+
+void yy_basic_type(YYSTYPE_JAVA* value, int kind) {
+  typedecl* type = st_add_typedecl(kind);
+  SourcePos at = value->pos();
+  st_set_pos(type, at.file, at.line, at.column);
+  value->set_word_ptr(1, nullptr);
+  value->set_word_ptr(5, nullptr);
+  value->set_type(type);
+}
+
+void yy_annotation_type(const YYSTYPE_JAVA* type) { gen_typeref(type->qual_def(), type->qual_pos()); }
+
+void yy_pass_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& list) {
+  *value = YYSTYPE_JAVA{};
+  value->set_word_ptr(1, list.word_ptr<void>(1));
+}
+
+void yy_type_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name) {
+  nameSeq* rest = list != nullptr ? list->word_ptr<nameSeq>(1) : nullptr;
+  SourcePos at = name.pos();
+  nameSeq* chain = st_mk_nameseq_alt(name.text(), at.file, at.line, at.column, rest);
+  *value = YYSTYPE_JAVA{};
+  value->set_word_ptr(1, chain);
+}
+
+void yy_throws_refs(const YYSTYPE_JAVA& list) {
+  for (const auto* e = list.word_ptr<ClassSeq>(1); e != nullptr; e = e->next)
+    gen_typeref(e->def, SourcePos{e->file, e->line, e->column});
+}
+
+void yy_count_statement() { st_inc_stmtcnt(lx_token.pos.file); }
 
 void yy_modifier(YYSTYPE_JAVA* value, uint32_t bits) { value->w[6] = bits; }
 
@@ -115,6 +147,30 @@ void yy_delayed_method_end(YYSTYPE_JAVA* value) {
   st_close_scope();
   gen_endfunc(glbOpenDef, lx_token.pos.line, lx_stmt_lines);
   glbOpenDef = nullptr;
+  lx_open_generics = 0;
+}
+
+void yy_delayed_initializer(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& list) {
+  // The field or enum constant the initializer belongs to.
+  defn* variable = token.def();
+  auto* e = list.word_ptr<expdesc>(1);
+  if (variable != nullptr) {
+    SourcePos at{};
+    st_get_pos(&at, variable);
+    e = new_expr(ED_ASSIGN, new_expr(ED_NAME, nullptr, variable, nullptr, at), nullptr, e, at);
+  }
+  gen_exprsetsreads(e);
+  gen_addinitexpr(e);
+  gen_endblock();
+  yy_zero(value);
+}
+
+void yy_delayed_error() {
+  if (glbOpenDef != nullptr) {
+    gen_endblock();
+    st_close_scope();
+    glbOpenDef = nullptr;
+  }
   lx_open_generics = 0;
 }
 

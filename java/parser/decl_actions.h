@@ -43,6 +43,20 @@ void yy_type_arguments_closed();
 void yy_brackets(YYSTYPE_JAVA* value, int32_t count);
 inline int32_t yy_bracket_count(const YYSTYPE_JAVA& value) { return value.word_int(2); }
 
+// BasicType: a new type record of `kind` at the keyword's position. A basic
+// type names no definition: the words of a named type's definition and
+// names (w1, w5) are cleared.
+void yy_basic_type(YYSTYPE_JAVA* value, int kind);
+// Annotation, AnnotationDirect: the reference to the annotation type.
+void yy_annotation_type(const YYSTYPE_JAVA* type);
+
+// Chains of extends, implements and throws lists and of type parameters (w1).
+void yy_pass_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& list);
+void yy_type_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name);
+void yy_throws_refs(const YYSTYPE_JAVA& list);
+// One statement counted in the current token's file.
+void yy_count_statement();
+
 // Modifier, Modifiers, ModifiersOpt: the modifier bits (w6).
 inline uint32_t yy_modifier_bits(const YYSTYPE_JAVA& value) { return static_cast<uint32_t>(value.w[6]); }
 void yy_modifier(YYSTYPE_JAVA* value, uint32_t bits);
@@ -56,5 +70,9 @@ bool yy_import_on_demand(const YYSTYPE_JAVA* name);
 // dmf_head: SPECIAL_TOKEN, and DelayedMethod: dmf_head '{' BlockStatements '}'.
 void yy_delayed_method_start(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token);
 void yy_delayed_method_end(YYSTYPE_JAVA* value);
+// DelayedVariableInitializer: SPECIAL_TOKEN2 VariableInitializerList SPECIAL_TOKEN3
+void yy_delayed_initializer(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& list);
+// DelayedUnits error: an open method is closed.
+void yy_delayed_error();
 
 }  // namespace jv

@@ -1,12 +1,12 @@
 /* Basic types, arguments, brackets, array creation and initializers. */
-BasicType: BYTE { yy_waiting(&$$); }
-  | SHORT { yy_waiting(&$$); }
-  | CHAR { yy_waiting(&$$); }
-  | INT { yy_waiting(&$$); }
-  | LONG { yy_waiting(&$$); }
-  | FLOAT { yy_waiting(&$$); }
-  | DOUBLE { yy_waiting(&$$); }
-  | BOOLEAN { yy_waiting(&$$); }
+BasicType: BYTE { yy_basic_type(&$$, DK_BYTE); }
+  | SHORT { yy_basic_type(&$$, DK_SHORT); }
+  | CHAR { yy_basic_type(&$$, DK_CHAR); }
+  | INT { yy_basic_type(&$$, DK_INT); }
+  | LONG { yy_basic_type(&$$, DK_LONG); }
+  | FLOAT { yy_basic_type(&$$, DK_FLOAT); }
+  | DOUBLE { yy_basic_type(&$$, DK_DOUBLE); }
+  | BOOLEAN { yy_basic_type(&$$, DK_BOOL); }
   ;
 Arguments: '(' ')' { yy_waiting(&$$); }
   | '(' ExpressionList ')' { yy_waiting(&$$); }

@@ -17,27 +17,27 @@ EnumHeader: ENUM IDENTIFIER ImplementsOpt { yy_waiting(&$$); }
   ;
 AnnotationHeader: '@' INTERFACE IDENTIFIER { yy_waiting(&$$); }
   ;
-ClassExtendsOpt: %empty { yy_waiting(&$$); }
+ClassExtendsOpt: %empty { yy_zero(&$$); }
   | EXTENDS QualifiedIdentifier { yy_waiting(&$$); }
   ;
-InterfaceExtendsOpt: %empty { yy_waiting(&$$); }
-  | EXTENDS QualifiedIdentifierList { yy_waiting(&$$); }
+InterfaceExtendsOpt: %empty { yy_zero(&$$); }
+  | EXTENDS QualifiedIdentifierList { yy_pass_chain(&$$, $2); }
   ;
-ImplementsOpt: %empty { yy_waiting(&$$); }
-  | IMPLEMENTS QualifiedIdentifierList { yy_waiting(&$$); }
+ImplementsOpt: %empty { yy_zero(&$$); }
+  | IMPLEMENTS QualifiedIdentifierList { yy_pass_chain(&$$, $2); }
   ;
 QualifiedIdentifierList: QualifiedIdentifier { yy_waiting(&$$); }
   | QualifiedIdentifierList ',' QualifiedIdentifier { yy_waiting(&$$); }
   ;
-TypeParametersOpt: %empty { yy_waiting(&$$); }
-  | '<' TypeParametersList '>' { yy_waiting(&$$); }
-  | GENERIC_OPEN TypeParametersList '>' { yy_waiting(&$$); yy_type_arguments_closed(); }
+TypeParametersOpt: %empty { yy_zero(&$$); }
+  | '<' TypeParametersList '>' { yy_pass_chain(&$$, $2); }
+  | GENERIC_OPEN TypeParametersList '>' { yy_pass_chain(&$$, $2); yy_type_arguments_closed(); }
   ;
 TypeParametersCreate: '<' TypeParametersList '>' { yy_waiting(&$$); }
   | GENERIC_OPEN TypeParametersList '>' { yy_waiting(&$$); yy_type_arguments_closed(); }
   ;
-TypeParametersList: TypeParameter { yy_waiting(&$$); }
-  | TypeParametersList ',' TypeParameter { yy_waiting(&$$); }
+TypeParametersList: TypeParameter { yy_type_parameter(&$$, nullptr, $1); }
+  | TypeParametersList ',' TypeParameter { yy_type_parameter(&$$, &$1, $3); }
   ;
 TypeParameter: IDENTIFIER
   | IDENTIFIER EXTENDS Bound
@@ -65,9 +65,9 @@ AnnotationTypeElementDeclarations: %empty { yy_zero(&$$); }
   | AnnotationTypeElementDeclarations AnnotationTypeElementDeclaration
   ;
 AnnotationTypeElementDeclaration: ';'
-  | ModifiersOpt Type IDENTIFIER '(' ')' ';' { yy_waiting(&$$); }
-  | ModifiersOpt Type IDENTIFIER '(' ')' DEFAULT ElementValue ';' { yy_waiting(&$$); }
-  | ModifiersOpt Type IDENTIFIER VariableDeclarators ';' { yy_waiting(&$$); }
+  | ModifiersOpt Type IDENTIFIER '(' ')' ';' { yy_waiting(&$$); yy_count_statement(); }
+  | ModifiersOpt Type IDENTIFIER '(' ')' DEFAULT ElementValue ';' { yy_waiting(&$$); yy_count_statement(); }
+  | ModifiersOpt Type IDENTIFIER VariableDeclarators ';' { yy_waiting(&$$); yy_count_statement(); }
   | ClassOrInterfaceDeclaration
   ;
 ClassBodyDeclarations: %empty { yy_zero(&$$); }

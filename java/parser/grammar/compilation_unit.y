@@ -8,7 +8,7 @@ DelayedUnits: %empty { yy_zero(&$$); }
   | DelayedUnits DelayedVariableInitializer
   | DelayedUnits DelayedClassBlock
   | DelayedUnits DelayedAnnotationValues
-  | DelayedUnits error { yy_waiting(&$$); yy_skipped_token(); lx_open_generics = 0; }
+  | DelayedUnits error { yy_waiting(&$$); yy_skipped_token(); yy_delayed_error(); }
   ;
 PackageDeclaration: %empty { yy_waiting(&$$); }
   | PackageStart QualifiedIdentifier ';' { yy_waiting(&$$); glbNameContext = 0; }

@@ -2,10 +2,10 @@
    units of the second parse. */
 DelayedClassBlockStart: SPECIAL_TOKEN4 { yy_waiting(&$$); }
   ;
-DelayedClassBlock: DelayedClassBlockStart BlockStatements '}' { yy_waiting(&$$); lx_open_generics = 0; }
+DelayedClassBlock: DelayedClassBlockStart BlockStatements '}' { yy_waiting(&$$); gen_endblock(); lx_open_generics = 0; }
   ;
-MemberDecl: MemberVariableFirstDeclarator ';' { yy_waiting(&$$); }
-  | MemberVariableFirstDeclarator ',' MemberVariableDeclarators ';' { yy_waiting(&$$); }
+MemberDecl: MemberVariableFirstDeclarator ';' { yy_waiting(&$$); yy_count_statement(); }
+  | MemberVariableFirstDeclarator ',' MemberVariableDeclarators ';' { yy_waiting(&$$); yy_count_statement(); }
   | MethodDeclarator FormalParameters BracketsOpt ThrowsOpt '{' { yy_waiting(&$$); lx_scan_fctbody('{', glbOpenDef); }
   | MethodDeclarator FormalParameters BracketsOpt ThrowsOpt ';' { yy_waiting(&$$); }
   | ClassOrInterfaceDeclaration
@@ -21,11 +21,11 @@ MemberVariableDeclarators: MemberVariableDeclarator
 MemberVariableDeclarator: IDENTIFIER BracketsOpt { yy_waiting(&$$); }
   | IDENTIFIER BracketsOpt '=' { yy_waiting(&$$); lx_scan_initializer(nullptr, 1); }
   ;
-DelayedVariableInitializer: SPECIAL_TOKEN2 VariableInitializerList SPECIAL_TOKEN3 { yy_waiting(&$$); }
-  | error SPECIAL_TOKEN3 { yy_waiting(&$$); yy_skipped_token(); }
+DelayedVariableInitializer: SPECIAL_TOKEN2 VariableInitializerList SPECIAL_TOKEN3 { yy_delayed_initializer(&$$, $1, $2); }
+  | error SPECIAL_TOKEN3 { yy_waiting(&$$); yy_skipped_token(); gen_endblock(); }
   ;
 ThrowsOpt: %empty { yy_zero(&$$); }
-  | THROWS QualifiedIdentifierList { yy_waiting(&$$); }
+  | THROWS QualifiedIdentifierList { yy_pass_chain(&$$, $2); yy_throws_refs($2); }
   ;
 MethodDeclarator: Type IDENTIFIER { yy_waiting(&$$); }
   | TypeParametersCreate Type IDENTIFIER { yy_waiting(&$$); }
