@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "parser.h"
 #include "token_codes.h"
+#include "trace_bits.h"
 
 using namespace jv;
 
@@ -100,6 +102,36 @@ TEST(SymbolInStack, SymbolNumbersBeyondTheTable) {
   EXPECT_NE(yy_symbol_name(kSymbolCount - 1), nullptr);
   EXPECT_EQ(yy_symbol_name(kSymbolCount), nullptr);
   EXPECT_EQ(yy_symbol_name(-1), nullptr);
+}
+
+// The traces: the Java bit shows the answers (found, retrieved, the miss at
+// the range's end); the intermediate misses only under the general bit.
+TEST(SymbolInStack, Traces) {
+  Stack stack({"Modifiers", "NEW", "QualifiedIdentifier"});
+  StreamCapture capture;
+  const int qualified = yy_symbol_of_state(state_entered_by("QualifiedIdentifier"));
+  const int modifiers = yy_symbol_of_state(state_entered_by("Modifiers"));
+  MaintMask = TR_JAVA;
+  SymbolInStack("Modifiers", 0, 2);
+  SymbolInStack("Modifiers", 0, 1);
+  SymbolInStack(nullptr, 1, 0);
+  SymbolInStack("IDENTIFIER", 3, 4);
+  std::string java = capture.text();
+  MaintMask = TR_GENERAL;
+  SymbolInStack("Modifiers", 0, 2);
+  std::string general = capture.text();
+  MaintMask = 0;
+  char line[200];
+  std::snprintf(line, sizeof line, "SymbolInStack symbol=Modifiers back=2 found attrs=%lx (sym=%d)",
+                hx(stack.value_at_depth(2)), modifiers);
+  EXPECT_NE(java.find(line), std::string::npos) << java;
+  std::snprintf(line, sizeof line, "SymbolInStack symbol=Modifiers back=0 is NOT sym=%d stack symbol=QualifiedIdentifier",
+                qualified);
+  EXPECT_EQ(java.find(line), std::string::npos) << java;
+  EXPECT_NE(general.find(line), std::string::npos) << general;
+  EXPECT_NE(java.find("SymbolInStack symbol=Modifiers back=1 is NOT sym="), std::string::npos) << java;
+  EXPECT_NE(java.find("SymbolInStack sym=317 back=1 name=NEW retrieved"), std::string::npos) << java;
+  EXPECT_NE(java.find("SymbolInStack symbol=IDENTIFIER back=3 going to stack bottom"), std::string::npos) << java;
 }
 
 }  // namespace
