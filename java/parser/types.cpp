@@ -539,9 +539,9 @@ symrec* sem_arith_result_type(const char* op, symrec* left, symrec* right, filed
 
 symrec* sem_binaryop(const char* op, const YYSTYPE_JAVA* left, const YYSTYPE_JAVA* right, filedef* file,
                      int32_t line, int32_t column) {
-  symrec* lt = left ? static_cast<symrec*>(left->w1) : nullptr;
-  symrec* rt = right ? static_cast<symrec*>(right->w1) : nullptr;
-  int32_t code = right ? static_cast<int32_t>(right->w0 & 0xffffu) : 0;
+  symrec* lt = left ? left->expr_type() : nullptr;
+  symrec* rt = right ? right->expr_type() : nullptr;
+  int32_t code = right ? right->code() : 0;
   return sem_arith_result_type(op, lt, rt, file, line, column, code);
 }
 
@@ -656,9 +656,11 @@ void sem_parse_init() {
   sem_types.short_type = st_add_typedecl(DK_SHORT);
 
   sem_implicit_one = YYSTYPE_JAVA{};
-  sem_implicit_one.w0 = kLiteralCode | (0u << 16) | (1u << 24);
-  sem_implicit_one.w1 = sem_types.int_type;
-  sem_implicit_one.pos = kZeroPos;
+  sem_implicit_one.set_code(kLiteralCode);
+  sem_implicit_one.set_byte2(0);
+  sem_implicit_one.set_byte3(1);
+  sem_implicit_one.set_expr_type(sem_types.int_type);
+  sem_implicit_one.set_expr_pos(kZeroPos);
 
   glbClassPath = "";
   glbPackagePath = "";

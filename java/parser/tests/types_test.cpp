@@ -368,13 +368,13 @@ TEST_F(TypesTest, OperatorRecordsSpanTheOperator) {
 TEST_F(TypesTest, BinaryAndUnaryOperatorsReadTheOperands) {
   YYSTYPE_JAVA left{};
   YYSTYPE_JAVA right{};
-  left.w1 = sem_types.int_type;
-  right.w1 = sem_types.long_type;
+  left.set_expr_type(sem_types.int_type);
+  right.set_expr_type(sem_types.long_type);
   EXPECT_EQ(sem_binaryop("+", &left, &right, file, 1, 1), sem_types.long_type);
   // The right operand's code word says it is a literal: no conversion record.
-  right.w0 = 0x103;
-  left.w1 = sem_types.byte_type;
-  right.w1 = sem_types.int_type;
+  right.set_code(0x103);
+  left.set_expr_type(sem_types.byte_type);
+  right.set_expr_type(sem_types.int_type);
   java_writer_calls_clear();
   EXPECT_EQ(sem_binaryop("=", &left, &right, file, 1, 1), sem_types.byte_type);
   EXPECT_TRUE(java_writer_calls.empty());
@@ -494,9 +494,12 @@ TEST_F(TypesTest, StartOfAnInvocation) {
                             sem_types.double_type, sem_types.long_type, sem_types.short_type};
   const int kinds[] = {DK_INT, DK_CHAR, DK_FLOAT, DK_BOOL, DK_VOID, DK_BYTE, DK_DOUBLE, DK_LONG, DK_SHORT};
   for (int i = 0; i < 9; i++) EXPECT_EQ(made[i]->kind, kinds[i]);
-  EXPECT_EQ(sem_implicit_one.w0, 0x01000103u);
-  EXPECT_EQ(sem_implicit_one.w1, sem_types.int_type);
-  EXPECT_EQ(sem_implicit_one.pos.file, nullptr);
+  EXPECT_EQ(sem_implicit_one.code(), 0x103);
+  EXPECT_EQ(sem_implicit_one.byte2(), 0);
+  EXPECT_EQ(sem_implicit_one.byte3(), 1);
+  EXPECT_EQ(sem_implicit_one.expr_type(), sem_types.int_type);
+  EXPECT_EQ(sem_implicit_one.expr_pos().file, nullptr);
+  EXPECT_EQ(sem_implicit_one.expr_pos().line, 0);
   EXPECT_STREQ(glbClassPath, "");
   EXPECT_STREQ(glbPackagePath, "");
   EXPECT_EQ(glbOpenClass, nullptr);
