@@ -5,6 +5,7 @@
 #
 #   real_trees.sh prepare              install the package when missing, unpack java.base
 #   real_trees.sh sweep TOOL [OUT]     run TOOL over every file of java.base, one file at a time
+#                                      (SWEEP_DIRS="java/lang java/util" limits it to those packages)
 #   real_trees.sh positions TOOL       check that every identifier read from file text stands
 #                                      at its dumped line and column
 #   real_trees.sh whole TOOL [OUT]     TOOL over every file in one invocation: status, reports,
@@ -13,7 +14,9 @@
 #   real_trees.sh files                print the files of the tree, one a line
 #
 # TOOL is java-tokdump, best the one of the sanitizer build: velmor-java whose
-# parse step prints every token of yylex. The tree lives in $VELMOR_REAL_TREES
+# parse step prints every token of yylex. The sweep also takes velmor-java
+# itself (the parser in place of the dump): it then counts the files with a
+# syntax error instead of the PACKAGE tokens. The tree lives in $VELMOR_REAL_TREES
 # (default ~/velmor-real-trees), which must lie outside the repository. Each
 # file runs under a time limit ($SWEEP_TIMEOUT seconds, default 60); a file
 # that exceeds it is a hang.
@@ -57,6 +60,14 @@ prepare() {
 
 list_files() { (cd "$jdk" && find java.base -name '*.java' | LC_ALL=C sort); }
 
+# The files of the sweep: all of them, or those under SWEEP_DIRS (package
+# folders of java.base, such as "java/lang java/util java/io").
+sweep_files() {
+  if [ -z "$SWEEP_DIRS" ]; then list_files; return; fi
+  local d
+  for d in $SWEEP_DIRS; do list_files | grep "^java.base/$d/" || true; done
+}
+
 # One file: the tool's dump checksum, PACKAGE count, messages, status, stderr.
 run_one() {
   local tool=$1 out=$2 file=$3 name rc sum packages
@@ -81,7 +92,7 @@ sweep() {
   [ -n "$out" ] || out=$(unused_out java-sweep)
   mkdir -p "$out/dump" "$out/err" "$out/msg"
   export jdk timeout
-  list_files | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$tool" "$out" {} | LC_ALL=C sort > "$out/results"
+  sweep_files | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$tool" "$out" {} | LC_ALL=C sort > "$out/results"
   awk '{print $1, $4}' "$out/results" > "$out/checksums"
   local total crashed hung sanitizer badpkg
   total=$(wc -l < "$out/results")
@@ -94,7 +105,10 @@ sweep() {
     echo "nonzero exit (not a hang): $crashed"
     echo "hangs (over ${timeout}s): $hung"
     echo "sanitizer reports: $sanitizer"
-    echo "files without exactly one PACKAGE (module-info.java: none): $badpkg"
+    case "$(basename "$tool")" in
+      *tokdump*) echo "files without exactly one PACKAGE (module-info.java: none): $badpkg" ;;
+      *) echo "files with a syntax error: $(grep -l 'syntax error' "$out"/msg/* 2>/dev/null | wc -l)" ;;
+    esac
     echo "files with messages: $(find "$out/msg" -type f -size +0 | wc -l)"
   } | tee "$out/summary"
   echo "results in $out"

@@ -37,6 +37,7 @@
 #include "options.h"
 #include "pool.h"
 #include "run_state.h"
+#include "scanner.h"
 #include "run_streams.h"
 #include "seams.h"
 #include "streams.h"
@@ -259,7 +260,9 @@ bool second_phase(WorkList& list) {
     if (tr(TR_MEMORY)) st_final();
     java_seams.javClearIgnoreImports();
     time_t started = std::time(nullptr);
-    java_seams.yyparse();
+    // A body that exhausts the parser's stacks ends alone (the token layer
+    // drops the rest of it): the bodies after it get a parse of their own.
+    while (java_seams.yyparse() == 2 && lx_replay_cursor != nullptr) yyerror_flush();
     yyerror_flush();
     glbRunStats.total_seconds += static_cast<int64_t>(std::time(nullptr) - started);
   }

@@ -482,7 +482,7 @@ int replay_token(TokenRecord& t) {
       DetermineIdentifierPhase2(&t);
       break;
     case SPECIAL_TOKEN:
-      yylval.w5 = t.def;
+      yylval.set_word_ptr(5, t.def);
       gen_append_file(t.pos.file);
       clear_counters_for_body();
       lx_token_counts[static_cast<int>('(')]++;
@@ -491,7 +491,7 @@ int replay_token(TokenRecord& t) {
     case SPECIAL_TOKEN2:
     case SPECIAL_TOKEN4:
     case SPECIAL_TOKEN5:
-      yylval.w5 = t.def;
+      yylval.set_word_ptr(5, t.def);
       if (t.scope == nullptr) {
         if (tr(TR_GENERAL | TR_JAVA))
           trace_line("preprocess - delayed init=%d - missing scope=%lx/%s - toklist=%lx", t.code, hx(t.def),
@@ -710,6 +710,18 @@ int lx_switch_to_delayed() {
   lx_replay_cursor = lx_delayed_bodies->first;
   lx_replaying = 1;
   return 1;
+}
+
+int lx_drop_replayed_body() {
+  LookAheadCount = -1;
+  NextTokenCount = -1;
+  queue_head = 0;
+  if (lx_replay_cursor != nullptr) {
+    // The cursor moves on by itself when a list runs empty.
+    const auto* list = lx_replay_cursor->value.as<toklist>();
+    if (list != nullptr && list->first != nullptr) lx_replay_cursor = lx_replay_cursor->next;
+  }
+  return lx_replay_cursor != nullptr ? 1 : 0;
 }
 
 void lx_reset_token_layer(int mode) {

@@ -63,6 +63,10 @@ extern PoolList* lx_delayed_bodies;
 extern PoolNode* lx_replay_cursor;
 extern int32_t lx_replaying;
 int lx_switch_to_delayed();
+// A replayed body that the parse cannot finish (its stacks exhausted): the
+// rest of its list and the lookahead taken from it are dropped; 1 when
+// further bodies wait for the next parse.
+int lx_drop_replayed_body();
 
 // The queue and replay resets of opening a source (`mode` not 0 also drops
 // the captured lists).

@@ -15,7 +15,6 @@
 
 namespace jv {
 
-YYSTYPE_JAVA yylval;
 defn* glbOpenClass = nullptr;
 scope* glbPackageScope = nullptr;
 uint32_t glbModifiers = 0;
@@ -45,18 +44,22 @@ bool in_list(const char* name, const char* const (&list)[N]) {
 
 bool is_type_kind(const defn* d) { return d != nullptr && (d->kind == DK_TYPEDEF || d->kind == DK_TAG); }
 
-const char* symbol_below(int back) {
-  return static_cast<const char*>(java_seams.SymbolInStack(nullptr, back, 0));
+// The look-back into the parser's state stack; a program without the
+// parser has no stack to look into.
+void* stack_symbol(const char* name, int back, int back2) {
+  return java_seams.SymbolInStack != nullptr ? java_seams.SymbolInStack(name, back, back2) : nullptr;
 }
+
+const char* symbol_below(int back) { return static_cast<const char*>(stack_symbol(nullptr, back, 0)); }
 
 bool same(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
 
 // The generics decision for a '<': whether it opens type arguments.
 bool opens_type_arguments() {
-  auto* value = static_cast<YYSTYPE_JAVA*>(java_seams.SymbolInStack("QualifiedIdentifier", 0, 0));
+  auto* value = static_cast<YYSTYPE_JAVA*>(stack_symbol("QualifiedIdentifier", 0, 0));
   bool qualified = value != nullptr;
-  if (!qualified) value = static_cast<YYSTYPE_JAVA*>(java_seams.SymbolInStack("IDENTIFIER", 0, 0));
-  defn* prev_def = qualified ? static_cast<defn*>(value->w1) : nullptr;
+  if (!qualified) value = static_cast<YYSTYPE_JAVA*>(stack_symbol("IDENTIFIER", 0, 0));
+  defn* prev_def = qualified ? value->qual_def() : nullptr;
   if (tr(TR_GENERAL))
     trace_line("GENERIC_OPEN 0 prevattrs=%lx prev_def=%lx prevattrs.kind=%d", hx(value), hx(prev_def),
                prev_def != nullptr ? prev_def->kind : 0);
@@ -200,15 +203,13 @@ int yylex() {
   }
   lx_token.code = code;
   if (tr(TR_GENERAL | TR_JAVA)) trace_token(lx_token);
-  yylval = YYSTYPE_JAVA{};
-  yylval.pos = lx_token.pos;
-  yylval.w5 = lx_token.def;
+  const char* text = lx_token.text;
   if (lx_token.def != nullptr)
-    yylval.w1 = const_cast<char*>(lx_token.def->name);
+    text = lx_token.def->name;
   else if (lx_token.code == IDENTIFIER || lx_token.code == LAMBDAIDENTIFIER)
-    yylval.w1 = pool_strdup(lx_token.text);
-  else
-    yylval.w1 = lx_token.text;
+    text = pool_strdup(lx_token.text);
+  yylval = YYSTYPE_JAVA{};
+  yylval.set_token(text, lx_token.pos, lx_token.def);
   if (code >= 0 && code < kTokenCounters) lx_token_counts[code]++;
   return code;
 }

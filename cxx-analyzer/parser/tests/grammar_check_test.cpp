@@ -35,7 +35,7 @@ int check_grammar(const std::string& grammar) {
   int status = -1;
   run_in(d,
          std::string(VELMOR_BISON) + " -Wno-conflicts-sr -Wno-conflicts-rr -Wno-other --report=state " +
-             "--report-file=g.output -o g.cpp g.y && sh " + VELMOR_CHECK_AUTOMATON + " g.output g.cpp",
+             "--report-file=g.output -o g.cpp g.y && " + VELMOR_CHECK_AUTOMATON + " g.output g.cpp",
          &status);
   run_in("/tmp", "rm -rf " + d);
   return status;

@@ -16,6 +16,7 @@
 
 #include "fuzz_state.h"
 #include "seams.h"
+#include "yylex.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   java_fuzz_next_input();
   std::string path = java_fuzz_source(data, size);
   jv::lx_reset_input_layers();
-  if (jv::lx_open_source(path.c_str(), 3, 'J') != nullptr) jv::java_seams.yyparse();
+  if (jv::lx_open_source(path.c_str(), 3, 'J') != nullptr)
+    while (jv::yylex() > 0) {
+    }
   jv::input_reset();
   return 0;
 }

@@ -131,7 +131,7 @@ TEST_F(Directives, IncludeGuardReadsAHeaderOnce) {
       << run.writer;
   // Code before the #ifndef: no guard, the header is read every time.
   run = run_tree(scratch,
-                 {{"inc/h.h", "int x;\n#ifndef H_H\n#define H_H\n#byte\n#endif\n"},
+                 {{"inc/h.h", ";\n#ifndef H_H\n#define H_H\n#byte\n#endif\n"},
                   {"b.java", "#include <h.h>\n#include <h.h>\n"}},
                  {"-warn", "-Iinc", "b.java"});
   EXPECT_EQ(messages(run), (Lines{"inc/h.h, 4: warning - byte: unknown control"})) << run.out;

@@ -14,6 +14,7 @@
 #include "macro_def.h"
 #include "macro_expand.h"
 #include "options.h"
+#include "yylex.h"
 #include "recording_writer.h"
 #include "run_state.h"
 #include "seams.h"
@@ -66,7 +67,8 @@ class DirectivesFixture : public ReaderFixture {
   std::string run(const std::string& text) {
     StreamCapture capture;
     EXPECT_NE(open(text), nullptr);
-    java_seams.yyparse();
+    while (yylex() > 0) {
+    }
     return capture.text();
   }
   static const MacroBody* body(const char* name) {

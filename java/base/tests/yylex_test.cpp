@@ -108,7 +108,7 @@ TEST_P(GenericsTable, Decides) {
   glbFirstProcessing = row.first_processing;
   JavaLevel = row.level;
   scripted.top = row.top;
-  if (row.top_def != nullptr) scripted.top_value.w1 = st_get_defn(row.top_def, DK_UNDEF);
+  if (row.top_def != nullptr) scripted.top_value.set_word_ptr(1, st_get_defn(row.top_def, DK_UNDEF));
   for (int i = 0; i < 3; i++) scripted.below[i] = row.below[i];
   ASSERT_NE(open(row.source), nullptr);
   yylex();
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Yylex, GenericsTable, ::testing::ValuesIn(kGenericsRows
 // closing '>>' arrives as two '>'.
 TEST_F(Yylex, NestedTypeArgumentsCloseWithTwoTokens) {
   scripted.top = "QualifiedIdentifier";
-  scripted.top_value.w1 = declare("List", DK_TAG);
+  scripted.top_value.set_word_ptr(1, declare("List", DK_TAG));
   declare("String", DK_TAG);
   ASSERT_NE(open("List<List<String>> x;"), nullptr);
   std::vector<int> expected = {IDENTIFIER, GENERIC_OPEN, IDENTIFIER, GENERIC_OPEN, IDENTIFIER, '>', '>',
@@ -202,8 +202,8 @@ TEST_F(Yylex, ValueAndCounters) {
   EXPECT_EQ(yylex(), IDENTIFIER);
   EXPECT_EQ(yylval.def(), known);
   EXPECT_EQ(yylval.text(), known->name);
-  EXPECT_EQ(yylval.pos.line, 1);
-  EXPECT_EQ(yylval.pos.column, 6);
+  EXPECT_EQ(yylval.pos().line, 1);
+  EXPECT_EQ(yylval.pos().column, 6);
   EXPECT_EQ(yylex(), IDENTIFIER);
   EXPECT_EQ(yylval.def(), nullptr);
   EXPECT_STREQ(yylval.text(), "other");

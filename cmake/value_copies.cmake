@@ -2,7 +2,7 @@
 # without an action.
 #
 # On every reduction the driver copies $1 into $$, runs the rule's action,
-# pops the right-hand side and pushes $$: two copies of a 128-byte value.
+# pops the right-hand side and pushes $$: two copies of the value record.
 # Without an action the push writes $1's own bytes back into $1's slot (for
 # an empty right-hand side, the bytes of the slot above the top into that
 # slot), so both copies change nothing. The generator offers no hook there,

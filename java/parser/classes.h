@@ -1,0 +1,135 @@
+// The Java meaning on top of the symbol table: qualified names resolved one
+// component at a time, placeholders for names used before they are declared
+// or imported, classes, interfaces, type parameters, methods, constructors,
+// the initializer pseudo-methods, fields, parameters and locals, the three
+// kinds of import, aliases that make a class visible under its simple name,
+// and the built-in packages and classes every invocation starts with.
+//
+// Conventions these routines keep:
+// - a package is a tag (32) whose type is a namespace record (70); a class a
+//   tag whose type is a class record (68); an interface or annotation type
+//   a tag whose type is a templtype record (69);
+// - definition flags: DF_HAS_INIT (1), DF_IMPORT_PENDING (2) a placeholder
+//   whose import is still to be requested, DF_FORWARD (0x20) a name used
+//   before its declaration;
+// - a constructor is the method "@" + class name; a class's instance
+//   initializer code lives in the method class name + "$init", its static
+//   one in class name + "$staticinit";
+// - an alias is a typedef (31) whose type is a rename (60) of a class;
+// - a type built from a class is a rename of the class, with one array
+//   record (63) around it per dimension.
+// Every routine works on the symbol table's current scope and on the
+// declaration state (decl_state.h).
+#pragma once
+
+#include <cstdint>
+
+#include "pool.h"
+#include "symtab.h"
+
+namespace jv {
+
+enum : uint8_t { DF_IMPORT_PENDING = 0x2, DF_FORWARD = 0x20 };
+
+// An element of an extends or implements chain: the class a name resolved
+// to, at the name's position.
+struct ClassSeq {
+  ClassSeq* next;
+  defn* def;
+  filedef* file;
+  int32_t line;
+  int32_t column;
+};
+
+// ---- name resolution ----
+// One component of a qualified name. `prefix` is what the components before
+// it resolved to (null for the first); `token_def` the definition the token
+// layer found; `maybe_class` 0, 1 or 2 (2: the name is known to be a class).
+defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const char* name, SourcePos name_pos,
+                     int maybe_class);
+// A name that resolved to a class or alias is used: a placeholder's import
+// is requested (`names`: a PoolList of the component texts) and a class
+// reference written. Always null (the import request never loads at once).
+defn* semResolveClassRef(defn* def, PoolList* names, SourcePos pos, scope* package_scope);
+defn* semVariableOfName(defn* def);
+int semTypeInScope(defn* def);
+defn* semSuperClass(defn* def);
+scope* semPackageScope(defn* def);
+
+// ---- classes and methods ----
+// Creates (or completes a placeholder of) a class of `type_kind` 68 or 69
+// and leaves its member scope current; a null name makes an anonymous class.
+defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, SourcePos pos, ClassSeq* extends,
+                     ClassSeq* implements);
+// The PoolList of the classes made for a chain of type parameters.
+PoolList* semCreateTypeParams(nameSeq* params);
+// Declares a method or constructor of the current class and leaves its
+// parameter scope current.
+defn* semCreateMethod(const char* name, symrec* result_type, uint16_t modifiers, SourcePos pos);
+void semAdoptDefinitions(PoolList* defs);
+defn* semFindConstructor(defn* klass);
+// Makes sure the class's "$init" (or, with MOD_STATIC, "$staticinit")
+// method exists. Always null.
+defn* semClassInitFunction(defn* klass, uint16_t modifiers);
+symrec* semMakeType(symrec* type, int dimensions, PoolList* names, SourcePos pos);
+void semRetargetFieldTypes(defn* klass);
+scope* semEnterPackage(defn* package, SourcePos pos);
+
+// ---- variables ----
+defn* semDeclareLocal(const char* name, symrec* type, int dimensions, uint16_t modifiers, SourcePos pos,
+                      int has_init, expdesc* init);
+defn* semDeclareParam(const char* name, symrec* type, int dimensions, uint16_t modifiers, SourcePos pos,
+                      expdesc* init);
+defn* semDeclareField(const char* name, symrec* type, int dimensions, uint16_t modifiers, SourcePos pos,
+                      int has_init);
+
+// ---- imports ----
+void semImportClass(defn* def, PoolList* names, SourcePos pos);
+// `member`: the imported member's name, null for all static members.
+void semImportStatic(defn* def, PoolList* names, SourcePos pos, const char* member);
+// 1 when the package's sources must be analysed first (the parse stops).
+int semImportPackage(defn* package, PoolList* names, SourcePos pos);
+// `mode`: 0 fill a forward placeholder only, 1 always, 2 only when the
+// name is free in `sc`.
+void semAliasClass(scope* sc, defn* klass, int mode);
+
+// ---- built-in packages and classes, class path, import queues ----
+struct JavaBuiltins {
+  defn* object_class;    // java.lang.Object
+  defn* string_class;    // java.lang.String
+  defn* class_class;     // java.lang.Class
+  typedecl* object_ref;  // renames of the three: the implicit base class,
+  typedecl* string_ref;  // the type of string literals
+  typedecl* class_ref;   // and the type of class literals
+  typedecl* string_type; // String's class type
+};
+extern JavaBuiltins jav_builtins;
+
+// A static import waiting for the second phase.
+struct StaticImport {
+  defn* klass;
+  const char* member;
+  scope* into;
+};
+
+// The class search's per-invocation state.
+struct ClassSearchState {
+  PoolList* classpath;        // directories and jars, searched in order
+  PoolList* pending_imports;  // PoolLists of component texts
+  PoolList* pending_static;   // StaticImport records
+  uint32_t ignoreImports;     // while set, import requests are dropped
+};
+extern ClassSearchState jav_search;
+
+void javInitBuiltins();
+defn* javMakeBuiltinDef(int type_kind, const char* name);
+void javAddClasspath(const char* path);
+void javClearIgnoreImports();
+
+// The import requests. These stand in for the class search until it joins:
+// each records its request (jav_requests) and answers 0.
+int javRequestImport(PoolList* names);
+int javRequestImportFromDef(defn* def, PoolList* names);
+void javRequestStaticImport(defn* klass, const char* member, scope* into);
+
+}  // namespace jv

@@ -1,0 +1,7 @@
+class A {
+  int x y z
+  w;
+  void m() { int q = ; { }
+  void n( { }
+}
+}

@@ -1,0 +1,98 @@
+// The frame around the generated parser: the published stacks, the wrapper
+// that every parse goes through, the generator's error reports and the
+// look-back into the state stack (SymbolInStack) that the token layer uses
+// to decide whether a '<' opens type arguments.
+#include <cstring>
+
+#include "decl_state.h"
+#include "diag.h"
+#include "messages.h"
+#include "parser.h"
+#include "scanner.h"
+#include "trace_bits.h"
+
+namespace jv {
+
+int16_t* const* yy_state_bottom = nullptr;
+int16_t* const* yy_state_top = nullptr;
+YYSTYPE_JAVA* const* yy_value_top = nullptr;
+
+namespace {
+// Rule 245's flag: an on-demand import asked for another source first.
+bool import_stop = false;
+}  // namespace
+
+void yy_publish_stacks(int16_t** bottom, int16_t** top, YYSTYPE_JAVA** values) {
+  yy_state_bottom = bottom;
+  yy_state_top = top;
+  yy_value_top = values;
+}
+
+int yy_run_parse(int (*tables)()) {
+  import_stop = false;
+  int result = tables();
+  yy_publish_stacks(nullptr, nullptr, nullptr);
+  if (import_stop) {
+    import_stop = false;
+    return -1;
+  }
+  return result;
+}
+
+void yy_stop_for_import() { import_stop = true; }
+
+void yy_parser_error(const char* message) {
+  if (lx_replaying != 0 && std::strcmp(message, "memory exhausted") == 0) {
+    // One parse replays every body: a body nested too deep ends alone, named
+    // by its method, and the bodies after it are parsed again.
+    msg_syntax("error", message, glbOpenDef != nullptr ? glbOpenDef->name : nullptr);
+    lx_drop_replayed_body();
+    return;
+  }
+  yyerror(message);
+}
+
+void* SymbolInStack(const char* name, int back, int back2) {
+  if (yy_state_top == nullptr || yy_state_bottom == nullptr || yy_value_top == nullptr) return nullptr;
+  const int16_t* top = *yy_state_top;
+  const int16_t* bottom = *yy_state_bottom;
+  const bool traced = tr(TR_JAVA | TR_GENERAL);
+  // A depth beyond the stack's bottom stops at the bottom.
+  auto depth_of = [&](int depth) { return depth < 0 ? 0 : (top - depth < bottom ? static_cast<int>(top - bottom) : depth); };
+  if (name == nullptr) {
+    int depth = depth_of(back);
+    int symbol = yy_symbol_of_state(top[-depth]);
+    if (symbol < 0 || symbol >= kSymbolCount) {
+      if (traced) trace_line("SymbolInStack look for symbol back=%d unexpected sym=%d", back, symbol);
+      return nullptr;
+    }
+    const char* found = yy_symbol_name(symbol);
+    if (traced) trace_line("SymbolInStack sym=%d back=%d name=%s retrieved", yy_traced_number(symbol), back, found);
+    return const_cast<char*>(found);
+  }
+  for (int at = back; at <= back2; ++at) {
+    int depth = depth_of(at);
+    int state = top[-depth];
+    if (state == 0) {
+      if (traced) trace_line("SymbolInStack symbol=%s back=%d going to stack bottom", name, at);
+      return nullptr;
+    }
+    int symbol = yy_symbol_of_state(state);
+    if (symbol < 0 || symbol >= kSymbolCount) {
+      if (traced) trace_line("SymbolInStack symbol=%s back=%d unexpected sym=%d", name, at, symbol);
+      return nullptr;
+    }
+    const char* stacked = yy_symbol_name(symbol);
+    if (std::strcmp(stacked, name) == 0) {
+      YYSTYPE_JAVA* value = *yy_value_top - depth;
+      if (traced) trace_line("SymbolInStack symbol=%s back=%d found attrs=%lx (sym=%d)", name, at, hx(value), symbol);
+      return value;
+    }
+    // The last depth's miss is the answer and is traced with the Java bit too.
+    if (at == back2 ? traced : tr(TR_GENERAL))
+      trace_line("SymbolInStack symbol=%s back=%d is NOT sym=%d stack symbol=%s", name, at, symbol, stacked);
+  }
+  return nullptr;
+}
+
+}  // namespace jv

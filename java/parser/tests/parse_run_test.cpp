@@ -1,0 +1,167 @@
+// The parser through the real programs: syntax-error reports and their
+// recovery, the stack limits of the first and the second parse, the end of
+// input inside a captured body, and the token layer's rewrites with the
+// real grammar's stack (the TKN trace of -maint8).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "preprocess_runner.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The message lines of a run: everything after the "Analyzing" banners.
+Lines messages(const TreeRun& run) {
+  Lines out;
+  for (const std::string& line : lines_with(run.out, ""))
+    if (line.rfind("Analyzing ", 0) != 0 && !line.empty()) out.push_back(line);
+  return out;
+}
+
+std::string nested_body(const std::string& method, int depth) {
+  return "  void " + method + "() {" + std::string(depth, '{') + std::string(depth, '}') + "}\n";
+}
+
+struct SyntaxCase {
+  const char* what;
+  std::string source;
+  std::vector<std::string> args;
+  Lines expected;
+};
+
+TEST(ParseRun, SyntaxReports) {
+  const std::vector<SyntaxCase> cases = {
+      {"a field declaration that runs on to the next line's ';'",
+       "class A {\n  int x y z\n  w;\n  int ok;\n}\n",
+       {},
+       {"a.java, 2: syntax error at y - input ignored up to line 3"}},
+      {"an error that recovers without skipping is silent by default",
+       "class A {\n  int i = 1 2;\n}\n",
+       {},
+       {}},
+      {"under -warn it is a minor problem, named by the literal's kind",
+       "class A {\n  int i = 1 2;\n}\n",
+       {"-warn"},
+       {"a.java, 2: warning - minor syntax problem at integer-literal"}},
+      {"an empty file", "", {}, {}},
+      {"a file that ends inside a class declaration", "class A {\n  int a;\n", {},
+       {"a.java, 3: error - syntax error at end-of-file"}},
+      {"a body nested 900 blocks deep", "class A {\n" + nested_body("m", 900) + "}\n", {}, {}},
+  };
+  for (const SyntaxCase& c : cases) {
+    Scratch scratch;
+    std::vector<std::string> args = c.args;
+    args.push_back("a.java");
+    TreeRun run = run_tree(scratch, {{"a.java", c.source}}, args);
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(messages(run), c.expected) << c.what << "\n" << run.out;
+  }
+}
+
+TEST(ParseRun, ASyntaxErrorCountsAsAnError) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"a.java", "class A {\n  int a;\n"}}, {"-maint28", "a.java"});
+  EXPECT_NE(run.out.find("    1 errors, 0 warnings"), std::string::npos) << run.out;
+}
+
+// The delayed bodies are replayed through one parse with its 2,000-entry
+// stacks: a body too deep for them ends alone, and the bodies after it
+// (here in the same file and in the next one) are still parsed.
+TEST(ParseRun, ABodyTooDeepEndsAloneInTheReplay) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch,
+                         {{"a.java", "class A {\n" + nested_body("deep", 1100) + "  void after() { int z; }\n}\n"},
+                          {"b.java", "class B {\n  void later() { int y; }\n}\n"}},
+                         {"a.java", "b.java"});
+  EXPECT_EQ(run.status, 0);
+  Lines shown = messages(run);
+  ASSERT_EQ(shown.size(), 1u) << run.out;
+  EXPECT_NE(shown[0].find("a.java, 2: error - memory exhausted"), std::string::npos) << run.out;
+  // Both later bodies end in the writer; the deep one does not.
+  EXPECT_EQ(lines_with(run.writer, "gen_endfunc").size(), 2u) << run.writer;
+}
+
+TEST(ParseRun, EndOfFileInACapturedBody) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"a.java", "class A {\n  int a;\n  void m() { int x;"}}, {"a.java"});
+  Lines shown = messages(run);
+  ASSERT_FALSE(shown.empty()) << run.out;
+  // Reported at the line where the body began.
+  EXPECT_EQ(shown[0], "a.java, 3: Error - End of file in function body");
+}
+
+// The TKN trace of -maint8, one token code a line, in the order yylex
+// delivered them; with the line of each.
+struct Token {
+  int code;
+  int line;
+};
+
+std::vector<Token> traced_tokens(const std::string& trace) {
+  std::vector<Token> out;
+  for (const std::string& line : lines_with(trace, "TKN=")) {
+    size_t at = line.find("TKN=");
+    size_t line_at = line.find("line=");
+    out.push_back(Token{std::stoi(line.substr(at + 4, 3)), std::stoi(line.substr(line_at + 5))});
+  }
+  return out;
+}
+
+int count_on_line(const std::vector<Token>& tokens, int code, int line, bool replayed) {
+  int n = 0;
+  bool in_replay = false;
+  for (const Token& t : tokens) {
+    if (t.code == 338) in_replay = true;
+    if (t.code == code && t.line == line && in_replay == replayed) n++;
+  }
+  return n;
+}
+
+TEST(ParseRun, TokenRewritesWithTheGrammarsStack) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"Rewrites.java", read_file("tests/fixtures/Rewrites.java")}},
+                         {"-maint8", "Rewrites.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(messages(run), Lines{}) << run.out;
+  std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
+  ASSERT_FALSE(tokens.empty());
+  // G<G<String>> g: both '<' open type arguments, the '>>' arrives as two '>'.
+  EXPECT_EQ(count_on_line(tokens, 343, 3, false), 2);
+  EXPECT_EQ(count_on_line(tokens, '<', 3, false), 0);
+  EXPECT_EQ(count_on_line(tokens, '>', 3, false), 2);
+  EXPECT_EQ(count_on_line(tokens, 269, 3, false), 0);
+  // int[] a
+  EXPECT_EQ(count_on_line(tokens, 337, 4, false), 1);
+  // The body's tokens come in the replay, after the whole file.
+  EXPECT_EQ(count_on_line(tokens, 258, 7, false), 0);
+  // new java.util.ArrayList<>(): no '<' at all.
+  EXPECT_EQ(count_on_line(tokens, '<', 6, true), 0);
+  EXPECT_EQ(count_on_line(tokens, 343, 6, true), 0);
+  // () -> m()
+  EXPECT_EQ(count_on_line(tokens, 346, 7, true), 1);
+  // 1 >> 2
+  EXPECT_EQ(count_on_line(tokens, 269, 8, true), 1);
+  size_t replay = 0;
+  while (replay < tokens.size() && tokens[replay].code != 338) replay++;
+  ASSERT_LT(replay, tokens.size());
+  EXPECT_EQ(tokens[replay - 1].code, '}');
+  EXPECT_EQ(tokens[replay - 1].line, 10);
+}
+
+// -maint11: every body is skipped, none replayed.
+TEST(ParseRun, NoCaptureSkipsEveryBody) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"Rewrites.java", read_file("tests/fixtures/Rewrites.java")}},
+                         {"-maint8", "-maint11", "Rewrites.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(messages(run), Lines{}) << run.out;
+  std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
+  ASSERT_FALSE(tokens.empty());
+  for (const Token& t : tokens) EXPECT_NE(t.code, 338);
+  EXPECT_EQ(lines_with(run.writer, "gen_endfunc"), Lines{});
+}
+
+}  // namespace
