@@ -108,6 +108,25 @@ EntityRecord* chooseContainer(Elist found, char* next, bool loose) {
   return (*found)->entity;
 }
 
+// A path from the root names scopes ("/n/x": x of namespace n); files and
+// directories are reached through "/#root" alone. A directory that shares
+// its name with a namespace ("foo/include/foo/e.h" declaring namespace foo)
+// is therefore no candidate for a root path's first component while
+// something else answers to it.
+Elist withoutFileTreeEntries(Elist found) {
+  if (isEmpty(found) || !(*found)->next) return found;
+  auto scopeLike = [](EntityRecord* e) {
+    return !vdsIsKindOf(e, vdsSchema.Directory) && !vdsIsKindOf(e, vdsSchema.File);
+  };
+  Elist kept = keepMembers(found, scopeLike);
+  if (isEmpty(kept)) {
+    vdsDropList(kept);
+    return found;
+  }
+  vdsDropList(found);
+  return kept;
+}
+
 // Walks a path ("a/b/c") component by component from `start`.
 Elist walkPath(char* path, EntityRecord* start, bool loose) {
   EntityRecord* container = start;
@@ -117,6 +136,7 @@ Elist walkPath(char* path, EntityRecord* start, bool loose) {
     bool last = slash == nullptr;
     if (slash) *slash = '\0';
     Elist found = vdsGetEName(component, nullptr, nullptr, container, last && loose, false);
+    if (!start && component == path && component[0] != '#') found = withoutFileTreeEntries(found);
     if (slash) *slash = '/';
     if (last) return found;
     if (isEmpty(found)) {
