@@ -80,20 +80,8 @@ foreach typeName $codeTypes {
 }
 foreach row [lsort $rows] { puts $row }
 
-set failures 0
-set current ""
-set f [open $logPath r]
-foreach line [split [read $f] \n] {
-    if {[string match {--- Loading VDB file *} $line]} {
-        set current [string range $line 21 end-4]
-    } elseif {[vdbIsStreamSectionLine $line $current]} {
-        continue
-    } elseif {[regexp {Error|Cannot|not found|NUL character} $line]} {
-        puts "load failure: [file tail $current]: $line"
-        incr failures
-    }
-}
-close $f
+set failures [vdbFailureLines $logPath]
+foreach line $failures { puts "load failure: $line" }
 file delete -force $logPath
-puts "log lines reporting a failure: $failures"
-exit [expr {$failures > 0}]
+puts "log lines reporting a failure: [llength $failures]"
+exit [expr {[llength $failures] > 0}]
