@@ -108,11 +108,13 @@ EntityRecord* chooseContainer(Elist found, char* next, bool loose) {
   return (*found)->entity;
 }
 
-// A path from the root names scopes ("/n/x": x of namespace n); files and
-// directories are reached through "/#root" alone. A directory that shares
-// its name with a namespace ("foo/include/foo/e.h" declaring namespace foo)
-// is therefore no candidate for a root path's first component while
-// something else answers to it.
+// A path of one component from the root ("/n", the container of "/n/x")
+// names a scope of the analysed code, a namespace or a class; a directory
+// or file is named by its full path. A directory that shares its name with
+// a namespace ("foo/include/foo/e.h" declaring namespace foo) is therefore
+// no candidate while something else answers to the name. (Longer paths
+// through directories, "/a/b/f", go on in the namesake that holds the next
+// component: chooseContainer.)
 Elist withoutFileTreeEntries(Elist found) {
   if (isEmpty(found) || !(*found)->next) return found;
   auto scopeLike = [](EntityRecord* e) {
@@ -136,7 +138,7 @@ Elist walkPath(char* path, EntityRecord* start, bool loose) {
     bool last = slash == nullptr;
     if (slash) *slash = '\0';
     Elist found = vdsGetEName(component, nullptr, nullptr, container, last && loose, false);
-    if (!start && component == path && component[0] != '#') found = withoutFileTreeEntries(found);
+    if (!start && last && component == path && component[0] != '#') found = withoutFileTreeEntries(found);
     if (slash) *slash = '/';
     if (last) return found;
     if (isEmpty(found)) {
