@@ -61,10 +61,7 @@ proc entitiesOf {types} {
     return $out
 }
 
-vtiTerminate
-vtiAddData [file normalize $schema]
-foreach file [vdbDatabaseFiles $database] { vtiAddData [file normalize $file] }
-vtiResolveRelships
+vdbLoadFresh $schema $database
 
 foreach {array name types} [schemaLookupArrays $schema] {
     set ::${array}($name) [typeList $types [expr {$array eq "vtgET" ? "E" : "R"}]]

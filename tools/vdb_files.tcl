@@ -38,6 +38,15 @@ proc vdbDatabaseFiles {db} {
     return $files
 }
 
+# A fresh repository holding the shipped `schema` and then `database`, its
+# relationships resolved, as the listing scripts load it.
+proc vdbLoadFresh {schema database} {
+    vtiTerminate
+    vtiAddData [file normalize $schema]
+    foreach file [vdbDatabaseFiles $database] { vtiAddData [file normalize $file] }
+    vtiResolveRelships
+}
+
 # True for the loader's complaint about the first line of a -o stream: that
 # line names the stream's own file as its section, an entity the application
 # makes when a project opens the database, so a bare load cannot find it.

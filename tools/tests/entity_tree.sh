@@ -12,14 +12,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 options=$(echo "${run%%:*}" | tr ',' ' ') sources=$(echo "${run#*:}" | tr ',' ' ')
+. "$here/analyze_tree.sh"
 cd "$tree"
 failed=0
 for mode in genvdb single; do
-  rm -rf "$scratch/db" "$scratch/out.vdb"
-  case $mode in
-    genvdb) mkdir "$scratch/db"; target=-genvdb"$scratch/db"; database="$scratch/db" ;;
-    single) target=-o"$scratch/out.vdb"; database="$scratch/out.vdb" ;;
-  esac
+  database_target "$mode" "$scratch"
   # shellcheck disable=SC2086
   "$nolk" $options "$target" $sources >"$scratch/nolk.out" 2>&1 || {
     cat "$scratch/nolk.out"; echo "velmor-nolk failed ($mode)"; exit 1; }

@@ -18,10 +18,7 @@ close [file tempfile logPath vdb-tree-log]
 set ::velmorLogFile $logPath
 source [file join [file dirname [info script]] .. vdb_files.tcl]
 
-vtiTerminate
-vtiAddData [file normalize $schema]
-foreach file [vdbDatabaseFiles $database] { vtiAddData [file normalize $file] }
-vtiResolveRelships
+vdbLoadFresh $schema $database
 
 set codeTypes {Namespace Class Struct Union Template Function VirtualFunction TemplateFunction
                Variable Enumerator Enum Typedef}
