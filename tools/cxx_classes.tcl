@@ -61,10 +61,7 @@ proc entitiesOf {types} {
     return $out
 }
 
-vtiTerminate
-vtiAddData [file normalize $schema]
-foreach file [vdbDatabaseFiles $database] { vtiAddData [file normalize $file] }
-vtiResolveRelships
+vdbLoadFresh $schema $database
 
 foreach {array name types} [schemaLookupArrays $schema] {
     set ::${array}($name) [typeList $types [expr {$array eq "vtgET" ? "E" : "R"}]]
@@ -128,20 +125,8 @@ foreach row [lsort -unique $rows] {
     puts "member $class $member calls [expr {[llength $out] ? [join $out {, }] : "nothing"}]"
 }
 
-set failures 0
-set current ""
-set f [open $logPath r]
-foreach line [split [read $f] \n] {
-    if {[string match {--- Loading VDB file *} $line]} {
-        set current [string range $line 21 end-4]
-    } elseif {[vdbIsStreamSectionLine $line $current]} {
-        continue
-    } elseif {[regexp {Error|Cannot|not found|NUL character} $line]} {
-        puts "load failure: [file tail $current]: $line"
-        incr failures
-    }
-}
-close $f
+set failures [vdbFailureLines $logPath]
+foreach line $failures { puts "load failure: $line" }
 file delete -force $logPath
-puts "log lines reporting a failure: $failures"
-exit [expr {$failures > 0}]
+puts "log lines reporting a failure: [llength $failures]"
+exit [expr {[llength $failures] > 0}]

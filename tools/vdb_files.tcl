@@ -1,6 +1,7 @@
 # The database files of an analyzer database, in the order to load them.
 # Sourced by the scripts that load databases (vdb_load_check.tcl,
-# open_database.tcl).
+# open_database.tcl, cxx_classes.tcl, tests/entity_tree.tcl), and the
+# reading of the loader's log that cxx_classes.tcl and entity_tree.tcl share.
 #
 # A database is a directory that `velmor-nolk -genvdb` wrote, whose files are
 # loaded compilation by compilation in the order of its loading list, each
@@ -37,6 +38,15 @@ proc vdbDatabaseFiles {db} {
     return $files
 }
 
+# A fresh repository holding the shipped `schema` and then `database`, its
+# relationships resolved, as the listing scripts load it.
+proc vdbLoadFresh {schema database} {
+    vtiTerminate
+    vtiAddData [file normalize $schema]
+    foreach file [vdbDatabaseFiles $database] { vtiAddData [file normalize $file] }
+    vtiResolveRelships
+}
+
 # True for the loader's complaint about the first line of a -o stream: that
 # line names the stream's own file as its section, an entity the application
 # makes when a project opens the database, so a bare load cannot find it.
@@ -44,4 +54,25 @@ proc vdbDatabaseFiles {db} {
 proc vdbIsStreamSectionLine {line current} {
     return [expr {[regexp {^Error in line 1: Section entity not found: <(.*)$} $line -> named]
                   && [file tail $named] eq [file tail $current]}]
+}
+
+# The lines of the loader's log at `logPath` that report a failure, each as
+# "FILE: LINE" with the database file it came from (the loader logs a
+# "--- Loading VDB file" line before each file's own lines).
+proc vdbFailureLines {logPath} {
+    set f [open $logPath r]
+    set text [read $f]
+    close $f
+    set failures {}
+    set current ""
+    foreach line [split [string trimright $text \n] \n] {
+        if {[string match {--- Loading VDB file *} $line]} {
+            set current [string range $line 21 end-4]
+        } elseif {[vdbIsStreamSectionLine $line $current]} {
+            continue
+        } elseif {[regexp {Error|Cannot|not found|NUL character} $line]} {
+            lappend failures "[file tail $current]: $line"
+        }
+    }
+    return $failures
 }

@@ -108,6 +108,27 @@ EntityRecord* chooseContainer(Elist found, char* next, bool loose) {
   return (*found)->entity;
 }
 
+// A path of one component from the root ("/n", the container of "/n/x")
+// names a scope of the analysed code, a namespace or a class; a directory
+// or file is named by its full path. A directory that shares its name with
+// a namespace ("foo/include/foo/e.h" declaring namespace foo) is therefore
+// no candidate while something else answers to the name. (Longer paths
+// through directories, "/a/b/f", go on in the namesake that holds the next
+// component: chooseContainer.)
+Elist withoutFileTreeEntries(Elist found) {
+  if (isEmpty(found) || !(*found)->next) return found;
+  auto scopeLike = [](EntityRecord* e) {
+    return !vdsIsKindOf(e, vdsSchema.Directory) && !vdsIsKindOf(e, vdsSchema.File);
+  };
+  Elist kept = keepMembers(found, scopeLike);
+  if (isEmpty(kept)) {
+    vdsDropList(kept);
+    return found;
+  }
+  vdsDropList(found);
+  return kept;
+}
+
 // Walks a path ("a/b/c") component by component from `start`.
 Elist walkPath(char* path, EntityRecord* start, bool loose) {
   EntityRecord* container = start;
@@ -117,6 +138,7 @@ Elist walkPath(char* path, EntityRecord* start, bool loose) {
     bool last = slash == nullptr;
     if (slash) *slash = '\0';
     Elist found = vdsGetEName(component, nullptr, nullptr, container, last && loose, false);
+    if (!start && last && component == path && component[0] != '#') found = withoutFileTreeEntries(found);
     if (slash) *slash = '/';
     if (last) return found;
     if (isEmpty(found)) {

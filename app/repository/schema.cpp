@@ -234,6 +234,8 @@ void vdsBuildTypeTables() {
   s.Namespace = vdsFindByName("Namespace", typesIn(s.entityTypes));
   s.SourceFile = vdsFindByName("SourceFile", typesIn(s.entityTypes));
   s.Subsystem = vdsFindByName("Subsystem", typesIn(s.entityTypes));
+  s.Directory = vdsFindByName("Directory", typesIn(s.entityTypes));
+  s.File = vdsFindByName("File", typesIn(s.entityTypes));
 }
 
 bool vdsIsKindOf(const EntityRecord* e, const EntityRecord* X) {

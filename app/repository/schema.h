@@ -78,6 +78,8 @@ struct SchemaRecords {
   EntityRecord* Namespace;
   EntityRecord* SourceFile;
   EntityRecord* Subsystem;
+  EntityRecord* Directory;
+  EntityRecord* File;
 };
 
 // Builds (restoring clear) or finds (restoring set) the built-in schema; 1 when

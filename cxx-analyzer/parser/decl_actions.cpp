@@ -602,6 +602,16 @@ void open_class_scope(defn* tag, const char* name) {
   sc->container = tag;
   sem_class_body_push(sc);
 }
+
+// The path a class head is written under. A nested class defined outside
+// its class (`struct A::Rep { ... };`) belongs to A as one defined inside
+// does: its path is A's, not that of the namespace the definition stands in.
+const char* enclosing_path(const defn* tag, const defn* qualifier) {
+  const defn* owner = tag->defin ? tag->defin->container : nullptr;
+  if (!qualifier || !owner || owner->kind != DK_TAG || owner == tag || !owner->text || owner->text[0] != '/')
+    return cpath;
+  return owner->text;
+}
 }  // namespace
 
 void yy_class_head_named(YYSTYPE* out, YYSTYPE* name) {
@@ -624,16 +634,23 @@ void yy_class_head_named(YYSTYPE* out, YYSTYPE* name) {
     d = st_get_defn(tag_name, DK_TAG);
     id.def = d;
   }
+  scope* qualifier_scope = nullptr;
   if (id.cls) {
     typedecl* qt = sem_typeof_no_ref(id.cls);
     if (!qt) qt = st_as_typedecl(id.cls->typeof);
-    if (scope* qs = st_get_defof(qt)) st_reopen_scope(qs);
+    qualifier_scope = st_get_defof(qt);
+    if (qualifier_scope) st_reopen_scope(qualifier_scope);
   }
   defn* tag = nullptr;
   if (d && d->kind == DK_TAG && sem_is_scope_aggr_defn(d)) {
     tag = d;
     sem_scope_created = 1;
     save_scope = sem_move_defns(save_scope, st_get_defof(d->typeof));
+  } else if (d && d->kind == DK_TAG && qualifier_scope && d->defin == qualifier_scope && sem_scope_created &&
+             !st_get_defof(d->typeof)) {
+    // `template <class K> struct L<K>::Node {`: the definition of the
+    // member class L declared, under the head of L's template.
+    tag = d;
   } else if (d && d->kind == DK_TAG && d->defin == st_current_scope() && !st_get_defof(d->typeof) &&
              (!sem_scope_created || (d->flags & TAG_TEMPLATE))) {
     tag = d;
@@ -660,15 +677,29 @@ void yy_class_head_named(YYSTYPE* out, YYSTYPE* name) {
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(save_scope)),
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(tag)));
   if (sem_scope_created && save_scope) {
-    st_reopen_scope(save_scope);
+    // `template <class K> struct L<K>::Node { Node* f(); };`: the body sees
+    // the members of L, as it would inside L, through the template's scope.
+    // A member class defined so stays what it is inside L, a class of L's
+    // template, not a template of its own.
+    const bool member_of_template = id.cls && qualifier_scope;
+    if (member_of_template)
+      st_adopt_scope(save_scope);
+    else
+      st_reopen_scope(save_scope);
     sem_class_body_push(save_scope);
-    tag->flags |= TAG_TEMPLATE;
+    if (!member_of_template) tag->flags |= TAG_TEMPLATE;
     sem_scope_created = 0;
   } else {
     sem_scope_created = 0;
     open_class_scope(tag, id.text ? id.text : "");
   }
+  // The writer reads the enclosing path both as the argument and as the
+  // current scope's path; the head's own path is restored at once (the
+  // class body takes a.path, its end restores the outer path).
+  const char* outer_path = cpath;
+  cpath = enclosing_path(tag, id.cls);
   const char* path = gen_begin_aggr(tag, a.kind, cpath);
+  cpath = outer_path;
   a.path = path ? path : "";
   if (tag->flags & TAG_TEMPLATE) gen_scope_members(tag, st_current_scope());
   a.expansion = yy_merge_expansion(a.expansion, id.expansion);

@@ -34,6 +34,12 @@ int next_code() { return lx_peek_token()->code; }
 // Set when the token being read follows a dropped A::template.
 bool template_keyword = false;
 
+// The class that qualified the token returned last (W in `W::It`). The
+// action that reduces a name clears the token's own copy, often before the
+// next token is asked for, and the '(' after `W::It` must still know that
+// it follows a member function's qualified name.
+defn* returned_qualifier = nullptr;
+
 // Removes the queued token after the current one.
 void delete_next() {
   LookAheadCount = 0;
@@ -266,7 +272,7 @@ void trace_token(const TokenRecord& t) {
 int yylex() {
   int code;
   template_keyword = false;
-  const PreviousToken previous{lx_token.def, lx_token.class_def};
+  const PreviousToken previous{lx_token.def, lx_token.class_def ? lx_token.class_def : returned_qualifier};
   for (;;) {
     yylval.tok.prev_code = 0;
     code = preprocess(1, lx_scope);
@@ -325,6 +331,7 @@ int yylex() {
   v.pos = lx_token.pos;
   v.def = lx_token.def;
   v.cls = lx_token.class_def;
+  returned_qualifier = lx_token.class_def;
   v.expansion = lx_token.expansion;
   lx_count_token(code);
   if (token_has_property(code, 8)) lx_last_name = v.text;

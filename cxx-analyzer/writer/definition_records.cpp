@@ -407,7 +407,11 @@ void typedef_or_tag(defn* def, defn* enclosing, const char* parent) {
       const char* prefix = nullptr;
       if (gen_is_cpp() && ctx) {
         if (ctx->name && def->name && std::strcmp(ctx->name, def->name) == 0) return;
-        prefix = ".";
+        // A class declared in a class is that class's member: named by the
+        // class's path it is found or made there, where "./" would let the
+        // loader take a namesake of another class (two classes' `Rep`).
+        const char* path = gen_scope_path();
+        prefix = path[0] == '/' && path[1] ? path : ".";
       }
       gen_inst(def, letter, 'i', pos, prefix);
     }

@@ -94,7 +94,13 @@ std::string scope_part(const std::string& s, size_t& semicolon) {
       semicolon = s.find(';');
       out = s.substr(1, semicolon == std::string::npos ? std::string::npos : semicolon - 1);
     } else {
+      // The text from the first "/#" on; but where the part before it is a
+      // class's path ("/n/n#A" of "/n/n#A/#Iter") the class stays in the
+      // name, or the members of two classes' nested `Iter`s would share
+      // their written names.
       size_t from = s.find("/#");
+      if (from != std::string::npos && from > 0 && s.find('#', s.rfind('/', from - 1)) < from)
+        from = std::string::npos;
       std::string raw = from == std::string::npos ? s : s.substr(from + 1);
       semicolon = s.find(';');
       for (size_t i = 0; i < raw.size(); i++) {

@@ -3,14 +3,23 @@
 # or one -o stream (MODE single). Sets $scratch (removed at exit) and
 # $database; the current directory becomes the tree.
 #   analyze_tree NOLK TREE MODE
+
+# A fresh database of MODE in the directory SCRATCH: sets $target (the
+# analyzer's option) and $database (what the load reads).
+#   database_target MODE SCRATCH
+database_target() {
+  rm -rf "$2/db" "$2/out.vdb"
+  case $1 in
+    genvdb) mkdir "$2/db"; target=-genvdb"$2/db"; database="$2/db" ;;
+    single) target=-o"$2/out.vdb"; database="$2/out.vdb" ;;
+    *) echo "unknown mode $1"; exit 2 ;;
+  esac
+}
+
 analyze_tree() {
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
-  case $3 in
-    genvdb) mkdir "$scratch/db"; target=-genvdb"$scratch/db"; database="$scratch/db" ;;
-    single) target=-o"$scratch/out.vdb"; database="$scratch/out.vdb" ;;
-    *) echo "unknown mode $3"; exit 2 ;;
-  esac
+  database_target "$3" "$scratch"
   cd "$2"
   # The trees' sources may use the C library; its headers are not analysed here.
   # shellcheck disable=SC2046

@@ -15,10 +15,7 @@ close [file tempfile logPath vdb-names-log]
 set ::velmorLogFile $logPath
 source [file join [file dirname [info script]] .. vdb_files.tcl]
 
-vtiTerminate
-vtiAddData [file normalize $schema]
-foreach file [vdbDatabaseFiles $database] { vtiAddData [file normalize $file] }
-vtiResolveRelships
+vdbLoadFresh $schema $database
 foreach type $types {
     set names {}
     if {![catch {vtiGet * [vtiGet $type E]} list]} {

@@ -15,16 +15,13 @@ shift 6
   "-trkmem:main.c,plain.cpp" "-trkarray,-trkmem:main.c,plain.cpp"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/analyze_tree.sh"
 cd "$tree"
 failed=0
 for run in "$@"; do
   options=$(echo "${run%%:*}" | tr ',' ' ') sources=$(echo "${run#*:}" | tr ',' ' ')
   for mode in genvdb single; do
-    rm -rf "$scratch/db" "$scratch/out.vdb"
-    case $mode in
-      genvdb) mkdir "$scratch/db"; target=-genvdb"$scratch/db"; database="$scratch/db" ;;
-      single) target=-o"$scratch/out.vdb"; database="$scratch/out.vdb" ;;
-    esac
+    database_target "$mode" "$scratch"
     # shellcheck disable=SC2086
     "$nolk" $options "$target" $sources >"$scratch/nolk.out" 2>&1 || {
       cat "$scratch/nolk.out"; echo "velmor-nolk $options $sources ($mode) failed"; failed=1; continue; }

@@ -163,6 +163,22 @@ TEST_F(NamesTest, MiddleComponentSharedWithAVariable) {
   }
 }
 
+// A header under foo/include/foo/ declaring namespace foo: "/foo", the
+// container of its enumerators' records, is the namespace, not the
+// directory; a directory alone still answers to its name.
+TEST_F(NamesTest, OneComponentRootPathPrefersTheScopeToADirectory) {
+  using V = std::vector<std::string>;
+  loadText(
+      "GD \"/#root/x\"\nGD \"/#root/x/foo\"\nGD \"/#root/x/foo/include\"\nGD \"/#root/x/foo/include/foo\"\n"
+      "GD top\n<top\nIz ./foo\nCe /foo/kA\n");
+  ASSERT_EQ(errors(), std::vector<std::string>{});
+  EXPECT_EQ(eName("/foo"), V{"foo"});
+  EXPECT_EQ(eName("/foo", nullptr, typeList("Namespace")), V{"foo"});
+  EXPECT_EQ(eName("/foo/kA"), V{"kA"});
+  EXPECT_EQ(eName("/x"), V{"x"});
+  EXPECT_EQ(eName("/x/foo/include"), V{"include"});
+}
+
 TEST_F(NamesTest, SchemaNamesOnlyInSchemaMode) {
   using V = std::vector<std::string>;
   EXPECT_EQ(eName("!Function"), V{"<null>"});

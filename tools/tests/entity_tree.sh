@@ -1,0 +1,32 @@
+#!/bin/sh
+# C++ sources of a fixture tree analysed with velmor-nolk, into a database
+# directory and into one -o stream, and loaded: the analysis reports no
+# syntax error, and the entities with their containers and links
+# (entity_tree.tcl) are what EXPECTED says, in both forms.
+#   sh entity_tree.sh NOLK TCLSH PACKAGE SCHEMA TREE EXPECTED OPTIONS:SOURCES
+# OPTIONS and SOURCES are comma-separated lists ("-c11,-Iinclude:t.cc"); the
+# analysis runs in TREE.
+set -eu
+nolk=$1 tclsh=$2 package=$3 schema=$4 tree=$5 expected=$6 run=$7
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+options=$(echo "${run%%:*}" | tr ',' ' ') sources=$(echo "${run#*:}" | tr ',' ' ')
+. "$here/analyze_tree.sh"
+cd "$tree"
+failed=0
+for mode in genvdb single; do
+  database_target "$mode" "$scratch"
+  # shellcheck disable=SC2086
+  "$nolk" $options "$target" $sources >"$scratch/nolk.out" 2>&1 || {
+    cat "$scratch/nolk.out"; echo "velmor-nolk failed ($mode)"; exit 1; }
+  if grep -q 'syntax error' "$scratch/nolk.out"; then
+    cat "$scratch/nolk.out"; echo "the analysis reported a syntax error ($mode)"; failed=1
+  fi
+  "$tclsh" "$here/entity_tree.tcl" "$package" "$schema" "$database" >"$scratch/got" 2>&1 || true
+  if ! diff -u "$expected" "$scratch/got"; then
+    echo "the entities loaded from the $mode database differ"
+    failed=1
+  fi
+done
+exit $failed
