@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "gcf_condition.h"
 #include "token.h"  // SourcePos
 
 struct filedef;
@@ -94,14 +95,8 @@ void gen_macrouse(defn* macro, SourcePos pos, int flag);
 void gen_undefmacroref(const char* name, SourcePos pos);
 
 // ---- control-flow file ----
-// The condition operand of a node: a number for the types beginning with
-// "I", "W" or "D", else a text or nothing.
-struct GcfCondition {
-  enum class Kind : uint8_t { none, number, text };
-  Kind kind;
-  long number;
-  const char* text;
-};
+// The condition operand of a node (GcfCondition, shared/vdb): a number for
+// the types beginning with "I", "W" or "D", else a text or nothing.
 int gcf_node(const char* type, SourcePos start, SourcePos second, SourcePos end, PoolList* nodes,
              GcfCondition condition, PoolList* dataflow, const PoolNode* expansion);
 PoolList* gcf_for(SourcePos for_kw, SourcePos init_end, SourcePos incr_start, SourcePos close_paren,

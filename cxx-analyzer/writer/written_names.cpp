@@ -5,7 +5,8 @@
 // share names, C++ overloads share names and unnamed members have none. So
 // every definition may carry a written name (its `text`), built here once
 // and kept: tags get "#", static C functions their file's base name, C++
-// functions a path with their parameter types, unnamed things their line.
+// functions a path with their parameter types, unnamed things their line
+// (the unique names both writers share, shared/vdb).
 // The type texts of signatures and C++ paths are built here too, as are the
 // two hash lines of -vuid and the small tests the record writers choose
 // their forms by.
@@ -23,13 +24,7 @@
 #include "streams.h"
 #include "writer_hooks.h"
 #include "writer_state.h"
-
-// One per-line counter of unique names; a file keeps them newest line first.
-struct UniqueName {
-  UniqueName* next;
-  int32_t line;
-  int32_t count;
-};
+#include "written_names.h"
 
 namespace {
 
@@ -195,28 +190,11 @@ scope* gen_params_of(defn* function) {
 // Names
 
 const char* gen_defname(defn* def) {
-  if (!def) return "@#!";
-  return def->text ? def->text : def->name;
+  return vdb_defname(def, [](const defn& d) -> const char* { return d.text; });
 }
 
 char* gen_uniquename(const char* prefix, const char* name, SourcePos pos) {
-  std::string out = std::string(prefix ? prefix : "") + (name ? name : "") + "@" + std::to_string(pos.line);
-  if (pos.file) {
-    UniqueName** link = &pos.file->unique_names;
-    while (*link && (*link)->line > pos.line) link = &(*link)->next;
-    if (*link && (*link)->line == pos.line) {
-      UniqueName* node = *link;
-      node->count++;
-      out += "-" + std::to_string(node->count);
-    } else {
-      auto* node = static_cast<UniqueName*>(pool_alloc(sizeof(UniqueName)));
-      node->line = pos.line;
-      node->count = 0;
-      node->next = *link;
-      *link = node;
-    }
-  }
-  return pool_strdup(out.c_str());
+  return vdb_uniquename(pos.file ? &pos.file->unique_names : nullptr, prefix, name, pos.line);
 }
 
 int gen_in_namespace(defn* def, defn* enclosing) {

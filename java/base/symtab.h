@@ -25,6 +25,8 @@
 #include "pool.h"
 #include "token.h"
 
+struct UniqueName;  // the writer's per-line counters of unique names (shared/vdb)
+
 namespace jv {
 
 struct MacroBody;
@@ -169,7 +171,7 @@ struct filedef {
   // The writer's.
   char* db_name;
   int32_t dir_index;
-  PoolList* unique_names;
+  UniqueName* unique_names;
   // The class search's mark: a source found for an on-demand import was handed over.
   uint8_t inserted;
   // The jar reader's cached archive of a jar file.

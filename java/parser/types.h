@@ -58,6 +58,24 @@ extern YYSTYPE_JAVA sem_implicit_one;
 // is set.
 extern int32_t sem_templtype_match;
 
+// ---- records ----
+// The record as a type record or a definition; null for a record of the
+// other sort (or null).
+inline typedecl* sem_as_type(symrec* rec) {
+  return rec && st_is_type_kind(rec->kind) ? static_cast<typedecl*>(rec) : nullptr;
+}
+inline defn* sem_as_defn(symrec* rec) {
+  return rec && st_is_defn_kind(rec->kind) ? static_cast<defn*>(rec) : nullptr;
+}
+// The kind of a record, 0 for none.
+inline int sem_kind(const symrec* rec) { return rec ? rec->kind : 0; }
+// A definition's written text, null when it has none.
+inline const char* sem_text(const defn* d) {
+  return d && d->text.kind == DefText::Kind::text ? d->text.text : nullptr;
+}
+// An expression descriptor (pool tag 1).
+expdesc* sem_mkexpr(int32_t kind, expdesc* ed1, defn* def, expdesc* ed2, SourcePos pos);
+
 // ---- following types ----
 symrec* skip_renames(symrec* type);
 defn* sem_find_complete_tag(defn* tag);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "gcf_condition.h"
 #include "symtab.h"
 #include "token.h"
 
@@ -37,7 +38,24 @@ void gen_qcfdir(const char* dir);
 void gen_addref(uint8_t kind, defn* def, filedef* file, int line, int column);
 void gen_addinitexpr(expdesc* e);
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def);
+// A finding with a value ("ExpConvert" and its reason).
+void qcm_info3(const char* keyword, SourcePos start, SourcePos end, int value);
 void qcm_resetops();
+// Adds a definition to the operand list of the open method's metrics.
+void qcm_addop(defn* def);
+// A control-flow node of `kind` ("Function", "Block", "If", ...): its
+// positions, the node numbers it joins (separator -1), a condition count or
+// a text, and the expressions whose data flow it carries. Answers the
+// node's number.
+int gcf_node(const char* kind, SourcePos start, SourcePos second, SourcePos end, PoolList* nodes,
+             GcfCondition condition, PoolList* exprs);
+
+// ---- written names (written_names.cpp, one code for both writers) ----
+// prefix + name + "@" + line, "-" + a number for the later names of a line
+// of `file`; a pool string.
+char* gen_uniquename(const char* prefix, const char* name, filedef* file, int32_t line);
+// The written path of a definition, else its name; "@#!" for none.
+const char* gen_defname(defn* def);
 
 // ---- definition and class records ----
 // `context` is the open definition at the call (or null), `parent_path` the

@@ -23,6 +23,24 @@ std::string num(long long n) { return std::to_string(n); }
 std::string pos(const SourcePos& p) {
   return name(p.file) + " " + std::to_string(p.line) + "." + std::to_string(p.column);
 }
+// The node numbers of a node list, the separator -1 among them.
+std::string node_list(const PoolList* nodes) {
+  std::string out = "[";
+  for (const PoolNode* n = nodes ? nodes->first : nullptr; n; n = n->next)
+    out += (out.size() > 1 ? " " : "") + num(n->value.number());
+  return out + "]";
+}
+std::string condition_text(const GcfCondition& c) {
+  switch (c.kind) {
+    case GcfCondition::Kind::number:
+      return "#" + num(c.number);
+    case GcfCondition::Kind::text:
+      return "\"" + text(c.text) + "\"";
+    default:
+      return "-";
+  }
+}
+int flow_nodes = 0;  // the numbers the logged nodes answer
 void log(const std::string& line) {
   java_writer_calls.push_back(line);
   if (java_writer_observer != nullptr) java_writer_observer(line);
@@ -60,7 +78,17 @@ void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
   log("qcm_info1 " + text(keyword) + " " + pos(start) + " " + pos(end) + " " +
       (def != nullptr ? def_name(def) : "0"));
 }
+void qcm_info3(const char* keyword, SourcePos start, SourcePos end, int value) {
+  log("qcm_info3 " + text(keyword) + " " + pos(start) + " " + pos(end) + " " + num(value));
+}
 void qcm_resetops() { log("qcm_resetops"); }
+void qcm_addop(defn* def) { log("qcm_addop " + def_name(def)); }
+int gcf_node(const char* kind, SourcePos start, SourcePos second, SourcePos end, PoolList* nodes,
+             GcfCondition condition, PoolList* exprs) {
+  log("gcf_node " + text(kind) + " " + pos(start) + " " + pos(second) + " " + pos(end) + " " + node_list(nodes) +
+      " " + condition_text(condition) + " exprs " + num(lst_count(exprs)));
+  return ++flow_nodes;
+}
 defn* gen_macrodef(defn* macro, int line) {
   log("gen_macrodef " + def_name(macro) + " " + num(line));
   return macro;

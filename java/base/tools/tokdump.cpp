@@ -38,6 +38,13 @@ void print_token(const TokenRecord& t) {
   line.finish();
 }
 
+// java-tokdump takes in no semantic routines: an invocation starts without
+// built-in classes, the class path is not kept, and no type is visible to
+// the token layer.
+void no_semantics() {}
+void no_classpath(const char*) {}
+int no_type_in_scope(defn*) { return 0; }
+
 int dump_tokens() {
   for (;;) {
     int code = yylex();
@@ -51,6 +58,11 @@ struct InstallDump {
   InstallDump() {
     tokdump::start();
     java_seams.yyparse = dump_tokens;
+    java_seams.sem_parse_init = no_semantics;
+    java_seams.javInitBuiltins = no_semantics;
+    java_seams.javAddClasspath = no_classpath;
+    java_seams.javClearIgnoreImports = no_semantics;
+    java_seams.semTypeInScope = no_type_in_scope;
   }
 } install_dump;
 

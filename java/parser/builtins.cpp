@@ -1,0 +1,70 @@
+// The built-in packages and classes, the class path and the class search's
+// per-invocation state.
+//
+// Every class has a base, every string literal a type and every class
+// literal a type before any class file is read: java.lang's Object, String
+// and Class exist from the start of every invocation, as placeholders that
+// a source or class file of java.lang may later fill. java.lang's member
+// scope is a base of the global scope, so every lookup that searches base
+// scopes finds its classes from anywhere.
+#include "classes.h"
+
+#include "seams.h"
+#include "types.h"
+#include "writer.h"
+
+namespace jv {
+
+JavaBuiltins jav_builtins = {};
+ClassSearchState jav_search = {};
+
+defn* javMakeBuiltinDef(int type_kind, const char* name) {
+  if (defn* found = st_get_defn(name, type_kind)) {
+    st_reopen_scope(found->typeof ? st_get_defof(found->typeof) : nullptr);
+    return found;
+  }
+  defn* d = st_add_defn(DK_TAG, name);
+  typedecl* t = st_add_typedecl(type_kind);
+  st_add_typeof(d, t);
+  gen_classref(d, kZeroPos, 0);
+  d->flags |= DF_FORWARD | DF_IMPORT_PENDING;
+  st_add_scope(name);
+  st_add_defof(d, t, st_get_current_scope());
+  return d;
+}
+
+void javInitBuiltins() {
+  jav_search.classpath = lst_append(nullptr, ".");
+  jav_search.pending_imports = nullptr;
+  jav_search.pending_static = nullptr;
+  jav_search.ignoreImports = 0;
+  scope* global = st_get_global_scope();
+  st_reopen_scope(global);
+
+  javMakeBuiltinDef(DK_NAMESPACE, "java");
+  glbJavaLangPackage = javMakeBuiltinDef(DK_NAMESPACE, "lang");
+  scope* lang = st_get_defof(glbJavaLangPackage->typeof);
+  st_add_derivedfrom(global, lang);
+
+  defn** classes[] = {&jav_builtins.object_class, &jav_builtins.string_class, &jav_builtins.class_class};
+  const char* names[] = {"Object", "String", "Class"};
+  for (int i = 0; i < 3; i++) {
+    st_reopen_scope(lang);
+    *classes[i] = javMakeBuiltinDef(DK_CLASS, names[i]);
+  }
+  typedecl** refs[] = {&jav_builtins.object_ref, &jav_builtins.string_ref, &jav_builtins.class_ref};
+  for (int i = 0; i < 3; i++) {
+    *refs[i] = st_add_typedecl(DK_RENAME);
+    st_add_typeof(*refs[i], *classes[i]);
+  }
+  jav_builtins.string_type = sem_as_type(jav_builtins.string_class->typeof);
+  st_reopen_scope(global);
+}
+
+void javAddClasspath(const char* path) {
+  jav_search.classpath = lst_append(jav_search.classpath, pool_strdup(path));
+}
+
+void javClearIgnoreImports() { jav_search.ignoreImports = 0; }
+
+}  // namespace jv

@@ -1,0 +1,499 @@
+// Classes, names and imports (see classes.h).
+//
+// A Java source may name a class before anything declares it: later in the
+// same file, in another source of the invocation, or in a class file found
+// only when the imports are resolved. Such a name becomes a placeholder: a
+// tag with DF_FORWARD (and DF_IMPORT_PENDING until its import is requested)
+// whose type is a class record (upper-case names in the first pass) or a
+// package record, with a member scope of its own. A later declaration of
+// the name fills the placeholder in place (semCreateClass) or turns it into
+// an alias of the real class (semAliasClass), so everything that pointed to
+// the placeholder reaches the class.
+#include "classes.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "decl_state.h"
+#include "file_track.h"
+#include "run_state.h"
+#include "seams.h"
+#include "trace_bits.h"
+#include "types.h"
+#include "writer.h"
+
+namespace jv {
+
+namespace {
+
+bool is_variable_kind(int k) { return k >= DK_VARDECL && k <= DK_ENUMMEMB; }
+bool is_method_kind(int k) { return k == DK_FUNCTION || k == DK_FUNCDECL; }
+
+// A package: a tag or alias whose type is a namespace record.
+bool is_package(const defn* d) {
+  return d && (d->kind == DK_TYPEDEF || d->kind == DK_TAG) && sem_kind(d->typeof) == DK_NAMESPACE;
+}
+
+scope* members_of(const defn* d) { return d && d->typeof ? st_get_defof(d->typeof) : nullptr; }
+
+const char* name_or_unknown(const defn* d) { return d && d->name ? d->name : "???"; }
+
+SourcePos pos_of(const ClassSeq* e) { return SourcePos{e->file, e->line, e->column}; }
+
+// A named type: a new rename record pointing to the definition.
+typedecl* rename_of(defn* d) {
+  typedecl* r = st_add_typedecl(DK_RENAME);
+  st_add_typeof(r, d);
+  return r;
+}
+
+// A placeholder for a name not declared (yet): a class or a package with a
+// member scope of its own, waiting for its import.
+defn* make_placeholder(const char* name, SourcePos pos, int type_kind) {
+  defn* d = st_add_defn(DK_TAG, name);
+  d->flags |= DF_FORWARD;
+  st_set_pos(d, pos.file, pos.line, pos.column);
+  typedecl* t = st_add_typedecl(type_kind);
+  st_add_typeof(d, t);
+  st_add_scope(name);
+  st_add_defof(d, t, st_get_current_scope());
+  d->flags |= DF_IMPORT_PENDING;
+  return d;
+}
+
+// The class an alias names: the definition its rename record points to.
+defn* aliased_class(defn* alias) {
+  typedecl* r = sem_as_type(alias->typeof);
+  return r && r->kind == DK_RENAME ? sem_as_defn(r->typeof) : nullptr;
+}
+
+// The class search's name sequence of a component list.
+nameSeq* name_seq_of(PoolList* names, SourcePos pos) {
+  nameSeq* first = nullptr;
+  nameSeq** link = &first;
+  for (PoolNode* n = names ? names->first : nullptr; n; n = n->next) {
+    *link = st_mk_nameseq(n->value.as<const char>(), pos.file, pos.line, pos.column, nullptr);
+    link = &(*link)->next;
+  }
+  return first;
+}
+
+// A placeholder of a package named by an import is a class after all.
+void package_becomes_class(defn* d) {
+  if (d && d->typeof && d->typeof->kind == DK_NAMESPACE) d->typeof->kind = DK_CLASS;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Name resolution
+
+defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const char* name, SourcePos name_pos,
+                     int maybe_class) {
+  scope* saved = st_get_current_scope();
+  defn* const given_prefix = prefix;
+  int prefix_is_package = 1;
+  int force_class = maybe_class == 2;
+  if (tr(TR_GENERAL)) trace_line(">semBuildQualId: %s", name ? name : "???");
+
+  defn* result = nullptr;
+  bool settled = false;
+  if (prefix) {
+    if (!(prefix->flags & DF_IMPORT_PENDING) && prefix->pos.line != 0) gen_typeref(prefix, prefix_pos);
+    if (prefix->kind != DK_TAG) {
+      // A variable, field or alias: its class takes its place.
+      prefix_is_package = 0;
+      prefix = sem_tag_of_type(st_get_typeof(prefix));
+      if (!prefix) {
+        result = token_def;
+        settled = true;
+      }
+    }
+    if (!settled && prefix->kind == DK_TAG) {
+      st_reopen_scope(members_of(prefix));
+      bool package = sem_kind(prefix->typeof) == DK_NAMESPACE;
+      if (prefix->flags & DF_IMPORT_PENDING) {
+        if (!package) javRequestImportFromDef(prefix, nullptr);
+        gen_classref(prefix, prefix->pos, 1);
+        prefix->flags &= ~DF_IMPORT_PENDING;
+      }
+      if (!package) prefix_is_package = 0;
+    }
+    if (!settled && name) result = st_get_defn_in_scope(name, st_get_current_scope(), 0, 1);
+  } else if (token_def && !is_package(token_def)) {
+    result = token_def;
+  } else {
+    scope* where;
+    bool upper = name && std::isupper(static_cast<unsigned char>(name[0]));
+    if (maybe_class == 2 || (maybe_class >= 1 && glbFirstProcessing && upper)) {
+      where = glbPackageScope ? glbPackageScope : st_get_global_scope();
+      force_class = 1;
+    } else {
+      where = st_get_global_scope();
+      force_class = 0;
+    }
+    st_reopen_scope(where);
+    if (name) result = st_get_defn_in_scope(name, where, 0, 1);
+  }
+
+  if (result && result->kind == DK_TYPEDEF) result = aliased_class(result);
+
+  if (!result && name) {
+    if (prefix_is_package || maybe_class) {
+      result = make_placeholder(name, name_pos, force_class ? DK_CLASS : DK_NAMESPACE);
+    } else if (std::strcmp(name, "length") == 0 && given_prefix && is_variable_kind(given_prefix->kind) &&
+               sem_kind(given_prefix->typeof) == DK_ARRAY) {
+      // The length of an array is no definition.
+    } else {
+      result = st_add_defn(DK_STRUCTMEMB, name);
+      st_set_pos(result, name_pos.file, name_pos.line, name_pos.column);
+      st_add_typeof(result, sem_types.int_type);
+    }
+  }
+
+  st_reopen_scope(saved);
+  if (tr(TR_GENERAL))
+    trace_line("<semBuildQualId: prefix=%lx/%s, name=%s, maybeClass=%d, forceClass=%d, prefixispackage=%d, def=%lx/%s",
+               hx(given_prefix), name_or_unknown(given_prefix), name ? name : "???", maybe_class, force_class,
+               prefix_is_package, hx(result), name_or_unknown(result));
+  return result;
+}
+
+defn* semResolveClassRef(defn* def, PoolList* names, SourcePos pos, scope* package_scope) {
+  defn* klass = def && def->kind == DK_TYPEDEF ? sem_tag_of_type(def->typeof) : def;
+  if (!klass || !(klass->flags & DF_IMPORT_PENDING)) return nullptr;
+  int mode = 1;
+  if (sem_kind(klass->typeof) == DK_NAMESPACE) {
+    klass->typeof->kind = DK_CLASS;
+    if (!names || !names->first) {
+      // A simple name that was taken for a package: a class of the
+      // compilation unit's package (the global scope stands in for none).
+      st_set_defin(klass, package_scope ? package_scope : st_get_global_scope());
+      mode = 2;
+    }
+  }
+  javRequestImportFromDef(klass, names);
+  gen_classref(klass, pos, mode);
+  klass->flags &= ~DF_IMPORT_PENDING;
+  return nullptr;
+}
+
+defn* semVariableOfName(defn* def) {
+  if (!def || !is_method_kind(def->kind)) return nullptr;
+  defn* d = def;
+  for (int step = 0; step < 100; step++) {
+    d = st_get_next_defn(d, 1);
+    if (!d) break;
+    if (is_variable_kind(d->kind)) return d;
+  }
+  return nullptr;
+}
+
+int semTypeInScope(defn* def) {
+  if (!def) return 0;
+  int in_scope = st_is_defn_in_scope(def, st_get_current_scope());
+  if (!in_scope && def->name) {
+    defn* seen = st_get_defn(def->name, 0);
+    in_scope = seen && seen->kind == DK_TYPEDEF && aliased_class(seen) == def;
+  }
+  if (tr(TR_GENERAL))
+    trace_line("semTypeInScope: def=%s/%lx -> %s", name_or_unknown(def), hx(def), in_scope ? "TRUE" : "FALSE");
+  return in_scope ? 1 : 0;
+}
+
+defn* semSuperClass(defn* def) {
+  defn* klass = def && is_method_kind(def->kind) ? st_get_declin(def) : def;
+  scope* members = members_of(klass);
+  if (!members || !members->derivedfrom) return nullptr;
+  for (PoolNode* n = members->derivedfrom->first; n; n = n->next)
+    if (scope* base = n->value.as<scope>()) return base->container;
+  return nullptr;
+}
+
+scope* semPackageScope(defn* def) {
+  for (scope* sc = def ? def->defin : nullptr; sc; sc = sc->parent)
+    if (sc->container && sem_kind(sc->container->typeof) == DK_NAMESPACE) return sc;
+  return st_get_global_scope();
+}
+
+// ---------------------------------------------------------------------------
+// Classes and methods
+
+namespace {
+
+// A class's base: its member scope joins the new class's bases, with a type
+// reference and a declaration relation at the name.
+void add_base(defn* klass, const ClassSeq* e) {
+  if (!e->def) return;
+  st_add_derivedfrom(st_get_current_scope(), st_get_defof(sem_typeof(e->def)));
+  gen_typeref(e->def, pos_of(e));
+  gen_declref(klass, e->def, pos_of(e));
+}
+
+}  // namespace
+
+defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, SourcePos pos, ClassSeq* extends,
+                     ClassSeq* implements) {
+  defn* klass = nullptr;
+  bool reused = false;
+  if (!name) {
+    klass = st_add_defn(DK_TAG, sem_tag_name(0, nullptr, 0));
+  } else if (defn* found = st_get_defn_in_scope(name, st_get_current_scope(), DK_TAG, 0)) {
+    found->flags &= ~DF_FORWARD;
+    // A tag's class or package record takes the new kind; another kind of
+    // definition gets a new type record below (its rename is left alone).
+    if (found->kind == DK_TAG && st_has_defof(sem_kind(found->typeof)))
+      found->typeof->kind = static_cast<DefKind>(type_kind);
+    if (tr(TR_GENERAL))
+      trace_line("semCreateClass: filling fwd decl for %s in scope %lx", name, hx(st_get_current_scope()));
+    if (found->kind == DK_TAG && members_of(found)) {
+      reused = true;
+      st_reopen_scope(members_of(found));
+      if (tr(TR_MACRO | TR_GENERAL)) {
+        scope* cur = st_get_current_scope();
+        trace_line("semCreateClass reuse def %lx/%s curscope=%lx nextscope=%lx parent-nextscope=%lx pkgscope=%lx "
+                   "curclass=%lx",
+                   hx(found), name, hx(cur), hx(cur->nextsibling), hx(cur->parent ? cur->parent->nextsibling : nullptr),
+                   hx(glbPackageScope), hx(glbOpenClass));
+      }
+    } else {
+      found->kind = DK_TAG;
+    }
+    klass = found;
+  } else {
+    klass = st_add_defn(DK_TAG, name);
+  }
+  if (!reused) {
+    typedecl* t = st_add_typedecl(type_kind);
+    st_add_typeof(klass, t);
+    st_add_scope(klass->name);
+    st_add_defof(klass, t, st_get_current_scope());
+  }
+  st_set_pos(klass, pos.file, pos.line, pos.column);
+  klass->modifiers = modifiers;
+
+  if (glbOpenClass) semAliasClass(semPackageScope(klass), klass, (modifiers & MOD_STATIC) ? 1 : 0);
+  gen_classdef(klass, type_kind);
+
+  defn* object = jav_builtins.object_class;
+  if (!extends) {
+    if ((type_kind == DK_CLASS || type_kind == DK_TEMPLTYPE) && object) {
+      st_add_derivedfrom(st_get_current_scope(), members_of(object));
+      gen_declref(klass, object, klass->pos);
+    }
+  } else {
+    for (ClassSeq* e = extends; e; e = e->next) add_base(klass, e);
+  }
+  for (ClassSeq* e = implements; e; e = e->next) add_base(klass, e);
+
+  if (reused) klass->flags &= ~DF_FORWARD;
+  return klass;
+}
+
+void semAliasClass(scope* sc, defn* klass, int mode) {
+  if (!sc || !klass || !klass->name) return;
+  defn* alias = st_get_defn_in_scope(klass->name, sc, DK_TAG, 0);
+  if (alias == klass) return;
+  if (alias && (alias->flags & DF_FORWARD)) {
+    // The forward placeholder becomes the alias: whatever was derived from
+    // it, or points to it, now reaches the class.
+    st_add_base_to_derived(members_of(alias), members_of(klass));
+    alias->kind = DK_TYPEDEF;
+    if (sem_text(alias)) klass->text = alias->text;
+    alias->flags &= ~DF_FORWARD;
+  } else if (mode == 1 || (mode == 2 && !alias)) {
+    alias = st_add_defn_in_scope(DK_TYPEDEF, klass->name, sc);
+    alias->text = klass->text;
+  } else {
+    return;
+  }
+  st_add_typeof(alias, rename_of(klass));
+}
+
+PoolList* semCreateTypeParams(nameSeq* params) {
+  PoolList* made = nullptr;
+  for (nameSeq* e = params; e; e = e->next) {
+    SourcePos pos{e->file, e->line, e->column};
+    defn* klass = semCreateClass(e->name, DK_CLASS, 0, pos, nullptr, nullptr);
+    gen_endaggr(klass, pos);
+    st_close_scope();
+    made = lst_append(made, klass);
+  }
+  return made;
+}
+
+defn* semCreateMethod(const char* name, symrec* result_type, uint16_t modifiers, SourcePos pos) {
+  if (glbOpenClass && glbOpenClass->name && name && std::strcmp(glbOpenClass->name, name) == 0)
+    name = pool_strcat2("@", name);
+  defn* method = st_add_defn(DK_FUNCTION, name);
+  typedecl* functype = st_add_typedecl(DK_FUNCTYPE);
+  st_add_typeof(functype, result_type);
+  st_add_typeof(method, functype);
+  st_set_pos(method, pos.file, pos.line, pos.column);
+  if (glbOpenClass && sem_kind(glbOpenClass->typeof) == DK_TEMPLTYPE) modifiers |= MOD_ABSTRACT;
+  method->modifiers = modifiers;
+  st_add_scope(method->name);
+  st_add_defof(method, functype, st_get_current_scope());
+  if (glbOpenClass) st_set_declin(method, glbOpenClass);
+  if (!glbOpenDef) lx_stmt_lines = 1;
+  return method;
+}
+
+void semAdoptDefinitions(PoolList* defs) {
+  scope* here = st_get_current_scope();
+  for (PoolNode* n = defs ? defs->first : nullptr; n; n = n->next)
+    if (defn* d = n->value.as<defn>()) st_set_defin(d, here);
+}
+
+defn* semFindConstructor(defn* klass) {
+  if (tr(TR_GENERAL)) trace_line("semFindConstructor %s/%lx", name_or_unknown(klass), hx(klass));
+  if (!klass) return nullptr;
+  defn* target = sem_rename_target(klass);
+  if (!target || target->kind != DK_TAG) return nullptr;
+  std::string name = std::string("@") + (target->name ? target->name : "");
+  defn* ctor = st_get_defn_in_scope(name.c_str(), members_of(target), 0, 0);
+  if (tr(TR_GENERAL)) trace_line("semFindConstructor -> %s/%lx", name_or_unknown(ctor), hx(ctor));
+  return ctor;
+}
+
+defn* semClassInitFunction(defn* klass, uint16_t modifiers) {
+  const char* name = pool_strcat2(klass && klass->name ? klass->name : "???",
+                                  (modifiers & MOD_STATIC) ? "$staticinit" : "$init");
+  if (!st_get_defn(name, DK_FUNCTION)) {
+    typedecl* functype = st_add_typedecl(DK_FUNCTYPE);
+    st_add_typeof(functype, sem_types.void_type);
+    defn* init = st_add_defn(DK_FUNCTION, name);
+    st_add_typeof(init, functype);
+    st_set_pos(init, lx_token.pos.file, lx_token.pos.line, lx_token.pos.column);
+  }
+  return nullptr;
+}
+
+symrec* semMakeType(symrec* type, int dimensions, PoolList* names, SourcePos pos) {
+  if (defn* d = sem_as_defn(type); d && d->kind >= DK_FUNCTION) {
+    if (names && names->first) semResolveClassRef(d, names, pos, glbPackageScope);
+    gen_typeref(d, pos);
+    type = rename_of(d);
+  }
+  for (int i = 0; i < dimensions; i++) {
+    typedecl* array = st_add_typedecl(DK_ARRAY);
+    st_add_typeof(array, type);
+    type = array;
+  }
+  return type;
+}
+
+void semRetargetFieldTypes(defn* klass) {
+  if (!klass || !klass->name) return;
+  const char* text = sem_text(klass);
+  for (defn* d = st_get_first_defn(st_get_current_scope()); d; d = st_get_next_scope_defn(d)) {
+    if (d->kind != DK_STRUCTMEMB || sem_kind(d->typeof) != DK_RENAME) continue;
+    auto* rename = static_cast<typedecl*>(d->typeof);
+    defn* target = sem_as_defn(rename->typeof);
+    if (!target || target == klass || !target->name || std::strcmp(target->name, klass->name) != 0) continue;
+    // The same written entity under two records is not another class.
+    const char* other = sem_text(target);
+    if (text && other && std::strcmp(text, other) == 0) continue;
+    st_add_typeof(rename, klass);
+    gen_typeref(klass, d->pos);
+  }
+}
+
+scope* semEnterPackage(defn* package, SourcePos pos) {
+  if (!package) {
+    st_reopen_scope(st_get_global_scope());
+    glbClassPath = "";
+    glbPackagePath = "";
+    return st_get_current_scope();
+  }
+  st_reopen_scope(members_of(package));
+  gen_classref(package, pos, 1);
+  const char* text = sem_text(package);
+  glbClassPath = text ? text : "";
+  glbPackagePath = glbClassPath;
+  package->flags &= ~DF_IMPORT_PENDING;
+  return st_get_current_scope();
+}
+
+// ---------------------------------------------------------------------------
+// Variables
+
+namespace {
+
+defn* declare(int kind, const char* name, symrec* type, int dimensions, uint16_t modifiers, SourcePos pos) {
+  defn* d = st_add_defn(kind, name);
+  st_set_pos(d, pos.file, pos.line, pos.column);
+  if (dimensions > 0) type = semMakeType(type, dimensions, nullptr, pos);
+  st_add_typeof(d, type);
+  d->modifiers = modifiers;
+  return d;
+}
+
+}  // namespace
+
+defn* semDeclareLocal(const char* name, symrec* type, int dimensions, uint16_t modifiers, SourcePos pos,
+                      int has_init, expdesc* init) {
+  defn* d = declare(DK_VARIABLE, name, type, dimensions, modifiers, pos);
+  if (init) sem_attach_init(d, init, pos.file, pos.line, pos.column);
+  gen_def(d, glbOpenDef, glbClassPath);
+  qcm_addop(d);
+  if ((has_init || init) && d->init && (modifiers & MOD_STATIC)) gen_addinitexpr(d->init);
+  return d;
+}
+
+defn* semDeclareParam(const char* name, symrec* type, int dimensions, uint16_t modifiers, SourcePos pos,
+                      expdesc* init) {
+  defn* d = declare(DK_PARAMETER, name, type, dimensions, modifiers, pos);
+  if (init) sem_attach_init(d, init, pos.file, pos.line, pos.column);
+  return d;
+}
+
+defn* semDeclareField(const char* name, symrec* type, int dimensions, uint16_t modifiers, SourcePos pos,
+                      int has_init) {
+  defn* d = declare(DK_STRUCTMEMB, name, type, dimensions, modifiers, pos);
+  if (has_init)
+    d->flags |= DF_HAS_INIT;
+  else
+    d->flags &= ~DF_HAS_INIT;
+  gen_field(d, glbClassPath, pos);
+  qcm_addop(d);
+  return d;
+}
+
+// ---------------------------------------------------------------------------
+// Imports
+
+void semImportClass(defn* def, PoolList* names, SourcePos pos) {
+  if (tr(TR_GENERAL1 | TR_GENERAL | TR_JAVA))
+    trace_line("semImportClass: def=%lx, name=%s, idseq#=%d", hx(def), name_or_unknown(def), lst_count(names));
+  if (!def) return;
+  package_becomes_class(def);
+  gen_import(def, pos);
+  if (def->defin != st_get_current_scope()) semAliasClass(st_get_current_scope(), def, 1);
+  if (names && names->first) javRequestImport(names);
+}
+
+void semImportStatic(defn* def, PoolList* names, SourcePos pos, const char* member) {
+  if (tr(TR_GENERAL1 | TR_GENERAL | TR_JAVA))
+    trace_line("semImportStatic: def=%lx, name=%s, idseq#=%d", hx(def), name_or_unknown(def), lst_count(names));
+  if (!def) return;
+  package_becomes_class(def);
+  gen_import(def, pos);
+  if (names && names->first) javRequestImport(names);
+  javRequestStaticImport(def, member, st_get_current_scope());
+}
+
+int semImportPackage(defn* package, PoolList* names, SourcePos pos) {
+  PoolList* classes = nullptr;
+  if (java_seams.javFindClassList(package, name_seq_of(names, pos), pos, &classes) != 0) return 1;
+  if (package) gen_classref(package, pos, 1);
+  scope* here = st_get_current_scope();
+  for (PoolNode* n = classes ? classes->first : nullptr; n; n = n->next) {
+    defn* klass = n->value.as<defn>();
+    if (klass && klass->defin != here) semAliasClass(here, klass, 2);
+  }
+  return 0;
+}
+
+}  // namespace jv

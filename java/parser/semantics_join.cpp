@@ -1,0 +1,24 @@
+// The semantic routines join the program: the driver's start of every
+// invocation (the well-known types, the built-in classes), the class path
+// of -cp, the end of the import phase, and the token layer's question
+// whether a type is visible. Only the programs that parse take this file
+// in; java-tokdump answers these itself.
+#include "classes.h"
+#include "seams.h"
+#include "types.h"
+
+namespace {
+
+using namespace jv;
+
+struct JoinSemantics {
+  JoinSemantics() {
+    java_seams.sem_parse_init = sem_parse_init;
+    java_seams.javInitBuiltins = javInitBuiltins;
+    java_seams.javAddClasspath = javAddClasspath;
+    java_seams.javClearIgnoreImports = javClearIgnoreImports;
+    java_seams.semTypeInScope = semTypeInScope;
+  }
+} join_semantics;
+
+}  // namespace
