@@ -21,16 +21,6 @@ namespace jv {
 
 namespace {
 
-expdesc* new_expr(int32_t kind, expdesc* ed1, defn* def, expdesc* ed2, SourcePos pos) {
-  auto* e = static_cast<expdesc*>(pool_alloc(sizeof(expdesc), TAG_EXPR));
-  e->kind = kind;
-  e->ed1 = ed1;
-  ed_set_def(e, def);
-  e->ed2 = ed2;
-  e->pos = pos;
-  return e;
-}
-
 // A rename record pointing to `target` (also when it is null).
 typedecl* new_rename(defn* target, SourcePos at) {
   typedecl* t = st_add_typedecl(DK_RENAME);
@@ -88,7 +78,7 @@ void yy_qual_next(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* prefix, const YYSTYPE
   if (prefix_def != nullptr && prefix_def->kind == DK_FUNCTION) {
     if (defn* variable = semVariableOfName(prefix_def)) prefix_def = variable;
   }
-  expdesc* object = is_variable_kind(prefix_def) ? new_expr(ED_DEREF, prefix->qual_object(), prefix_def, nullptr, prefix->qual_pos())
+  expdesc* object = is_variable_kind(prefix_def) ? sem_mkexpr(ED_DEREF, prefix->qual_object(), prefix_def, nullptr, prefix->qual_pos())
                                                  : nullptr;
   defn* def = semBuildQualId(prefix_def, prefix->qual_pos(), name->def(), name->text(), name->pos(),
                              glbFirstProcessing != 0 ? 1 : 0);
@@ -361,7 +351,7 @@ void yy_delayed_initializer(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, cons
   if (variable != nullptr) {
     SourcePos at{};
     st_get_pos(&at, variable);
-    e = new_expr(ED_ASSIGN, new_expr(ED_NAME, nullptr, variable, nullptr, at), nullptr, e, at);
+    e = sem_mkexpr(ED_ASSIGN, sem_mkexpr(ED_NAME, nullptr, variable, nullptr, at), nullptr, e, at);
   }
   gen_exprsetsreads(e);
   gen_addinitexpr(e);

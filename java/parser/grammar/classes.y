@@ -55,19 +55,19 @@ EnumConstants: EnumConstant
   ;
 EnumConstant: EnumConstantFirst EnumConstantLast
   ;
-EnumConstantFirst: Annotations IDENTIFIER { yy_waiting(&$$); yy_enum_constant($2); yy_count_statement(); }
-  | Annotations IDENTIFIER '(' { yy_waiting(&$$); lx_scan_initializer(yy_enum_constant($2), 2); yy_count_statement(); }
+EnumConstantFirst: Annotations IDENTIFIER { yy_zero(&$$); yy_enum_constant($2); yy_count_statement(); }
+  | Annotations IDENTIFIER '(' { yy_zero(&$$); lx_scan_initializer(yy_enum_constant($2), 2); yy_count_statement(); }
   ;
 EnumConstantLast: %empty { yy_zero(&$$); }
-  | '{' ClassBodyDeclarations '}' { yy_waiting(&$$); }
+  | '{' ClassBodyDeclarations '}' { yy_zero(&$$); }
   ;
 AnnotationTypeElementDeclarations: %empty { yy_zero(&$$); }
   | AnnotationTypeElementDeclarations AnnotationTypeElementDeclaration
   ;
 AnnotationTypeElementDeclaration: ';'
-  | ModifiersOpt Type IDENTIFIER '(' ')' ';' { yy_waiting(&$$); yy_count_statement(); }
-  | ModifiersOpt Type IDENTIFIER '(' ')' DEFAULT ElementValue ';' { yy_waiting(&$$); yy_count_statement(); }
-  | ModifiersOpt Type IDENTIFIER VariableDeclarators ';' { yy_waiting(&$$); yy_count_statement(); }
+  | ModifiersOpt Type IDENTIFIER '(' ')' ';' { yy_zero(&$$); yy_count_statement(); }
+  | ModifiersOpt Type IDENTIFIER '(' ')' DEFAULT ElementValue ';' { yy_zero(&$$); yy_count_statement(); }
+  | ModifiersOpt Type IDENTIFIER VariableDeclarators ';' { yy_zero(&$$); yy_count_statement(); }
   | ClassOrInterfaceDeclaration
   ;
 ClassBodyDeclarations: %empty { yy_zero(&$$); }

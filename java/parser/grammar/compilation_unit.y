@@ -8,7 +8,7 @@ DelayedUnits: %empty { yy_zero(&$$); }
   | DelayedUnits DelayedVariableInitializer
   | DelayedUnits DelayedClassBlock
   | DelayedUnits DelayedAnnotationValues
-  | DelayedUnits error { yy_waiting(&$$); yy_skipped_token(); yy_delayed_error(); }
+  | DelayedUnits error { yy_zero(&$$); yy_skipped_token(); yy_delayed_error(); }
   ;
 PackageDeclaration: %empty { yy_zero(&$$); yy_enter_package(nullptr, lx_token.pos); }
   | PackageStart QualifiedIdentifier ';' { yy_enter_package($2.qual_def(), $2.qual_pos()); glbNameContext = 0; yy_count_statement(); }

@@ -4,8 +4,8 @@ DelayedClassBlockStart: SPECIAL_TOKEN4 { yy_zero(&$$); glbOpenDef = semClassInit
   ;
 DelayedClassBlock: DelayedClassBlockStart BlockStatements '}' { yy_waiting(&$$); gen_endblock(); lx_open_generics = 0; }
   ;
-MemberDecl: MemberVariableFirstDeclarator ';' { yy_waiting(&$$); yy_count_statement(); }
-  | MemberVariableFirstDeclarator ',' MemberVariableDeclarators ';' { yy_waiting(&$$); yy_count_statement(); }
+MemberDecl: MemberVariableFirstDeclarator ';' { yy_zero(&$$); yy_count_statement(); }
+  | MemberVariableFirstDeclarator ',' MemberVariableDeclarators ';' { yy_zero(&$$); yy_count_statement(); }
   | MethodDeclarator FormalParameters BracketsOpt ThrowsOpt '{' { yy_method_end(&$$, $1, true); }
   | MethodDeclarator FormalParameters BracketsOpt ThrowsOpt ';' { yy_method_end(&$$, $1, false); }
   | ClassOrInterfaceDeclaration
@@ -22,7 +22,7 @@ MemberVariableDeclarator: IDENTIFIER BracketsOpt { yy_further_field(&$$, $1, $2,
   | IDENTIFIER BracketsOpt '=' { yy_further_field(&$$, $1, $2, true); }
   ;
 DelayedVariableInitializer: SPECIAL_TOKEN2 VariableInitializerList SPECIAL_TOKEN3 { yy_delayed_initializer(&$$, $1, $2); }
-  | error SPECIAL_TOKEN3 { yy_waiting(&$$); yy_skipped_token(); gen_endblock(); }
+  | error SPECIAL_TOKEN3 { yy_zero(&$$); yy_skipped_token(); gen_endblock(); }
   ;
 ThrowsOpt: %empty { yy_zero(&$$); }
   | THROWS QualifiedIdentifierList { yy_pass_chain(&$$, $2); yy_throws_refs($2); }
