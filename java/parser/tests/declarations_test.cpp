@@ -102,4 +102,20 @@ TEST(Declarations, DelayedMethodEndsWithItsFunctionNode) {
   EXPECT_NE(function[0].find("a.java 4.2"), std::string::npos) << function[0];
 }
 
+// Single-type, on-demand and static imports reach their routines: the
+// classes named are imported, the package's name is referenced.
+TEST(Declarations, Imports) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch,
+                         {{"q.java",
+                           "package p;\nimport java.util.List;\nimport java.io.*;\nimport static java.lang.Math.max;\n"
+                           "import static java.lang.Math.*;\nclass Q { }\n"}},
+                         {"q.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(lines_with(run.writer, "gen_import"),
+            (Lines{"gen_import List q.java 2.17", "gen_import Math q.java 4.24", "gen_import Math q.java 5.24"}))
+      << run.writer;
+  EXPECT_EQ(lines_with(run.writer, "gen_classref io"), Lines{"gen_classref io q.java 3.12 1"}) << run.writer;
+}
+
 }  // namespace
