@@ -3,12 +3,12 @@
 // TEMPORARY: every stand-in below stands for a stage that is not built yet;
 // each stage replaces its own entries (and the variables of its own) when it
 // joins, and this file shrinks to the table. Until then the class search
-// finds nothing. The parser fills its own entries (yyparse, SymbolInStack)
-// when it joins a program; a program without it (java-tokdump, the tests of
-// this folder) puts in its own parse step. The semantic routines fill
-// theirs (the start of an invocation, the built-in classes, the class path,
-// the end of the import phase, semTypeInScope) in the programs that take
-// them in (java/parser/semantics_join.cpp); java-tokdump answers them itself.
+// finds nothing. The parser and the semantic routines fill their own entries
+// (yyparse, SymbolInStack; the start of an invocation, the built-in classes,
+// the class path, the end of the import phase, semTypeInScope) in the
+// programs that take them in (java/parser/parser_join.cpp,
+// java/parser/semantics_join.cpp) and are null here; a program without the
+// parser (java-tokdump, the tests of this folder) puts in its own parse step.
 #include "seams.h"
 
 #include "file_track.h"

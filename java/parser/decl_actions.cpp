@@ -8,32 +8,47 @@
 #include "diag.h"
 #include "file_track.h"
 #include "memory.h"
+#include "parser.h"
 #include "run_state.h"
 #include "symtab.h"
 #include "token.h"
 #include "token_codes.h"
 #include "trace_bits.h"
+#include "types.h"
 #include "writer.h"
 
 namespace jv {
 
 namespace {
 
-// TEMPORARY until the name resolution joins: a name resolves to the
-// definition that the token layer found for its last component.
-defn* resolve_name(defn* /*prefix*/, SourcePos /*prefix_pos*/, defn* token_def, const char* /*name*/,
-                   SourcePos /*name_pos*/, int /*maybe_class*/) {
-  return token_def;
+// A rename record pointing to `target` (also when it is null).
+typedecl* new_rename(defn* target, SourcePos at) {
+  typedecl* t = st_add_typedecl(DK_RENAME);
+  st_add_typeof(t, target);
+  st_set_pos(t, at.file, at.line, at.column);
+  return t;
 }
 
-expdesc* new_expr(int32_t kind, expdesc* ed1, defn* def, expdesc* ed2, SourcePos pos) {
-  auto* e = static_cast<expdesc*>(pool_alloc(sizeof(expdesc), TAG_EXPR));
-  e->kind = kind;
-  e->ed1 = ed1;
-  ed_set_def(e, def);
-  e->ed2 = ed2;
-  e->pos = pos;
-  return e;
+// A class's written name, as the writer gave it.
+const char* written_name(const defn* klass) {
+  return klass != nullptr && klass->text.kind == DefText::Kind::text && klass->text.text != nullptr ? klass->text.text
+                                                                                                      : "";
+}
+
+// The modifiers of a field declaration's further declarators: those of its
+// first declarator.
+uint32_t field_modifiers = 0;
+
+// The end of a class body: the writer's scope of the class is closed, the
+// class scope left, fields typed with classes declared later retargeted, and
+// the enclosing class is open again.
+void end_class(const YYSTYPE_JAVA& header, SourcePos close) {
+  defn* ended = glbOpenClass;
+  gen_endaggr(ended, close);
+  st_close_scope();
+  semRetargetFieldTypes(ended);
+  glbOpenClass = header.word_ptr<defn>(4);
+  glbClassPath = header.word_ptr<const char>(5);
 }
 
 bool is_variable_kind(const defn* d) { return d != nullptr && d->kind >= 13 && d->kind <= 25; }
@@ -51,7 +66,7 @@ void yy_zero(YYSTYPE_JAVA* value) { *value = YYSTYPE_JAVA{}; }
 void yy_qual_first(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* name) {
   defn* token_def = glbNameContext == IMPORT ? nullptr : name->def();
   int maybe_class = glbFirstProcessing != 0 && glbNameContext != PACKAGE ? 1 : 0;
-  defn* def = resolve_name(nullptr, SourcePos{}, token_def, name->text(), name->pos(), maybe_class);
+  defn* def = semBuildQualId(nullptr, SourcePos{}, token_def, name->text(), name->pos(), maybe_class);
   PoolList* names = lst_append(nullptr, name->text());
   *value = YYSTYPE_JAVA{};
   value->set_qual(def, name->pos(), names, nullptr);
@@ -59,10 +74,14 @@ void yy_qual_first(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* name) {
 
 void yy_qual_next(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* prefix, const YYSTYPE_JAVA* name) {
   defn* prefix_def = prefix->qual_def();
-  expdesc* object = is_variable_kind(prefix_def) ? new_expr(ED_DEREF, prefix->qual_object(), prefix_def, nullptr, prefix->qual_pos())
+  // A method name followed by a member: the same-named variable is meant.
+  if (prefix_def != nullptr && prefix_def->kind == DK_FUNCTION) {
+    if (defn* variable = semVariableOfName(prefix_def)) prefix_def = variable;
+  }
+  expdesc* object = is_variable_kind(prefix_def) ? sem_mkexpr(ED_DEREF, prefix->qual_object(), prefix_def, nullptr, prefix->qual_pos())
                                                  : nullptr;
-  defn* def = resolve_name(prefix_def, prefix->qual_pos(), name->def(), name->text(), name->pos(),
-                           glbFirstProcessing != 0 ? 1 : 0);
+  defn* def = semBuildQualId(prefix_def, prefix->qual_pos(), name->def(), name->text(), name->pos(),
+                             glbFirstProcessing != 0 ? 1 : 0);
   PoolList* names = lst_append(prefix->qual_names(), name->text());
   *value = YYSTYPE_JAVA{};
   value->set_qual(def, name->pos(), names, object);
@@ -121,8 +140,179 @@ void yy_modifiers_none(YYSTYPE_JAVA* value) {
   value->set_word_pos(2, lx_token.pos);
 }
 
-// TEMPORARY until the class search joins: no import stops the parse.
-bool yy_import_on_demand(const YYSTYPE_JAVA* /*name*/) { return false; }
+void yy_enter_package(defn* package, SourcePos pos) { glbPackageScope = semEnterPackage(package, pos); }
+
+bool yy_import_on_demand(const YYSTYPE_JAVA& name) {
+  if (semImportPackage(name.qual_def(), name.qual_names(), name.qual_pos()) == 1) {
+    yy_stop_for_import();
+    return true;
+  }
+  yy_count_statement();
+  return false;
+}
+
+// ---- types ----
+
+void yy_named_type(YYSTYPE_JAVA* value) {
+  semResolveClassRef(value->qual_def(), value->qual_names(), value->qual_pos(), glbPackageScope);
+  value->set_type(new_rename(value->qual_def(), value->qual_pos()));
+  glbDeclType = value->type();
+}
+
+void yy_array_type(YYSTYPE_JAVA* value, symrec* base, const YYSTYPE_JAVA& brackets, PoolList* names) {
+  value->set_type(static_cast<typedecl*>(semMakeType(base, yy_bracket_count(brackets), names, value->word_pos(2))));
+  glbDeclType = value->type();
+}
+
+symrec* yy_void_type(const YYSTYPE_JAVA& token) {
+  typedecl* t = st_add_typedecl(DK_VOID);
+  SourcePos at = token.pos();
+  st_set_pos(t, at.file, at.line, at.column);
+  return t;
+}
+
+symrec* yy_class_type() { return new_rename(glbOpenClass, lx_token.pos); }
+
+// ---- classes ----
+
+void yy_class_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, int kind, uint32_t modifiers,
+                     nameSeq* type_params, ClassSeq* extends, ClassSeq* implements) {
+  SourcePos first = value->pos();
+  defn* enclosing = glbOpenClass;
+  const char* enclosing_path = glbClassPath;
+  defn* klass = semCreateClass(name.text(), kind, static_cast<uint16_t>(modifiers), name.pos(), extends, implements);
+  // The class is open before its type parameters are made, so that they are
+  // declared inside it.
+  glbOpenClass = klass;
+  glbClassPath = written_name(klass);
+  if (type_params != nullptr) semCreateTypeParams(type_params);
+  *value = YYSTYPE_JAVA{};
+  value->set_word_pos(1, first);
+  value->set_word_ptr(4, enclosing);
+  value->set_word_ptr(5, enclosing_path);
+}
+
+uint32_t yy_annotation_modifiers() {
+  // '@' INTERFACE IDENTIFIER are on top of the stack while the header's
+  // action runs; a Modifiers prefix lies below them.
+  const char* below = static_cast<const char*>(SymbolInStack(nullptr, 3, 0));
+  return below != nullptr && std::strcmp(below, "Modifiers") == 0 ? glbModifiers : 0;
+}
+
+void yy_class_declaration_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& header, const YYSTYPE_JAVA& close,
+                              SourcePos first) {
+  end_class(header, close.pos());
+  *value = YYSTYPE_JAVA{};
+  value->set_word_pos(1, first);
+  yy_count_statement();
+}
+
+void yy_local_class_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& header, const YYSTYPE_JAVA& close) {
+  end_class(header, close.pos());
+  // A plain statement.
+  *value = YYSTYPE_JAVA{};
+  value->set_pending(1);
+  value->set_pending_end(lx_token.pos);
+  yy_count_statement();
+}
+
+void yy_class_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name) {
+  auto* element = static_cast<ClassSeq*>(pool_alloc(sizeof(ClassSeq), 0));
+  SourcePos at = name.qual_pos();
+  *element = ClassSeq{list != nullptr ? yy_chain<ClassSeq>(*list) : nullptr, name.qual_def(), at.file, at.line,
+                      at.column};
+  semResolveClassRef(name.qual_def(), name.qual_names(), at, glbPackageScope);
+  *value = YYSTYPE_JAVA{};
+  value->set_word_ptr(1, element);
+}
+
+void yy_method_type_parameters(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& list) {
+  PoolList* classes = semCreateTypeParams(yy_chain<nameSeq>(list));
+  *value = YYSTYPE_JAVA{};
+  value->set_word_ptr(1, classes);
+}
+
+defn* yy_enum_constant(const YYSTYPE_JAVA& name) {
+  return semDeclareField(name.text(), new_rename(glbOpenClass, name.pos()), 0, kStatic | kFinal, name.pos(), 0);
+}
+
+// ---- fields ----
+
+void yy_first_field(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& brackets, uint32_t modifiers,
+                    bool init) {
+  field_modifiers = modifiers;
+  yy_further_field(value, name, brackets, init);
+}
+
+void yy_further_field(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& brackets, bool init) {
+  defn* field = semDeclareField(name.text(), glbDeclType, yy_bracket_count(brackets),
+                                static_cast<uint16_t>(field_modifiers), name.pos(), init ? 1 : 0);
+  if (init) lx_scan_initializer(field, 1);
+  yy_zero(value);
+}
+
+// ---- methods ----
+
+void yy_method_head(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* result_type, uint32_t modifiers,
+                    PoolList* type_params) {
+  defn* enclosing = glbOpenDef;
+  glbOpenDef = semCreateMethod(name.text(), result_type, static_cast<uint16_t>(modifiers), name.pos());
+  if (type_params != nullptr) semAdoptDefinitions(type_params);
+  *value = YYSTYPE_JAVA{};
+  value->set_word_ptr(1, enclosing);
+}
+
+void yy_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& type, const YYSTYPE_JAVA& name,
+                  const YYSTYPE_JAVA& brackets, uint32_t modifiers) {
+  defn* parameter = semDeclareParam(name.text(), type.type(), yy_bracket_count(brackets),
+                                    static_cast<uint16_t>(modifiers), name.pos(), nullptr);
+  *value = YYSTYPE_JAVA{};
+  value->set_word_pos(2, name.pos());
+  value->set_word_ptr(5, parameter);
+  yy_count_statement();
+}
+
+void yy_method_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& head, bool body) {
+  defn* method = glbOpenDef;
+  gen_def(method, nullptr, glbClassPath);
+  gen_params(method);
+  if (body) lx_scan_fctbody('{', method);
+  glbOpenDef = head.word_ptr<defn>(1);
+  st_close_scope();  // the parameter scope
+  yy_count_statement();
+  yy_zero(value);
+}
+
+// ---- local variables ----
+
+void yy_local(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& brackets) {
+  defn* variable = semDeclareLocal(name.text(), glbDeclType, yy_bracket_count(brackets),
+                                   static_cast<uint16_t>(glbModifiers), name.pos(), 0, nullptr);
+  value->set_word_ptr(5, variable);
+  value->w[6] = glbModifiers;
+  value->set_word_ptr(7, glbDeclType);
+}
+
+void yy_initialized_local(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& core, const YYSTYPE_JAVA& assign,
+                          const YYSTYPE_JAVA& init) {
+  auto* variable = core.word_ptr<defn>(5);
+  SourcePos name_at = core.pos();
+  if (variable != nullptr) sem_attach_init(variable, init.word_ptr<expdesc>(1), name_at.file, name_at.line, name_at.column);
+  if (glbExpOpCnt > 1) qcm_info3("ExpOpCnt", assign.pos(), lx_token.pos, glbExpOpCnt);
+  if (glbExpCallCnt > 1) qcm_info3("ExpCallCnt", assign.pos(), lx_token.pos, glbExpCallCnt);
+  glbExpOpCnt = 0;
+  glbExpCallCnt = 0;
+  value->set_word_ptr(1, variable != nullptr ? st_get_init(variable) : nullptr);
+  if (variable != nullptr) gen_varinit(variable, name_at.file, name_at.line);
+  glbModifiers = static_cast<uint32_t>(core.w[6]);
+  glbDeclType = core.word_ptr<symrec>(7);
+}
+
+void yy_declarators(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& declarator) {
+  PoolList* inits = list != nullptr ? list->pending_exprs() : nullptr;
+  if (auto* init = declarator.word_ptr<expdesc>(1)) inits = lst_append(inits, init);
+  value->set_pending_exprs(inits);
+}
 
 void yy_delayed_method_start(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token) {
   defn* method = token.def();
@@ -138,14 +328,18 @@ void yy_delayed_method_start(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token) {
     gen_def(method, nullptr, "");
   }
   *value = YYSTYPE_JAVA{};
+  glbPackageScope = semPackageScope(method);
   glbOpenDef = method;
   lx_open_generics = 0;
 }
 
-void yy_delayed_method_end(YYSTYPE_JAVA* value) {
-  yy_waiting(value);
+void yy_delayed_method_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& open, const YYSTYPE_JAVA& body,
+                           const YYSTYPE_JAVA& close) {
   st_close_scope();
   gen_endfunc(glbOpenDef, lx_token.pos.line, lx_stmt_lines);
+  GcfCondition name{GcfCondition::Kind::text, 0, gen_defname(glbOpenDef)};
+  gcf_node("Function", open.pos(), SourcePos{}, close.pos(), body.nodes(), name, nullptr);
+  yy_zero(value);
   glbOpenDef = nullptr;
   lx_open_generics = 0;
 }
@@ -157,7 +351,7 @@ void yy_delayed_initializer(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, cons
   if (variable != nullptr) {
     SourcePos at{};
     st_get_pos(&at, variable);
-    e = new_expr(ED_ASSIGN, new_expr(ED_NAME, nullptr, variable, nullptr, at), nullptr, e, at);
+    e = sem_mkexpr(ED_ASSIGN, sem_mkexpr(ED_NAME, nullptr, variable, nullptr, at), nullptr, e, at);
   }
   gen_exprsetsreads(e);
   gen_addinitexpr(e);

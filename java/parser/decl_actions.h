@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "classes.h"
 #include "yylex.h"
 
 namespace jv {
@@ -43,6 +44,22 @@ void yy_type_arguments_closed();
 void yy_brackets(YYSTYPE_JAVA* value, int32_t count);
 inline int32_t yy_bracket_count(const YYSTYPE_JAVA& value) { return value.word_int(2); }
 
+// The chain word (w1) of a list value: extends, implements and throws
+// chains (ClassSeq), type parameters (nameSeq), the classes made for them
+// (PoolList).
+template <class T>
+T* yy_chain(const YYSTYPE_JAVA& value) {
+  return value.word_ptr<T>(1);
+}
+
+// Type: QualifiedIdentifier (the value is a copy of the name's).
+void yy_named_type(YYSTYPE_JAVA* value);
+// Type: a name or a basic type followed by brackets.
+void yy_array_type(YYSTYPE_JAVA* value, symrec* base, const YYSTYPE_JAVA& brackets, PoolList* names);
+// A new void type at the VOID token, and the open class as a constructor's result.
+symrec* yy_void_type(const YYSTYPE_JAVA& token);
+symrec* yy_class_type();
+
 // BasicType: a new type record of `kind` at the keyword's position. A basic
 // type names no definition: the words of a named type's definition and
 // names (w1, w5) are cleared.
@@ -63,13 +80,59 @@ void yy_modifier(YYSTYPE_JAVA* value, uint32_t bits);
 void yy_modifiers(YYSTYPE_JAVA* value, uint32_t bits);
 void yy_modifiers_none(YYSTYPE_JAVA* value);
 
+// The package of the compilation unit (none: null).
+void yy_enter_package(defn* package, SourcePos pos);
 // IMPORT QualifiedIdentifier '.' '*' ';': true when the parse must stop for
 // a source of that package to be analysed first.
-bool yy_import_on_demand(const YYSTYPE_JAVA* name);
+bool yy_import_on_demand(const YYSTYPE_JAVA& name);
+
+// Class, interface, enum and annotation-type headers: the value keeps the
+// position of the header's first token (w1-w3), the enclosing class (w4)
+// and its written name (w5) to restore at the end.
+void yy_class_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, int kind, uint32_t modifiers,
+                     nameSeq* type_params, ClassSeq* extends, ClassSeq* implements);
+// An annotation type's modifiers: those of a Modifiers prefix, else none.
+uint32_t yy_annotation_modifiers();
+// A class declaration ends at its '}': at file or member level
+// (`first`: the declaration's first token), or as a block statement.
+void yy_class_declaration_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& header, const YYSTYPE_JAVA& close,
+                              SourcePos first);
+void yy_local_class_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& header, const YYSTYPE_JAVA& close);
+// EXTENDS QualifiedIdentifier, QualifiedIdentifierList: the named class in
+// front of the chain.
+void yy_class_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name);
+// TypeParametersCreate: the classes made for a method's type parameters.
+void yy_method_type_parameters(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& list);
+// An enum constant: a static final field of the enum's own type.
+defn* yy_enum_constant(const YYSTYPE_JAVA& name);
+
+// Fields: the first declarator of a declaration sets the modifiers of the
+// further ones; `init` hands the initializer to the token layer.
+void yy_first_field(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& brackets, uint32_t modifiers,
+                    bool init);
+void yy_further_field(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& brackets, bool init);
+
+// MethodDeclarator: the method is created and made the open definition; the
+// value keeps the one it replaces (w1).
+void yy_method_head(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* result_type, uint32_t modifiers,
+                    PoolList* type_params);
+// FormalParameter: the parameter (w5) at its name's position (w2-w4).
+void yy_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& type, const YYSTYPE_JAVA& name,
+                  const YYSTYPE_JAVA& brackets, uint32_t modifiers);
+// MemberDecl with a body ('{', captured) or without (';').
+void yy_method_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& head, bool body);
+
+// Local variable declarators: the variable (w5) with the modifiers (w6) and
+// type (w7) in force; its initializer (w1); the declarators' initializers (w13).
+void yy_local(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& brackets);
+void yy_initialized_local(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& core, const YYSTYPE_JAVA& assign,
+                          const YYSTYPE_JAVA& init);
+void yy_declarators(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& declarator);
 
 // dmf_head: SPECIAL_TOKEN, and DelayedMethod: dmf_head '{' BlockStatements '}'.
 void yy_delayed_method_start(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token);
-void yy_delayed_method_end(YYSTYPE_JAVA* value);
+void yy_delayed_method_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& open, const YYSTYPE_JAVA& body,
+                           const YYSTYPE_JAVA& close);
 // DelayedVariableInitializer: SPECIAL_TOKEN2 VariableInitializerList SPECIAL_TOKEN3
 void yy_delayed_initializer(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& list);
 // DelayedUnits error: an open method is closed.

@@ -5,20 +5,20 @@ TypeDeclarations: %empty { yy_zero(&$$); glbNameContext = 0; }
   | TypeDeclarations ';'
   | TypeDeclarations error '}' { yy_skipped_token(); lx_open_generics = 0; }
   ;
-ClassOrInterfaceDeclaration: ModifiersOpt ClassOrInterfaceHeader '{' ClassBodyDeclarations '}' { yy_waiting(&$$); }
-  | ModifiersOpt EnumHeader '{' EnumBody '}' { yy_waiting(&$$); }
-  | AnnotationHeader '{' AnnotationTypeElementDeclarations '}' { yy_waiting(&$$); }
-  | Modifiers AnnotationHeader '{' AnnotationTypeElementDeclarations '}' { yy_waiting(&$$); }
+ClassOrInterfaceDeclaration: ModifiersOpt ClassOrInterfaceHeader '{' ClassBodyDeclarations '}' { yy_class_declaration_end(&$$, $2, $5, $1.word_pos(2)); }
+  | ModifiersOpt EnumHeader '{' EnumBody '}' { yy_class_declaration_end(&$$, $2, $5, $1.word_pos(2)); }
+  | AnnotationHeader '{' AnnotationTypeElementDeclarations '}' { yy_class_declaration_end(&$$, $1, $4, $1.word_pos(1)); }
+  | Modifiers AnnotationHeader '{' AnnotationTypeElementDeclarations '}' { yy_class_declaration_end(&$$, $2, $5, $1.word_pos(2)); }
   ;
-ClassOrInterfaceHeader: CLASS IDENTIFIER TypeParametersOpt ClassExtendsOpt ImplementsOpt { yy_waiting(&$$); }
-  | INTERFACE IDENTIFIER TypeParametersOpt InterfaceExtendsOpt { yy_waiting(&$$); }
+ClassOrInterfaceHeader: CLASS IDENTIFIER TypeParametersOpt ClassExtendsOpt ImplementsOpt { yy_class_header(&$$, $2, DK_CLASS, glbModifiers, yy_chain<nameSeq>($3), yy_chain<ClassSeq>($4), yy_chain<ClassSeq>($5)); }
+  | INTERFACE IDENTIFIER TypeParametersOpt InterfaceExtendsOpt { yy_class_header(&$$, $2, DK_TEMPLTYPE, glbModifiers, yy_chain<nameSeq>($3), yy_chain<ClassSeq>($4), nullptr); }
   ;
-EnumHeader: ENUM IDENTIFIER ImplementsOpt { yy_waiting(&$$); }
+EnumHeader: ENUM IDENTIFIER ImplementsOpt { yy_class_header(&$$, $2, DK_CLASS, glbModifiers, nullptr, nullptr, yy_chain<ClassSeq>($3)); }
   ;
-AnnotationHeader: '@' INTERFACE IDENTIFIER { yy_waiting(&$$); }
+AnnotationHeader: '@' INTERFACE IDENTIFIER { yy_class_header(&$$, $3, DK_TEMPLTYPE, yy_annotation_modifiers(), nullptr, nullptr, nullptr); }
   ;
 ClassExtendsOpt: %empty { yy_zero(&$$); }
-  | EXTENDS QualifiedIdentifier { yy_waiting(&$$); }
+  | EXTENDS QualifiedIdentifier { yy_class_chain(&$$, nullptr, $2); }
   ;
 InterfaceExtendsOpt: %empty { yy_zero(&$$); }
   | EXTENDS QualifiedIdentifierList { yy_pass_chain(&$$, $2); }
@@ -26,15 +26,15 @@ InterfaceExtendsOpt: %empty { yy_zero(&$$); }
 ImplementsOpt: %empty { yy_zero(&$$); }
   | IMPLEMENTS QualifiedIdentifierList { yy_pass_chain(&$$, $2); }
   ;
-QualifiedIdentifierList: QualifiedIdentifier { yy_waiting(&$$); }
-  | QualifiedIdentifierList ',' QualifiedIdentifier { yy_waiting(&$$); }
+QualifiedIdentifierList: QualifiedIdentifier { yy_class_chain(&$$, nullptr, $1); }
+  | QualifiedIdentifierList ',' QualifiedIdentifier { yy_class_chain(&$$, &$1, $3); }
   ;
 TypeParametersOpt: %empty { yy_zero(&$$); }
   | '<' TypeParametersList '>' { yy_pass_chain(&$$, $2); }
   | GENERIC_OPEN TypeParametersList '>' { yy_pass_chain(&$$, $2); yy_type_arguments_closed(); }
   ;
-TypeParametersCreate: '<' TypeParametersList '>' { yy_waiting(&$$); }
-  | GENERIC_OPEN TypeParametersList '>' { yy_waiting(&$$); yy_type_arguments_closed(); }
+TypeParametersCreate: '<' TypeParametersList '>' { yy_method_type_parameters(&$$, $2); }
+  | GENERIC_OPEN TypeParametersList '>' { yy_method_type_parameters(&$$, $2); yy_type_arguments_closed(); }
   ;
 TypeParametersList: TypeParameter { yy_type_parameter(&$$, nullptr, $1); }
   | TypeParametersList ',' TypeParameter { yy_type_parameter(&$$, &$1, $3); }
@@ -55,27 +55,27 @@ EnumConstants: EnumConstant
   ;
 EnumConstant: EnumConstantFirst EnumConstantLast
   ;
-EnumConstantFirst: Annotations IDENTIFIER { yy_waiting(&$$); }
-  | Annotations IDENTIFIER '(' { yy_waiting(&$$); lx_scan_initializer(nullptr, 2); }
+EnumConstantFirst: Annotations IDENTIFIER { yy_zero(&$$); yy_enum_constant($2); yy_count_statement(); }
+  | Annotations IDENTIFIER '(' { yy_zero(&$$); lx_scan_initializer(yy_enum_constant($2), 2); yy_count_statement(); }
   ;
 EnumConstantLast: %empty { yy_zero(&$$); }
-  | '{' ClassBodyDeclarations '}' { yy_waiting(&$$); }
+  | '{' ClassBodyDeclarations '}' { yy_zero(&$$); }
   ;
 AnnotationTypeElementDeclarations: %empty { yy_zero(&$$); }
   | AnnotationTypeElementDeclarations AnnotationTypeElementDeclaration
   ;
 AnnotationTypeElementDeclaration: ';'
-  | ModifiersOpt Type IDENTIFIER '(' ')' ';' { yy_waiting(&$$); yy_count_statement(); }
-  | ModifiersOpt Type IDENTIFIER '(' ')' DEFAULT ElementValue ';' { yy_waiting(&$$); yy_count_statement(); }
-  | ModifiersOpt Type IDENTIFIER VariableDeclarators ';' { yy_waiting(&$$); yy_count_statement(); }
+  | ModifiersOpt Type IDENTIFIER '(' ')' ';' { yy_zero(&$$); yy_count_statement(); }
+  | ModifiersOpt Type IDENTIFIER '(' ')' DEFAULT ElementValue ';' { yy_zero(&$$); yy_count_statement(); }
+  | ModifiersOpt Type IDENTIFIER VariableDeclarators ';' { yy_zero(&$$); yy_count_statement(); }
   | ClassOrInterfaceDeclaration
   ;
 ClassBodyDeclarations: %empty { yy_zero(&$$); }
   | ClassBodyDeclarations ClassBodyDeclaration
   ;
 ClassBodyDeclaration: ';'
-  | '{' { yy_waiting(&$$); lx_scan_initbody(glbOpenClass); }
-  | STATIC '{' { yy_waiting(&$$); lx_scan_initbody(glbOpenClass); }
+  | '{' { lx_scan_initbody(glbOpenClass); }
+  | STATIC '{' { lx_scan_initbody(glbOpenClass); }
   | MemberDecl { lx_open_generics = 0; }
   | error ';' { yy_skipped_token(); }
   | error '}' { yy_skipped_token(); }

@@ -1,60 +1,60 @@
 /* Members: fields, methods and constructors, parameters, and the delayed
    units of the second parse. */
-DelayedClassBlockStart: SPECIAL_TOKEN4 { yy_waiting(&$$); }
+DelayedClassBlockStart: SPECIAL_TOKEN4 { yy_zero(&$$); glbOpenDef = semClassInitFunction(glbOpenClass, 0); }
   ;
 DelayedClassBlock: DelayedClassBlockStart BlockStatements '}' { yy_waiting(&$$); gen_endblock(); lx_open_generics = 0; }
   ;
-MemberDecl: MemberVariableFirstDeclarator ';' { yy_waiting(&$$); yy_count_statement(); }
-  | MemberVariableFirstDeclarator ',' MemberVariableDeclarators ';' { yy_waiting(&$$); yy_count_statement(); }
-  | MethodDeclarator FormalParameters BracketsOpt ThrowsOpt '{' { yy_waiting(&$$); lx_scan_fctbody('{', glbOpenDef); }
-  | MethodDeclarator FormalParameters BracketsOpt ThrowsOpt ';' { yy_waiting(&$$); }
+MemberDecl: MemberVariableFirstDeclarator ';' { yy_zero(&$$); yy_count_statement(); }
+  | MemberVariableFirstDeclarator ',' MemberVariableDeclarators ';' { yy_zero(&$$); yy_count_statement(); }
+  | MethodDeclarator FormalParameters BracketsOpt ThrowsOpt '{' { yy_method_end(&$$, $1, true); }
+  | MethodDeclarator FormalParameters BracketsOpt ThrowsOpt ';' { yy_method_end(&$$, $1, false); }
   | ClassOrInterfaceDeclaration
   ;
-MemberVariableFirstDeclarator: Type IDENTIFIER BracketsOpt { yy_waiting(&$$); }
-  | Modifiers Type IDENTIFIER BracketsOpt { yy_waiting(&$$); }
-  | Type IDENTIFIER BracketsOpt '=' { yy_waiting(&$$); lx_scan_initializer(nullptr, 1); }
-  | Modifiers Type IDENTIFIER BracketsOpt '=' { yy_waiting(&$$); lx_scan_initializer(nullptr, 1); }
+MemberVariableFirstDeclarator: Type IDENTIFIER BracketsOpt { yy_first_field(&$$, $2, $3, 0, false); }
+  | Modifiers Type IDENTIFIER BracketsOpt { yy_first_field(&$$, $3, $4, glbModifiers, false); }
+  | Type IDENTIFIER BracketsOpt '=' { yy_first_field(&$$, $2, $3, 0, true); }
+  | Modifiers Type IDENTIFIER BracketsOpt '=' { yy_first_field(&$$, $3, $4, glbModifiers, true); }
   ;
 MemberVariableDeclarators: MemberVariableDeclarator
   | MemberVariableDeclarators ',' MemberVariableDeclarator
   ;
-MemberVariableDeclarator: IDENTIFIER BracketsOpt { yy_waiting(&$$); }
-  | IDENTIFIER BracketsOpt '=' { yy_waiting(&$$); lx_scan_initializer(nullptr, 1); }
+MemberVariableDeclarator: IDENTIFIER BracketsOpt { yy_further_field(&$$, $1, $2, false); }
+  | IDENTIFIER BracketsOpt '=' { yy_further_field(&$$, $1, $2, true); }
   ;
 DelayedVariableInitializer: SPECIAL_TOKEN2 VariableInitializerList SPECIAL_TOKEN3 { yy_delayed_initializer(&$$, $1, $2); }
-  | error SPECIAL_TOKEN3 { yy_waiting(&$$); yy_skipped_token(); gen_endblock(); }
+  | error SPECIAL_TOKEN3 { yy_zero(&$$); yy_skipped_token(); gen_endblock(); }
   ;
 ThrowsOpt: %empty { yy_zero(&$$); }
   | THROWS QualifiedIdentifierList { yy_pass_chain(&$$, $2); yy_throws_refs($2); }
   ;
-MethodDeclarator: Type IDENTIFIER { yy_waiting(&$$); }
-  | TypeParametersCreate Type IDENTIFIER { yy_waiting(&$$); }
-  | Modifiers Type IDENTIFIER { yy_waiting(&$$); }
-  | Modifiers TypeParametersCreate Type IDENTIFIER { yy_waiting(&$$); }
-  | VOID IDENTIFIER { yy_waiting(&$$); }
-  | TypeParametersCreate VOID IDENTIFIER { yy_waiting(&$$); }
-  | Modifiers VOID IDENTIFIER { yy_waiting(&$$); }
-  | Modifiers TypeParametersCreate VOID IDENTIFIER { yy_waiting(&$$); }
-  | IDENTIFIER { yy_waiting(&$$); }
-  | TypeParametersCreate IDENTIFIER { yy_waiting(&$$); }
-  | Modifiers IDENTIFIER { yy_waiting(&$$); }
-  | Modifiers TypeParametersCreate IDENTIFIER { yy_waiting(&$$); }
+MethodDeclarator: Type IDENTIFIER { yy_method_head(&$$, $2, $1.type(), 0, nullptr); }
+  | TypeParametersCreate Type IDENTIFIER { yy_method_head(&$$, $3, $2.type(), 0, yy_chain<PoolList>($1)); }
+  | Modifiers Type IDENTIFIER { yy_method_head(&$$, $3, $2.type(), glbModifiers, nullptr); }
+  | Modifiers TypeParametersCreate Type IDENTIFIER { yy_method_head(&$$, $4, $3.type(), glbModifiers, yy_chain<PoolList>($2)); }
+  | VOID IDENTIFIER { yy_method_head(&$$, $2, yy_void_type($1), 0, nullptr); }
+  | TypeParametersCreate VOID IDENTIFIER { yy_method_head(&$$, $3, yy_void_type($2), 0, yy_chain<PoolList>($1)); }
+  | Modifiers VOID IDENTIFIER { yy_method_head(&$$, $3, yy_void_type($2), glbModifiers, nullptr); }
+  | Modifiers TypeParametersCreate VOID IDENTIFIER { yy_method_head(&$$, $4, yy_void_type($3), glbModifiers, yy_chain<PoolList>($2)); }
+  | IDENTIFIER { yy_method_head(&$$, $1, yy_class_type(), 0, nullptr); }
+  | TypeParametersCreate IDENTIFIER { yy_method_head(&$$, $2, yy_class_type(), 0, yy_chain<PoolList>($1)); }
+  | Modifiers IDENTIFIER { yy_method_head(&$$, $2, yy_class_type(), glbModifiers, nullptr); }
+  | Modifiers TypeParametersCreate IDENTIFIER { yy_method_head(&$$, $3, yy_class_type(), glbModifiers, yy_chain<PoolList>($2)); }
   ;
 FormalParameters: '(' FormalParameterList ')'
   | '(' ')'
   ;
-FormalParameter: Annotations Type IDENTIFIER BracketsOpt { yy_waiting(&$$); }
-  | FINAL Annotations Type IDENTIFIER BracketsOpt { yy_waiting(&$$); }
-  | Annotations FINAL Type IDENTIFIER BracketsOpt { yy_waiting(&$$); }
-  | Annotations Type ELIPSIS IDENTIFIER BracketsOpt { yy_waiting(&$$); }
-  | FINAL Annotations Type ELIPSIS IDENTIFIER BracketsOpt { yy_waiting(&$$); }
-  | Annotations FINAL Type ELIPSIS IDENTIFIER BracketsOpt { yy_waiting(&$$); }
-  | error { yy_waiting(&$$); yy_skipped_token(); }
+FormalParameter: Annotations Type IDENTIFIER BracketsOpt { yy_parameter(&$$, $2, $3, $4, 0); }
+  | FINAL Annotations Type IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $4, $5, kFinal); }
+  | Annotations FINAL Type IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $4, $5, kFinal); }
+  | Annotations Type ELIPSIS IDENTIFIER BracketsOpt { yy_parameter(&$$, $2, $4, $5, 0); }
+  | FINAL Annotations Type ELIPSIS IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $5, $6, 0); }
+  | Annotations FINAL Type ELIPSIS IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $5, $6, 0); }
+  | error { yy_zero(&$$); yy_skipped_token(); }
   ;
 FormalParameterList: FormalParameter
   | FormalParameterList ',' FormalParameter
   ;
-DelayedMethod: dmf_head '{' BlockStatements '}' { yy_delayed_method_end(&$$); }
+DelayedMethod: dmf_head '{' BlockStatements '}' { yy_delayed_method_end(&$$, $2, $3, $4); }
   ;
 dmf_head: SPECIAL_TOKEN { yy_delayed_method_start(&$$, $1); }
   ;

@@ -24,17 +24,17 @@ Annotations: %empty { yy_zero(&$$); }
 AnnotationsList: AnnotationDirect
   | AnnotationsList AnnotationDirect
   ;
-Annotation: '@' Type { yy_waiting(&$$); yy_annotation_type(&$2); }
-  | '@' Type '(' { yy_waiting(&$$); yy_annotation_type(&$2); lx_scan_initializer(glbOpenClass, 3); }
+Annotation: '@' Type { yy_zero(&$$); yy_annotation_type(&$2); }
+  | '@' Type '(' { yy_zero(&$$); yy_annotation_type(&$2); lx_scan_initializer(glbOpenClass, 3); }
   ;
-DelayedAnnotationValues: SPECIAL_TOKEN5 ElementValue SPECIAL_TOKEN3 { yy_waiting(&$$); gen_endblock(); }
-  | SPECIAL_TOKEN5 ElementAssigns CommaOpt SPECIAL_TOKEN3 { yy_waiting(&$$); gen_endblock(); }
-  | SPECIAL_TOKEN5 error SPECIAL_TOKEN3 { yy_waiting(&$$); yy_skipped_token(); gen_endblock(); }
+DelayedAnnotationValues: SPECIAL_TOKEN5 ElementValue SPECIAL_TOKEN3 { yy_zero(&$$); gen_endblock(); }
+  | SPECIAL_TOKEN5 ElementAssigns CommaOpt SPECIAL_TOKEN3 { yy_zero(&$$); gen_endblock(); }
+  | SPECIAL_TOKEN5 error SPECIAL_TOKEN3 { yy_zero(&$$); yy_skipped_token(); gen_endblock(); }
   ;
-AnnotationDirect: '@' Type { yy_waiting(&$$); yy_annotation_type(&$2); }
-  | '@' Type '(' ')' { yy_waiting(&$$); yy_annotation_type(&$2); }
-  | '@' Type '(' ElementValue ')' { yy_waiting(&$$); yy_annotation_type(&$2); }
-  | '@' Type '(' ElementAssigns CommaOpt ')' { yy_waiting(&$$); yy_annotation_type(&$2); }
+AnnotationDirect: '@' Type { yy_zero(&$$); yy_annotation_type(&$2); }
+  | '@' Type '(' ')' { yy_zero(&$$); yy_annotation_type(&$2); }
+  | '@' Type '(' ElementValue ')' { yy_zero(&$$); yy_annotation_type(&$2); }
+  | '@' Type '(' ElementAssigns CommaOpt ')' { yy_zero(&$$); yy_annotation_type(&$2); }
   ;
 ElementAssigns: IDENTIFIER '=' ElementValue
   | ElementAssigns ',' IDENTIFIER '=' ElementValue

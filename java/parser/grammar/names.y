@@ -5,7 +5,7 @@ QualifiedIdentifier: IDENTIFIER { yy_qual_first(&$$, &$1); }
   ;
 TypeArguments: GENERIC_OPEN TypeArgumentsList '>' { yy_type_arguments_closed(); }
   ;
-TypeArgumentsList: TypeArgument { yy_waiting(&$$); }
+TypeArgumentsList: TypeArgument
   | TypeArgumentsList ',' TypeArgument
   ;
 TypeArgument: Type

@@ -8,10 +8,10 @@ BlockStatements: %empty { yy_waiting(&$$); }
   ;
 BlockStatement: Type VariableDeclarators ';' { yy_waiting(&$$); }
   | Modifiers Type VariableDeclarators ';' { yy_waiting(&$$); }
-  | ClassOrInterfaceHeader '{' ClassBodyDeclarations '}' { yy_waiting(&$$); }
-  | Modifiers ClassOrInterfaceHeader '{' ClassBodyDeclarations '}' { yy_waiting(&$$); }
-  | EnumHeader '{' EnumBody '}' { yy_waiting(&$$); }
-  | Modifiers EnumHeader '{' EnumBody '}' { yy_waiting(&$$); }
+  | ClassOrInterfaceHeader '{' ClassBodyDeclarations '}' { yy_local_class_end(&$$, $1, $4); }
+  | Modifiers ClassOrInterfaceHeader '{' ClassBodyDeclarations '}' { yy_local_class_end(&$$, $2, $5); }
+  | EnumHeader '{' EnumBody '}' { yy_local_class_end(&$$, $1, $4); }
+  | Modifiers EnumHeader '{' EnumBody '}' { yy_local_class_end(&$$, $2, $5); }
   | Statement
   | error ';' { yy_waiting(&$$); yy_skipped_token(); }
   | error '}' { yy_waiting(&$$); yy_skipped_token(); }

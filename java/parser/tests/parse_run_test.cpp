@@ -79,7 +79,8 @@ TEST(ParseRun, ABodyTooDeepEndsAloneInTheReplay) {
   EXPECT_EQ(run.status, 0);
   Lines shown = messages(run);
   ASSERT_EQ(shown.size(), 1u) << run.out;
-  EXPECT_NE(shown[0].find("a.java, 2: error - memory exhausted"), std::string::npos) << run.out;
+  // Named by its method.
+  EXPECT_EQ(shown[0], "a.java, 2: error - memory exhausted deep") << run.out;
   // Both later bodies end in the writer; the deep one does not.
   EXPECT_EQ(lines_with(run.writer, "gen_endfunc").size(), 2u) << run.writer;
 }
