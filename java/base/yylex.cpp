@@ -195,7 +195,10 @@ int yylex() {
       glbModifiers = MOD_FINAL;
       break;
     case 0:
-      gen_endfile(nullptr, lx_token.pos.line - 1, 1, lx_pos.codelines, lx_pos.commentlines);
+      // The replay of the delayed bodies ends on a token of line 0: it read
+      // no line of its own (none before line 1).
+      gen_endfile(nullptr, lx_token.pos.line > 0 ? lx_token.pos.line - 1 : 0, 1, lx_pos.codelines,
+                  lx_pos.commentlines);
       lx_source_ended = 1;
       break;
     default:

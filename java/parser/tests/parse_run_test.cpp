@@ -67,6 +67,16 @@ TEST(ParseRun, ASyntaxErrorCountsAsAnError) {
   EXPECT_NE(run.out.find("    1 errors, 0 warnings"), std::string::npos) << run.out;
 }
 
+// The replay of the delayed bodies reads no line of a file: the run's line
+// total is the sources' lines, with or without bodies to replay.
+TEST(ParseRun, TheReplayAddsNoLinesToTheTotal) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch,
+                         {{"a.java", "class A {\n  void m() { }\n}\n"}, {"b.java", "class B {\n  int f;\n}\n"}},
+                         {"-maint28", "a.java", "b.java"});
+  EXPECT_NE(run.out.find(" 6 lines processed,"), std::string::npos) << run.out;
+}
+
 // The delayed bodies are replayed through one parse with its 2,000-entry
 // stacks: a body too deep for them ends alone, and the bodies after it
 // (here in the same file and in the next one) are still parsed.
