@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "diag.h"
+#include "file_table.h"
 #include "run_streams.h"
 #include "set_aside_streams.h"
 #include "streams.h"
@@ -207,10 +208,25 @@ bool is_header_database(const std::string& name) {
 // A header's database that another run left: this run's reading of the
 // header goes into it (database_merge.cpp) through a new temporary renamed
 // over it. False when a file could not be read or written.
+// The databases this run makes that no run made before: loaded after every
+// database that existed.
+std::set<std::string> new_databases;
+
+// Whether the section a root name ("/#root/dir/file.h", a relative path
+// after its "/") names is one whose database this run made new.
+bool section_of_new_database(std::string_view root_name) {
+  std::string rest(root_name.substr(std::strlen("/#root")));
+  for (const std::string& path : {rest, rest.empty() ? rest : rest.substr(1)}) {
+    filedef* file = path.empty() ? nullptr : st_find_file(path.c_str());
+    if (file && file->dbname && new_databases.count(file->dbname)) return true;
+  }
+  return false;
+}
+
 bool merge_into_existing(const std::string& name, const std::string& temporary) {
   std::string existing, reading;
   if (!read_whole(name, existing) || !read_whole(temporary, reading)) return false;
-  std::string appended = gen_merged_lines(existing, reading);
+  std::string appended = gen_merged_lines(existing, reading, section_of_new_database);
   unlink(temporary.c_str());
   if (appended.empty()) return true;
   std::string merged;
@@ -262,6 +278,9 @@ void append_loading_lines() {
 void gen_rename_databases() {
   gen_close_all_databases();
   std::vector<int> locks = lock_directories();
+  new_databases.clear();
+  for (const auto& entry : temporaries)
+    if (access(entry.first.c_str(), F_OK) != 0) new_databases.insert(entry.first);
   while (!temporaries.empty()) {
     auto entry = temporaries.begin();
     std::string name = entry->first;

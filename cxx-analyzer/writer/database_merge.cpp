@@ -18,10 +18,18 @@
 // that uses the previous entity, a block, a section line) is told by its
 // first characters, as the record writers chose it (vdb_records.cpp).
 //
+// A cross-reference to the section of a file whose database this run makes
+// (an include the later reading met first, as define_trace.h includes
+// trace_events.h only under CREATE_TRACE_POINTS) is not appended: that
+// database is loaded after the merged one, where the section does not exist
+// yet; the include link still names the file, as a reading again in one run
+// leaves it.
+//
 // The merges of the runs into one directory take their turns under a lock on
 // the directory (gen_rename_databases), so that runs started at once give the
 // databases of the same runs one after another, in the order of their turns.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -105,6 +113,7 @@ struct Pending {
 // (`merge`), which collects the lines to append in `appended`.
 class Merge {
  public:
+  explicit Merge(const std::function<bool(std::string_view)>& later_section) : later_section_(later_section) {}
   void seed(std::string_view text) { each_line(text, false); }
   void merge(std::string_view text) { each_line(text, true); }
   const std::string& appended() const { return appended_; }
@@ -229,6 +238,7 @@ class Merge {
       if (opens) blocks_.push_back({key, owner, false});
       return;
     }
+    if (line[0] == 'X' && later_section_(std::string_view(line).substr(1, line.size() - 2))) return;
     if (kind == Kind::entity && !pending_.empty() && pending_.back().entity) pending_.pop_back();
     write_new(line);
     added_.push_back(key);
@@ -260,6 +270,7 @@ class Merge {
     std::string text;  // its section line and bar line
   };
 
+  const std::function<bool(std::string_view)>& later_section_;
   bool merging_ = false;
   std::unordered_set<uint64_t> known_;
   std::vector<uint64_t> added_;
@@ -275,8 +286,9 @@ class Merge {
 
 }  // namespace
 
-std::string gen_merged_lines(std::string_view database, std::string_view reading) {
-  Merge merge;
+std::string gen_merged_lines(std::string_view database, std::string_view reading,
+                             const std::function<bool(std::string_view)>& later_section) {
+  Merge merge(later_section);
   merge.seed(database);
   merge.merge(reading);
   return merge.appended();

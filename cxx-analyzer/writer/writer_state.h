@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -191,7 +192,10 @@ void gen_close_all_databases();
 void gen_rename_databases();
 // The lines of this run's reading of a header that a database another run
 // left does not hold yet, each after the lines it needs (database_merge.cpp).
-std::string gen_merged_lines(std::string_view database, std::string_view reading);
+// `later_section` answers for the root name of a cross-referenced section
+// ("/#root/dir/file.h") whether its database is loaded after this one.
+std::string gen_merged_lines(std::string_view database, std::string_view reading,
+                             const std::function<bool(std::string_view)>& later_section);
 // Makes the numbered output file in the database directory the output stream.
 void openuniquevdb();
 
