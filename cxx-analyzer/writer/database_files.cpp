@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -208,17 +209,51 @@ bool is_header_database(const std::string& name) {
 // A header's database that another run left: this run's reading of the
 // header goes into it (database_merge.cpp) through a new temporary renamed
 // over it. False when a file could not be read or written.
-// The databases this run makes that no run made before: loaded after every
-// database that existed.
-std::set<std::string> new_databases;
+std::string base_name(const std::string& name) {
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The order in which a loader takes the databases of the directory: each at
+// its first mention in the loading lists, earlier runs' lines first, then
+// this run's.
+std::map<std::string, size_t> load_order;
+
+void read_load_order() {
+  load_order.clear();
+  std::set<std::string> lists;
+  for (const auto& line : gen.loading_lines) lists.insert(line.first);
+  auto take = [](const std::string& text) {
+    size_t at = 0;
+    while ((at = text.find('{', at)) != std::string::npos) {
+      size_t end = text.find('}', at);
+      if (end == std::string::npos) break;
+      load_order.emplace(text.substr(at + 1, end - at - 1), load_order.size());
+      at = end + 1;
+    }
+  };
+  for (const std::string& list : lists) {
+    std::string text;
+    if (read_whole(list, text)) take(text);
+  }
+  for (const auto& line : gen.loading_lines) take(line.second);
+}
+
+size_t load_position(const std::string& name) {
+  auto at = load_order.find(base_name(name));
+  return at == load_order.end() ? SIZE_MAX : at->second;
+}
+
+// The database being merged into.
+std::string merging_into;
 
 // Whether the section a root name ("/#root/dir/file.h", a relative path
-// after its "/") names is one whose database this run made new.
-bool section_of_new_database(std::string_view root_name) {
+// after its "/") names has its database loaded after the one merged into.
+bool section_loaded_later(std::string_view root_name) {
   std::string rest(root_name.substr(std::strlen("/#root")));
   for (const std::string& path : {rest, rest.empty() ? rest : rest.substr(1)}) {
     filedef* file = path.empty() ? nullptr : st_find_file(path.c_str());
-    if (file && file->dbname && new_databases.count(file->dbname)) return true;
+    if (file && file->dbname) return load_position(file->dbname) > load_position(merging_into);
   }
   return false;
 }
@@ -226,7 +261,8 @@ bool section_of_new_database(std::string_view root_name) {
 bool merge_into_existing(const std::string& name, const std::string& temporary) {
   std::string existing, reading;
   if (!read_whole(name, existing) || !read_whole(temporary, reading)) return false;
-  std::string appended = gen_merged_lines(existing, reading, section_of_new_database);
+  merging_into = name;
+  std::string appended = gen_merged_lines(existing, reading, section_loaded_later);
   unlink(temporary.c_str());
   if (appended.empty()) return true;
   std::string merged;
@@ -278,9 +314,7 @@ void append_loading_lines() {
 void gen_rename_databases() {
   gen_close_all_databases();
   std::vector<int> locks = lock_directories();
-  new_databases.clear();
-  for (const auto& entry : temporaries)
-    if (access(entry.first.c_str(), F_OK) != 0) new_databases.insert(entry.first);
+  read_load_order();
   while (!temporaries.empty()) {
     auto entry = temporaries.begin();
     std::string name = entry->first;

@@ -18,12 +18,12 @@
 // that uses the previous entity, a block, a section line) is told by its
 // first characters, as the record writers chose it (vdb_records.cpp).
 //
-// A cross-reference to the section of a file whose database this run makes
-// (an include the later reading met first, as define_trace.h includes
-// trace_events.h only under CREATE_TRACE_POINTS) is not appended: that
-// database is loaded after the merged one, where the section does not exist
-// yet; the include link still names the file, as a reading again in one run
-// leaves it.
+// A cross-reference to the section of a file whose database is loaded after
+// the merged one (an include the later reading met first, as define_trace.h
+// includes trace_events.h only under CREATE_TRACE_POINTS) is not appended:
+// the section does not exist yet where the merged database is loaded; the
+// include link still names the file, as a reading again in one run leaves
+// it.
 //
 // The merges of the runs into one directory take their turns under a lock on
 // the directory (gen_rename_databases), so that runs started at once give the
