@@ -10,6 +10,12 @@
 #   velmor-nolk $(sh tools/gcc_flags.sh DIR) -genvdbDB FILE.c...
 # Directories with blanks in their names are left out (the options are
 # printed for word splitting).
+# A whole tree goes into one database directory: one velmor-nolk per source
+# (as make -j or xargs -P start them, at once or one after another) or one
+# for all, each with its directory's -I and -D. A header that the sources
+# read in different forms keeps what each form defines, and the directory
+# loads as one database (cxx-analyzer/writer/README.md); -msrc is not needed
+# for that (it keeps one form of each line).
 set -eu
 dir=${1:?usage: sh tools/gcc_flags.sh DIR}
 here=$(cd "$(dirname "$0")/.." && pwd)

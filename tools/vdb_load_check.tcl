@@ -11,10 +11,16 @@
 # Prints the counts of files, directories and include links loaded and of the
 # definitions loaded by type and of the call, read and set links, then every
 # log line that reports a failure; exits 1 when there was one. With
-# -functions it lists every function loaded with the file that contains it
-# and its line, with -calls every function with the functions it calls and
-# those that call it, before the failures. The first 20 failure lines are
-# printed, or with -all every one.
+# -functions it lists every function loaded (plain, virtual and template
+# functions, members among them) with the file that contains it and its
+# line, with -calls every function with the functions it calls and those
+# that call it, before the failures. The first 20 failure lines are printed,
+# or with -all every one.
+#
+# A failure is a line in one of the loader's own failure forms ("Error in
+# line N: ...", "Error: source entity ..." and "Error: target entity ... not
+# found", "Error: invalid rel attr", "#### Cannot load file"); a routine line
+# that only names an entity such as IOError is none.
 #
 # The loader's complaint about the first line of a -o stream is not counted
 # as a failure (see vdb_files.tcl).
@@ -107,21 +113,47 @@ proc linkCount {relship} {
 }
 puts "links: calls [linkCount Calls], reads [linkCount Reads], sets [linkCount Sets]"
 
-# The functions by the file that contains them, in name order.
-if {$listFunctions} {
-    set rows {}
-    set contains [vtiGet Contains R]
-    foreach type {CSource CxxSource Header} {
-        if {[catch {vtiGet * [vtiGet $type E]} files]} continue
-        forelist f $files {
-            forelist e [vtiRelships $f $contains] {
-                if {[vtiName [vtiType $e]] eq "Function"} {
-                    lappend rows [list [vtiName $e] [file tail [vtiName $f]] [vtiAttrLineNumber $e]]
+# The files nearest above an entity: those that contain it, or else those
+# that contain its nearest containers (a member function defined in its
+# class is contained by the class, the class by its file).
+proc filesAbove {e} {
+    set containedIn [vtiGet inv-Contains R]
+    set level [list $e]
+    set seen [dict create]
+    for {set depth 0} {$depth < 10 && [llength $level] > 0} {incr depth} {
+        set files {}
+        set next {}
+        foreach x $level {
+            forelist c [vtiRelships $x $containedIn] {
+                set key [vtiName $c]/[vtiName [vtiType $c]]
+                if {[dict exists $seen $key]} continue
+                dict set seen $key 1
+                if {[vtiName [vtiType $c]] in {CSource CxxSource Header}} {
+                    lappend files $c
+                } else {
+                    lappend next $c
                 }
             }
         }
+        if {[llength $files] > 0} { return $files }
+        set level $next
     }
-    foreach row [lsort -index 0 $rows] {
+    return {}
+}
+
+# Every function, of every kind, with the file that contains it, in name
+# order.
+if {$listFunctions} {
+    set rows {}
+    foreach type {Function VirtualFunction TemplateFunction} {
+        if {[catch {vtiGet * [vtiGet $type E]} list]} continue
+        forelist e $list {
+            foreach f [filesAbove $e] {
+                lappend rows [list [vtiName $e] [file tail [vtiName $f]] [vtiAttrLineNumber $e]]
+            }
+        }
+    }
+    foreach row [lsort -index 0 [lsort -index 1 [lsort -integer -index 2 $rows]]] {
         lassign $row name file line
         puts "function $name: $file, line $line"
     }
@@ -160,7 +192,7 @@ foreach line [logLines] {
         set current [string range $line 21 end-4]
     } elseif {[vdbIsStreamSectionLine $line $current]} {
         continue
-    } elseif {[regexp {Error|Cannot|not found|NUL character} $line]} {
+    } elseif {[regexp {^(Error in line [0-9]+: |Error: (source|target) entity .* not found|Error: invalid rel attr |#### Cannot load file )} $line]} {
         lappend errors "[file tail $current]: $line"
     }
 }

@@ -280,7 +280,10 @@ EntityRecord* chooseAmong(Elist found, const LookedUpName& n, bool create, uint3
     if (EntityRecord* g = firstGlobal(found, false)) return g;
   }
 
+  // The winner and the stand-in each keep the highest stamp of their own
+  // kind.
   int64_t highest = int64_t(threshold) - 1;
+  int64_t highestStandIn = highest;
   EntityRecord* winner = nullptr;
   EntityRecord* candidate = nullptr;
   for (ElistNode* c = *found; c; c = c->next) {
@@ -289,18 +292,24 @@ EntityRecord* chooseAmong(Elist found, const LookedUpName& n, bool create, uint3
     int64_t t = entStamp(e->section);
     if (t == 0) continue;
     // An entity that answers to the name as the plain name beside its
-    // written one (a macro "m@3" shown as "m") only stands in when nothing
-    // else is found, so it never makes a winner ambiguous: otherwise a
-    // variable and a macro of one name would be ambiguous or not depending
-    // on which of the two was loaded first.
+    // written one (a macro "m@3" shown as "m", a tag "#config" shown as
+    // "config") only stands in when nothing else is found, so it never makes
+    // a winner ambiguous, nor does its stamp outbid one: otherwise a variable
+    // and a macro of one name would be ambiguous or not depending on which of
+    // the two was loaded first, and a static variable whose file also
+    // defines a tag of its name would lose to the namesake variable of a file
+    // loaded before.
     bool standIn = hasAliases(e) && vdsShownName(e)[0] == n.lastInitial;
+    if (standIn) {
+      if (!(candidate && t <= highestStandIn)) candidate = e;
+      if (t > highestStandIn) highestStandIn = t;
+      continue;
+    }
     if (winner && t <= highest) {
-      if (t == highest && !standIn) {
+      if (t == highest) {
         std::snprintf(ambiguousMessage, sizeof ambiguousMessage, "ambiguous entity name: %.70s", n.text);
         vdsCursor.lineMessage = ambiguousMessage;
       }
-    } else if (standIn) {
-      if (!(candidate && t <= highest)) candidate = e;
     } else {
       winner = e;
     }

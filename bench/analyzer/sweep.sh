@@ -50,7 +50,8 @@
 # list), with the time limit and the source's directory as for run; then
 # that directory loaded at once with tools/vdb_load_check.tcl -all and the
 # shipped schema. OUT/rcs keeps each source's exit status, OUT/load the
-# load's output; the failure lines are counted by kind.
+# load's output; the failure lines are counted by kind. SWEEP_OPTIONS adds
+# options to every compilation (-msrc, say).
 #
 # gcc: gcc -fsyntax-only (g++ -std=c++11 for the C++ trees; the kernel with
 # -std=gnu11) with the same include paths, macros and forced includes, less
@@ -536,7 +537,7 @@ together() {
     flags=$(cat "$out/flags/dir_$dir")
     set +e
     # shellcheck disable=SC2086
-    (cd "$(root_of "$tree")/$dir" && nice -n 10 timeout "$timeout" "$tool" -genvdb"$out/db" $flags "$file" \
+    (cd "$(root_of "$tree")/$dir" && nice -n 10 timeout "$timeout" "$tool" -genvdb"$out/db" $flags ${SWEEP_OPTIONS:-} "$file" \
        > /dev/null 2>> "$out/err")
     rc=$?
     set -e

@@ -7,7 +7,8 @@
 // database of a completed include, the standard ones first, then those of
 // included ".cpp", ".cc" and ".inl" files, then the source's own, so that a
 // loader reads them in that order. Only files that have a database are
-// listed.
+// listed. The lines are appended when the run ends, with the databases they
+// name.
 #include <unistd.h>
 
 #include <cstring>
@@ -37,20 +38,21 @@ void close_streams() {
   gen_close_parked_databases();
 }
 
-void write_loading_line(FILE* list, filedef* source) {
+std::string loading_line(filedef* source) {
+  std::string line;
   for (filedef* file : gen.standard_list) {
     std::string name = gen_loadname(file, 1);
     if (tracing()) trace_line("gen_final: standard loading %s", name.c_str());
-    std::fprintf(list, " {%s}", name.c_str());
+    line += " {" + name + "}";
   }
   for (filedef* file : gen.delayed_list) {
     std::string name = gen_loadname(file, 1);
     if (tracing()) trace_line("gen_final: delayed loading %s", name.c_str());
-    std::fprintf(list, " {%s}", name.c_str());
+    line += " {" + name + "}";
   }
   std::string name = gen_loadname(source, 1);
   if (tracing()) trace_line("gen_final: %s", name.c_str());
-  std::fprintf(list, " {%s}\n", name.c_str());
+  return line + " {" + name + "}\n";
 }
 
 void metrics_omitted(filedef* file) { gen_hooks.metrics_omitted(file); }
@@ -130,7 +132,9 @@ void gen_final(filedef* file) {
     // A source that was never written has no database to name.
     bool names_a_database = file && file->dbname;
     if (list) {
-      if (names_a_database) write_loading_line(list, file);
+      // The line is appended with the databases it names, when the run ends
+      // (gen_rename_databases).
+      if (names_a_database) gen.loading_lines.emplace_back(gen.loading_name, loading_line(file));
       close_checked(list, gen.loading_name);
     } else if (names_a_database && !gen.loading_name.empty()) {
       // Without its loading line the database is never loaded: as much a

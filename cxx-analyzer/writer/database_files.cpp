@@ -18,16 +18,21 @@
 // writes the temporary, so the bytes land in the same order. What is set
 // aside is closed, and checked, at the end of the compilation at the latest.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <random>
+#include <set>
+#include <vector>
 
 #include "diag.h"
+#include "file_table.h"
 #include "run_streams.h"
 #include "set_aside_streams.h"
 #include "streams.h"
@@ -184,18 +189,147 @@ void gen_close_parked_databases() { gen_close_set_aside(databases); }
 
 void gen_close_all_databases() { gen_close_all_streams(databases); }
 
+namespace {
+
+bool read_whole(const std::string& name, std::string& text) {
+  FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) return false;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+bool is_header_database(const std::string& name) {
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".vdh") == 0;
+}
+
+// A header's database that another run left: this run's reading of the
+// header goes into it (database_merge.cpp) through a new temporary renamed
+// over it. False when a file could not be read or written.
+std::string base_name(const std::string& name) {
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The order in which a loader takes the databases of the directory: each at
+// its first mention in the loading lists, earlier runs' lines first, then
+// this run's.
+std::map<std::string, size_t> load_order;
+
+void read_load_order() {
+  load_order.clear();
+  std::set<std::string> lists;
+  for (const auto& line : gen.loading_lines) lists.insert(line.first);
+  auto take = [](const std::string& text) {
+    size_t at = 0;
+    while ((at = text.find('{', at)) != std::string::npos) {
+      size_t end = text.find('}', at);
+      if (end == std::string::npos) break;
+      load_order.emplace(text.substr(at + 1, end - at - 1), load_order.size());
+      at = end + 1;
+    }
+  };
+  for (const std::string& list : lists) {
+    std::string text;
+    if (read_whole(list, text)) take(text);
+  }
+  for (const auto& line : gen.loading_lines) take(line.second);
+}
+
+size_t load_position(const std::string& name) {
+  auto at = load_order.find(base_name(name));
+  return at == load_order.end() ? SIZE_MAX : at->second;
+}
+
+// The database being merged into.
+std::string merging_into;
+
+// Whether the section a root name ("/#root/dir/file.h", a relative path
+// after its "/") names has its database loaded after the one merged into.
+bool section_loaded_later(std::string_view root_name) {
+  std::string rest(root_name.substr(std::strlen("/#root")));
+  for (const std::string& path : {rest, rest.empty() ? rest : rest.substr(1)}) {
+    filedef* file = path.empty() ? nullptr : st_find_file(path.c_str());
+    if (file && file->dbname) return load_position(file->dbname) > load_position(merging_into);
+  }
+  return false;
+}
+
+bool merge_into_existing(const std::string& name, const std::string& temporary) {
+  std::string existing, reading;
+  if (!read_whole(name, existing) || !read_whole(temporary, reading)) return false;
+  merging_into = name;
+  std::string appended = gen_merged_lines(existing, reading, section_loaded_later);
+  unlink(temporary.c_str());
+  if (appended.empty()) return true;
+  std::string merged;
+  FILE* out = create_unique(name, false, merged);
+  if (!out) return false;
+  bool ok = std::fwrite(existing.data(), 1, existing.size(), out) == existing.size() &&
+            std::fwrite(appended.data(), 1, appended.size(), out) == appended.size();
+  if (std::fclose(out) != 0) ok = false;
+  if (ok && std::rename(merged.c_str(), name.c_str()) == 0) return true;
+  unlink(merged.c_str());
+  return false;
+}
+
+std::string directory_part(const std::string& name) {
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// The directories this run's databases and loading lists go to, each locked
+// (flock on the directory itself) until the descriptors are closed. Taken in
+// name order, so that two runs never wait for each other's second lock.
+std::vector<int> lock_directories() {
+  std::set<std::string> directories;
+  for (const auto& entry : temporaries) directories.insert(directory_part(entry.first));
+  for (const auto& line : gen.loading_lines) directories.insert(directory_part(line.first));
+  std::vector<int> locks;
+  for (const std::string& directory : directories) {
+    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    locks.push_back(fd);
+  }
+  return locks;
+}
+
+void append_loading_lines() {
+  for (const auto& line : gen.loading_lines) {
+    FILE* list = std::fopen(line.first.c_str(), "a");
+    if (!list) msg_fatal("error writing %s", line.first.c_str());
+    std::fputs(line.second.c_str(), list);
+    close_checked(list, line.first);
+  }
+  gen.loading_lines.clear();
+}
+
+}  // namespace
+
 void gen_rename_databases() {
   gen_close_all_databases();
+  std::vector<int> locks = lock_directories();
+  read_load_order();
   while (!temporaries.empty()) {
     auto entry = temporaries.begin();
     std::string name = entry->first;
     std::string temporary = entry->second;
     temporaries.erase(entry);
-    if (std::rename(temporary.c_str(), name.c_str()) != 0) {
+    bool ok = is_header_database(name) && access(name.c_str(), F_OK) == 0
+                  ? merge_into_existing(name, temporary)
+                  : std::rename(temporary.c_str(), name.c_str()) == 0;
+    if (!ok) {
       unlink(temporary.c_str());
       msg_fatal("error writing %s", name.c_str());
     }
   }
+  append_loading_lines();
+  for (int fd : locks) close(fd);
 }
 
 void openuniquevdb() {

@@ -131,7 +131,18 @@ struct FilterState {
 
 FilterState filter;
 
-uint64_t mix(uint64_t h, uint64_t v) {
+uint64_t mix(uint64_t h, uint64_t v) { return vdb_key_mix(h, v); }
+uint64_t text_hash(std::string_view text) { return vdb_line_hash(text); }
+
+// The key of the entity an entity record names, within the owner of the
+// innermost open block.
+uint64_t entity_key(std::string_view line) {
+  return vdb_entity_name_key(line, filter.blocks.empty() ? 0 : filter.blocks.back().owner);
+}
+
+}  // namespace
+
+uint64_t vdb_key_mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h;
 }
@@ -140,7 +151,7 @@ uint64_t mix(uint64_t h, uint64_t v) {
 // here: the library's string hash was a tenth of the writer's time). Each
 // step is invertible in the word it takes; the length goes in first, so
 // that the zero bytes padding the last word tell nothing apart.
-uint64_t text_hash(std::string_view text) {
+uint64_t vdb_line_hash(std::string_view text) {
   const char* p = text.data();
   size_t n = text.size();
   uint64_t h = 0x9e3779b97f4a7c15ull ^ (n * 0xff51afd7ed558ccdull);
@@ -170,7 +181,7 @@ uint64_t text_hash(std::string_view text) {
 // The key of the entity an entity record names, whatever its record form:
 // a definition read again is written as an instance of itself ("Gv ./x"
 // the first time, "Iv x" the next), at the same place.
-uint64_t entity_key(std::string_view line) {
+uint64_t vdb_entity_name_key(std::string_view line, uint64_t owner) {
   std::string_view rest(line);
   if (rest.size() < 3) return 1;
   char type = rest[1];
@@ -187,10 +198,12 @@ uint64_t entity_key(std::string_view line) {
   rest = rest.substr(0, end);
   for (const char* prefix : {"./", "|/"})
     if (rest.substr(0, 2) == prefix) rest.remove_prefix(2);
-  uint64_t key = mix(text_hash(rest), static_cast<unsigned char>(type) + 0x5a5a0000ull);
-  if (!filter.blocks.empty() && filter.blocks.back().owner != 0) key = mix(key, filter.blocks.back().owner);
+  uint64_t key = vdb_key_mix(vdb_line_hash(rest), static_cast<unsigned char>(type) + 0x5a5a0000ull);
+  if (owner != 0) key = vdb_key_mix(key, owner);
   return key == 0 ? 1 : key;
 }
+
+namespace {
 
 // The owner of a block the current line opens: the entity just named for a
 // body that follows its record, else the owner around it.

@@ -128,14 +128,12 @@ int gen_varref_qual(expdesc* expr, int mode) {
     if (var == this_variable()) return 0;
     return gen_varref(expr->def, mode, pos_of(expr));
   }
-  // The member paths are the entities the variable's definition wrote: its
-  // own members, and below a member of an unnamed aggregate that one's
-  // members, each named by the path of plain names to it and its own
-  // written name ("box./#shape/corner"). A selection that reaches further
-  // (into a member of a named aggregate) is an access of the deepest path
-  // written.
-  size_t outermost = chain.size() - 2;
-  while (outermost > 0 && gen_unnamed_aggregate(chain[outermost]->def->typeof)) outermost--;
+  // Each level is named by the path of plain names to it and its own
+  // written name ("box./#shape/corner", "box.corner./#point/x"): the loader
+  // walks such a path to the member's entity, the one the variable's
+  // definition wrote or, below a member of a named aggregate, the member of
+  // that aggregate, so the whole selection is the access.
+  size_t outermost = 0;
   std::string written = gen_defname(var);
   std::string prefix = written;
   if (!(gen_IsGlobalVar(var) && global_path(written))) prefix.insert(0, "/");

@@ -15,6 +15,7 @@
 // they are dropped.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,6 +39,13 @@ enum class VdbLine { section, entity, dependent, plain, block_open, dependent_bl
 // file is being read again and wrote the same line before; see
 // reread_filter.cpp.
 void vdb_emit(VdbLine kind, std::string_view line);
+// The keys by which the filter knows lines: a mix of two keys, the hash of a
+// line's text, and the key of the entity an entity record names within the
+// owner of the block it stands in. The merge of a database written by
+// another run (database_merge.cpp) knows lines by the same keys.
+uint64_t vdb_key_mix(uint64_t h, uint64_t v);
+uint64_t vdb_line_hash(std::string_view line);
+uint64_t vdb_entity_name_key(std::string_view line, uint64_t owner);
 // Starts the filter afresh after the input changed files: the current file
 // is read again when it is the innermost file entered while written before.
 void vdb_filter_switch();

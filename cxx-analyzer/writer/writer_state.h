@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -88,6 +90,9 @@ struct VdbWriterState {
   };
   std::vector<OpenAggregate> open_aggregates;
   std::string loading_name;  // the loading list; "" for none
+  // The loading lines of the run's compilations, {list, line}: appended when
+  // the run's databases are renamed into place, in the same turn
+  std::vector<std::pair<std::string, std::string>> loading_lines;
   std::vector<filedef*> standard_list;  // completed includes for the loading list
   std::vector<filedef*> delayed_list;   // ... whose extension is cpp, cc or inl
   int32_t last_marked_line = 0;
@@ -181,8 +186,16 @@ void gen_close_parked_databases();
 // Closes every database file still open (checked as closevdbfile does).
 void gen_close_all_databases();
 // Closes every database file and renames each temporary to its database
-// name; a failure ends the run with "error writing %s".
+// name, a header's into the database another run left (merged), then
+// appends the run's loading lines, all under a lock on the database
+// directory; a failure ends the run with "error writing %s".
 void gen_rename_databases();
+// The lines of this run's reading of a header that a database another run
+// left does not hold yet, each after the lines it needs (database_merge.cpp).
+// `later_section` answers for the root name of a cross-referenced section
+// ("/#root/dir/file.h") whether its database is loaded after this one.
+std::string gen_merged_lines(std::string_view database, std::string_view reading,
+                             const std::function<bool(std::string_view)>& later_section);
 // Makes the numbered output file in the database directory the output stream.
 void openuniquevdb();
 

@@ -1,5 +1,7 @@
 // Entity names and paths: the name forms, the choice between namesakes by
 // section stamps, prefixes, aliases, attribute texts and declaration paths.
+#include <vector>
+
 #include "loader_fixture.h"
 
 namespace {
@@ -268,6 +270,37 @@ TEST_F(NamesTest, ResolveNamePrefersTheNamesakeWithoutAliasesInEitherOrder) {
     EXPECT_EQ(text(vdsCursor.lineMessage), "<null>") << "macro first: " << macroFirst;
     EXPECT_EQ(vdsResolveName(written.data(), nullptr, nullptr, false, false, nullptr, 10, true), macro);
   }
+  vdsCursor = {};
+}
+
+// Two files each define a static variable "config" and a tag of that name
+// (made under its plain name with "#config" as an alias). Loading the second
+// file, the first file's section is still stamped, below the second's: the
+// second file's variable wins, whatever the order of the four namesakes, and
+// its tag, stamped as high, does not make it ambiguous.
+TEST_F(NamesTest, ResolveNameTakesTheHighestVariableAboveAHigherStandIn) {
+  EntityRecord* older = vdsMkEntity(entityType("Directory"), "c.c");
+  EntityRecord* newer = vdsMkEntity(entityType("Directory"), "d.c");
+  entSetStamp(older, 11);
+  entSetStamp(newer, 12);
+  std::vector<EntityRecord*> variables;
+  for (EntityRecord* file : {older, newer}) {
+    char tag[] = "#config";
+    char* names[] = {tag};
+    EntityRecord* t = vdsMkEntityIn(entityType("Struct"), "config", names, 0);
+    vdsPutInSection(file, t);
+    EntityRecord* v = vdsMkEntity(entityType("Variable"), "config");
+    vdsPutInSection(file, v);
+    variables.push_back(v);
+  }
+  char config[] = "config";
+  vdsCursor.lineMessage = nullptr;
+  EXPECT_EQ(vdsResolveName(config, nullptr, nullptr, false, false, nullptr, 10, true), variables[1]);
+  EXPECT_EQ(text(vdsCursor.lineMessage), "<null>");
+  // Two variables in sections of one stamp still are ambiguous.
+  entSetStamp(older, 12);
+  vdsResolveName(config, nullptr, nullptr, false, false, nullptr, 10, true);
+  EXPECT_EQ(text(vdsCursor.lineMessage), "ambiguous entity name: config");
   vdsCursor = {};
 }
 

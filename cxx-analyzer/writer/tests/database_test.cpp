@@ -198,7 +198,9 @@ TEST_F(Database, AppendingToADatabaseOfAnEarlierRunKeepsItsContents) {
   gen_endfile(nullptr, 2, 1, 2, 0);
   gen_final(a);
   gen_term();
-  EXPECT_EQ(read_file(name), std::string("earlier\n") + kTestHeaderLine + "\n");
+  // The reading added no record: the database stays as the earlier run left
+  // it, without a header line of its own for the opening.
+  EXPECT_EQ(read_file(name), "earlier\n");
 }
 
 // A stream set aside is taken up again by the next opening of its database

@@ -767,12 +767,11 @@ TEST_F(ReferenceRecords, ElementAndMemberPathsAreBounded) {
   opt_trkmem = 0;
 }
 
-// Under -trkmem the member paths are the entities the definition of the
-// variable wrote: its own members, and the members of an unnamed aggregate
-// below one, each named by the path of plain names and the member's written
-// name. A selection reaching into a member of a named aggregate is an
-// access of the deepest path written; with -trkarray as well such a level
-// is made an element path of its own ("Iv").
+// Under -trkmem each level of a selection is named by the path of plain
+// names and the member's written name, which the loader walks to the
+// member's entity: the selection as deep as it goes is the access, also
+// into a member of a named aggregate (box.corner.x is an access of x); with
+// -trkarray as well such a level is made an element path of its own ("Iv").
 TEST_F(ReferenceRecords, MemberPathsNameTheMembersTheDefinitionWrote) {
   in_function(main_fn);
   defn* point = aggregate("point", DK_STRUCT, {{"x", base(DK_INT)}}, at(1));
@@ -792,7 +791,7 @@ TEST_F(ReferenceRecords, MemberPathsNameTheMembersTheDefinitionWrote) {
   expdesc* in_y = select(select(name_of(box, 5, 4), in, 8), y, 11);
   opt_trkmem = 1;
   EXPECT_EQ(gen_varaccess(corner_x, 2), 1);
-  EXPECT_EQ(out(), "LS main /box./#shape/corner 5.8\n");
+  EXPECT_EQ(out(), "Lq /box./#shape/corner | 5.8\nLS main /box./#shape/corner\nLS main /box.corner./#point/x 5.15\n");
   EXPECT_EQ(gen_varaccess(in_y, 1), 1);
   EXPECT_EQ(out(), "Lq /box./#shape/in | 5.8\nLR main /box./#shape/in\nLR main /box.in./#shape/y 5.11\n");
   opt_trkarray = 1;
