@@ -56,7 +56,8 @@ proc vdbIsStreamSectionLine {line current} {
                   && [file tail $named] eq [file tail $current]}]
 }
 
-# The lines of the loader's log at `logPath` that report a failure, each as
+# The lines of the loader's log at `logPath` in one of the loader's own
+# failure forms (a routine line naming an entity such as IOError is none), each as
 # "FILE: LINE" with the database file it came from (the loader logs a
 # "--- Loading VDB file" line before each file's own lines).
 proc vdbFailureLines {logPath} {
@@ -70,7 +71,7 @@ proc vdbFailureLines {logPath} {
             set current [string range $line 21 end-4]
         } elseif {[vdbIsStreamSectionLine $line $current]} {
             continue
-        } elseif {[regexp {Error|Cannot|not found|NUL character} $line]} {
+        } elseif {[regexp {^(Error in line [0-9]+: |Error: (source|target) entity .* not found|Error: invalid rel attr |#### Cannot load file )} $line]} {
             lappend failures "[file tail $current]: $line"
         }
     }

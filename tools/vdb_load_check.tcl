@@ -51,13 +51,6 @@ if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrep
 close [file tempfile logPath vdb-load-log]
 set ::velmorLogFile $logPath
 
-proc logLines {} {
-    set f [open $::logPath r]
-    set text [read $f]
-    close $f
-    return [split [string trimright $text \n] \n]
-}
-
 source [file join [file dirname [info script]] vdb_files.tcl]
 
 vtiTerminate
@@ -183,19 +176,7 @@ if {$listCalls} {
     }
 }
 
-# Each failure with the database file it came from (the loader logs a
-# "--- Loading VDB file" line before each file's own lines).
-set errors {}
-set current ""
-foreach line [logLines] {
-    if {[string match {--- Loading VDB file *} $line]} {
-        set current [string range $line 21 end-4]
-    } elseif {[vdbIsStreamSectionLine $line $current]} {
-        continue
-    } elseif {[regexp {^(Error in line [0-9]+: |Error: (source|target) entity .* not found|Error: invalid rel attr |#### Cannot load file )} $line]} {
-        lappend errors "[file tail $current]: $line"
-    }
-}
+set errors [vdbFailureLines $logPath]
 file delete -force $logPath
 if {[llength $errors] > 0} {
     puts "log lines reporting a failure: [llength $errors]"
