@@ -103,8 +103,10 @@ bool open_call_expands_to_nothing(bool began_after_end, bool met_end, const Macr
 // that uses its argument twice, called nested thirty deep, asks for 2^30
 // copies), and every later stage pays for each byte. Real code stays far
 // below: the largest single call in the kernel's mm/, kernel/ and lib/
-// makes 60 KB, in libstdc++'s headers 3 KB.
-constexpr size_t kMaxCallExpansionBytes = size_t{4} << 20;
+// makes 60 KB, in libstdc++'s headers 3 KB; a macro doubling its argument
+// twenty-one levels deep (two million copies, 64 MB with the position
+// markers) still expands whole.
+constexpr size_t kMaxCallExpansionBytes = size_t{128} << 20;
 
 // At the start of each replacement of `name`. `outermost`: the name stands
 // in the source text itself (not in an expansion) and no call's arguments
