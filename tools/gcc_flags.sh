@@ -6,7 +6,8 @@
 # into DIR), the answers to gcc's built-in #if questions (__has_include and
 # the like), which the analyzer does not evaluate, and the GNU spellings of
 # keywords (__inline__, __restrict, __typeof__, ...) mapped onto the
-# analyzer's own words.
+# analyzer's own words. When gcc's target is LP64 (long and pointers of 8
+# bytes, as on x86-64), -m64 sizes them so for sizeof and static_assert.
 #   velmor-nolk $(sh tools/gcc_flags.sh DIR) -genvdbDB FILE.c...
 # Directories with blanks in their names are left out (the options are
 # printed for word splitting).
@@ -23,6 +24,7 @@ cc=${CC:-gcc}
 "$cc" -dM -E -x c /dev/null | LC_ALL=C sort > "$dir/gcc-predefs.h"
 printf '%s' "-gnu -inc$dir/gcc-predefs.h -inc$here/bench/preprocessor/gnu_builtins_shim.h"
 printf ' %s' "-inc$here/bench/preprocessor/gnu_spellings.h"
+if grep -q '^#define __LP64__ 1$' "$dir/gcc-predefs.h"; then printf ' -m64'; fi
 "$cc" -v -E -x c /dev/null 2>&1 |
   sed -n '/#include <...> search starts here:/,/End of search list/p' | sed '1d;$d' |
   while read -r d; do

@@ -64,6 +64,9 @@ void do_undef();
 void do_line(long long number);
 void do_error();
 void do_pragma();
+// The pragma operator's text, _Pragma("TEXT") with its escapes undone: the
+// same pragma as "#pragma TEXT", read from the text instead of the line.
+void do_pragma_text(const char* text);
 
 // #define (mode 0), a line of a PT names block (1), a PT define block (2).
 void do_define(int mode);

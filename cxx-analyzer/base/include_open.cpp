@@ -46,6 +46,7 @@
 #include "file_table.h"
 #include "filedef.h"
 #include "file_track.h"
+#include "include_nesting.h"
 #include "input.h"
 #include "option_words.h"
 #include "paths.h"
@@ -284,6 +285,13 @@ static bool over_include_budget() {
 #endif
 }
 
+// Whether `file` is open at some level of the include stack.
+static bool file_is_open(const filedef* file) {
+  for (int depth = 0; depth <= nestcount && depth < kMaxIncludeDepth; ++depth)
+    if (lx_filestack[depth] == file) return true;
+  return false;
+}
+
 filedef* try_include_dirs(PoolList* list1, PoolList* list2, PoolList* list3, const char* name,
                           int case_mode, int* out_fd) {
   PoolList* lists[3] = {list1, list2, list3};
@@ -341,8 +349,8 @@ filedef* open_include(const char* name, PoolList* list1, PoolList* list2, PoolLi
     gen_include(f, 0, lx_token.pos.line + 1);
     return f;
   }
-  if (nestcount >= kMaxIncludeDepth - 1 || over_include_budget()) {
-    msg_error("max include nesting reached, ignoring \"%s\"", name);
+  const bool at_limit = nestcount >= kMaxIncludeDepth - 1 || over_include_budget();
+  if (include_refused(name, at_limit, [f] { return file_is_open(f); })) {
     close(fd);
     return nullptr;
   }

@@ -195,10 +195,16 @@ const KeywordEntry keyword_table[] = {
     {"$$BEGIN$DELETE$", BEGIN_DELETE, 0},
     {"$$END$DELETE$", END_DELETE, 0},
     {"$$TYPEOF$", DECLTYPE, 0},
+
+    // C11 words that stand for something the grammar reads in another form:
+    // _Atomic(T) is the type T and _Atomic alone a qualifier (the token
+    // source), _Pragma("...") is a #pragma line (the scanner).
+    {"_Atomic", ATOMIC, 0},
+    {"_Pragma", PRAGMA_OPERATOR, 0},
 };
 
 const int keyword_table_size = sizeof keyword_table / sizeof keyword_table[0];
-static_assert(sizeof keyword_table / sizeof keyword_table[0] == 166, "166 keyword entries");
+static_assert(sizeof keyword_table / sizeof keyword_table[0] == 168, "168 keyword entries");
 
 defn* st_add_keyword(const char* name, int token, uint32_t dialects) {
   defn* d = st_get_defn(name, DK_KEYWORD);

@@ -18,4 +18,4 @@ struct KeywordEntry {
 };
 
 extern const KeywordEntry keyword_table[];
-extern const int keyword_table_size;  // 166
+extern const int keyword_table_size;  // 168

@@ -698,6 +698,10 @@ char* subst_actuals(defn* def, char** actuals, int* out_length) {
         paste = false;
         if (variadic && out.len > 0 && out.data[out.len - 1] == ',') --out.len;
       }
+      if (expansion_text_passes_limit(static_cast<size_t>(out.len))) {
+        out.len = 0;
+        break;
+      }
       continue;
     }
     if (ch == '#' && t[i + 1] == '#') {
@@ -1114,7 +1118,11 @@ bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 
 int replace(defn* def, int mode) {
   MacroBody* b = def ? def->body : nullptr;
-  if (!b || over_expansion_budget()) return 0;
+  if (!b) return 0;
+  // A name read from the file itself, outside every call's arguments, starts
+  // a call whose whole expansion the size limit counts.
+  start_macro_call(def->name, (!cur_input || cur_input->kind == SourceKind::file) && call_nesting.depth == 0);
+  if (over_expansion_budget()) return 0;
   const int32_t line0 = LineNumber;
   const int namelen = static_cast<int>(strlen(def->name));
   // The expansion is read from the column of the name's first character
@@ -1240,8 +1248,8 @@ int replace(defn* def, int mode) {
     text = pool_strdup("");
     stacked = false;
   } else if (b->nformals >= 1 && over_expansion_budget()) {
-    // Over the fuzzing budget while this call's arguments were read: the
-    // call expands to nothing rather than multiplying them once more.
+    // Over the size limit while this call's arguments were read: the call
+    // expands to nothing rather than multiplying them once more.
     text = pool_strdup("");
     stacked = false;
   } else if (b->nformals >= 1) {

@@ -6,6 +6,13 @@
 // body; inline_asm names a function whose body is assembler; asm skips an
 // assembler block up to "#pragma endasm"; analyze leaves the rest of its line
 // to the scanner as source text.
+//
+// The pragma operator _Pragma("...") of C99 and C++11 is the same pragma
+// written as a string, often in a macro body: do_pragma_text reads its words
+// from that string, with the same effects as the line would have. The
+// directive and the operator share each pragma's effect; only the reading
+// of the words differs. `asm`, whose block is the lines after it, has no
+// operator form and is ignored there.
 #include <cstdio>
 #include <cstring>
 
@@ -56,12 +63,23 @@ void substitute_include_macro(char* text) {
   std::memcpy(text + name_start, macro->body->text, body);
 }
 
+void run_cmdflag(char* text) {
+  substitute_include_macro(text);
+  do_cmdflag(text);
+}
+
 void pragma_cmdflag() {
   char text[kLineMax + 1];
   int end = read_rest_of_line(skip_blanks(next_char()), text);
-  substitute_include_macro(text);
-  do_cmdflag(text);
+  run_cmdflag(text);
   if (end != LX_EOI) lx_newline();
+}
+
+void mark_once() {
+  filedef* file = dir_current_file();
+  if (file) file->noreopen = 1;
+  if (maint_bit(0) || maint_bit(2))
+    trace_line("#pragma once %lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(file)));
 }
 
 // Skips whole lines up to one that reads "#pragma endasm" (which is skipped
@@ -90,48 +108,114 @@ void pragma_asm() {
   }
 }
 
+// push_macro and pop_macro without their '(' (`name_given` false: the
+// string is missing too) or with the macro's name.
+void warn_push_pop(bool push, bool name_given) {
+  if (!name_given)
+    msg_warning(push ? "incorrect #pragma push_macro ignored" : "incorrect #pragma pop_macro ignored", 0);
+  else
+    msg_warning(push ? "#pragma push_macro ignored because name not found"
+                     : "#pragma pop_macro ignored because name not found",
+                0);
+}
+
+void push_or_pop_macro(bool push, const char* name) {
+  defn* macro = st_get_macro(name, 4);
+  if (macro && macro->body)
+    gen_macrouse(macro, lx_pos, 3);
+  else
+    gen_undefmacroref(name, lx_pos);
+  if (maint_bit(10) || maint_bit(2)) trace_line("do_pragma: %s %s", push ? "push_macro" : "pop_macro", name);
+  if (push) {
+    st_push_macro(macro);
+  } else if (dir_macro_in_use(macro)) {
+    macro_in_use_refused(name);
+  } else {
+    st_pop_macro(macro);
+  }
+}
+
 // #pragma push_macro("NAME") and pop_macro("NAME"). Returns the code of the
 // last token read.
 int pragma_push_pop(bool push) {
-  const char* what = push ? "push_macro" : "pop_macro";
   DirectiveToken t;
   int code = pp_scan(&t, 0);
   if (code != '(') {
-    msg_warning(push ? "incorrect #pragma push_macro ignored" : "incorrect #pragma pop_macro ignored", 0);
+    warn_push_pop(push, false);
     return code;
   }
   code = pp_scan(&t, 0);
   if (code != PP_STRING) {
-    msg_warning(push ? "#pragma push_macro ignored because name not found"
-                     : "#pragma pop_macro ignored because name not found",
-                0);
+    warn_push_pop(push, true);
     return code;
   }
-  defn* macro = st_get_macro(t.text, 4);
-  if (macro && macro->body)
-    gen_macrouse(macro, lx_pos, 3);
-  else
-    gen_undefmacroref(t.text, lx_pos);
-  if (maint_bit(10) || maint_bit(2)) trace_line("do_pragma: %s %s", what, t.text);
-  if (push) {
-    st_push_macro(macro);
-  } else if (dir_macro_in_use(macro)) {
-    macro_in_use_refused(t.text);
-  } else {
-    st_pop_macro(macro);
-  }
+  push_or_pop_macro(push, t.text);
   return code;
+}
+
+void add_asm_function(const char* name) {
+  sem_AsmFunctions = lst_push_front(pool_strdup(name), sem_AsmFunctions);
+  if (maint_bit(2)) trace_line("do_macro added %s to sem_AsmFunctions", name);
 }
 
 int pragma_inline_asm() {
   DirectiveToken t;
   int code = pp_scan(&t, 0);
   if (code == '(') code = pp_scan(&t, 0);
-  if (code == PP_IDENT) {
-    sem_AsmFunctions = lst_push_front(pool_strdup(t.text), sem_AsmFunctions);
-    if (maint_bit(2)) trace_line("do_macro added %s to sem_AsmFunctions", t.text);
-  }
+  if (code == PP_IDENT) add_asm_function(t.text);
   return code;
+}
+
+// The words of a pragma operator's text: blanks, names, single characters
+// and string literals (whose escapes are kept as written, as the line's
+// tokenizer keeps them).
+struct PragmaWords {
+  const char* p;
+
+  void blanks() {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+  }
+  bool take(char c) {
+    blanks();
+    if (*p != c) return false;
+    ++p;
+    return true;
+  }
+  // A name into `out` (kLineMax + 1 bytes); false when none stands here.
+  bool name(char* out) {
+    blanks();
+    int n = 0;
+    while (is_ident_char(static_cast<signed char>(*p))) {
+      if (n < kLineMax) out[n++] = *p;
+      ++p;
+    }
+    out[n] = 0;
+    return n > 0;
+  }
+  bool string(char* out) {
+    if (!take('"')) return false;
+    int n = 0;
+    while (*p && *p != '"') {
+      if (*p == '\\' && p[1]) {
+        if (n < kLineMax) out[n++] = *p;
+        ++p;
+      }
+      if (n < kLineMax) out[n++] = *p;
+      ++p;
+    }
+    out[n] = 0;
+    return take('"');
+  }
+};
+
+void text_push_pop(bool push, PragmaWords& words) {
+  char name[kLineMax + 1];
+  if (!words.take('('))
+    warn_push_pop(push, false);
+  else if (!words.string(name))
+    warn_push_pop(push, true);
+  else
+    push_or_pop_macro(push, name);
 }
 
 }  // namespace
@@ -155,10 +239,7 @@ void do_pragma() {
     return;
   }
   if (std::strcmp(name, "once") == 0) {
-    filedef* file = dir_current_file();
-    if (file) file->noreopen = 1;
-    if (maint_bit(0) || maint_bit(2))
-      trace_line("#pragma once %lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(file)));
+    mark_once();
   } else if (std::strcmp(name, "push_macro") == 0) {
     code = pragma_push_pop(true);
   } else if (std::strcmp(name, "pop_macro") == 0) {
@@ -167,4 +248,31 @@ void do_pragma() {
     code = pragma_inline_asm();
   }
   dir_skip_after_token(code);
+}
+
+void do_pragma_text(const char* text) {
+  PragmaWords words{text};
+  char name[kLineMax + 1];
+  if (!words.name(name)) return;
+  if (maint_bit(10) || maint_bit(2)) trace_line("_Pragma: %s", text);
+  if (std::strcmp(name, "cmdflag") == 0) {
+    char rest[kLineMax + 1];
+    words.blanks();
+    std::snprintf(rest, sizeof rest, "%s", words.p);
+    run_cmdflag(rest);
+  } else if (std::strcmp(name, "analyze") == 0) {
+    // The rest of the text is source text, as the rest of the line is.
+    words.blanks();
+    if (*words.p) InsertText(pool_strdup(words.p), static_cast<int>(std::strlen(words.p)));
+  } else if (std::strcmp(name, "once") == 0) {
+    mark_once();
+  } else if (std::strcmp(name, "push_macro") == 0) {
+    text_push_pop(true, words);
+  } else if (std::strcmp(name, "pop_macro") == 0) {
+    text_push_pop(false, words);
+  } else if (std::strcmp(name, "inline_asm") == 0) {
+    char function[kLineMax + 1];
+    words.take('(');
+    if (words.name(function)) add_asm_function(function);
+  }
 }

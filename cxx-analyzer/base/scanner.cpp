@@ -27,6 +27,7 @@
 #include "macro_expand.h"
 #include "option_words.h"
 #include "pool.h"
+#include "pp_lex.h"
 #include "streams.h"
 #include "symtab.h"
 #include "token_codes.h"
@@ -232,6 +233,46 @@ defn* definition_behind_macro(defn* macro, const char* name) {
   return other ? other : macro;
 }
 
+// After the word _Pragma: its operand, ( string-literal ), is read from the
+// input, the literal's \" and \\ are undone (a wide literal's L is dropped),
+// and the text runs as the pragma it spells. Nothing of it reaches the
+// parser. Without such an operand the word alone is dropped, with an error.
+void run_pragma_operator() {
+  const char* const malformed = "_Pragma takes a parenthesized string literal";
+  int c = skip_blanks_nl(next_char());
+  if (c != '(') {
+    put_back(c);
+    msg_error(malformed, 0);
+    return;
+  }
+  c = skip_blanks_nl(next_char());
+  if (c == 'L') c = next_char();
+  if (c != '"') {
+    put_back(c);
+    msg_error(malformed, 0);
+    return;
+  }
+  char text[kPPTextMax];
+  get_string(text, "string", '"');
+  if (pp_take_line_end()) {
+    // The literal was cut off by its line's end, which get_string reported.
+    return;
+  }
+  c = skip_blanks_nl(next_char());
+  if (c != ')') {
+    put_back(c);
+    msg_error(malformed, 0);
+    return;
+  }
+  char* out = text;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
+    *out++ = *p;
+  }
+  *out = 0;
+  do_pragma_text(text);
+}
+
 Next scan_identifier(Scan& s) {
   TokenRecord* r = s.r;
   int after = read_identifier(s);
@@ -286,6 +327,11 @@ Next scan_identifier(Scan& s) {
   if (d && d->kind == DK_KEYWORD && d->token > tok::LAST_NON_KEYWORD &&
       (d->dialects == 0 || (d->dialects & LanguageFlags) != 0)) {
     if (d->token == tok::DROPPED_WORD) {
+      r->text[0] = 0;
+      return Next::restart;
+    }
+    if (d->token == tok::PRAGMA_OPERATOR) {
+      run_pragma_operator();
       r->text[0] = 0;
       return Next::restart;
     }

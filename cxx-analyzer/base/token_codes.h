@@ -10,8 +10,9 @@
 // Besides the grammar's codes the keyword table carries a few codes the
 // grammar never sees: the directive codes 1-17 (a keyword code of 31 or less
 // is a directive name, not a keyword token), the at sign 64 of the `-at`
-// dialect, 9999 for words the scanner drops, and 450/451 around text that the
-// parser's token source drops.
+// dialect, 9999 for words the scanner drops, 450/451 around text that the
+// parser's token source drops, and the two C11 words that the token layer
+// turns into what they stand for (452, 453).
 //
 // The codes live in namespace `tok` so that the parser generator's own token
 // enumeration, which uses the same names, can sit beside them.
@@ -203,6 +204,8 @@ enum Code : int32_t {
 
   BEGIN_DELETE = 450,   // "$$BEGIN$DELETE$": the token source drops what follows ...
   END_DELETE = 451,     // ... up to "$$END$DELETE$"
+  ATOMIC = 452,         // "_Atomic": the token source makes it a type specifier or drops it
+  PRAGMA_OPERATOR = 453,  // "_Pragma": the scanner runs the pragma its operand spells
   DROPPED_WORD = 9999,  // a word the scanner reads and drops
 };
 

@@ -11,6 +11,7 @@
 
 #include "diag.h"
 #include "file_track.h"
+#include "include_nesting.h"
 #include "input.h"
 #include "lexer_hooks.h"
 #include "option_words.h"
@@ -138,6 +139,7 @@ filedef* lx_open_source(const char* name, int search) {
   fct_linecount = 0;
   lx_skipping = 0;
   nestcount = -1;
+  include_nesting_reset();
   NextTokenCount = -1;
   LookAheadCount = -1;
   lx_mainfile = nullptr;

@@ -17,7 +17,7 @@ struct defn;
 struct filedef;
 
 // Codes 0 .. kTokenCodeLimit - 1 have an entry in both tables.
-constexpr int kTokenCodeLimit = tok::END_DELETE + 1;
+constexpr int kTokenCodeLimit = tok::PRAGMA_OPERATOR + 1;
 
 // One 64-bit set of property bits per token code; built once per process by
 // the first lx_open_source. The bits are the token sets of the lookahead

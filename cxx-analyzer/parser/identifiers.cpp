@@ -73,6 +73,11 @@ defn* prefer_type_over_implicit(defn* d, const char* name) {
 
 bool is_object_kind(int kind) { return kind >= DK_VARDECL && kind <= DK_ENUMMEMB; }
 
+bool same_name_as_initialized_declarator(const char* text) {
+  const char* declared = yy_initialized_declarator_name();
+  return declared && std::strcmp(declared, text) == 0;
+}
+
 // In C the members of a struct do not hide the names outside it: a name
 // whose scanner lookup found a member is looked up again from the first
 // scope outside the struct bodies around the current scope.
@@ -232,6 +237,12 @@ Decision other_cases(const Inputs& in) {
   const bool names_aggregate = typedef_name && sem_aggr_tag_of_type(d) != nullptr;
 
   if (n == tok::SCOPE_OP) return {tok::CLASS_NAME, 50, d ? d : sem_derived_lookup(in.r->text, DK_TAG)};
+  // A declared name is in scope from the end of its declarator, so in its
+  // own initializer it hides a typedef of that name: `S *S = g(sizeof(*S));`
+  // sizes the variable. The variable is entered only with its whole
+  // declaration, so here it is a name without a definition, as any
+  // variable named in its own initializer is.
+  if (typedef_name && same_name_as_initialized_declarator(in.r->text)) return {tok::IDENTIFIER, 55, nullptr};
   if (lt > 0 && typedef_name && p != tok::IDENTIFIER)
     return cpp() && names_aggregate ? Decision{tok::CLASS_NAME, 60, d} : Decision{tok::TYPE_NAME, 61, d};
   if (c11() && typedef_name && (p == ':' || (n == '{' && in_stack("':'", 0, 2)))) return {tok::TYPE_NAME, 70, d};

@@ -44,10 +44,12 @@ int take(bool* fresh) {
 void yy_read_asm_text() {
   bool fresh;
   int code = take(&fresh);
-  // volatile and goto each may stand before the text: GNU C writes
-  // "asm goto (...)" as often as "asm volatile goto (...)".
-  if (code == tok::TKN_VOLATILE) code = take(&fresh);
-  if (code == tok::GOTO) code = take(&fresh);
+  // GNU C's qualifiers may stand before the text, each alone or with the
+  // others in any order: "asm goto (...)" as often as "asm volatile goto
+  // (...)", and gcc 9's inline (the kernel's asm_inline, "asm __inline
+  // volatile (...)"). Left unread, the qualifier made the statement a
+  // one-line assembly that ended at the first line end of its text.
+  while (code == tok::TKN_VOLATILE || code == tok::GOTO || code == tok::TKN_INLINE) code = take(&fresh);
   if (code == '{') {
     lx_scan_asmbody('{', '}');
     return;

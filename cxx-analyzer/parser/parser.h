@@ -30,6 +30,9 @@ void yy_skipped_token();
 // without one, the token code of the symbol that entered the state `back`
 // entries down. 0 when no parse is active.
 int SymbolInStack(const char* name, int back, int back2);
+// The name of the declarator whose '=' initializer is being read (the
+// nearest such declarator on the stack); null when there is none.
+const char* yy_initialized_declarator_name();
 // Start state of the parser and its semantic routines for one source file.
 void sem_parse_init();
 

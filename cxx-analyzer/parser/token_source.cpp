@@ -1,8 +1,8 @@
 // The parser's token source: takes the tokens of the main scanner and
 // rewrites the few that the grammar needs in another form (adjacent string
 // literals, `extern "C"`, the closing forms of '...' and `delete [`, the
-// global-scope '::', the label of a `goto`; an alignas after a class key is
-// dropped), opens the block scope of a C++
+// global-scope '::', the label of a `goto`, C11's `_Atomic`; an alignas
+// after a class key is dropped), opens the block scope of a C++
 // condition, passes the enclosing switch or loop keyword to the statement
 // rules, and at the end of the main input lets the delayed member-function
 // bodies be read before it reports the end.
@@ -229,6 +229,13 @@ int rewrite(int code, const PreviousToken& previous) {
         return kDrop;
       }
       return code;
+    case tok::ATOMIC:
+      // C11: followed by '(' the word is a type specifier naming the type
+      // in the parentheses, read as typeof(T) is; anywhere else it is a
+      // qualifier, which says nothing the analysis records (as volatile
+      // would not), so it is dropped: `_Atomic long long n;` and
+      // `long _Atomic n;` declare a long long n.
+      return next_code() == '(' ? tok::DECLTYPE : kDrop;
     case tok::FINAL:
     case tok::OVERRIDE:
       return final_or_override(code);

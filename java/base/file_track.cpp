@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "diag.h"
+#include "include_nesting.h"
 #include "run_state.h"
 #include "scanner.h"
 #include "seams.h"
@@ -149,6 +150,7 @@ filedef* lx_open_source(const char* name, int mode, char kind) {
   lx_stmt_lines = 0;
   lx_source_ended = 0;
   nestcount = -1;
+  include_nesting_reset();
   lx_main_source = nullptr;
   filedef* file = open_include(name, nullptr, nullptr, 0, true);
   if (file == nullptr) {

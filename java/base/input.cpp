@@ -15,6 +15,7 @@
 
 #include "diag.h"
 #include "file_track.h"
+#include "include_nesting.h"
 #include "macro_def.h"
 #include "memory.h"
 #include "options.h"
@@ -333,6 +334,13 @@ filedef* InsertFile(const char* path, int case_mode, int* out_handle, int fold_f
   return f;
 }
 
+// Whether `file` is open at some level of the include stack.
+static bool file_is_open(const filedef* file) {
+  for (int depth = 0; depth <= nestcount && depth <= kMaxIncludeDepth; ++depth)
+    if (lx_include_files[depth] == file) return true;
+  return false;
+}
+
 filedef* try_include_dirs(PoolList* first, PoolList* second, const char* name, int case_mode, int* out_handle) {
   for (PoolList* list : {first, second}) {
     if (list == nullptr) continue;
@@ -386,8 +394,7 @@ filedef* open_include(const char* name, PoolList* first, PoolList* second, int b
     gen_include(f, 0, lx_token.pos.line + 1);
     return f;
   }
-  if (nestcount >= kMaxIncludeDepth) {
-    msg_error("max include nesting reached, ignoring \"%s\"", name);
+  if (include_refused(name, nestcount >= kMaxIncludeDepth, [f] { return file_is_open(f); })) {
     close(handle);
     return nullptr;
   }

@@ -244,6 +244,10 @@ char* subst_actuals(defn* macro, char** actuals, int* length) {
         if (!out.empty() && out.back() == ',') out.pop_back();
         paste = false;
       }
+      if (expansion_text_passes_limit(out.size())) {
+        out.clear();
+        break;
+      }
       continue;
     }
     if (quote == 0 && ch == '#' && t[i + 1] == '#') {
@@ -619,7 +623,11 @@ bool body_is_empty(const MacroBody* b) { return b->text == nullptr || b->text[0]
 
 int replace(defn* macro, int mode) {
   MacroBody* b = macro != nullptr ? macro->body : nullptr;
-  if (b == nullptr || over_expansion_budget()) return 0;
+  if (b == nullptr) return 0;
+  // A name read from the file itself, outside every call's arguments, starts
+  // a call whose whole expansion the size limit counts.
+  start_macro_call(macro->name, lx_in_file_input() && call_nesting.depth == 0);
+  if (over_expansion_budget()) return 0;
   // Step 1: where the name began (inside a text the column stands still).
   const int32_t line0 = lx_pos.line;
   int32_t column0 = lx_pos.column;
@@ -706,8 +714,8 @@ int replace(defn* macro, int mode) {
   } else if (b->nformals <= 0) {
     text = mode == RM_OPERAND && body_is_empty(b) ? pool_text("1") : without_source_backquotes(b->text);
   } else if (over_expansion_budget()) {
-    // Over the fuzzing budget while the arguments were read: the call
-    // expands to nothing rather than multiplying them once more.
+    // Over the size limit while the arguments were read: the call expands
+    // to nothing rather than multiplying them once more.
     text = pool_text("");
   } else {
     int length = 0;

@@ -88,15 +88,32 @@ bool open_call_expands_to_nothing(bool began_after_end, bool met_end, const Macr
   return met_end && (began_after_end || nesting.depth > 0);
 }
 
-// Fuzzing builds only. A macro whose body uses its argument three times,
-// called nested twenty deep, expands to 3^20 copies: the language asks for
-// that, and the run ends when memory does. Such builds stop expanding once
-// the compilation has pushed 4 MB of expansion text or its pool has grown by
-// 16 MB: an input of a few kilobytes needs that much only when it
-// multiplies. The expansions read into an argument are what makes the
-// argument buffers grow, one per level of nested calls, so the text count
-// bounds those buffers too. The fuzzer then goes on looking for real
-// faults. Real runs have no such limit.
+namespace {
+
+// The outermost call being read and the text it has made.
+struct CallExpansion {
+  char name[64] = "";
+  size_t bytes = 0;
+  bool reported = false;
+};
+CallExpansion call_expansion;
+
+}  // namespace
+
+void start_macro_call(const char* name, bool outermost) {
+  if (!outermost) return;
+  call_expansion.bytes = 0;
+  call_expansion.reported = false;
+  std::snprintf(call_expansion.name, sizeof call_expansion.name, "%s", name ? name : "");
+}
+
+// Fuzzing builds only. Besides the limit per call, such builds stop
+// expanding once the compilation has pushed 4 MB of expansion text or its
+// pool has grown by 16 MB: an input of a few kilobytes needs that much only
+// when it multiplies, and the fuzzer then goes on looking for real faults.
+// The expansions read into an argument are what makes the argument buffers
+// grow, one per level of nested calls, so the text count bounds those
+// buffers too.
 //
 // A compilation starts at a release of the pool, or where a fuzz target that
 // keeps its pool across inputs says an input starts.
@@ -112,6 +129,11 @@ void start_budget_if_released() {
     pool_bytes_at_start = 0;
   }
 }
+
+bool over_fuzzing_budget() {
+  start_budget_if_released();
+  return pool_bytes() - pool_bytes_at_start > (size_t{16} << 20) || expanded_bytes > (size_t{4} << 20);
+}
 }  // namespace
 #endif
 
@@ -124,19 +146,26 @@ void restart_expansion_budget() {
 }
 
 void count_expansion_text(size_t n) {
+  call_expansion.bytes += n;
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   start_budget_if_released();
   expanded_bytes += n;
-#else
-  (void)n;
 #endif
 }
 
 bool over_expansion_budget() {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  start_budget_if_released();
-  return pool_bytes() - pool_bytes_at_start > (size_t{16} << 20) || expanded_bytes > (size_t{4} << 20);
-#else
-  return false;
+  if (over_fuzzing_budget()) return true;
 #endif
+  if (call_expansion.bytes <= kMaxCallExpansionBytes) return false;
+  if (!call_expansion.reported) msg_error("macro expansion too large, %s not expanded further", call_expansion.name);
+  call_expansion.reported = true;
+  return true;
+}
+
+bool expansion_text_passes_limit(size_t n) {
+  if (call_expansion.bytes + n <= kMaxCallExpansionBytes) return false;
+  call_expansion.bytes += n;
+  over_expansion_budget();
+  return true;
 }

@@ -95,13 +95,43 @@ struct MacroCallNesting {
 // of its parameter (ten levels, four uses: a million copies).
 bool open_call_expands_to_nothing(bool began_after_end, bool met_end, const MacroCallNesting& nesting);
 
+// ---- the expansion size limit ----
+
+// The expansion text that one macro call of the source text may make: its
+// own text, the calls nested in its arguments and every rescan, all pushed
+// while it is read. The language lets that grow without bound (a macro
+// that uses its argument twice, called nested thirty deep, asks for 2^30
+// copies), and every later stage pays for each byte. Real code stays far
+// below: the largest single call in the kernel's mm/, kernel/ and lib/
+// makes 60 KB, in libstdc++'s headers 3 KB; a macro doubling its argument
+// twenty-one levels deep (two million copies, 64 MB with the position
+// markers) still expands whole.
+constexpr size_t kMaxCallExpansionBytes = size_t{128} << 20;
+
+// At the start of each replacement of `name`. `outermost`: the name stands
+// in the source text itself (not in an expansion) and no call's arguments
+// are being collected, so its expansion starts a count of its own.
+void start_macro_call(const char* name, bool outermost);
+// `n` bytes of expansion text pushed by the expander.
+void count_expansion_text(size_t n);
+// Whether the current call has made more than the limit: from then on
+// until the next outermost call, macros are left unexpanded and a call whose
+// arguments were read meanwhile expands to nothing. The first answer of true
+// reports the error "macro expansion too large, %s not expanded further"
+// (the outermost macro's name). Fuzzing builds also keep a smaller budget
+// per compilation (below).
+bool over_expansion_budget();
+// For an expander building one text of the current call: whether `n` bytes
+// of it would pass the limit. When they would, they are counted and the
+// error is reported as if the text had been pushed; the expander then gives
+// the text up and the call expands to nothing, so that no single text grows
+// far past the limit (one more use of a large argument could double it).
+bool expansion_text_passes_limit(size_t n);
+
 // ---- the fuzzing budget ----
 
-// Expansion text pushed by the expander (`n` bytes), counted in fuzzing
-// builds only; and whether such a build is over its budget, after which
-// calls are left unexpanded. Real runs have no budget: both do nothing.
-void count_expansion_text(size_t n);
-bool over_expansion_budget();
-// Fuzzing builds: the budget counts afresh from here (a fuzz target whose
-// pool outlives one input calls it per input; a pool release does it too).
+// Fuzzing builds only: the compilation's whole expansion text and pool
+// growth count too, against limits that fit an input of a few kilobytes.
+// The budget counts afresh from here (a fuzz target whose pool outlives one
+// input calls it per input; a pool release does it too).
 void restart_expansion_budget();

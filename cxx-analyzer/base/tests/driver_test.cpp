@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "analyzer_limits.h"
+#include "input.h"
 #include "nolk_runner.h"
 
 namespace {
@@ -193,6 +195,22 @@ TEST(DriverWriterCalls, ForcedIncludesComeFirstAndAreRecordedAsIncludes) {
   unlink(log.c_str());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(calls, golden("writer_calls", calls));
+}
+
+// ---- limits ----
+
+TEST(DriverLimits, HeaderIncludingItselfTwiceEndsAfterTheNestingLimit) {
+  NolkScratch scratch;
+  scratch.write("s.h", kSelfIncludeTwiceHeader);
+  scratch.write("self.c", "#include \"s.h\"\nint after;\n");
+  NolkRun run = run_nolk(scratch, {"-o/dev/null", "self.c"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const size_t limit = count_of(run.out, kNestingLimitError);
+  const size_t recursive = count_of(run.out, kRecursiveIncludeError);
+  EXPECT_GE(limit, 1u) << run.out;
+  EXPECT_GE(recursive, 1u) << run.out;
+  // One refusal per level at most on the way back, not one per leaf.
+  EXPECT_LE(limit + recursive, size_t{2} * kMaxIncludeDepth) << run.out;
 }
 
 // ---- output, messages and trace ----

@@ -25,9 +25,9 @@ int keyword_records() {
 }
 
 TEST_P(Keywords, RepeatedWordsShareOneRecord) {
-  EXPECT_EQ(keyword_table_size, 166);
+  EXPECT_EQ(keyword_table_size, 168);
   // else, if and asm appear twice.
-  EXPECT_EQ(keyword_records(), 163);
+  EXPECT_EQ(keyword_records(), 165);
 }
 
 TEST_P(Keywords, CodesAndMasks) {
@@ -49,6 +49,8 @@ TEST_P(Keywords, CodesAndMasks) {
       {"bitor", '|', 0x20000},
       {"$$TYPEOF$", tok::DECLTYPE, 0},
       {"$$BEGIN$DELETE$", tok::BEGIN_DELETE, 0},
+      {"_Atomic", tok::ATOMIC, 0},
+      {"_Pragma", tok::PRAGMA_OPERATOR, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.word);
@@ -79,7 +81,7 @@ TEST_P(Keywords, AddingAgainUpdatesTheRecord) {
   defn* after = st_add_keyword("far", tok::TKN_FAR, 0x4);
   EXPECT_EQ(before, after);
   EXPECT_EQ(after->token, tok::TKN_FAR);
-  EXPECT_EQ(keyword_records(), 163);
+  EXPECT_EQ(keyword_records(), 165);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Keywords, ::testing::Values(false, true),

@@ -9,6 +9,7 @@
 #include "input.h"
 #include "macro_def.h"
 #include "macro_expand.h"
+#include "analyzer_limits.h"
 #include "open_macro_calls.h"
 #include "option_words.h"
 #include "pool.h"
@@ -183,6 +184,15 @@ TEST_F(ExpandTest, CallsLeftOpenAfterTheEndExpandToNothing) {
     EXPECT_EQ(render(scan(c.source)), c.tokens) << c.source;
     EXPECT_NE(messages().find("error - unterminated macro call"), std::string::npos) << c.source;
   }
+}
+
+TEST_F(ExpandTest, CallOverTheSizeLimitExpandsToNothing) {
+  EXPECT_EQ(render(scan(kHugeExpansionSource)), kHugeExpansionTokens);
+  const std::string m = messages();
+  EXPECT_NE(m.find(kHugeExpansionError), std::string::npos) << m;
+  EXPECT_EQ(m.find(kHugeExpansionError), m.rfind(kHugeExpansionError)) << "reported once: " << m;
+  // The next call of the source counts afresh.
+  EXPECT_EQ(render(scan("#define G(x) x x\nG(b) G(c)\n")), "b b c c");
 }
 
 TEST_F(ExpandTest, NameWithoutParenthesisCountsItsLineEndOnce) {

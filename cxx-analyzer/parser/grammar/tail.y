@@ -85,3 +85,17 @@ int SymbolInStack(const char* name, int back, int back2) {
   }
   return 0;
 }
+
+const char* yy_initialized_declarator_name() {
+  if (!yy_state_top || !*yy_state_top || !yy_state_bottom || !*yy_state_bottom || !yy_value_top ||
+      !*yy_value_top)
+    return nullptr;
+  const yy_state_t* top = reinterpret_cast<const yy_state_t*>(*yy_state_top);
+  const yy_state_t* bottom = reinterpret_cast<const yy_state_t*>(*yy_state_bottom);
+  const int equals = YYTRANSLATE(int{'='});
+  for (long depth = 0; depth + 1 <= top - bottom; ++depth) {
+    if (yystos[top[-depth]] == equals && yystos[top[-depth - 1]] == YYSYMBOL_declarator)
+      return (*yy_value_top)[-depth - 1].decl.name;
+  }
+  return nullptr;
+}

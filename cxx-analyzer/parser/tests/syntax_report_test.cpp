@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "spawn_program.h"
 
@@ -87,6 +88,12 @@ TEST(SyntaxReport, EdgeCases) {
       {"end of input inside a function body", "cut_off.c",
        "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
+      {"the pragma operator without its parenthesized string", "-warn pragma_operator_malformed.c",
+       "<dir>/pragma_operator_malformed.c, 3: error - _Pragma takes a parenthesized string literal\n"
+       "<dir>/pragma_operator_malformed.c, 4: error - _Pragma takes a parenthesized string literal\n"
+       "<dir>/pragma_operator_malformed.c, 6: error - _Pragma takes a parenthesized string literal\n"
+       "<dir>/pragma_operator_malformed.c, 4: warning - minor syntax problem at )\n"
+       "    3 errors, 1 warnings, 1 symbols skipped\n"},
   };
   for (const ReportCase& c : cases) {
     int status = -1;
@@ -253,11 +260,27 @@ TEST(SyntaxReport, UnknownTemplateInTypeParameterDefault) {
             "    0 errors, 0 warnings, 0 symbols skipped\n");
 }
 
+// C11 and C99 that gcc reads and real code uses, in the trees that the load
+// tests analyse and load (tools/tests): _Atomic as a qualifier and as a type
+// specifier, the pragma operator in the text and in macro bodies, a variable
+// named like a typedef in its own initializer.
+TEST(SyntaxReport, C11FormsHaveNoSyntaxProblems) {
+  const std::string trees = "../../tools/tests/fixtures/";
+  const std::pair<const char*, const char*> files[] = {
+      {"atomic_qualifier", "main.c"},
+      {"pragma_operator", "main.c"},
+      {"own_initializer", "typedef_named.c"},
+  };
+  for (const auto& [tree, file] : files)
+    EXPECT_EQ(run_nolk(trees + tree, std::string("-warn ") + file), "    0 errors, 0 warnings, 0 symbols skipped\n")
+        << tree << "/" << file;
+}
+
 // GNU C cut down from the kernel's sources, read the way the kernel sweep
 // reads them: -gnu with the forced include of the GNU spellings.
 TEST(SyntaxReport, GnuCOfTheKernelHasNoSyntaxErrors) {
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
-  for (const char* file : {"asm_keyword.c", "type_builtins.c", "generic_selection.c"})
+  for (const char* file : {"asm_keyword.c", "asm_inline.c", "type_builtins.c", "generic_selection.c"})
     EXPECT_EQ(run_nolk(kGnu, "-warn -gnu " + spellings + " " + file), "    0 errors, 0 warnings, 0 symbols skipped\n")
         << file;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analyzer_limits.h"
 #include "preprocess_runner.h"
 #include "reader_fixture.h"
 
@@ -210,6 +211,24 @@ TEST_F(Directives, SelfIncludeStopsAtTheDepthLimit) {
   EXPECT_EQ(messages(run), (Lines{"s.h, 1: error - max include nesting reached, ignoring \"s.h\"", "a.java, 2: error - END"}))
       << run.out;
   EXPECT_EQ(lines_with(run.writer, "gen_include").size(), 59u);
+}
+
+TEST_F(Directives, HeaderIncludingItselfTwiceEndsAfterTheNestingLimit) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"s.h", kSelfIncludeTwiceHeader}, {"a.java", "#include \"s.h\"\n#error END\n"}},
+                         {"a.java"});
+  const Lines lines = messages(run);
+  unsigned limit = 0, recursive = 0;
+  for (const std::string& line : lines) {
+    limit += line.find(kNestingLimitError) != std::string::npos;
+    recursive += line.find(kRecursiveIncludeError) != std::string::npos;
+  }
+  EXPECT_GE(limit, 1u) << run.out;
+  EXPECT_GE(recursive, 1u) << run.out;
+  // One refusal per level at most on the way back, not one per leaf.
+  EXPECT_LE(limit + recursive, 2u * (jv::kMaxIncludeDepth + 1u)) << run.out;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "a.java, 2: error - END");
 }
 
 TEST_F(Directives, UnterminatedBlocksEndWithTheirFile) {

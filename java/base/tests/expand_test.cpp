@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "char_class.h"
+#include "analyzer_limits.h"
 #include "open_macro_calls.h"
 #include "pp_lex.h"
 #include "preprocess_runner.h"
@@ -362,6 +363,16 @@ TEST_F(Expand, CallsLeftOpenAfterTheEndExpandToNothing) {
   }
 }
 
+
+TEST_F(Expand, CallOverTheSizeLimitExpandsToNothing) {
+  Scratch scratch;
+  TokDump dump = tokdump(scratch, kHugeExpansionSource);
+  EXPECT_EQ(dump.status, 0) << dump.out;
+  EXPECT_EQ(token_texts(dump), kHugeExpansionTokens) << dump.out;
+  const size_t at = dump.out.find(kHugeExpansionError);
+  EXPECT_NE(at, std::string::npos) << dump.out;
+  EXPECT_EQ(at, dump.out.rfind(kHugeExpansionError)) << "reported once: " << dump.out;
+}
 
 TEST_F(Expand, TokensOfExpansions) {
   Scratch scratch;
