@@ -17,6 +17,8 @@
 //     or contained-in word;
 //   - an entity cell names a record; an attribute cell's key is an attribute
 //     or a relationship type;
+//   - a hash chain holds only records of names that hash to its bucket,
+//     with their names' guards;
 //   - a chain (hash chains, alias chains, list cells): no cell or record
 //     twice, so none is longer than its heap has cells or records.
 //
@@ -127,6 +129,7 @@ class Checker {
   Cells wordACells_ = Cells::Plain;
   Cells wordBCells_ = Cells::Plain;
   bool findMetaRecords();
+  bool hashedByName();
   bool countTypes();
 };
 
@@ -370,6 +373,18 @@ bool Checker::findMetaRecords() {
   return true;
 }
 
+// A record is found by name only in its name's bucket, and there only when
+// its guard is its name's or 0 (records saved before guards were kept).
+bool Checker::hashedByName() {
+  for (int b = 0; b < kHashBuckets; ++b)
+    for (const EntityRecord* r = NameHash[b]; r; r = r->hashNext) {
+      if (vdsHashName(r->name) != b) return fail("a record in another name's hash bucket");
+      uint16_t guard = entNameGuard(r);
+      if (guard != 0 && guard != vdsNameGuard(r->name)) return fail("a record whose name guard is not its name's");
+    }
+  return true;
+}
+
 // The type tables hold 100 entity types and 360 relationship types; their
 // instance lists were checked above.
 bool Checker::countTypes() {
@@ -416,6 +431,7 @@ std::string Checker::run() {
   for (EntityRecord* r : records_)
     if (!checkWordsAB(r)) return problem_;
   if (!noCycles(offsetof(EntityRecord, hashNext), "hash chain")) return problem_;
+  if (!hashedByName()) return problem_;
   for (EntityRecord* r : records_) {
     auto word7 = reinterpret_cast<uintptr_t>(r->aliases);
     if (holdsInstances(r)) {
