@@ -40,6 +40,7 @@ void pairListPut(uintptr_t* word, EntityRecord* attr, AttrValue value) {
     if (!isCellAddress(w)) return;
     PairNode* p = pairListFirst(w);
     if (p->entity == attr) {
+      ListHeapNoteLink(&p->value, value);
       p->value = value;
       return;
     }
@@ -129,6 +130,8 @@ AttrValue vdsGetAttr(EntityRecord* e, EntityRecord* attr) {
 
 void vdsSetAttr(EntityRecord* e, EntityRecord* attr, AttrValue value) {
   if (!isEntityRecord(e) || !vdsIsRecord(attr) || attr == vdsSchema.Type) return;
+  // A list made after a list-heap mark, kept in a record field.
+  ListHeapNoteLink(e, value);
   int code = vdsAttrCode(attr);
   switch (code) {
     case 1: case 2: case 3: case 4:

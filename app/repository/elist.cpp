@@ -74,6 +74,7 @@ size_t vdsListLength(Elist list) {
 }
 
 void vdsLinkFirst(Elist list, ElistNode* cell) {
+  ListHeapNoteLink(list, reinterpret_cast<uintptr_t>(cell));
   cell->next = *list;
   *list = cell;
   if (list == vdsMarks.lastUnmarked) return;
@@ -118,6 +119,7 @@ void vdsAppendList(Elist a, Elist b) {
   if (last)
     for (ElistNode* c = *b; c; c = c->next)
       if (c == last) return;
+  ListHeapNoteLink(tail, reinterpret_cast<uintptr_t>(*b));
   *tail = *b;
   for (int i = 0; i < kMarkSlots; ++i)
     if (vdsMarks.slot[i] == a) setSlotBits(b, i);
@@ -316,6 +318,7 @@ void vdsMarkSlotVisit(MarkSlotSave* s, EntityRecord* e) {
 
 uintptr_t* vdsPairInsert(EntityRecord* key, AttrValue value, uintptr_t* word) {
   PairNode* p = MkPair();
+  ListHeapNoteLink(word, reinterpret_cast<uintptr_t>(p));
   p->next = pairListFirst(*word);
   p->entity = key;
   p->value = value;

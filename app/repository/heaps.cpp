@@ -294,6 +294,7 @@ uint64_t MarkListHeap() {
   bool replaced = vdsListMark.set;
   vdsListMark.saved = vdsListHeap;
   vdsListMark.set = true;
+  vdsListMark.ended = false;
   // Nothing allocated after the mark may reuse a cell from before it.
   vdsListHeap.freeList = nullptr;
   return markPoint(vdsListHeap) + (replaced ? 1 : 0);
@@ -316,6 +317,43 @@ uint64_t ReleaseListHeap() {
   // Clears the link to the freed blocks and every cell carved after the mark.
   std::memset(kept, 0, kWord * h.wordsLeft);
   return markPoint(h);
+}
+
+bool ListHeapCarvedAfterMark(uintptr_t p) {
+  if (!vdsListMark.set) return false;
+  const HeapDescriptor& h = vdsListHeap;
+  uint64_t* marked = vdsListMark.saved.currentBlock;
+  if (marked) {
+    auto start = reinterpret_cast<uintptr_t>(marked);
+    if (p >= start && p < start + kWord * vdsListMark.saved.wordsLeft) return true;
+  }
+  for (uint64_t* b = marked ? HeapBlockNext(marked) : h.firstBlock; b; b = HeapBlockNext(b)) {
+    auto start = reinterpret_cast<uintptr_t>(b);
+    if (p >= start && p < start + h.blockSize) return true;
+  }
+  return false;
+}
+
+void EndListHeapMark() {
+  if (!vdsListMark.set) return;
+  // The free list from before the mark comes back behind the cells freed
+  // since.
+  auto* saved = static_cast<ElistNode*>(vdsListMark.saved.freeList);
+  if (!vdsListHeap.freeList) {
+    vdsListHeap.freeList = saved;
+  } else {
+    auto* c = static_cast<ElistNode*>(vdsListHeap.freeList);
+    while (c->next) c = c->next;
+    c->next = saved;
+  }
+  vdsListMark = {};
+  vdsListMark.ended = true;
+}
+
+void ListHeapNoteLink(const void* word, uintptr_t value) {
+  if (!vdsListMark.set || value == 0 || value % kWord != 0) return;
+  if (ListHeapCarvedAfterMark(value) && !ListHeapCarvedAfterMark(reinterpret_cast<uintptr_t>(word)))
+    EndListHeapMark();
 }
 
 void ResetHeaps() {

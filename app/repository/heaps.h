@@ -46,6 +46,10 @@ constexpr size_t kMkStringLimit = 1999984;
 struct ListHeapMark {
   bool set;
   HeapDescriptor saved;
+  // Set when the mark was ended because the repository's own lists took
+  // list memory after it (see ListHeapNoteLink); cleared by the next mark
+  // and by the release that reports it.
+  bool ended;
 };
 
 // System memory through the fatal wrappers; give it back with free/MemFree.
@@ -81,6 +85,17 @@ void FreeList(ElistNode* cell);
 uint64_t MarkListHeap();
 // Rolls the list heap back to the mark; the mark point, or 0 without a mark.
 uint64_t ReleaseListHeap();
+// True when p lies in list memory carved after the mark: what a release
+// would give back.
+bool ListHeapCarvedAfterMark(uintptr_t p);
+// A word that a release keeps (a record's field, a list made before the
+// mark, a global) is about to point at `value`. When value lies in memory
+// the release would give back, the mark ends: the release then frees
+// nothing, so that no list the repository keeps loses its cells.
+void ListHeapNoteLink(const void* word, uintptr_t value);
+// Ends the mark without releasing anything (for changes that would be hard
+// to follow link by link, such as a whole load).
+void EndListHeapMark();
 void ResetHeaps();
 // "{{ListSpace %d} {Entities %d} {StringSpace %d}}" in a static buffer.
 const char* HeapStats();

@@ -56,6 +56,9 @@ struct LoadState {
   int skipCount;
   char** skipPatterns;
   std::vector<ElistNode*> touched;  // relationship cells that took an attribute word
+  // The schema section was opened over a schema already loaded (a second
+  // schema load, or one after a project restore): its records are kept.
+  bool schemaAgain;
 };
 LoadState load;
 
@@ -285,7 +288,11 @@ void openSection(TokenCursor& tok) {
     return;
   }
   if (!onStack(s)) vdsAddUnique(s, load.frames[load.depth].subSections);
-  if (vdsFirstCell(listAttr(s, vdsSchema.InSection))) vdsDeleteSection(s);
+  // The schema's records are the types of every entity loaded: deleting
+  // them would orphan each entity from its type. A schema loaded again
+  // keeps them, and a type it already has is that same type.
+  if (s == vdsSchema.EntityType) load.schemaAgain = vdsFirstCell(listAttr(s, vdsSchema.InSection)) != nullptr;
+  if (s != vdsSchema.EntityType && vdsFirstCell(listAttr(s, vdsSchema.InSection))) vdsDeleteSection(s);
   Elist subSections = vdsNewList();
   Elist crossSections = vdsNewList();
   vdsSetAttr(s, vdsSchema.SubSections, avFromList(subSections));
@@ -427,9 +434,12 @@ void attributeDeclLine(TokenCursor& tok) {
   }
   char* typeWord = tok.next();
   char* code = tok.next();
-  EntityRecord* a = vdsMkEntity(vdsSchema.Attribute, name);
+  EntityRecord* a = load.schemaAgain ? vdsFindByName(name, typesIn(vdsSchema.attributes)) : nullptr;
+  if (!a) {
+    a = vdsMkEntity(vdsSchema.Attribute, name);
+    recordSchemaRecord(a);
+  }
   vdsCursor.previous = a;
-  recordSchemaRecord(a);
   if (typeWord) {
     bool known = false;
     for (const auto& t : kAttributeTypes)
@@ -742,7 +752,43 @@ void vdsLoadRelship(int mode, EntityRecord* type, uintptr_t line, const char* at
   load.touched.push_back(cell);
 }
 
+namespace {
+
+bool definesEmpty() {
+  const DefineTables& d = vdsLoader.defines;
+  for (int i = 0; i < 256; ++i)
+    if (d.relships[i] || d.attributes[i] || d.entityTypes[i]) return false;
+  return true;
+}
+
+// The first line of the file that does something: its first two bytes, or
+// NUL for a file without one.
+std::pair<char, char> firstActiveLine(int fd) {
+  char text[4096];
+  ssize_t n = pread(fd, text, sizeof text, 0);
+  for (ssize_t i = 0; i < n;) {
+    char c = text[i];
+    if (!std::strchr("\r\n#:NZ", c)) return {c, i + 1 < n ? text[i + 1] : '\0'};
+    while (i < n && text[i] != '\n') ++i;
+    ++i;
+  }
+  return {'\0', '\0'};
+}
+
+// After a project restore the schema's records are there but its letters
+// are not (a project file does not hold them). A file that neither opens the
+// schema section nor defines letters itself would then lose every record;
+// it is refused before any line can change the repository.
+bool lettersMissing(int fd) {
+  if (!definesEmpty() || !vdsFirstCell(listAttr(vdsSchema.EntityType, vdsSchema.InSection))) return false;
+  auto [c, next] = firstActiveLine(fd);
+  return c != '\0' && !(c == '<' && next == '$') && !std::strchr("TARtar", c);
+}
+
+}  // namespace
+
 void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipPatterns, VdsProgressFn progress) {
+  vdsLoader.refusal = nullptr;
   LineReader reader;
   reader.fd = open(path, O_RDONLY | O_CLOEXEC);
   struct stat st;
@@ -757,7 +803,16 @@ void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipP
   }
   vtiLogAppend("--- Loading VDB file %s ---\n", path);
   vdsLoader.resolveLater = resolveLater;
+  // A load keeps lists in records, sections and its own tables all through
+  // the file: a release after it could free none of its cells.
+  EndListHeapMark();
   if (!vdsLoader.rootSection) startRoot();
+  if (lettersMissing(reader.fd)) {
+    vdsLoader.refusal = "the schema's letters are not defined: load the schema file first";
+    vtiLogAppend("#### Cannot load file %s: %s ####\n", path, vdsLoader.refusal);
+    close(reader.fd);
+    return;
+  }
 
   vdsCursor.previous = vdsCursor.container = vdsCursor.lastSection = vdsCursor.lastOpened = nullptr;
   vdsCursor.schemaMode = false;
@@ -772,6 +827,7 @@ void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipP
   load.skipPatterns = skipPatterns;
   load.touched.clear();
   load.touched.reserve(1000);
+  load.schemaAgain = false;
 
   uint64_t total = 0;
   uint64_t nextProgress = kProgressStep;
@@ -824,6 +880,7 @@ void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipP
 
 void vdsResolveRelships() {
   if (!vdsLoader.delayed) return;
+  EndListHeapMark();
   uint32_t G = vdsRaiseGeneration(1);
   if (vdsIsRecord(vdsLoader.rootSection)) entSetStamp(vdsLoader.rootSection, G);
   load.touched.clear();

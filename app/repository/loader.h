@@ -80,9 +80,15 @@ struct VdsLoaderState {
   Elist rootCrossSections;
   DelayedRelship* delayed;  // newest first
   bool resolveLater;        // the flag given to the latest vdsLoadVdb
+  // Why the latest vdsLoadVdb loaded nothing, or NULL: a file of analysis
+  // data over a restored schema whose letters no schema file has defined
+  // since (they live only in the loader, not in a project file).
+  const char* refusal;
 };
 extern VdsLoaderState vdsLoader;
 
+// Refuses (see VdsLoaderState::refusal) a file of data over a restored schema
+// whose letters are undefined: every record would be dropped.
 void vdsLoadVdb(const char* path, bool resolveLater, int skipCount, char** skipPatterns, VdsProgressFn progress);
 void vdsResolveRelships();
 

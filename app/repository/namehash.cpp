@@ -49,6 +49,8 @@ uint16_t guardOf(uint32_t h) {
 
 int vdsHashName(const char* name) { return bucketOf(hashWord(name)); }
 
+uint16_t vdsNameGuard(const char* name) { return guardOf(hashWord(name)); }
+
 int vdsHashNameBytes(const char* name, size_t length) {
   const char* end = name + length;
   return bucketOf(hashUntil(name, [end](const char* p) { return p == end; }));

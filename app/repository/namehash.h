@@ -17,6 +17,8 @@ constexpr int kHashBuckets = 500009;
 // Bucket number 0 to 500,008. Bytes count as signed 8-bit values, so bucket
 // numbers are the same on every build.
 int vdsHashName(const char* name);
+// The name's guard, as records of that name carry it (see entity.h).
+uint16_t vdsNameGuard(const char* name);
 // The bucket of the name made of `length` bytes at `name` (no NUL needed).
 int vdsHashNameBytes(const char* name, size_t length);
 // The interned string equal to name, or a new string-heap copy when create is

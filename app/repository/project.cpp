@@ -175,6 +175,29 @@ bool restoreFrom(FILE* f, RestoreFailure& failure) {
 
 }  // namespace
 
+// ---- the file a save writes ----
+
+bool vdsProjectTarget(const char* path, std::string& target) {
+  target = path;
+  // As many links as the system itself follows before it gives up.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISREG(st.st_mode)) return true;
+    if (!S_ISLNK(st.st_mode)) return false;
+    std::string link(size_t(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    ssize_t n = ::readlink(target.c_str(), &link[0], link.size());
+    if (n <= 0 || size_t(n) >= link.size()) return false;
+    link.resize(size_t(n));
+    if (link[0] != '/') {
+      size_t slash = target.rfind('/');
+      link = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
+    }
+    target = link;
+  }
+  return false;
+}
+
 // ---- relocation table ----
 
 void RelocInit(RelocTable& table) {
@@ -230,7 +253,13 @@ int SaveHeaps(FILE* file) {
 }
 
 int vdsSaveProject(const char* path) {
-  std::string temporary = std::string(path) + ".XXXXXX";
+  // The file is replaced by a rename, which would put a regular file in the
+  // place of a symbolic link or a device: a link is followed to the file it
+  // names, and anything but a regular file (or the place for a new one) is
+  // refused.
+  std::string target;
+  if (!vdsProjectTarget(path, target)) return saveFailed(path, "");
+  std::string temporary = target + ".XXXXXX";
   int fd = ::mkstemp(&temporary[0]);
   if (fd < 0) return saveFailed(path, "");
   // A data file is never executable: read and write for all, under the umask.
@@ -244,7 +273,7 @@ int vdsSaveProject(const char* path) {
   bool written = writeProject(f);
   bool closed = std::fclose(f) == 0;
   if (!written || !closed) return saveFailed(path, temporary);
-  if (::rename(temporary.c_str(), path) != 0) return saveFailed(path, temporary);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return saveFailed(path, temporary);
   return 0;
 }
 
@@ -275,9 +304,12 @@ int RestoreHeaps(FILE* file, long long offset, Elist* allEntities, EntityRecord*
       if (record[1] != h->blockSize) return in.fail("block size does not match its heap"), 1;
       uint64_t* block = HeapObtainBlock(h->blockSize);
       if (!block) vdsMemoryOverflow("RestoreHeaps", h->blockSize);
+      bool whole = in.read(block, h->blockSize, "file ends inside a block");
+      // Word 0 held the saving process's chain link; the chain is rebuilt.
+      // The block joins it only now, and also when it was cut short, so
+      // that the reset of a failed restore gives it back.
       HeapAdoptBlock(*h, block);
-      if (!in.read(block, h->blockSize, "file ends inside a block")) return 1;
-      block[0] = 0;  // the saving process's chain link; the chain is rebuilt
+      if (!whole) return 1;
       if (record[2] == 0 || record[2] % kWord != 0 ||
           !RelocAdd(table, record[2], h->blockSize, reinterpret_cast<uintptr_t>(block)))
         return in.fail("block address overlaps another block or is not aligned"), 1;
@@ -313,6 +345,13 @@ int vdsRestoreProject(const char* path, bool* replaced) {
   if (replaced) *replaced = f != nullptr;
   if (!f) {
     RestoreFailure failure{0, std::strerror(errno)};
+    return restoreFailed(path, failure);
+  }
+  struct stat st;
+  if (::fstat(::fileno(f), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    if (replaced) *replaced = false;
+    RestoreFailure failure{0, S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file"};
     return restoreFailed(path, failure);
   }
   RestoreFailure failure{0, ""};

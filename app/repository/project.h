@@ -31,6 +31,11 @@ constexpr uint64_t kProjectTrailer = 0xcc0000aa;
 // "error writing %s" on standard error and in the log, an earlier file of that
 // name unchanged and no temporary file left.
 int vdsSaveProject(const char* path);
+// The file a save to `path` replaces: the path itself, or the file that the
+// symbolic links starting there lead to (which may not exist yet); false
+// when that is neither a regular file nor absent (a directory, a device, a
+// loop of links).
+bool vdsProjectTarget(const char* path, std::string& target);
 // 0 on success; 1 when the file cannot be opened (nothing changes) or is not
 // a valid project (the database is then new and empty). A failure writes
 // "Error in project file %s at byte %lld: %s" to standard error and the log.

@@ -7,11 +7,18 @@
 //
 //   - a record word: 0, or a 112-byte record boundary (counted from the top
 //     of a restored entity block, in its used part) whose record has magic 207;
-//   - a name or string value: 0, or inside a restored string block with a NUL
-//     before the block's end;
+//   - a name or string value: 0 (never for a name: every record has one), or
+//     the start of a string-heap chunk's data (the chunks of a string block
+//     tile it from its used part to its end) with a NUL inside the chunk;
 //   - a list cell: an 8-aligned cell wholly inside the used part of a restored
-//     list block; a list header may also be a record's instances, contains or
-//     contained-in word;
+//     list block, read as one kind only (a two-word entity cell, a three-word
+//     relationship or attribute cell, or a list's header cell) and overlapping
+//     no other cell; a list header may also be a record's instances, contains
+//     or contained-in word;
+//   - an entity cell names a record; an attribute cell's key is an attribute
+//     or a relationship type;
+//   - a hash chain holds only records of names that hash to its bucket,
+//     with their names' guards;
 //   - a chain (hash chains, alias chains, list cells): no cell or record
 //     twice, so none is longer than its heap has cells or records.
 //
@@ -55,7 +62,9 @@ enum class Cells : uintptr_t {
   Plain = 1,      // {next, entity}
   Relship = 2,    // {next, target, relationship-attribute list}
   Attribute = 3,  // {next, attribute or relationship type, value}
+  Header = 4,     // a list's header {first cell, 0}, claimed and never walked
 };
+
 
 struct Pending {
   uintptr_t first;
@@ -73,10 +82,14 @@ class Checker {
   // List words carry one pair per kind of cell; record slots one pair per
   // record chain (hash, alias).
   std::vector<uint8_t> marks_;
+  // Per list word: the kind of cell that starts there, or kInsideCell.
+  std::vector<uint8_t> owner_;
+  static constexpr uint8_t kInsideCell = 0x10;
   std::vector<uint8_t*> path_;
   std::vector<Pending> pending_;
   std::string problem_;
   EntityRecord* entityTypeMeta_ = nullptr;
+  EntityRecord* attributeMeta_ = nullptr;
   EntityRecord* relshipTypeMeta_ = nullptr;
   EntityRecord* contains_ = nullptr;
 
@@ -97,6 +110,10 @@ class Checker {
   bool isRecord(uintptr_t w) const;
   bool recordWord(uintptr_t w, const char* what) { return isRecord(w) || fail(std::string("bad record in ") + what); }
   bool isString(uintptr_t w) const;
+  bool claim(uintptr_t w, Cells cells);
+  void findStringStarts(const HeapDescriptor& h);
+  std::vector<uintptr_t> stringStarts_;  // sorted data addresses of string chunks
+  std::vector<uintptr_t> stringEnds_;    // the end of each of those chunks
   bool isCell(uintptr_t w, uint64_t words) const;
   bool listHeader(uintptr_t w, Cells cells);
   bool chain(uintptr_t first, Cells cells);
@@ -112,6 +129,7 @@ class Checker {
   Cells wordACells_ = Cells::Plain;
   Cells wordBCells_ = Cells::Plain;
   bool findMetaRecords();
+  bool hashedByName();
   bool countTypes();
 };
 
@@ -137,11 +155,39 @@ bool Checker::isRecord(uintptr_t w) const {
          (reinterpret_cast<const EntityRecord*>(w)->header & 0xff) == kEntityMagic;
 }
 
+// Strings are handed out only as the data of a chunk, so a string word must
+// name a chunk's first data byte, and the string must end inside the chunk.
 bool Checker::isString(uintptr_t w) const {
   if (w == 0) return true;
-  const Span* s = spanOf(w);
-  return s && s->heap == Heap::String && w >= s->usedFrom &&
-         std::memchr(reinterpret_cast<const void*>(w), 0, s->end - w) != nullptr;
+  auto it = std::lower_bound(stringStarts_.begin(), stringStarts_.end(), w);
+  if (it == stringStarts_.end() || *it != w) return false;
+  uintptr_t end = stringEnds_[size_t(it - stringStarts_.begin())];
+  return std::memchr(reinterpret_cast<const void*>(w), 0, end - w) != nullptr;
+}
+
+// The chunks of a string block lie end to end from its lowest chunk to the
+// block's end: in the current block from the words-left count, in an earlier
+// block from word 1 (its abandoned rest became a free chunk there, or left
+// one zero word when it was too small for one). A size word that breaks the
+// tiling ends the block's chunks: strings past it are not found.
+void Checker::findStringStarts(const HeapDescriptor& h) {
+  const uint64_t blockWords = h.blockSize / kWord;
+  std::vector<std::pair<uintptr_t, uintptr_t>> chunks;
+  for (uint64_t* b = h.firstBlock; b; b = HeapBlockNext(b)) {
+    uint64_t p = b == h.currentBlock ? std::max<uint64_t>(h.wordsLeft, 1) : 1;
+    if (b != h.currentBlock && b[1] == 0) p = 2;
+    while (p < blockWords) {
+      uint64_t words = b[p];
+      if (words < 2 || words > blockWords - p) break;
+      chunks.push_back({reinterpret_cast<uintptr_t>(b + p + 1), reinterpret_cast<uintptr_t>(b + p + words)});
+      p += words;
+    }
+  }
+  std::sort(chunks.begin(), chunks.end());
+  for (const auto& c : chunks) {
+    stringStarts_.push_back(c.first);
+    stringEnds_.push_back(c.second);
+  }
 }
 
 bool Checker::isCell(uintptr_t w, uint64_t words) const {
@@ -149,12 +195,30 @@ bool Checker::isCell(uintptr_t w, uint64_t words) const {
   return s && s->heap == Heap::List && w % kWord == 0 && w >= s->usedFrom && w + words * kWord <= s->end;
 }
 
-// A list header: a list-heap word, or a record's instances, contains or
-// contained-in word. Its chain is queued.
+// Claims a list cell for one kind: a cell read as two kinds, or one that
+// overlaps another cell, is a list word that names the wrong cell.
+bool Checker::claim(uintptr_t w, Cells cells) {
+  uint64_t words = cells == Cells::Plain || cells == Cells::Header ? 2 : 3;
+  size_t at = size_t(markOf(spanOf(w), w) - marks_.data());
+  if (owner_[at] == uint8_t(cells)) return true;
+  if (owner_[at] != 0) return fail("a list cell read as two kinds of cell");
+  for (uint64_t k = 1; k < words; ++k)
+    if (owner_[at + k] != 0) return fail("list cells that overlap");
+  owner_[at] = uint8_t(cells);
+  for (uint64_t k = 1; k < words; ++k) owner_[at + k] = kInsideCell;
+  return true;
+}
+
+// A list header: a list-heap header cell {first, 0}, or a record's
+// instances, contains or contained-in word. Its chain is queued.
 bool Checker::listHeader(uintptr_t w, Cells cells) {
   if (w == 0) return true;
-  bool ok = isCell(w, 1);
-  if (!ok) {
+  bool ok = false;
+  if (isCell(w, 2)) {
+    if (reinterpret_cast<const ElistNode*>(w)->entity != nullptr) return fail("list word names no list header");
+    if (!claim(w, Cells::Header)) return false;
+    ok = true;
+  } else {
     const Span* s = spanOf(w);
     if (s && s->heap == Heap::Entity)
       for (size_t field : {offsetof(EntityRecord, instances), offsetof(EntityRecord, contains),
@@ -196,21 +260,26 @@ bool Checker::chain(uintptr_t first, Cells cells) {
   auto next = [](uintptr_t c) { return reinterpret_cast<uintptr_t>(reinterpret_cast<const ElistNode*>(c)->next); };
   auto check = [&](uintptr_t c) {
     if (!isCell(c, words)) return fail("bad list cell");
+    if (!claim(c, cells)) return false;
     const auto* cell = reinterpret_cast<const PairNode*>(c);
     auto target = reinterpret_cast<uintptr_t>(cell->entity);
     switch (cells) {
       case Cells::Plain:
-        return recordWord(target, "a list cell");
+        return (target != 0 && isRecord(target)) || fail("bad record in a list cell");
       case Cells::Relship:
-        if (!recordWord(target, "a relationship cell")) return false;
+        if (target == 0 || !isRecord(target)) return fail("bad record in a relationship cell");
         if (cell->value != 0) {
           if (!isCell(cell->value, 3)) return fail("bad relationship attribute list");
           pending_.push_back({cell->value, Cells::Attribute});
         }
         return true;
       case Cells::Attribute:
-        if (target == 0 || !isRecord(target)) return fail("bad attribute cell");
+        if (target == 0 || !isRecord(target) ||
+            !(cell->entity->type == attributeMeta_ || cell->entity->type == relshipTypeMeta_))
+          return fail("bad attribute cell");
         return value(cell->value, cell->entity);
+      case Cells::Header:
+        break;
     }
     return false;
   };
@@ -269,7 +338,7 @@ bool Checker::checkRecord(EntityRecord* r) {
       !recordWord(reinterpret_cast<uintptr_t>(r->type), "a type word") ||
       !recordWord(reinterpret_cast<uintptr_t>(r->section), "a section word"))
     return false;
-  if (!isString(reinterpret_cast<uintptr_t>(r->name))) return fail("name without a string");
+  if (!r->name || !isString(reinterpret_cast<uintptr_t>(r->name))) return fail("record without a name string");
   if (!(r->fullName == 0 || (r->fullName & 1) || isString(r->fullName))) return fail("full name without a string");
   return true;
 }
@@ -283,11 +352,10 @@ bool Checker::checkWordsAB(EntityRecord* r) {
 // The meta-types are found by name when the schema is found again: each name
 // must name exactly one record, whose type is itself.
 bool Checker::findMetaRecords() {
-  EntityRecord* attributeMeta = nullptr;
   struct Meta {
     const char* name;
     EntityRecord** record;
-  } metas[] = {{"$EntityType", &entityTypeMeta_}, {"$Attribute", &attributeMeta}, {"$RelshipType", &relshipTypeMeta_}};
+  } metas[] = {{"$EntityType", &entityTypeMeta_}, {"$Attribute", &attributeMeta_}, {"$RelshipType", &relshipTypeMeta_}};
   for (EntityRecord* r : records_) {
     if (!r->name) continue;
     for (const Meta& m : metas) {
@@ -302,6 +370,18 @@ bool Checker::findMetaRecords() {
     if (entCodeBits(r) == 9 && isRecord(r->wordB)) wordACells_ = relshipCells(r);
     if (entCodeBits(r) == 10 && isRecord(r->wordB)) wordBCells_ = relshipCells(r);
   }
+  return true;
+}
+
+// A record is found by name only in its name's bucket, and there only when
+// its guard is its name's or 0 (records saved before guards were kept).
+bool Checker::hashedByName() {
+  for (int b = 0; b < kHashBuckets; ++b)
+    for (const EntityRecord* r = NameHash[b]; r; r = r->hashNext) {
+      if (vdsHashName(r->name) != b) return fail("a record in another name's hash bucket");
+      uint16_t guard = entNameGuard(r);
+      if (guard != 0 && guard != vdsNameGuard(r->name)) return fail("a record whose name guard is not its name's");
+    }
   return true;
 }
 
@@ -335,6 +415,8 @@ std::string Checker::run() {
     if (s.heap == Heap::Entity) markCount += (s.end - s.start) / kRecordBytes + 1;
   }
   marks_.assign(markCount, 0);
+  owner_.assign(markCount, 0);
+  findStringStarts(vdsStringHeap);
   for (const Span& s : spans_) {
     if (s.heap != Heap::Entity) continue;
     for (uintptr_t r = s.end - kRecordBytes; r >= s.usedFrom && r >= s.start + kWord; r -= kRecordBytes)
@@ -349,6 +431,7 @@ std::string Checker::run() {
   for (EntityRecord* r : records_)
     if (!checkWordsAB(r)) return problem_;
   if (!noCycles(offsetof(EntityRecord, hashNext), "hash chain")) return problem_;
+  if (!hashedByName()) return problem_;
   for (EntityRecord* r : records_) {
     auto word7 = reinterpret_cast<uintptr_t>(r->aliases);
     if (holdsInstances(r)) {

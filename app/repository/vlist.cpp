@@ -92,6 +92,15 @@ void closePagingFiles() {
   }
 }
 
+// The private directory's name for the crash path, which may make only
+// async-signal-safe calls: no std::string, no formatting.
+char gCrashDirectory[4096];
+
+void noteCrashDirectory(const std::string& directory) {
+  gCrashDirectory[0] = '\0';
+  if (directory.size() < sizeof gCrashDirectory) std::memcpy(gCrashDirectory, directory.c_str(), directory.size() + 1);
+}
+
 void removeAtExit() {
   closePagingFiles();
   removePagingDirectory(store.directory);
@@ -316,6 +325,31 @@ VlStatus vlLastStatus() { return store.status; }
 bool vlStoreReady() { return store.ready; }
 uint32_t vlFrameCount() { return store.frameCount; }
 const char* vlPagingDirectory() { return store.directory.c_str(); }
+
+void vlRemovePagingDirectoryAtCrash() {
+  if (gCrashDirectory[0] == '\0') return;
+  // "<directory>/vllist<n>", built by hand: snprintf is not async-signal-safe.
+  char name[sizeof gCrashDirectory + 32];
+  size_t at = std::strlen(gCrashDirectory);
+  std::memcpy(name, gCrashDirectory, at);
+  std::memcpy(name + at, "/vllist", 7);
+  at += 7;
+  for (uint32_t f = 0; f < kVlMaxFiles; ++f) {
+    char digits[12];
+    size_t n = 0;
+    uint32_t v = f;
+    do {
+      digits[n++] = char('0' + v % 10);
+      v /= 10;
+    } while (v);
+    size_t end = at;
+    while (n > 0) name[end++] = digits[--n];
+    name[end] = '\0';
+    ::unlink(name);
+  }
+  ::rmdir(gCrashDirectory);
+  gCrashDirectory[0] = '\0';
+}
 uint32_t vlPagesInUse() { return store.pagesInUse; }
 bool vlIsLive(VlHandle h) { return h != 0 && store.live.count(h) != 0; }
 
@@ -347,6 +381,7 @@ int vlStoreReset(const char* directory, uint32_t megabytes) {
   closePagingFiles();
   removePagingDirectory(store.directory);
   store.directory = pattern;
+  noteCrashDirectory(store.directory);
   store.fds[0] = fd;
 
   store.mru = store.lru = nullptr;

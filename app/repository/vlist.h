@@ -64,6 +64,10 @@ extern VlIoHooks vlIo;
 // 0 when the frames or the private directory and its first paging file cannot
 // be made (the store is then as it was).
 int vlStoreReset(const char* directory, uint32_t megabytes);
+// Removes the paging files and their private directory with
+// async-signal-safe calls only: for the crash handler and the fatal-error
+// path, which end the process without running its exit handlers.
+void vlRemovePagingDirectoryAtCrash();
 bool vlStoreReady();
 uint32_t vlFrameCount();
 // The private directory of the paging files, empty before the first reset.

@@ -6,8 +6,9 @@
 // bytes give a length to cut the file to (0 keeps it whole), then every five
 // bytes name a region (header, bucket heads in use, the global record, the
 // block records and trailers, the used part of each heap's block), an offset
-// in it and a byte to XOR there. The damaged file is restored; whatever the
-// restore accepted is then walked the way the commands walk it.
+// in it and a byte to XOR there; a zero byte shifts the word there by a few
+// cells instead. The damaged file is restored; whatever the
+// restore accepted is then used the way the commands use it (useRestored).
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,7 +22,10 @@
 #include "elist.h"
 #include "globals.h"
 #include "heaps.h"
+#include "list_layout.h"
+#include "loader.h"
 #include "project.h"
+#include "queries.h"
 #include "schema.h"
 
 namespace {
@@ -103,6 +107,37 @@ void setUp() {
   findRegions();
 }
 
+// A restored database must serve every later command, so what a restore
+// accepts is used the way the scripts use a project they open: the list
+// layout that vtiResolveRelships runs, closures, and a walk of every
+// entity's attributes and relationship lists. A member cell without a
+// record is a finding too: the repository never makes one.
+void useRestored() {
+  vdsResolveRelships();
+  vdsLayOutLists();
+  Elist all = vdsAllList();
+  Elist rtypes = vdsNewList();
+  for (EntityRecord* R : {vdsSchema.Calls, vdsSchema.CallsInverse, vdsSchema.Contains, vdsSchema.Declares})
+    vdsInsert(R, rtypes);
+  vdsTransitiveCount(all, rtypes, nullptr, nullptr, true);
+  vdsTransitive(all, rtypes, nullptr, nullptr, false);
+  Elist attributes = vdsGet("*", vdsSchema.attributes, nullptr, false, nullptr);
+  Elist relshipTypes = vdsGet("*", vdsSchema.relshipTypes, nullptr, false, nullptr);
+  for (ElistNode* c = vdsFirstCell(all); c; c = c->next) {
+    if (!c->entity) std::abort();
+    EntityRecord* e = c->entity;
+    vdsShownName(e);
+    for (ElistNode* a = vdsFirstCell(attributes); a; a = a->next) vdsGetAttr(e, a->entity);
+    for (ElistNode* r = vdsFirstCell(relshipTypes); r; r = r->next)
+      for (ElistNode* t = vdsFirstCell(avList(vdsGetAttr(e, r->entity))); t; t = t->next) {
+        if (!t->entity) std::abort();
+        vdsShownName(t->entity);
+      }
+    vdsRelships(e, rtypes, nullptr, nullptr, nullptr, false);
+  }
+  vdsFindByName("e3", kAnyType);
+}
+
 uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 }  // namespace
@@ -126,21 +161,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Region& r = gRegions[pick % gRegions.size()];
         offset = r.from + u32(data + i + 1) % (r.to - r.from);
       }
-      if (offset < bytes.size()) bytes[offset] = char(bytes[offset] ^ data[i + 4]);
+      if (data[i + 4] != 0) {
+        if (offset < bytes.size()) bytes[offset] = char(bytes[offset] ^ data[i + 4]);
+        continue;
+      }
+      // A zero byte, which would change nothing, shifts the aligned word
+      // there instead: by -3 to +4 words, as a pointer moved by a few cells.
+      offset &= ~size_t(7);
+      if (offset + 8 > bytes.size()) continue;
+      uint64_t w;
+      std::memcpy(&w, &bytes[offset], 8);
+      w += uint64_t(8 * (int64_t(u32(data + i + 1) >> 29) - 3));
+      std::memcpy(&bytes[offset], &w, 8);
     }
   }
   FILE* f = std::fopen(gPath.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  if (vdsRestoreProject(gPath.c_str()) == 0) {
-    for (ElistNode* c = vdsFirstCell(vdsAllList()); c; c = c->next) {
-      if (!c->entity) continue;
-      vdsGetAttr(c->entity, vdsSchema.LineNumber);
-      vdsGetAttr(c->entity, vdsSchema.FullName);
-      vdsShownName(c->entity);
-      for (ElistNode* d = c->entity->contains; d; d = d->next) (void)d->entity;
-    }
-    vdsFindByName("e3", kAnyType);
-  }
+  if (vdsRestoreProject(gPath.c_str()) == 0) useRestored();
   return 0;
 }

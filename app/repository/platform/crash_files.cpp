@@ -18,6 +18,7 @@
 
 #include "globals.h"
 #include "platform.h"
+#include "vlist.h"
 
 char vtiDumpMessage[1024];
 
@@ -91,10 +92,14 @@ bool tracerAttached() {
 
 }  // namespace
 
-void vtiCrashHandler(const CrashInfo& crash) { writeCrashFiles(crash, static_cast<unsigned>(crash.signal)); }
+void vtiCrashHandler(const CrashInfo& crash) {
+  writeCrashFiles(crash, static_cast<unsigned>(crash.signal));
+  vlRemovePagingDirectoryAtCrash();
+}
 
 void vtiFatalErrorPath() {
   writeCrashFiles(CrashInfo{0, nullptr, nullptr}, 0);
+  vlRemovePagingDirectoryAtCrash();
   std::fflush(nullptr);
   _exit(1);
 }

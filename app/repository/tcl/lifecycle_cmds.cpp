@@ -86,6 +86,7 @@ VTI_STR_CMD(vtiAddDataCmd) {
   std::string path = argv[1];
   vdsLoadVdb(path.c_str(), resolveLater, int(skip.size()), skip.empty() ? nullptr : skip.data(),
              gProgressCommand.empty() ? nullptr : vtiAliveCallback);
+  if (vdsLoader.refusal) return vtiErrorf(interp, "cannot load %s: %s", path.c_str(), vdsLoader.refusal);
   return vtiSetEmpty(interp);
 }
 

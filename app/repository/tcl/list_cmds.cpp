@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "core.h"
+#include "fatal.h"
 #include "globals.h"
 #include "heaps.h"
 #include "names.h"
@@ -171,8 +172,21 @@ VTI_OBJ_CMD(vtiConcatCmd) {
   return vtiSetEmpty(interp);
 }
 
+namespace {
+
+// A mark that the repository's own lists ended (they took cells after it)
+// releases nothing; the log says why.
+void noteEndedMark() {
+  if (!vdsListMark.ended) return;
+  vdsListMark.ended = false;
+  vtiLogAppend("vtiRelease: nothing released: the repository's lists grew after vtiMark\n");
+}
+
+}  // namespace
+
 VTI_OBJ_CMD(vtiReleaseCmd) {
   if (objc != 1 && objc != 2) return vtiWrongParams(interp, "vtiRelease");
+  noteEndedMark();
   ListHeapMark before = vdsListMark;
   if (objc == 1) {
     uint64_t point = ReleaseListHeap();

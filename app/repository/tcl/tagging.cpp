@@ -44,7 +44,7 @@ void editBuildLineMap(const EditWidget& w, const char* text) {
       ++p;
       continue;
     }
-    numbers.push_back(vtiTextToInt(p));
+    numbers.push_back(editClampPosition(vtiTextToInt(p)));
     while (*p && *p != ' ' && *p != '{' && *p != '}' && *p != '\t' && *p != '\n') ++p;
   }
   gLineMapInUse = !numbers.empty();
@@ -65,7 +65,7 @@ void editBuildLineMap(const EditWidget& w, const char* text) {
 int editMapLine(int line) {
   if (!gLineMapInUse) return line;
   if (line >= 0 && line <= gLineMapLength && line < kLineMapSize) return gLineMap[line];
-  return gLineMap[0] + line;
+  return editClampPosition(int64_t(gLineMap[0]) + line);
 }
 
 // ---- positions ----
@@ -82,9 +82,9 @@ void editParseLineList(const char* text, std::vector<LinePair>& pairs) {
       ++p;
       continue;
     }
-    LinePair pair{vtiTextToInt(p), -1};
+    LinePair pair{editClampPosition(vtiTextToInt(p)), -1};
     while (*p && *p != ' ' && *p != '.') ++p;
-    if (*p == '.') pair.column = vtiTextToInt(++p);
+    if (*p == '.') pair.column = editClampPosition(vtiTextToInt(++p));
     while (*p && *p != ' ') ++p;
     pairs.push_back(pair);
   }
@@ -444,11 +444,11 @@ VTI_OBJ_CMD(editProcProgElemsCmd) {
   run.w = EditWidget{interp, objv[14]};
   run.selected = listWord(objv[3]);
   run.file = vtiObjToEntity(objv[5]);
-  run.firstLine = intWord(objv[6]) * 100;
-  run.lastLine = (intWord(objv[7]) + 1) * 100;
+  run.firstLine = editClampPosition(int64_t(intWord(objv[6])) * 100);
+  run.lastLine = editClampPosition((int64_t(intWord(objv[7])) + 1) * 100);
   run.qualifier = intWord(objv[9]) != 0;
   run.followLibFuncs = intWord(objv[10]) != 0;
-  run.refLevel = intWord(objv[12]);
+  run.refLevel = editClampPosition(intWord(objv[12]));
   run.Kind = attributeNamed("Kind");
   run.Scope = attributeNamed("Scope");
   run.EndLineNumber = attributeNamed("EndLineNumber");

@@ -4,8 +4,18 @@
 
 #include <tcl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+
+// Numbers from the scripts and the repository that become text positions
+// (blocks of 100 lines, line-map offsets, lines, column offsets) are held to
+// 2^24 either way: more lines or columns than a text widget shows, and far
+// enough from the ends of int that the sums and products made of them never
+// overflow.
+constexpr int64_t kEditPositionLimit = int64_t(1) << 24;
+inline int editClampPosition(int64_t v) { return int(std::clamp(v, -kEditPositionLimit, kEditPositionLimit)); }
 
 // The widget: its path word, evaluated in the calling interpreter.
 struct EditWidget {

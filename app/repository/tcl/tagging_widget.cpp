@@ -129,7 +129,7 @@ struct CommentScan {
 VTI_OBJ_CMD(editProcCommentsCmd) {
   if (objc < 3) return vtiWrongParams(interp, "editProcComments");
   EditWidget w{interp, objv[2]};
-  CommentScan scan{w, objc > 4 ? vtiTextToInt(Tcl_GetString(objv[4])) * 11 : 0,
+  CommentScan scan{w, objc > 4 ? editClampPosition(int64_t(vtiTextToInt(Tcl_GetString(objv[4]))) * 11) : 0,
                    objc > 5 && vtiTextToInt(Tcl_GetString(objv[5])) != 0};
   int end = editEndLine(w);
   for (int line = 1; line <= end; ++line) {
