@@ -50,6 +50,14 @@ TEST(ParseRun, SyntaxReports) {
       {"a file that ends inside a class declaration", "class A {\n  int a;\n", {},
        {"a.java, 3: error - syntax error at end-of-file"}},
       {"a body nested 900 blocks deep", "class A {\n" + nested_body("m", 900) + "}\n", {}, {}},
+      {"a generic method of a generic array type, with a local of that type",
+       "class A {\n  static <U> K<U>[] copy(K<U>[] arg) {\n    K<U>[] out = arg;\n    return out;\n  }\n}\n",
+       {"-warn"},
+       {}},
+      {"a qualified generic interface first in the implements list",
+       "class A implements T.O<C<?>>, S {\n  int f;\n}\n",
+       {"-warn"},
+       {}},
   };
   for (const SyntaxCase& c : cases) {
     Scratch scratch;
