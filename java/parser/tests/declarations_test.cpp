@@ -1,11 +1,13 @@
 // The declaration actions through the program: the symbol-table dump of
 // -maint1 over a small source, read as one record per definition (kind,
-// name, position, the scope that holds it, modifiers), and the recording
-// writer's log of the delayed units.
+// name, position, the scope that holds it, modifiers, the kind of the type
+// record printed below it), and the recording writer's log of the delayed
+// units and of the names resolved in types.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ using Lines = std::vector<std::string>;
 
 struct Definition {
   std::string kind, name, pos, scope, modifiers;
+  std::string type;  // the kind of the record on the next line, if indented
 };
 
 // The definitions of the dump, with the names of the scopes that hold them.
@@ -25,15 +28,24 @@ std::vector<Definition> dumped_definitions(const std::string& trace) {
   static const std::regex scope_line(R"re(\(scope +([0-9a-f]+) "([^"]*)")re");
   static const std::regex def_line(
       R"re(^\((\w+) +[0-9a-f]+ "([^"]*)" pos:([0-9.]+) defin:([0-9a-f]+) modifiers:([0-9a-f]+))re");
+  static const std::regex type_line(R"re(^ +\((\w+) )re");
   for (const std::string& line : lines_with(trace, "(scope")) {
     std::smatch m;
     if (std::regex_search(line, m, scope_line)) scope_names[m[1]] = m[2];
   }
   std::vector<Definition> out;
-  for (const std::string& line : lines_with(trace, " pos:")) {
+  std::istringstream in(trace);
+  std::string line;
+  bool last_is_definition = false;
+  while (std::getline(in, line)) {
     std::smatch m;
-    if (std::regex_search(line, m, def_line))
-      out.push_back(Definition{m[1], m[2], m[3], scope_names[m[4]], m[5]});
+    if (std::regex_search(line, m, def_line)) {
+      out.push_back(Definition{m[1], m[2], m[3], scope_names[m[4]], m[5], ""});
+      last_is_definition = true;
+      continue;
+    }
+    if (last_is_definition && std::regex_search(line, m, type_line)) out.back().type = m[1];
+    last_is_definition = false;
   }
   return out;
 }
@@ -116,6 +128,48 @@ TEST(Declarations, Imports) {
             (Lines{"gen_import List q.java 2.17", "gen_import Math q.java 4.24", "gen_import Math q.java 5.24"}))
       << run.writer;
   EXPECT_EQ(lines_with(run.writer, "gen_classref io"), Lines{"gen_classref io q.java 3.12 1"}) << run.writer;
+}
+
+// The names of field types in the first pass make placeholders: an
+// unqualified upper-case name a class of the package, an unqualified
+// lower-case one a class of the global scope, a qualified name a.b.C the
+// packages a and b with the class C in b. A second use finds the same
+// placeholder; each is referenced once, when it is made.
+TEST(Declarations, NamesInTypesMakePlaceholders) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"Placeholders.java", read_file("tests/fixtures/Placeholders.java")}},
+                         {"-maint1", "Placeholders.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::vector<Definition> defs = dumped_definitions(read_file(scratch.path("vlmrnolk.trc")));
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* pos;
+    const char* scope;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"an upper-case name in the package", "Later", "3.2", "p", "class"},
+      {"the first component of a qualified name is a package", "a", "4.2", "$GLOBAL$", "namespace"},
+      {"a middle component is a package of the first", "b", "4.4", "a", "namespace"},
+      {"the last component is a class of the package before it", "C", "4.6", "b", "class"},
+      {"a lower-case name in the global scope", "later", "5.2", "$GLOBAL$", "class"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Definition> found = named(defs, c.name);
+    ASSERT_EQ(found.size(), 1u) << c.what << " " << c.name;
+    EXPECT_EQ(found[0].kind, "tag") << c.what;
+    EXPECT_EQ(found[0].pos, c.pos) << c.what;
+    EXPECT_EQ(found[0].scope, c.scope) << c.what;
+    EXPECT_EQ(found[0].type, c.type) << c.what;
+  }
+  EXPECT_EQ(lines_with(run.writer, "gen_classref"),
+            (Lines{"gen_classref java - 0.0 0", "gen_classref lang - 0.0 0", "gen_classref Object - 0.0 0",
+                   "gen_classref String - 0.0 0", "gen_classref Class - 0.0 0",
+                   "gen_classref p Placeholders.java 1.8 1", "gen_classref Later Placeholders.java 3.2 1",
+                   "gen_classref a Placeholders.java 4.2 1", "gen_classref b Placeholders.java 4.4 1",
+                   "gen_classref C Placeholders.java 4.6 1", "gen_classref later Placeholders.java 5.2 1"}))
+      << run.writer;
 }
 
 }  // namespace
