@@ -385,6 +385,13 @@ bool Checker::hashedByName() {
   return true;
 }
 
+// True when the record stands in the hash chain of its name's bucket.
+bool inItsBucket(const EntityRecord* record) {
+  for (const EntityRecord* r = NameHash[vdsHashName(record->name)]; r; r = r->hashNext)
+    if (r == record) return true;
+  return false;
+}
+
 // The type tables hold 100 entity types and 360 relationship types; their
 // instance lists were checked above.
 bool Checker::countTypes() {
@@ -398,6 +405,9 @@ bool Checker::countTypes() {
     for (ElistNode* c = l.meta->instances; c; c = c->next) {
       if (!c->entity) return fail("empty cell in a type list");
       if (++n > l.most) return fail("more types than the type tables hold");
+      // Scripts and the loader find every type by its name: a chain cut
+      // short (a bucket head or link word lost) hides it.
+      if (!inItsBucket(c->entity)) return fail("a type that its name does not find");
     }
   }
   return true;
