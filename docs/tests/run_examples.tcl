@@ -77,8 +77,11 @@ set count 0
 foreach example [readExamples $page] {
     lassign $example kind line text expected
     incr count
-    set script [string map $toRun $text]
-    regsub -all {/tmp(?=[/\s"\}\];]|$)} $script $scratch script
+    # The page's /tmp is marked before the build's paths go in, and replaced
+    # last, so that a checkout or scratch folder whose path holds "/tmp" or
+    # "build/release/" is never rewritten itself.
+    regsub -all {/tmp(?=[/\s"\}\];]|$)} $text \x01 script
+    set script [string map [list {*}$toRun \x01 $scratch] $script]
     if {$hostShell} {
         regsub -all -line {^(\s*)load \S*libvelmorrepo\.so\S*.*$} $script {\1# the shell has the package linked in} script
     }
