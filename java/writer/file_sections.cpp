@@ -1,0 +1,25 @@
+// Database files and file sections of velmor-java. They write nothing yet;
+// gen_endfile already counts a completely read file's lines into the run's
+// total, which the run statistics print.
+#include "writer.h"
+
+#include "file_track.h"
+#include "run_state.h"
+
+namespace jv {
+
+void gen_init(int, const char*, int) {}
+void gen_file(filedef*, char) {}
+void gen_endfile(filedef*, int lines, int complete, int, int) {
+  if (complete) glbRunStats.lines_processed += lines;
+}
+void gen_include(filedef*, int, int) {}
+void gen_append_file(filedef*) {}
+void gen_javalang() {}
+void gen_final(filedef*) {}
+void gen_finalfiles() {}
+void gen_term() {}
+int gen_IsFileDone(const filedef* file) { return file != nullptr && file->state == 4 ? 1 : 0; }
+int gen_IsSysFile(filedef* file, const char* path) { return file_is_system(file, path); }
+
+}  // namespace jv
