@@ -25,6 +25,7 @@
 #include "unique_aggr.h"
 #include "writer_hooks.h"
 #include "writer_state.h"
+#include "reread_filter.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "paths.h"
 #include "run_streams.h"
 #include "streams.h"
+#include "reread_filter.h"
 #include "vdb_records.h"
 #include "writer.h"
 #include "writer_hooks.h"

@@ -35,6 +35,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "reread_filter.h"
 #include "vdb_records.h"
 #include "writer_state.h"
 

@@ -26,6 +26,7 @@
 #include "option_words.h"
 #include "stats.h"
 #include "streams.h"
+#include "reread_filter.h"
 #include "vdb_records.h"
 #include "writer.h"
 #include "writer_hooks.h"

@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "reread_filter.h"
 #include "vdb_records.h"
 #include "writer_state.h"
 

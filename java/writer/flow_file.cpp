@@ -12,5 +12,8 @@ void qcm_info3(const char*, SourcePos, SourcePos, int) {}
 void qcm_resetops() {}
 void qcm_addop(defn*) {}
 int gcf_node(const char*, SourcePos, SourcePos, SourcePos, PoolList*, GcfCondition, PoolList*) { return 0; }
+PoolList* gcf_for(SourcePos, SourcePos, SourcePos, SourcePos, SourcePos, PoolList*, PoolList*, PoolList*, PoolList*) {
+  return nullptr;
+}
 
 }  // namespace jv

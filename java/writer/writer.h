@@ -49,6 +49,12 @@ void qcm_addop(defn* def);
 // node's number.
 int gcf_node(const char* kind, SourcePos start, SourcePos second, SourcePos end, PoolList* nodes,
              GcfCondition condition, PoolList* exprs);
+// A for loop: the positions of FOR, of the first and second ';' (for an
+// enhanced for, of '(' and ')'), of ')' and of the body's end, the body's
+// node list and the initializer, condition and update expression lists.
+// Answers the list of the nodes written (the initializer's, then the loop's).
+PoolList* gcf_for(SourcePos for_kw, SourcePos first_semi, SourcePos second_semi, SourcePos close_paren,
+                  SourcePos body_end, PoolList* body_nodes, PoolList* init, PoolList* cond, PoolList* update);
 
 // ---- written names (written_names.cpp, one code for both writers) ----
 // prefix + name + "@" + line, "-" + a number for the later names of a line

@@ -4,6 +4,7 @@
 #include "option_words.h"
 #include "writer.h"
 #include "writer_hooks.h"
+#include "reread_filter.h"
 #include "vdb_records.h"
 #include "writer_state.h"
 

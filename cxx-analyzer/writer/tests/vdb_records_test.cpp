@@ -8,6 +8,7 @@
 #include <string>
 
 #include "filedef.h"
+#include "reread_filter.h"
 #include "vdb_records.h"
 #include "writer_state.h"
 

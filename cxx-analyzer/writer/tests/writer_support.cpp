@@ -14,6 +14,7 @@
 #include "streams.h"
 #include "writer.h"
 #include "writer_hooks.h"
+#include "reread_filter.h"
 #include "vdb_records.h"
 #include "writer_state.h"
 

@@ -89,6 +89,13 @@ int gcf_node(const char* kind, SourcePos start, SourcePos second, SourcePos end,
       " " + condition_text(condition) + " exprs " + num(lst_count(exprs)));
   return ++flow_nodes;
 }
+PoolList* gcf_for(SourcePos for_kw, SourcePos first_semi, SourcePos second_semi, SourcePos close_paren,
+                  SourcePos body_end, PoolList* body_nodes, PoolList* init, PoolList* cond, PoolList* update) {
+  log("gcf_for " + pos(for_kw) + " " + pos(first_semi) + " " + pos(second_semi) + " " + pos(close_paren) + " " +
+      pos(body_end) + " " + node_list(body_nodes) + " init " + num(lst_count(init)) + " cond " +
+      num(lst_count(cond)) + " update " + num(lst_count(update)));
+  return nullptr;
+}
 defn* gen_macrodef(defn* macro, int line) {
   log("gen_macrodef " + def_name(macro) + " " + num(line));
   return macro;

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "writer_state.h"
-
 namespace {
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
@@ -132,7 +130,7 @@ void put_pos(const VdbPos& pos) {
 // quoted: the reader takes such a line's text as it stands, and a quoted name
 // would name no entity.
 bool put_file_line(char kind, const char* path, VdbLine line) {
-  if (!gen.vdb || !vdb_name_ok(path)) return false;
+  if (!vdb_has_stream() || !vdb_name_ok(path)) return false;
   start(kind);
   put_text(vdb_root_name(path).c_str());
   finish(line);
@@ -190,7 +188,7 @@ NameScan scan_name(const char* name) {
 }
 
 void put_fixed(const char* text, VdbLine kind) {
-  if (!gen.vdb) return;
+  if (!vdb_has_stream()) return;
   line_buf.assign(text);
   vdb_emit(kind, line_buf);
 }
@@ -207,7 +205,7 @@ std::string vdb_root_name(const char* path) {
 }
 
 bool vdb_entity(char record, char type, const char* name, VdbQuote quote) {
-  if (!gen.vdb) return false;
+  if (!vdb_has_stream()) return false;
   const NameScan scan = scan_name(name);
   if (!scan.ok) return false;
   put_head(record, type);
@@ -219,7 +217,7 @@ bool vdb_entity(char record, char type, const char* name, VdbQuote quote) {
 bool vdb_entity2(char record, char type, const char* name, const char* shown, VdbQuote quote,
                  VdbQuote shown_quote) {
   if (!shown || !*shown) return vdb_entity(record, type, name, quote);
-  if (!gen.vdb) return false;
+  if (!vdb_has_stream()) return false;
   const NameScan name_scan = scan_name(name);
   if (!name_scan.ok) return false;
   const NameScan shown_scan = scan_name(shown);
@@ -233,7 +231,7 @@ bool vdb_entity2(char record, char type, const char* name, const char* shown, Vd
 }
 
 bool vdb_select(const char* name) {
-  if (!gen.vdb) return false;
+  if (!vdb_has_stream()) return false;
   const NameScan scan = scan_name(name);
   if (!scan.ok) return false;
   start('E');
@@ -245,7 +243,7 @@ bool vdb_select(const char* name) {
 void vdb_container() { put_fixed("^\n", VdbLine::dependent); }
 
 bool vdb_block_open(const char* name) {
-  if (!gen.vdb) return false;
+  if (!vdb_has_stream()) return false;
   const NameScan scan = scan_name(name);
   if (!scan.ok) return false;
   start('{');
@@ -284,14 +282,14 @@ void vdb_error_close() {
 }
 
 void vdb_attr(char letter, long long value) {
-  if (!gen.vdb) return;
+  if (!vdb_has_stream()) return;
   put_head('S', letter);
   put_number(value);
   finish(VdbLine::dependent);
 }
 
 void vdb_attr_list(char letter, const long long* values, int count) {
-  if (!gen.vdb) return;
+  if (!vdb_has_stream()) return;
   start('S');
   put_char(letter);
   for (int i = 0; i < count; i++) {
@@ -302,7 +300,7 @@ void vdb_attr_list(char letter, const long long* values, int count) {
 }
 
 void vdb_attr_pos(char letter, VdbPos pos) {
-  if (!gen.vdb) return;
+  if (!vdb_has_stream()) return;
   start('S');
   put_char(letter);
   put_pos(pos);
@@ -312,7 +310,7 @@ void vdb_attr_pos(char letter, VdbPos pos) {
 bool vdb_attr_text(char letter, const char* text) {
   // The text runs to the end of the line, so only a line break could harm;
   // a quote inside it is read as part of the text.
-  if (!gen.vdb || text == nullptr) return false;
+  if (!vdb_has_stream() || text == nullptr) return false;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++)
     if (is_control(*p)) return false;
   put_head('S', letter);
@@ -323,7 +321,7 @@ bool vdb_attr_text(char letter, const char* text) {
 
 bool vdb_link(char type, const char* source, VdbQuote source_quote, const char* target, VdbQuote target_quote,
               const VdbPos* pos) {
-  if (!gen.vdb) return false;
+  if (!vdb_has_stream()) return false;
   const NameScan source_scan = scan_name(source);
   if (!source_scan.ok) return false;
   const NameScan target_scan = scan_name(target);
@@ -339,7 +337,7 @@ bool vdb_link(char type, const char* source, VdbQuote source_quote, const char* 
 }
 
 bool vdb_mlink(char type, const char* target, VdbQuote quote, const VdbPos* pos) {
-  if (!gen.vdb) return false;
+  if (!vdb_has_stream()) return false;
   const NameScan scan = scan_name(target);
   if (!scan.ok) return false;
   put_head('M', type);

@@ -11,8 +11,9 @@
 // name is never written, and the function that was given it writes nothing
 // and answers false.
 //
-// Records go to the writer's current stream (gen.vdb); with no stream open
-// they are dropped.
+// Both analyzers' writers write through these forms. Each writer supplies
+// the two functions below: where a line goes (vdb_emit) and whether a stream
+// is open at all; with no stream open the records are dropped.
 #pragma once
 
 #include <cstdint>
@@ -35,26 +36,13 @@ enum class VdbQuote { as_needed, always };
 // the previous entity; a block's "}".
 enum class VdbLine { section, entity, dependent, plain, block_open, dependent_block, block_close };
 
-// Writes one whole line (with its line feed) to gen.vdb, unless the current
-// file is being read again and wrote the same line before; see
-// reread_filter.cpp.
+// Writes one whole line (with its line feed) to the writer's current
+// stream. velmor-nolk drops a line that the current file wrote before when
+// the file is read again (its reread_filter.cpp); velmor-java writes every
+// line.
 void vdb_emit(VdbLine kind, std::string_view line);
-// The keys by which the filter knows lines: a mix of two keys, the hash of a
-// line's text, and the key of the entity an entity record names within the
-// owner of the block it stands in. The merge of a database written by
-// another run (database_merge.cpp) knows lines by the same keys.
-uint64_t vdb_key_mix(uint64_t h, uint64_t v);
-uint64_t vdb_line_hash(std::string_view line);
-uint64_t vdb_entity_name_key(std::string_view line, uint64_t owner);
-// Starts the filter afresh after the input changed files: the current file
-// is read again when it is the innermost file entered while written before.
-void vdb_filter_switch();
-// Forgets every line remembered (a new run).
-void vdb_filter_reset();
-// While on, lines are written as they come, neither filtered nor
-// remembered, and leave the filter's context as it was: the lines a database
-// needs before the first line of a file's reading (open_aggregate_entry).
-void vdb_filter_bypass(bool on);
+// Whether the writer has a current database stream.
+bool vdb_has_stream();
 
 // Whether a text can be written as a name operand: not empty, and free of
 // double quotes and control characters.
