@@ -87,6 +87,13 @@ struct InputSource {
   // where that text began (the expander's own numbering), so that leaving
   // the source gives the room back; kNoTextMark for every other source.
   uint64_t text_mark;
+  // Expansion sources: the place in the file text that the expansion stands
+  // for: the call's name when it was read from the file, else the place of
+  // the expansion it was read from. A macro used inside the expansion is
+  // recorded there, not at a column counted in the expanded text.
+  filedef* anchor_file;
+  int32_t anchor_line;
+  int32_t anchor_column;
 };
 constexpr uint64_t kNoTextMark = ~uint64_t{0};
 

@@ -498,7 +498,17 @@ void push_expansion(defn* def, char* text) {
   size_t length = strlen(text);
   count_expansion_text(length);
   InsertText(text, static_cast<int>(length));
+  InputSource* below = cur_input->prev;
   cur_input->kind = SourceKind::expansion;
+  if (below && below->kind == SourceKind::expansion) {
+    cur_input->anchor_file = below->anchor_file;
+    cur_input->anchor_line = below->anchor_line;
+    cur_input->anchor_column = below->anchor_column;
+  } else {
+    cur_input->anchor_file = newest_file();
+    cur_input->anchor_line = LineNumber;
+    cur_input->anchor_column = lx_column;
+  }
   lst_push_front(def, &ExpansionStack);
   stack_entries.push_back(StackEntry{def->body, false});
   ++expansion_depth;
@@ -778,7 +788,7 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
     bool may_expand = !fb->follow && !((k.body->nosubst >> (k.index & 31)) & 1u);
     call_nesting.refused = false;
     if (may_expand && replace(found, k.mode)) {
-      gen_macrouse(found, pos, 0);
+      gen_macrouse(found, macro_use_position(pos), 0);
       return;  // the expansion is the input now: it is collected next
     }
     bool keep_unexpanded = (fb->flags & MB_DISABLED) || call_nesting.refused;
@@ -1116,6 +1126,16 @@ bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 
 }  // namespace
 
+namespace {
+// The last call replace expanded: whether its name was read inside an
+// expansion, and the place in the file text it stands for.
+struct LastUse {
+  bool in_expansion;
+  SourcePos anchor;
+};
+LastUse last_use{false, SourcePos{}};
+}  // namespace
+
 int replace(defn* def, int mode) {
   MacroBody* b = def ? def->body : nullptr;
   if (!b) return 0;
@@ -1130,6 +1150,11 @@ int replace(defn* def, int mode) {
   int32_t column0 = lx_column;
   if (!cur_input || cur_input->kind == SourceKind::file)
     column0 = lx_column > namelen ? lx_column - namelen : 0;
+  // The place in the file text this call stands for (see macro_use_position).
+  const bool name_in_expansion = cur_input && cur_input->kind == SourceKind::expansion;
+  const SourcePos anchor = name_in_expansion
+                               ? SourcePos{cur_input->anchor_file, cur_input->anchor_line, cur_input->anchor_column}
+                               : SourcePos{newest_file(), line0, column0};
 
   if (b->flags & MB_DISABLED) {
     if (trace_on())
@@ -1235,6 +1260,7 @@ int replace(defn* def, int mode) {
     if (c != LX_EOI) unget_char();
     if (trace_on())
       trace_line("replace: macro=%s line=%d col=%d EATIT", def->name, LineNumber, lx_column);
+    last_use = LastUse{name_in_expansion, anchor};
     return 1;
   }
 
@@ -1263,9 +1289,15 @@ int replace(defn* def, int mode) {
   }
   push_expansion(def, text);
   if (stacked) cur_input->text_mark = mark;
+  cur_input->anchor_file = anchor.file;
+  cur_input->anchor_line = anchor.line;
+  cur_input->anchor_column = anchor.column;
+  last_use = LastUse{name_in_expansion, anchor};
   LineNumber = line0;
   lx_column = column0;
   if (trace_on())
     trace_line("replace: macro=%s line=%d col=%d text=%s", def->name, LineNumber, lx_column, text);
   return 1;
 }
+
+SourcePos macro_use_position(SourcePos name_pos) { return last_use.in_expansion ? last_use.anchor : name_pos; }

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "macro_rules.h"  // the markers, the nesting limit and int_to_text, shared with velmor-java
+#include "token.h"
 
 struct defn;
 struct PoolList;
@@ -57,6 +58,11 @@ extern int32_t expansion_depth;
 // Expands `def`, whose name has just been read. 1 when an expansion was
 // pushed (or an eat-next-word macro consumed its word), 0 when declined.
 int replace(defn* def, int mode);
+// Where the use of a macro that replace has just expanded is recorded: its
+// name's position `name_pos` when the name stood in the file text, else the
+// place in the file text of the expansion it was read from (the outermost
+// call that produced it).
+SourcePos macro_use_position(SourcePos name_pos);
 // Collects the actual arguments of a call whose "(" has been read (or, for
 // `defined NAME`, the operand). Returns max(nformals, 1) texts.
 char** getactuals(defn* def, int expand, int end_mode, int mode);

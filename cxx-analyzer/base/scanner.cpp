@@ -307,7 +307,7 @@ Next scan_identifier(Scan& s) {
       if (expand) {
         const SourcePos name_pos = r->pos;
         if (replace(d, RM_SCANNER)) {
-          gen_macrouse(d, name_pos, 0);
+          gen_macrouse(d, macro_use_position(name_pos), 0);
           s.name_source = cur_input ? cur_input->serial : 0;
           s.name_pos = name_pos;
           EnableMacros();

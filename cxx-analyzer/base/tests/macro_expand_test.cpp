@@ -332,6 +332,28 @@ TEST_F(ExpandTest, IfRowsWithMacros) {
   EXPECT_EQ(writer_calls_named("gen_macrouse ONE").size(), 2u);
 }
 
+// A macro used inside an expansion is recorded where the user sees it: at
+// the outermost call in the file text, or at the argument it came from; a
+// column counted in the expanded text points at nothing in the file.
+TEST_F(ExpandTest, MacroUsesInsideExpansionsStandAtTheirCallInTheFile) {
+  scan("#define B 2\n"
+       "#define A (B+1)\n"
+       "x = A;\n"                // 3: A at column 4
+       "y =   A + A;\n"          // 4: A at 6 and 10
+       "#define C(v) (v+B)\n"
+       "z = C(A);\n"             // 6: C at 4, its argument A at 6
+       "#define D C(A)\n"
+       "w =  D;\n");             // 8: D at 5
+  EXPECT_EQ(writer_calls_named("gen_macrouse"),
+            (std::vector<std::string>{
+                "gen_macrouse A 3:4 0", "gen_macrouse B 3:4 0",
+                "gen_macrouse A 4:6 0", "gen_macrouse B 4:6 0",
+                "gen_macrouse A 4:10 0", "gen_macrouse B 4:10 0",
+                "gen_macrouse A 6:6 0", "gen_macrouse B 6:6 0", "gen_macrouse C 6:4 0", "gen_macrouse B 6:4 0",
+                "gen_macrouse D 8:5 0", "gen_macrouse A 8:5 0", "gen_macrouse B 8:5 0", "gen_macrouse C 8:5 0",
+                "gen_macrouse B 8:5 0"}));
+}
+
 TEST_F(ExpandTest, ArgumentLinesBeyondOneHundredThousand) {
   std::string source = "#define F(a, b) a + b\n";
   source.reserve(1300000);
