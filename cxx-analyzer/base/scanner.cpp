@@ -237,6 +237,9 @@ defn* definition_behind_macro(defn* macro, const char* name) {
 // input, the literal's \" and \\ are undone (a wide literal's L is dropped),
 // and the text runs as the pragma it spells. Nothing of it reaches the
 // parser. Without such an operand the word alone is dropped, with an error.
+// An operand that begins with a name is read with its macros expanded, as
+// compilers do: _Pragma(STRINGIZE(message(x))) is how common headers spell a
+// pragma built from macro arguments.
 void run_pragma_operator() {
   const char* const malformed = "_Pragma takes a parenthesized string literal";
   int c = skip_blanks_nl(next_char());
@@ -246,14 +249,24 @@ void run_pragma_operator() {
     return;
   }
   c = skip_blanks_nl(next_char());
-  if (c == 'L') c = next_char();
-  if (c != '"') {
-    put_back(c);
-    msg_error(malformed, 0);
-    return;
-  }
   char text[kPPTextMax];
-  get_string(text, "string", '"');
+  if (c != 'L' && c != '"' && char_class(c) == CC_IDSTART) {
+    put_back(c);
+    DirectiveToken t;
+    if (pp_scan(&t, 1) != PP_STRING) {
+      msg_error(malformed, 0);
+      return;
+    }
+    std::snprintf(text, sizeof text, "%s", t.text);
+  } else {
+    if (c == 'L') c = next_char();
+    if (c != '"') {
+      put_back(c);
+      msg_error(malformed, 0);
+      return;
+    }
+    get_string(text, "string", '"');
+  }
   if (pp_take_line_end()) {
     // The literal was cut off by its line's end, which get_string reported.
     return;
