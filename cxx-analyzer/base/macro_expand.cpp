@@ -681,6 +681,14 @@ char* subst_actuals(defn* def, char** actuals, int* out_length) {
             continue;
           if (char_class(ac) != CC_BLANK) at_start = false;
           paste = false;
+          if (stringize && char_class(ac) == CC_NEWLINE) {
+            // An argument written over several lines spells one line: the
+            // line end and the next line's indentation read as one blank
+            // (a literal cannot hold a line end, so none is cut here).
+            while (is_blank(static_cast<signed char>(a[j + 1]))) ++j;
+            out.put(' ');
+            continue;
+          }
           if (stringize) {
             if (ac == '\\') {
               escaped = !escaped;

@@ -71,6 +71,10 @@ TEST_F(ExpandTest, SubstitutionTexts) {
       {"S", {" a \"b\" "}, "\"a \\\"b\\\"\""},
       {"S", {"\"\\n\""}, "\"\\\"\\n\\\"\""},
       {"S", {""}, "\"\""},
+      // An argument over several lines is stringized as one line: each line
+      // end with the next line's indentation reads as one blank.
+      {"S", {"\"a \"\n  \"b\""}, "\"\\\"a \\\" \\\"b\\\"\""},
+      {"S", {"f(x,\n\n\ty)"}, "\"f(x, y)\""},
       {"P", {"x", "y"}, "xy"},
       {"P", {" x ", " y "}, "xy"},
       {"P", {"", "y"}, "y"},
