@@ -94,7 +94,8 @@ PoolList* gcf_for(SourcePos for_kw, SourcePos first_semi, SourcePos second_semi,
   log("gcf_for " + pos(for_kw) + " " + pos(first_semi) + " " + pos(second_semi) + " " + pos(close_paren) + " " +
       pos(body_end) + " " + node_list(body_nodes) + " init " + num(lst_count(init)) + " cond " +
       num(lst_count(cond)) + " update " + num(lst_count(update)));
-  return nullptr;
+  // The loop's node: its number answers like a node's.
+  return lst_append(nullptr, ++flow_nodes);
 }
 defn* gen_macrodef(defn* macro, int line) {
   log("gen_macrodef " + def_name(macro) + " " + num(line));
