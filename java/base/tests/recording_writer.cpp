@@ -132,6 +132,8 @@ void gen_classref(defn* def, SourcePos p, int mode) {
 void gen_import(defn* def, SourcePos p) { log("gen_import " + def_name(def) + " " + pos(p)); }
 void gen_call(defn* callee, defn* open_def, int form, SourcePos p) {
   log("gen_call " + def_name(callee) + " " + def_name(open_def) + " " + num(form) + " " + pos(p));
+  // Which of same-named overloads was called: the callee's declaration.
+  if (callee != nullptr) log("callee_of_call " + def_name(callee) + " " + pos(callee->pos));
 }
 void gen_declref(defn* def, defn* other, SourcePos p) {
   log("gen_declref " + def_name(def) + " " + def_name(other) + " " + pos(p));
