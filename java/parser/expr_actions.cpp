@@ -444,7 +444,7 @@ void new_instance(YYSTYPE_JAVA* value, defn* klass, SourcePos at, expdesc* outer
     typedecl* type = st_add_typedecl(DK_RENAME);
     st_add_typeof(type, klass);
     st_set_pos(type, at.file, at.line, at.column);
-    gen_typeref(klass, at);
+    if (klass != nullptr) gen_typeref(klass, at);
     *value = expr_value(EXPR_NAME, type, yy_joined(outer, args.word_ptr<expdesc>(2)), at);
   }
   glbExpOpCnt++;
