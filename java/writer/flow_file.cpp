@@ -5,6 +5,12 @@ namespace jv {
 
 void gen_flowdir(const char*) {}
 void gen_qcfdir(const char*) {}
+void gcf_file(filedef*, int) {}
+void gcf_endfile(int) {}
+void qcm_file(filedef*, int) {}
+void qcm_close() {}
+void qcm_halstead(const char*) {}
+void qcm_endofrun() {}
 void gen_addref(uint8_t, defn*, filedef*, int, int) {}
 void gen_addinitexpr(expdesc*) {}
 void qcm_info1(const char*, SourcePos, SourcePos, defn*) {}

@@ -35,6 +35,21 @@ int gen_IsSysFile(filedef* file, const char* path);
 // ---- flow and metrics files ----
 void gen_flowdir(const char* dir);
 void gen_qcfdir(const char* dir);
+// Switches the flow file to `file` (none: ends it); mode 0 a file written
+// for the first time, 1 a reopened one, 2 the return to the including file.
+void gcf_file(filedef* file, int mode);
+// Ends the open flow file; with `final_mark` the end of a compilation.
+void gcf_endfile(int final_mark);
+// Selects the metrics output for `file`; mode 0 the first time the file is
+// written in the run, else 1.
+void qcm_file(filedef* file, int mode);
+// Leaves the per-file metrics file (all.qcm stays open for the run).
+void qcm_close();
+// Writes the Halstead counts of a method under its written name, then
+// clears the token counts and the operand list.
+void qcm_halstead(const char* name);
+// The end of the run: "} { ENDOFRUN }" ends the metrics stream.
+void qcm_endofrun();
 void gen_addref(uint8_t kind, defn* def, filedef* file, int line, int column);
 void gen_addinitexpr(expdesc* e);
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def);
