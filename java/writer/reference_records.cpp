@@ -76,15 +76,6 @@ const char* context_of(const defn* open, const filedef* file) {
   return gen_defname(const_cast<defn*>(open));
 }
 
-// A context text and a name joined into one path.
-std::string context_path(const char* context, const char* name) {
-  std::string path = gen_context_prefix(context);
-  path += context;
-  path += '/';
-  path += name;
-  return path;
-}
-
 // Class files carry no positions: their records stand at 0.0.
 VdbPos written_pos(SourcePos pos) {
   if (pos.file && (pos.file->flags & kFileClass)) return VdbPos{0, 0};
@@ -168,6 +159,14 @@ struct Step {
 // Context text and tests
 
 const char* gen_context(const filedef* file) { return context_of(glbOpenDef, file); }
+
+std::string gen_context_path(const char* context, const char* name) {
+  std::string path = gen_context_prefix(context);
+  path += context;
+  path += '/';
+  path += name;
+  return path;
+}
 
 int gen_IsSysDef(const defn* def) {
   return def && def->pos.file && (def->pos.file->flags & kFileSystem) ? 1 : 0;
@@ -342,7 +341,7 @@ void gen_readref(expdesc* e, defn* open_def) {
   if (gen_IsGlobalVar(def)) {
     if (!excluded_global(def)) access_link('R', context, name, e->pos);
   } else if (gen_IsTrackedVar(def)) {
-    access_link('R', context, is_param_of(def, open_def) ? context_path(context, name).c_str() : name, e->pos);
+    access_link('R', context, is_param_of(def, open_def) ? gen_context_path(context, name).c_str() : name, e->pos);
   } else if (def->kind == DK_STRUCTMEMB || def->kind == DK_UNIONMEMB) {
     access_link('R', context, name, e->pos);
   } else if (def->kind == DK_ENUMMEMB) {
@@ -361,7 +360,7 @@ void gen_setref(expdesc* e) {
   } else if (def->kind == DK_STRUCTMEMB || def->kind == DK_UNIONMEMB) {
     access_link('S', context, name, e->pos);
   } else if (gen_IsTrackedVar(def)) {
-    access_link('S', context, name[0] == '/' ? name : context_path(context, name).c_str(), e->pos);
+    access_link('S', context, name[0] == '/' ? name : gen_context_path(context, name).c_str(), e->pos);
   }
 }
 

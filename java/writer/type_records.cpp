@@ -54,11 +54,7 @@ std::string aggregate_type(typedecl* t, const char* name, SourcePos pos) {
   std::string tag = aggregate_tag(t, name);
   if (!gen_reopen()) return tag;
   SourcePos at = gen_ownpos(t, pos);
-  const char* context = gen_context(at.file);
-  std::string path = gen_context_prefix(context);
-  path += context;
-  path += '/';
-  path += tag;
+  const std::string path = gen_context_path(gen_context(at.file), tag.c_str());
   if (vdb_entity('C', gen_kindletter(t->kind), path.c_str())) {
     vdb_attr_pos('l', line_col(at));
     gen_vuid_lines(at.file, glbOpenDef, tag.c_str());

@@ -207,6 +207,16 @@ TEST_F(JavaRecordsTest, CompositeTypesWithoutCurrentFile) {
   EXPECT_EQ(lines(), "");
 }
 
+// An aggregate type written in place: its head, then its member block, once.
+TEST_F(JavaRecordsTest, AggregateWrittenInPlace) {
+  typedecl* aggregate = r_.type(DK_STRUCT);
+  aggregate->defof = r_.scope_of(nullptr);
+  EXPECT_EQ(gen_type(aggregate, "x", "", at(12, 5)), "x");
+  EXPECT_EQ(gen_type(aggregate, "x", "", at(13, 5)), "x");
+  EXPECT_EQ(lines(), "Cs ./x\nSl 12.5\n{@\nE.\nSe 12\n}\nCs ./x\nSl 13.5\n");
+  EXPECT_EQ(gen_context_path("#p#B::#nm(#A#E)", "y@5"), "/#p#B::#nm(#A#E)/y@5");
+}
+
 // Under -unique a unique name keeps its "@line" tail after the suffix.
 TEST_F(JavaRecordsTest, TypeUseOfUniqueName) {
   glbOpt.unique = true;
