@@ -66,6 +66,13 @@ class Records {
   }
   // `d` is owned by the member scope of `owner`.
   void own(defn* d, defn* owner) { d->defin = scope_of(owner); }
+  // A package (type kind 70) or class (68), owned by `owner` when given.
+  defn* tag(DefKind type_kind, const char* name, defn* owner = nullptr) {
+    defn* d = def(DK_TAG, name);
+    d->typeof = type(type_kind);
+    if (owner) own(d, owner);
+    return d;
+  }
   expdesc* expr(int32_t kind, defn* d = nullptr, expdesc* ed1 = nullptr, expdesc* ed2 = nullptr,
                 SourcePos pos = {}) {
     expdesc& e = exprs_.emplace_back();
@@ -116,14 +123,8 @@ class JavaRecordsTest : public ::testing::Test {
 
   // A class String of package java.lang, with the packages' records.
   defn* string_class() {
-    defn* java = r_.def(DK_TAG, "java");
-    java->typeof = r_.type(DK_NAMESPACE);
-    defn* lang = r_.def(DK_TAG, "lang");
-    lang->typeof = r_.type(DK_NAMESPACE);
-    r_.own(lang, java);
-    defn* string = r_.def(DK_TAG, "String");
-    string->typeof = r_.type(DK_CLASS);
-    r_.own(string, lang);
+    defn* lang = r_.tag(DK_NAMESPACE, "lang", r_.tag(DK_NAMESPACE, "java"));
+    defn* string = r_.tag(DK_CLASS, "String", lang);
     gen_classref(string, SourcePos{}, 0);
     return string;
   }
@@ -249,12 +250,7 @@ TEST_F(JavaRecordsTest, ClassPaths) {
       {"#java#lang", "String", "#java#lang#String"},
   };
   for (const Case& c : cases) {
-    defn* d = r_.def(DK_TAG, c.name);
-    d->typeof = r_.type(DK_CLASS);
-    if (c.package_path) {
-      defn* package = r_.def(DK_TAG, "pkg", c.package_path);
-      r_.own(d, package);
-    }
+    defn* d = r_.tag(DK_CLASS, c.name, c.package_path ? r_.def(DK_TAG, "pkg", c.package_path) : nullptr);
     gen_classref(d, at(1, 1), 0);
     EXPECT_STREQ(gen_defname(d), c.path);
   }
@@ -299,14 +295,7 @@ TEST_F(JavaRecordsTest, ClassReferences) {
 }
 
 TEST_F(JavaRecordsTest, SingleTypeImport) {
-  defn* a = r_.def(DK_TAG, "a");
-  a->typeof = r_.type(DK_NAMESPACE);
-  defn* b = r_.def(DK_TAG, "b");
-  b->typeof = r_.type(DK_NAMESPACE);
-  r_.own(b, a);
-  defn* c = r_.def(DK_TAG, "C");
-  c->typeof = r_.type(DK_CLASS);
-  r_.own(c, b);
+  defn* c = r_.tag(DK_CLASS, "C", r_.tag(DK_NAMESPACE, "b", r_.tag(DK_NAMESPACE, "a")));
   gen_import(c, at(2, 8));
   EXPECT_EQ(lines(), "Ic /#a#b/#a#b#C C\nMq | 2.8\nLI | @ 2\n");
 }
