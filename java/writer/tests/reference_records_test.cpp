@@ -228,10 +228,11 @@ TEST_F(JavaRecordsTest, TypeUseOfUniqueName) {
             "Ia ^/#T[]@7 T@7[]\n"  // the base "#T" is shown as the element's name
             "Mh ^/#T@7 9.4\n"
             "Lq ^/#T@7 | 9.4\n");
+  // A type built on a placeholder class keeps the plain form.
   std::string text = "#T@7";
-  typedecl* placeholder = r_.type(DK_ARRAY, local);
+  defn* placeholder = r_.def(DK_TAG, "T", "#T@7");
   placeholder->flags = 0x20;
-  gen_typeuse(text, 'a', "t", placeholder, at(9, 4), "[]");
+  gen_typeuse(text, 'a', "t", r_.type(DK_ARRAY, r_.type(DK_RENAME, placeholder)), at(9, 4), "[]");
   EXPECT_EQ(text, "#T@7[]");
 }
 
