@@ -5,8 +5,10 @@
 #include "flow_file.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "diag.h"
+#include "paths.h"
 
 void gcf_append_number(std::string& out, long long value) {
   char digits[24];
@@ -93,4 +95,20 @@ bool gcf_has_expression(const PoolList* list) {
   for (const PoolNode* n = list ? list->first : nullptr; n; n = n->next)
     if (n->value.pointer()) return true;
   return false;
+}
+
+std::string vdb_absolute_directory(const char* dir, bool keeplinks) {
+  if (!dir) dir = ".";
+  char buffer[kPathBufSize];
+  if (std::strlen(dir) >= sizeof buffer) return dir;
+  std::strcpy(buffer, dir);
+  if (!MkAbsolute(buffer, nullptr, true, keeplinks)) return dir;
+  return buffer;
+}
+
+void vdb_close_checked(FILE* stream, const std::string& name) {
+  if (!stream) return;
+  bool failed = std::ferror(stream) != 0;
+  if (std::fclose(stream) != 0) failed = true;
+  if (failed) msg_fatal("error writing %s", name.c_str());
 }

@@ -71,6 +71,13 @@ void gcf_node_head(std::string& out, const char* kind, int32_t a, int32_t b, int
 void gcf_node_end(std::string& out, long extra);
 // Whether a list holds an expression (a non-null pointer).
 bool gcf_has_expression(const PoolList* list);
+// The directory of the flow or metrics files: `dir` (null: ".") made
+// absolute, links kept under `keeplinks`; the text itself when it cannot be
+// made absolute.
+std::string vdb_absolute_directory(const char* dir, bool keeplinks);
+// Closes a flow or metrics file; a failed write or close ends the run with
+// "error writing %s" and the name. Null is nothing.
+void vdb_close_checked(FILE* stream, const std::string& name);
 
 // ---- the file switch, the end of a file and the nodes ----
 // A traits type T gives:
