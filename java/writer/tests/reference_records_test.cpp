@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decl_state.h"
+#include "flow_state.h"
 #include "macro_def.h"
 #include "ref_records.h"
 #include "run_state.h"
@@ -111,8 +112,12 @@ class JavaRecordsTest : public ::testing::Test {
     saved_msg_ = glbMsgFile;
     glbMsgFile = messages_.get();
     gen_clear_frefs();
+    glbOpt.genflow = true;  // the use table is kept for the flow files
+    flow.uses.clear();
   }
   void TearDown() override {
+    glbOpt.genflow = false;
+    flow.uses.clear();
     gen.vdb = nullptr;
     gen.curfile = nullptr;
     glbOpenDef = nullptr;
@@ -359,6 +364,12 @@ TEST_F(JavaRecordsTest, Calls) {
   gen_call(no_file, m, 0, at(9, 4));
   glbOpt.write_underscore = false;
   gen_call(hidden, m, 1, at(9, 5));
+  // Each call written is a use of kind 99, in position order.
+  ASSERT_EQ(flow.uses.size(), 7u);
+  for (const UseEntry& use : flow.uses) EXPECT_EQ(use.kind, 99);
+  EXPECT_EQ(flow.uses[2].def, g);
+  EXPECT_EQ(flow.uses[2].line, 8);
+  EXPECT_EQ(flow.uses[6].def, no_file);
   glbOpenDef = nullptr;
   gen_call(g, nullptr, 1, at(10, 1));
   EXPECT_EQ(lines(),
@@ -416,6 +427,9 @@ TEST_F(JavaRecordsTest, MacroUses) {
   gen_macroref(macro, at(7, 1), 1);
   gen_undefmacroref("NOPE", at(8, 3));
   expected += "Im NOPE\nLc ^ @ 8.3\n";
+  // The uses inside the method are kind 105; built-in and system macros add none.
+  ASSERT_EQ(flow.uses.size(), 1u + cases.size());
+  for (const UseEntry& use : flow.uses) EXPECT_EQ(use.kind, 105);
   EXPECT_EQ(lines(), expected);
   EXPECT_EQ(gen_fref_count(), 1);
 }
