@@ -19,6 +19,9 @@ namespace jv {
 // open definition, "^" when the open definition lies in `file`, else the
 // open definition's written name.
 const char* gen_context(const filedef* file);
+// A context text and a name joined into one path: "/" before the context
+// text unless it begins with '^' or '.' ("^/x@5", "/#p#B::#nm(#A#E)/x@5").
+std::string gen_context_path(const char* context, const char* name);
 
 // The position of a definition or type record when it has one (a line
 // other than 0), else `pos`.

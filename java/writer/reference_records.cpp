@@ -43,7 +43,7 @@ constexpr uint8_t kUseMacro = 105;
 constexpr uint16_t kFileSystem = 0x800;  // filedef::flags: a system file
 constexpr uint16_t kFileClass = 0x40;    // ... a class file
 constexpr uint16_t kMacroInSystemFile = 0x800;  // defn::modifiers of a macro
-constexpr uint8_t kFlagFref = 0x8;        // defn::flags: queued as forward reference
+constexpr uint8_t kFlagForwardRef = 0x8;  // defn::flags: the parser's; queued like functions
 
 // Owners deeper than this are taken to be a damaged chain.
 constexpr int kMaxOwnerDepth = 1000;
@@ -66,24 +66,14 @@ defn* owner_of(const defn* d) { return d->defin ? d->defin->container : nullptr;
 // Nothing under -nound for a name that begins with '_'.
 bool skipped_underscore(const char* name) { return !glbOpt.write_underscore && name && name[0] == '_'; }
 
-std::string in_quotes_path(const char* file_text, const char* name) {
-  return std::string(file_text) + "/" + name;
-}
+// A target in a file's section: the file text, "/" and the name.
+std::string file_target(const std::string& file_text, const char* name) { return file_text + "/" + name; }
 
 // The context text of `open` at a record of `file`.
 const char* context_of(const defn* open, const filedef* file) {
   if (!open) return ".";
   if (open->pos.file == file) return "^";
   return gen_defname(const_cast<defn*>(open));
-}
-
-// A context text and a name joined into one path.
-std::string context_path(const char* context, const char* name) {
-  std::string path = gen_context_prefix(context);
-  path += context;
-  path += '/';
-  path += name;
-  return path;
 }
 
 // Class files carry no positions: their records stand at 0.0.
@@ -130,22 +120,24 @@ void access_link(char type, const char* context, const char* target, SourcePos p
 void static_call(const char* context, const defn* callee, const char* text, SourcePos pos) {
   VdbPos at{pos.line, pos.column};
   if (callee->pos.file == pos.file) {
-    vdb_link('c', context, VdbQuote::as_needed, in_quotes_path("|", text).c_str(), VdbQuote::always, &at);
+    vdb_link('c', context, VdbQuote::as_needed, file_target("|", text).c_str(), VdbQuote::always, &at);
     return;
   }
+  // The callee's file: "???" for none, "." for one without name; only a
+  // nameless file or a C source names the callee inside its section.
   const filedef* file = callee->pos.file;
   const char* f = !file ? "???" : (file->name && *file->name ? file->name : ".");
-  if (std::strcmp(f, ".") == 0) {
-    vdb_link('c', context, VdbQuote::as_needed, in_quotes_path(f, text).c_str(), VdbQuote::always, &at);
-  } else if (!gen_IsCName(f)) {
+  const bool nameless = std::strcmp(f, ".") == 0;
+  if (!nameless && !gen_IsCName(f)) {
     vdb_link('c', context, VdbQuote::as_needed, text, VdbQuote::as_needed, &at);
-  } else {
-    std::string target = f[0] == '/' ? in_quotes_path(f, text) : "/" + in_quotes_path(f, text);
-    vdb_link('c', context, VdbQuote::as_needed, target.c_str(), VdbQuote::always, &at);
+    return;
   }
+  std::string target = file_target(nameless || f[0] == '/' ? f : std::string("/") + f, text);
+  vdb_link('c', context, VdbQuote::as_needed, target.c_str(), VdbQuote::always, &at);
 }
 
-// The file text of a macro's target, or null for a macro without file.
+// The file text of the target of a macro that has a file: "|" for the
+// current file, "." for a nameless one, else its name with one '/' in front.
 std::string macro_file_text(const defn* macro) {
   const filedef* file = macro->pos.file;
   if (file == gen.curfile) return "|";
@@ -155,8 +147,7 @@ std::string macro_file_text(const defn* macro) {
   return file->name;
 }
 
-// What the walk does at one descriptor: the chain it continues with and the
-// operand it walks first (pushed as pending work).
+// A chain of descriptors still to be walked, and the mode it is walked in.
 struct Step {
   expdesc* node;
   int mode;
@@ -168,6 +159,14 @@ struct Step {
 // Context text and tests
 
 const char* gen_context(const filedef* file) { return context_of(glbOpenDef, file); }
+
+std::string gen_context_path(const char* context, const char* name) {
+  std::string path = gen_context_prefix(context);
+  path += context;
+  path += '/';
+  path += name;
+  return path;
+}
 
 int gen_IsSysDef(const defn* def) {
   return def && def->pos.file && (def->pos.file->flags & kFileSystem) ? 1 : 0;
@@ -208,7 +207,7 @@ void gen_vuid_lines(filedef* file, defn* enclosing, const char* name) {
 
 void gen_fref(defn* def, filedef* file, int line, int column, const char* text) {
   if (!def) return;
-  if (!is_function(def) && def->kind != DK_MACRO && !(def->flags & kFlagFref)) return;
+  if (!is_function(def) && def->kind != DK_MACRO && !(def->flags & kFlagForwardRef)) return;
   frefs.push_back(Fref{def, file, line, column, text ? pool_strdup(text) : nullptr});
 }
 
@@ -262,7 +261,7 @@ void gen_classref(defn* def, SourcePos pos, int mode) {
   if (!written) return;
   VdbPos at = written_pos(pos);
   vdb_mlink('q', "|", VdbQuote::as_needed, &at);
-  gen_vuid_lines(pos.file, glbOpenDef, def->name);
+  gen_defcrc(def, glbOpenDef);
 }
 
 void gen_import(defn* def, SourcePos pos) {
@@ -319,7 +318,7 @@ void gen_macroref(defn* macro, SourcePos pos, int with_context) {
     return;
   }
   VdbPos at{pos.line, pos.column};
-  std::string target = in_quotes_path(macro_file_text(macro).c_str(), name);
+  std::string target = file_target(macro_file_text(macro), name);
   vdb_link('c', context, VdbQuote::as_needed, target.c_str(), VdbQuote::always, &at);
 }
 
@@ -327,7 +326,7 @@ void gen_undefmacroref(const char* name, SourcePos pos) {
   if (!name || !gen_reopen()) return;
   if (!vdb_entity('I', 'm', name)) return;
   access_link('c', gen_context(pos.file), "@", pos);
-  gen_vuid_lines(pos.file, glbOpenDef, name);
+  gen_vuid_lines(pos.file, nullptr, name);
 }
 
 // ---------------------------------------------------------------------------
@@ -342,7 +341,7 @@ void gen_readref(expdesc* e, defn* open_def) {
   if (gen_IsGlobalVar(def)) {
     if (!excluded_global(def)) access_link('R', context, name, e->pos);
   } else if (gen_IsTrackedVar(def)) {
-    access_link('R', context, is_param_of(def, open_def) ? context_path(context, name).c_str() : name, e->pos);
+    access_link('R', context, is_param_of(def, open_def) ? gen_context_path(context, name).c_str() : name, e->pos);
   } else if (def->kind == DK_STRUCTMEMB || def->kind == DK_UNIONMEMB) {
     access_link('R', context, name, e->pos);
   } else if (def->kind == DK_ENUMMEMB) {
@@ -361,7 +360,7 @@ void gen_setref(expdesc* e) {
   } else if (def->kind == DK_STRUCTMEMB || def->kind == DK_UNIONMEMB) {
     access_link('S', context, name, e->pos);
   } else if (gen_IsTrackedVar(def)) {
-    access_link('S', context, name[0] == '/' ? name : context_path(context, name).c_str(), e->pos);
+    access_link('S', context, name[0] == '/' ? name : gen_context_path(context, name).c_str(), e->pos);
   }
 }
 

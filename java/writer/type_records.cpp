@@ -31,6 +31,17 @@ constexpr int kMaxTypeSteps = 100;
 
 bool is_basic(const symrec* t) { return t && t->kind >= DK_VOID && t->kind <= DK_LLDOUBLE; }
 
+// Whether a type is a placeholder's: the record, or the class it is built
+// on (through renames, arrays and pointers), made before its class was read.
+bool is_placeholder(const symrec* type) {
+  for (int steps = 0; type && steps < kMaxTypeSteps; steps++) {
+    if (type->flags & kPlaceholderFlag) return true;
+    if (st_is_defn_kind(type->kind)) return false;
+    type = st_get_typeof(type);
+  }
+  return false;
+}
+
 VdbPos line_col(SourcePos pos) { return VdbPos{pos.line, pos.column}; }
 
 // "Lq name | line.column": `name` is used at a position of the last section.
@@ -54,11 +65,7 @@ std::string aggregate_type(typedecl* t, const char* name, SourcePos pos) {
   std::string tag = aggregate_tag(t, name);
   if (!gen_reopen()) return tag;
   SourcePos at = gen_ownpos(t, pos);
-  const char* context = gen_context(at.file);
-  std::string path = gen_context_prefix(context);
-  path += context;
-  path += '/';
-  path += tag;
+  const std::string path = gen_context_path(gen_context(at.file), tag.c_str());
   if (vdb_entity('C', gen_kindletter(t->kind), path.c_str())) {
     vdb_attr_pos('l', line_col(at));
     gen_vuid_lines(at.file, glbOpenDef, tag.c_str());
@@ -136,7 +143,7 @@ void gen_typeuse(std::string& text, char letter, const char* name, symrec* type,
   SourcePos at = gen_ownpos(type, pos);
   const bool has_name = name && *name;
   const size_t unique_at = text.find('@');
-  if (glbOpt.unique && !(type && (type->flags & kPlaceholderFlag)) && unique_at != std::string::npos) {
+  if (glbOpt.unique && !is_placeholder(type) && unique_at != std::string::npos) {
     // A unique name: the derived entity keeps the "@line" tail last.
     std::string tail = text.substr(unique_at);
     std::string head = text.substr(0, unique_at);
