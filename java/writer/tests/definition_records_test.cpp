@@ -465,12 +465,13 @@ TEST_F(DefRecordsTest, NoUnderscoreNames) {
 
 // Runs velmor-java in the fixture directory with `options` and -o; the
 // database's lines.
-Lines run_java(const std::vector<std::string>& options, const std::string& out_name) {
+Lines run_java(const std::vector<std::string>& options, const std::string& out_name,
+               const char* source = "p/B.java") {
   std::string out = ::testing::TempDir() + out_name;
   std::string log = out + ".log";
   std::vector<std::string> args = options;
   args.push_back("-o" + out);
-  args.push_back("p/B.java");
+  args.push_back(source);
   SpawnSetup setup;
   setup.cwd = DEF_FIXTURES;
   setup.stdout_path = log;
@@ -525,6 +526,13 @@ TEST(DefRecordsRun, PackageClassFieldAndMethods) {
   expect_in_order(lines, {"Gf ./#p#B::#ng(#Aint#E) g", "Lh ^ int 4.2", "Cv ^/x", "Ss 132", "Sl 4.12", "Mh int 4.8",
                           "Gf #p#B::#ng(#Aint#E)", "{^", "E^", "Sb 4", "}", "Gf #p#B::#nh(#A#E)", "{^",
                           "Cv ^/y@5 y", "Ss 4", "Sl 5.17", "Mh int 5.13", "E^/y@5", "Sk 4", "E^", "Sb 5", "}"});
+  expect_balanced(lines);
+}
+
+// A syntax error in one field declaration: the next field is still written.
+TEST(DefRecordsRun, FieldAfterASyntaxError) {
+  Lines lines = run_java({}, "defs_error.vdb", "C.java");
+  expect_in_order(lines, {"Gc ./#C C", "{@", "Gv ./#C::#k k", "Ss 256", "Sl 4.6", "Mh int 4.2", "E.", "}"});
   expect_balanced(lines);
 }
 
