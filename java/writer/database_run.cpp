@@ -52,6 +52,8 @@ void write_unique_header(FILE* stream) {
                glbOpt.write_vars ? 1 : 0, glbOpt.write_locals ? 1 : 0, glbOpt.keeplinks ? 1 : 0);
 }
 
+void note_opened() { gen.opened_in_compilation = true; }
+
 int32_t* directory_index(const char* directory) { return &st_add_file(directory)->dir_index; }
 
 bool keeplinks() { return glbOpt.keeplinks; }
@@ -78,7 +80,7 @@ void gen_open_unique_output() {
 }
 
 std::string gen_vdbname(filedef* file) {
-  return vdb_database_name(file != nullptr ? file->name : nullptr, gen.dbdir, gen.vdb == nullptr && gen.incfiles == 0);
+  return vdb_database_name(file != nullptr ? file->name : nullptr, gen.dbdir, !gen.opened_in_compilation && gen.incfiles == 0);
 }
 
 std::string gen_loadname(filedef* file, int strip) {
@@ -132,13 +134,12 @@ void gen_term() {
     trace_line("gen_term: -maint22=%d loadingfile=%s, vdb=%s", maint_bit(22) ? 1 : 0, gen.loading_name.c_str(),
                gen.output_name.c_str());
   if (maint_bit(22)) vdb_combo_line(gen.loading_name, gen.output_name, st_print_combo_files);
-  if (gen.output != nullptr && gen.output == glbOutFile && gen.output != stdout) {
-    FILE* output = gen.output;
-    if (glbTraceFile == output) glbTraceFile = stdout;
-    glbOutFile = stdout;
-    close_checked(output, gen.output_name.empty() ? std::string("output file") : gen.output_name);
-  } else if (std::fflush(glbOutFile) != 0 || std::ferror(glbOutFile)) {
-    msg_fatal("error writing %s", glbOutFile == stdout ? "standard output" : glbOutFileName);
+  // The output file is closed here (checked: "error writing %s", and the run
+  // ends with status 1); standard output is the driver's to close.
+  if (glbOutFile != stdout && glbOutFile != nullptr) {
+    if (glbTraceFile == glbOutFile) glbTraceFile = stdout;
+    if (*glbOutFileName == '\0') glbOutFileName = gen.output_name.c_str();
+    if (!close_output_stream()) run_note_unwritten_database();
   }
   gen.output = nullptr;
   gen.vdb = nullptr;
@@ -151,6 +152,6 @@ void gen_term() {
 
 // The database files both writers share take velmor-java's header line and
 // state; a header's database another run left is replaced, not merged.
-const VdbDatabaseHooks vdb_database_hooks = {jv::write_header,      nullptr, &jv::gen.loading_lines,
+const VdbDatabaseHooks vdb_database_hooks = {jv::write_header,      jv::note_opened, &jv::gen.loading_lines,
                                              &jv::gen.dirmap_count, jv::directory_index, jv::keeplinks,
                                              nullptr,               nullptr};

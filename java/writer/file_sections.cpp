@@ -299,6 +299,7 @@ void gen_init(int separate, const char* dbdir, int incfiles) {
   // Without a directory the databases go to the current one.
   gen.dbdir = dbdir != nullptr && *dbdir != '\0' ? dbdir : ".";
   gen.incfiles = incfiles;
+  gen.opened_in_compilation = false;
   gen.vdb = nullptr;
   gen.curfile = nullptr;
   gen.secopen = nullptr;
@@ -322,7 +323,10 @@ void gen_file(filedef* file, char kind) {
   if (tracing())
     trace_line(">gen_file: %s (type=%c), curfile=%s", name_or(file, "-/-"), kind, name_or(gen.curfile, "-/-"));
   if (file == nullptr || (file == gen.curfile && gen.vdb != nullptr)) return;
-  if (gen_IsSysFile(file, file->name)) {
+  // A program that never started the writer (gen_init) still has the
+  // driver's output stream; without one nothing is written.
+  if (gen.output == nullptr) gen.output = glbOutFile;
+  if (gen_IsSysFile(file, file->name) || (!gen.sepfile && gen.output == nullptr)) {
     gen.curfile = nullptr;
     end_flow_and_metrics();
     return;

@@ -46,6 +46,9 @@ struct VdbWriterState {
   // are renamed into place (gen_term).
   std::vector<std::pair<std::string, std::string>> loading_lines;
   int32_t dirmap_count = 0;   // directories known from dir_map
+  // A database file was opened (or tried) since gen_init: the source has had
+  // its turn at the ".vdb" name, every later file gets a ".vdh" name.
+  bool opened_in_compilation = false;
   // The blocks open in the database streams, innermost last (vdb_emit keeps
   // it from the lines written): the class-file suspension closes and opens
   // again exactly those of the current file's section.
