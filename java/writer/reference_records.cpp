@@ -1,5 +1,6 @@
 // Type, reference, call and import records of velmor-java; nothing is
 // written yet.
+#include "ref_records.h"
 #include "writer.h"
 
 namespace jv {
@@ -15,5 +16,15 @@ void gen_declref(defn*, defn*, SourcePos) {}
 void gen_exprsetsreads(expdesc*) {}
 void gen_readref(expdesc*, defn*) {}
 void gen_setref(expdesc*) {}
+
+const char* gen_context(const filedef*) { return "."; }
+int gen_IsTwoLevelType(defn*) { return 0; }
+int gen_IsGlobalVar(const defn*) { return 0; }
+int gen_IsTrackedVar(const defn*) { return 0; }
+int gen_IsSysDef(const defn*) { return 0; }
+void gen_fref(defn*, filedef*, int, int, const char*) {}
+void gen_clear_frefs() {}
+int gen_fref_count() { return 0; }
+void exprVarSetsReads(expdesc*, int) {}
 
 }  // namespace jv

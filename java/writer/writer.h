@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "gcf_condition.h"
 #include "symtab.h"
@@ -31,6 +33,26 @@ int gen_IsFileDone(const filedef* file);
 // 1 when `file` (read from `path`) is a system file whose records are not
 // written (-nosys and a system include directory holds it).
 int gen_IsSysFile(filedef* file, const char* path);
+
+// ---- class-file suspension ----
+// A class file read while a source file is written gets a section of its
+// own: gen_begin_classfile leaves the blocks open in the source's section
+// (and the section itself in the single stream), gen_end_classfile ends the
+// class file's section and enters the source's section and its blocks again.
+// The record is the caller's while the class file is written.
+struct ClassFileResume {
+  filedef* file = nullptr;  // the file that was current, or none
+  defn* klass = nullptr;    // the class that was open (glbOpenClass)
+  defn* def = nullptr;      // the definition whose body was open (glbOpenDef)
+  // The lines that open again, outermost first, each block that
+  // gen_begin_classfile closed ("Gc /#p/#p#B B", "^", "{^" ...).
+  std::vector<std::string> blocks;
+};
+// Suspends the current file and switches to `class_file` (`kind` 'V');
+// fills and answers `record`.
+ClassFileResume* gen_begin_classfile(ClassFileResume* record, filedef* class_file, char kind);
+// Ends the class file's section and resumes the file `record` saved.
+void gen_end_classfile(ClassFileResume record);
 
 // ---- flow and metrics files ----
 void gen_flowdir(const char* dir);
