@@ -2,7 +2,10 @@
 // the database directory of -genvdb, what a user sees of them, and the
 // failures that must not lose what was written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -142,6 +145,45 @@ TEST(JavaDatabaseRuns, Failures) {
   EXPECT_EQ(text.find("N.java"), std::string::npos) << text;
   EXPECT_NE(text.find("/A.java\"\n"), std::string::npos) << text;
   EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single)) << text;
+}
+
+// A run over more than 100,000 lines prints its statistics in thousands.
+TEST(JavaDatabaseRuns, LargeRunStatistics) {
+  Tree tree;
+  std::string text = "class Big {\n";
+  for (int i = 0; i < 100500; i++) text += "  // line\n";
+  write_file(tree.path("Big.java"), text + "}\n");
+  JavaRun run = run_java(tree, {"-maint28", "-obig.vdb", "Big.java"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find(", 101K lines processed, "), std::string::npos) << run.out;
+  EXPECT_NE(read_file(tree.path("big.vdb")).find("SL 100502\n"), std::string::npos);
+}
+
+// Deleting the command file ends the run after the current source: its
+// database is complete and listed.
+TEST(JavaDatabaseRuns, CancelledRunKeepsWhatItWrote) {
+  Tree tree;
+  ASSERT_EQ(mkdir(tree.path("db").c_str(), 0755), 0);
+  write_file(tree.path("cmds.txt"), "fifo.java A.java\n");
+  ASSERT_EQ(mkfifo(tree.path("fifo.java").c_str(), 0600), 0);
+  SpawnSetup setup;
+  setup.cwd = tree.dir;
+  setup.stdout_path = tree.path(".out");
+  setup.stderr_path = tree.path(".err");
+  pid_t pid = spawn_program(kJava, "velmor-java", {"-genvdbdb", "-cmmd", "cmds.txt"}, setup);
+  while (!blocked_in_open(pid)) usleep(1000);
+  ASSERT_EQ(unlink(tree.path("cmds.txt").c_str()), 0);
+  signal(SIGPIPE, SIG_IGN);
+  int fd = open(tree.path("fifo.java").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::string source = "class F {\n  int f;\n}\n";
+  EXPECT_EQ(write(fd, source.data(), source.size()), static_cast<ssize_t>(source.size()));
+  close(fd);
+  EXPECT_EQ(wait_program(pid), 0);
+  EXPECT_EQ(read_file(tree.path("db/loading.log")), " {fifo.vdb}\n");
+  std::string db = read_file(tree.path("db/fifo.vdb"));
+  EXPECT_NE(db.find("E|\nSL 3\n"), std::string::npos) << db;
+  EXPECT_FALSE(exists(tree.path("db/A.vdb")));
 }
 
 }  // namespace
