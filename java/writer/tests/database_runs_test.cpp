@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,35 @@ TEST(JavaDatabaseRuns, Failures) {
   EXPECT_EQ(text.find("N.java"), std::string::npos) << text;
   EXPECT_NE(text.find("/A.java\"\n"), std::string::npos) << text;
   EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single)) << text;
+}
+
+// Trace bit 22: the whole run in one numbered output file in the database
+// directory, named on the loading list's COMBO line with the sources.
+TEST(JavaDatabaseRuns, NumberedOutputFile) {
+  Tree tree;
+  ASSERT_EQ(mkdir(tree.path("db").c_str(), 0755), 0);
+  JavaRun run = run_java(tree, {"-maint22", "-genvdbdb", "A.java", "p/B.java"});
+  EXPECT_EQ(run.status, 0) << run.all;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(tree.path("db")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1], "loading.log");
+  std::string text = read_file(tree.path("db/" + names[0]));
+  std::vector<std::string> lines = lines_of(text);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "# VDB File Version Oct  5 2016 - msrc:0 variables:1 locals:0 links:0");
+  EXPECT_EQ(lines[1], "<db/" + names[0]);
+  EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single)) << text;
+  // The sources follow in the order of the file table.
+  std::string combo = read_file(tree.path("db/loading.log"));
+  EXPECT_EQ(combo.rfind("COMBO {db/" + names[0] + "} {", 0), 0u) << combo;
+  EXPECT_EQ(combo.size(), std::string("COMBO {db/" + names[0] + "} {" + real_dir(tree) + "/A.java} {" +
+                                      real_dir(tree) + "/p/B.java}\n")
+                              .size());
+  EXPECT_NE(combo.find(" {" + real_dir(tree) + "/A.java}"), std::string::npos);
+  EXPECT_NE(combo.find(" {" + real_dir(tree) + "/p/B.java}"), std::string::npos);
 }
 
 // A run over more than 100,000 lines prints its statistics in thousands.
