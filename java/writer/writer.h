@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "gcf_condition.h"
 #include "symtab.h"
@@ -32,10 +34,49 @@ int gen_IsFileDone(const filedef* file);
 // written (-nosys and a system include directory holds it).
 int gen_IsSysFile(filedef* file, const char* path);
 
+// ---- class-file suspension ----
+// A class file read while a source file is written gets a section of its
+// own: gen_begin_classfile leaves the blocks open in the source's section
+// (and the section itself in the single stream), gen_end_classfile ends the
+// class file's section and enters the source's section and its blocks again.
+// The record is the caller's while the class file is written.
+struct ClassFileResume {
+  filedef* file = nullptr;  // the file that was current, or none
+  defn* klass = nullptr;    // the class that was open (glbOpenClass)
+  defn* def = nullptr;      // the definition whose body was open (glbOpenDef)
+  // The lines that open again, outermost first, each block that
+  // gen_begin_classfile closed ("Gc /#p/#p#B B", "^", "{^" ...).
+  std::vector<std::string> blocks;
+};
+// Suspends the current file and switches to `class_file` (`kind` 'V');
+// fills and answers `record`.
+ClassFileResume* gen_begin_classfile(ClassFileResume* record, filedef* class_file, char kind);
+// Ends the class file's section and resumes the file `record` saved.
+void gen_end_classfile(ClassFileResume record);
+
 // ---- flow and metrics files ----
 void gen_flowdir(const char* dir);
 void gen_qcfdir(const char* dir);
+// Switches the flow file to `file` (none: ends it); mode 0 a file written
+// for the first time, 1 a reopened one, 2 the return to the including file.
+void gcf_file(filedef* file, int mode);
+// Ends the open flow file; with `final_mark` the end of a compilation.
+void gcf_endfile(int final_mark);
+// Selects the metrics output for `file`; mode 0 the first time the file is
+// written in the run, else 1.
+void qcm_file(filedef* file, int mode);
+// Leaves the per-file metrics file (all.qcm stays open for the run).
+void qcm_close();
+// Writes the Halstead counts of a method under its written name, then
+// clears the token counts and the operand list.
+void qcm_halstead(const char* name);
+// The end of the run: "} { ENDOFRUN }" ends the metrics stream.
+void qcm_endofrun();
+// A use of a definition inside the open definition, listed by the next
+// flow node (kind 99 a call, 105 any other use).
 void gen_addref(uint8_t kind, defn* def, filedef* file, int line, int column);
+// Empties the use table (the start of a source file).
+void gen_clear_uses();
 void gen_addinitexpr(expdesc* e);
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def);
 // A finding with a value ("ExpConvert" and its reason).

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "symtab.h"
 
@@ -25,7 +27,7 @@ inline constexpr uint8_t kFileDone = 4;       // the invocation's end has passed
 
 struct VdbWriterState {
   int sepfile = 0;            // 1: every source file has a database file of its own
-  std::string dbdir;          // the -genvdb directory; "" means "."
+  std::string dbdir = ".";    // the -genvdb directory ("." when none is given)
   int incfiles = 0;           // 1 while the first source file of a run is prepared
   FILE* vdb = nullptr;        // where records go now
   FILE* vdbprev = nullptr;    // sepfile: the stream current before gen_file switched
@@ -36,9 +38,29 @@ struct VdbWriterState {
   filedef* secopen = nullptr;  // the file whose section was left open in the shared stream
   int aggrdepth = 0;          // open class scopes
   std::string loading_name;   // the loading list; "" for none
-  PoolList* standard_list = nullptr;  // included files loaded with the includer
-  PoolList* delayed_list = nullptr;   // ... whose extension is cpp, cc or inl
+  // Files whose databases are loaded before the next source's own: completed
+  // includes and class files read.
+  std::vector<filedef*> standard_list;
+  std::vector<filedef*> delayed_list;  // ... included files whose extension is cpp, cc or inl
+  // The run's loading-list lines {list, line}, appended when the databases
+  // are renamed into place (gen_term).
+  std::vector<std::pair<std::string, std::string>> loading_lines;
   int32_t dirmap_count = 0;   // directories known from dir_map
+  // A database file was opened (or tried) since gen_init: the source has had
+  // its turn at the ".vdb" name, every later file gets a ".vdh" name.
+  bool opened_in_compilation = false;
+  // The blocks open in the database streams, innermost last (vdb_emit keeps
+  // it from the lines written): the class-file suspension closes and opens
+  // again exactly those of the current file's section.
+  struct OpenBlock {
+    FILE* stream;            // the stream that holds it
+    bool section;            // a file's section ("{@" or "{/#root..." and "|")
+    const filedef* file;     // the section's file (sections only)
+    std::string reopen;      // the lines that open it again ("Gc ./#A A\n^\n{^\n")
+  };
+  std::vector<OpenBlock> open_blocks;
+  std::string last_entity;    // the last line that named the previous entity ("@")
+  std::string container;      // the entity line behind the last "^" line
 };
 
 extern VdbWriterState gen;
@@ -48,5 +70,47 @@ extern VdbWriterState gen;
 // left. False when no record may be written now (no current file or no
 // stream); the caller then writes nothing.
 bool gen_reopen();
+
+// ---- name and position helpers of the record writers ----
+// Sets the written path of `def` to `parent_path` + "/" + `name`, with a
+// further "/" in front when the parent path does not begin with '/', '.'
+// or '^'; an empty or null parent path leaves it unchanged.
+void gen_setpath(defn* def, const char* parent_path, const char* name);
+// The line or column of a definition's or type record's position, after
+// stepping from pointer, reference and array types to what they refer to;
+// `pos`'s when that position's line is 0.
+int gen_defline(const symrec* rec, SourcePos pos);
+int gen_defcol(const symrec* rec, SourcePos pos);
+// The file's directory index in dir_map, 0 for none.
+int gen_filedirindex(const filedef* file);
+// Under -vuid: "S1 %u" and "S2 %u", the 32-bit CRCs of the text file name,
+// class path, enclosing name and own name ("/" between them), the first
+// without its first character.
+void gen_filecrc(filedef* file, const char* class_path, const char* enclosing, const char* name);
+// gen_filecrc for a definition: its position's file, the open class's
+// path, the written name of `enclosing` (may be null) and its own name.
+void gen_defcrc(defn* def, defn* enclosing);
+// 1 when the name's last character is 'c' or 'C'.
+int gen_IsCName(const char* name);
+// Sets the file's writer state, database name (a heap copy) and directory
+// index, each only when given (nonzero).
+void AddFile(filedef* file, int state, const char* dbname, int dirindex);
+// The database file name of a file, and the name the loading list gives it
+// (`strip` 1: the part after the last '/').
+std::string gen_vdbname(filedef* file);
+std::string gen_loadname(filedef* file, int strip);
+// Applies the end of an invocation to one file record (gen_finalfiles).
+void CBFileFinal(filedef* file);
+
+// ---- streams (file_sections.cpp, database_run.cpp) ----
+// Closes everything still open in the single stream (blocks and sections,
+// innermost first), so that the stream is balanced between sources.
+void gen_close_sections();
+// Closes a database file (checked) and forgets the blocks it held; nothing
+// for null or the output stream.
+void close_database(FILE* stream);
+// Trace bit 22: the numbered output file in the database directory becomes
+// the output stream.
+void gen_open_unique_output();
 
 }  // namespace jv
