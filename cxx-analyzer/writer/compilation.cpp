@@ -2,13 +2,8 @@
 // of a compilation (gen_final) with its line in the loading list, and the end
 // of the run (gen_term).
 //
-// The loading list ("loading", or "loading.log" when "loading" cannot be
-// written) gets one line per compilation under -genvdb: " {name}" for every
-// database of a completed include, the standard ones first, then those of
-// included ".cpp", ".cc" and ".inl" files, then the source's own, so that a
-// loader reads them in that order. Only files that have a database are
-// listed. The lines are appended when the run ends, with the databases they
-// name.
+// The loading list and its lines are both writers' (shared/vdb's
+// loading_list.cpp); only files that have a database are listed.
 #include <unistd.h>
 
 #include <cstring>
@@ -41,19 +36,10 @@ void close_streams() {
 
 std::string loading_line(filedef* source) {
   std::string line;
-  for (filedef* file : gen.standard_list) {
-    std::string name = gen_loadname(file, 1);
-    if (tracing()) trace_line("gen_final: standard loading %s", name.c_str());
-    line += " {" + name + "}";
-  }
-  for (filedef* file : gen.delayed_list) {
-    std::string name = gen_loadname(file, 1);
-    if (tracing()) trace_line("gen_final: delayed loading %s", name.c_str());
-    line += " {" + name + "}";
-  }
-  std::string name = gen_loadname(source, 1);
-  if (tracing()) trace_line("gen_final: %s", name.c_str());
-  return line + " {" + name + "}\n";
+  for (filedef* file : gen.standard_list) vdb_loading_entry(line, gen_loadname(file, 1), "standard");
+  for (filedef* file : gen.delayed_list) vdb_loading_entry(line, gen_loadname(file, 1), "delayed");
+  vdb_loading_entry(line, gen_loadname(source, 1), nullptr);
+  return line + "\n";
 }
 
 void metrics_omitted(filedef* file) { gen_hooks.metrics_omitted(file); }
@@ -69,12 +55,6 @@ std::string absolute_directory(const char* dir) {
 }
 
 }  // namespace
-
-void close_checked(FILE* stream, const std::string& name) {
-  bool failed = std::ferror(stream) != 0;
-  if (std::fclose(stream) != 0) failed = true;
-  if (failed) msg_fatal("error writing %s", name.c_str());
-}
 
 void gen_set_output_name(const char* name) { gen.output_name = name ? name : ""; }
 
@@ -115,8 +95,7 @@ void gen_init(int separate, const char* dbdir, int phase) {
   gen.opened_in_compilation = false;
   gen.main_file_ended = false;
   if (separate && phase) {
-    gen.loading_name = gen.dbdir + "/loading";
-    if (access(gen.loading_name.c_str(), R_OK | W_OK) != 0) gen.loading_name += ".log";
+    gen.loading_name = vdb_loading_name(gen.dbdir);
     gen.standard_list.clear();
     gen.delayed_list.clear();
   }
@@ -128,21 +107,10 @@ void gen_init(int separate, const char* dbdir, int phase) {
 
 void gen_final(filedef* file) {
   if (gen.sepfile) {
-    FILE* list = gen.loading_name.empty() ? nullptr : std::fopen(gen.loading_name.c_str(), "a");
     close_streams();
     // A source that was never written has no database to name.
     bool names_a_database = file && file->dbname;
-    if (list) {
-      // The line is appended with the databases it names, when the run ends
-      // (gen_rename_databases).
-      if (names_a_database) gen.loading_lines.emplace_back(gen.loading_name, loading_line(file));
-      close_checked(list, gen.loading_name);
-    } else if (names_a_database && !gen.loading_name.empty()) {
-      // Without its loading line the database is never loaded: as much a
-      // failed run as a database that could not be written.
-      msg_syntax("error", "could not open file for writing", gen.loading_name.c_str());
-      run_note_unwritten_database();
-    }
+    write_loading_line(gen.loading_name, names_a_database ? loading_line(file) : std::string());
   } else if (gen.vdb && !gen.secclosed) {
     // Also a section that delayed bodies reopened after the file's end.
     vdb_section_close();
@@ -162,14 +130,7 @@ void gen_term() {
   if (tracing())
     trace_line("gen_term: -maint22=%d loadingfile=%s, vdb=%s", maint_bit(22) ? 1 : 0, gen.loading_name.c_str(),
                gen.output_name.c_str());
-  if (maint_bit(22) && !gen.loading_name.empty()) {
-    if (FILE* list = std::fopen(gen.loading_name.c_str(), "a")) {
-      std::fprintf(list, "COMBO {%s}", gen.output_name.c_str());
-      st_print_combo_files(list);
-      std::fputc('\n', list);
-      close_checked(list, gen.loading_name);
-    }
-  }
+  if (maint_bit(22)) vdb_combo_line(gen.loading_name, gen.output_name, st_print_combo_files);
   if (gen.vdb == glbOutFile) gen.vdb = nullptr;
   if (glbOutFile && glbOutFile != stdout) {
     FILE* output = glbOutFile;

@@ -3,9 +3,9 @@
 // compilation.
 //
 // Whether a file is written at all is decided once per file and cached in its
-// written mark: a system header under -nosys is not, and neither is a file
-// whose name holds a double quote or a control character (such a name cannot
-// be written into a record without changing the record).
+// written mark, by the test both writers share (shared/vdb/file_written.h):
+// a system header under -nosys is not, and neither is a file whose name
+// holds a double quote or a control character.
 #include <strings.h>
 
 #include <cstring>
@@ -13,6 +13,7 @@
 
 #include "directives.h"
 #include "diag.h"
+#include "file_written.h"
 #include "option_words.h"
 #include "pool.h"
 #include "streams.h"
@@ -25,24 +26,9 @@ namespace {
 
 uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-// The name with every control character shown as "?", for the message.
-std::string printable(const char* name) {
-  std::string text = name ? name : "";
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return text;
-}
-
 }  // namespace
 
-bool gen_in_system_directory(const char* name) {
-  if (!glbSysincludes) return false;
-  for (const PoolNode* node = glbSysincludes->first; node; node = node->next) {
-    const char* dir = node->value.as<const char>();
-    if (dir && *dir && strncasecmp(name, dir, std::strlen(dir)) == 0) return true;
-  }
-  return false;
-}
+bool gen_in_system_directory(const char* name) { return vdb_in_system_directory(name, glbSysincludes); }
 
 void AddFile(filedef* file, int state, const char* dbname, int dirindex) {
   if (!file) return;
@@ -64,21 +50,12 @@ int gen_IsFileDone(filedef* file) { return file && file->state == kFileFinal ? 1
 
 int gen_IsSysFile(filedef* file, const char* name) {
   if (!file) return 0;
-  if (!vdb_name_ok(file->name)) {
-    if (file->combo != kComboSystemHeader)
-      msg_error("file not written to the database, its name holds a quote or control character: %s",
-                printable(file->name).c_str());
-    file->combo = kComboSystemHeader;
-    return 1;
-  }
-  if (opt_syshdrs) {
-    file->combo = kComboWritten;
-    return 0;
-  }
-  if (file->combo != kComboUntested) return file->combo == kComboSystemHeader ? 1 : 0;
-  bool system = gen_in_system_directory(name ? name : file->name);
-  file->combo = system ? kComboSystemHeader : kComboWritten;
-  return system ? 1 : 0;
+  VdbWritten kept = file->combo == kComboUntested       ? VdbWritten::untested
+                    : file->combo == kComboSystemHeader ? VdbWritten::refused
+                                                        : VdbWritten::written;
+  VdbWritten written = vdb_file_written(kept, file->name, name, opt_syshdrs != 0, glbSysincludes);
+  file->combo = written == VdbWritten::refused ? kComboSystemHeader : kComboWritten;
+  return written == VdbWritten::refused ? 1 : 0;
 }
 
 void CBFileFinal(filedef* file) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "database_files.h"
 #include "filedef.h"
 #include "use_table.h"
 
@@ -138,13 +139,9 @@ extern VdbWriterState gen;
 // ---- the driver's header-line writer ----
 void write_vdb_header(FILE* stream);
 
-// ---- database names ----
+// ---- database names (the rules are shared/vdb's database_names.cpp) ----
 // The database name of a source or header file.
 std::string gen_vdbname(filedef* file);
-// The short database name of a path in `dbdir`: "%s/@%d@%s%s" with the
-// directory's index in dir_map, else the path made unique with "@" (see
-// database_names.cpp). `suffix` may be null.
-std::string vdb_filename(const char* path, const char* dbdir, const char* suffix);
 // The file's database name (or gen_vdbname), reduced to its last component
 // when `base` is 1.
 std::string gen_loadname(filedef* file, int base);
@@ -153,33 +150,7 @@ const char* gen_basename(const filedef* file);
 // 1 when the character after the name's last "." is "c" or "C".
 int gen_IsCName(const filedef* file);
 
-// Closes a file that is not a database file (loading list, output stream,
-// flow and metrics files); a failed write or close ends the run with "error
-// writing %s".
-void close_checked(FILE* stream, const std::string& name);
-
-// ---- database files ----
-// Opens a database file for writing ("w") or appending ("a") and writes the
-// header line. Null, after the diagnostic, when it cannot be opened.
-FILE* openvdbfile(const std::string& name, const char* mode);
-// Closes a database file; a failed write or close ends the run with
-// "error writing %s".
-void closevdbfile(FILE* stream);
-// Sets an open database file aside for the next openvdbfile of its name for
-// appending, which takes it up again instead of opening the file anew; a
-// stream it cannot keep is closed as closevdbfile does.
-void parkvdbfile(FILE* stream);
-// Whether `stream` is the open database file named `name`.
-bool gen_is_database_stream(FILE* stream, const std::string& name);
-// Closes every database file set aside (checked as closevdbfile does).
-void gen_close_parked_databases();
-// Closes every database file still open (checked as closevdbfile does).
-void gen_close_all_databases();
-// Closes every database file and renames each temporary to its database
-// name, a header's into the database another run left (merged), then
-// appends the run's loading lines, all under a lock on the database
-// directory; a failure ends the run with "error writing %s".
-void gen_rename_databases();
+// ---- database files (shared/vdb's database_files.cpp) ----
 // The lines of this run's reading of a header that a database another run
 // left does not hold yet, each after the lines it needs (database_merge.cpp).
 // `later_section` answers for the root name of a cross-referenced section

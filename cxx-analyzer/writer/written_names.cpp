@@ -16,6 +16,7 @@
 #include <string>
 
 #include "crc.h"
+#include "crc_lines.h"
 #include "def_records.h"
 #include "diag.h"
 #include "filedef.h"
@@ -414,20 +415,9 @@ int gen_defcol(symrec* type, SourcePos pos) {
 
 void gen_filecrc(filedef* file, defn* def, const char* middle, const char* last) {
   if (!opt_vuid) return;
-  constexpr size_t kMax = 2047;
-  std::string text = file ? file->name : "";
-  auto add = [&text](const char* part) {
-    if (!part || !*part) return;
-    size_t extra = std::strlen(part) + (part[0] == '/' ? 0 : 1);
-    if (text.size() + extra > kMax) return;
-    if (part[0] != '/') text += '/';
-    text += part;
-  };
-  add(middle);
-  if (def) add(gen_defname(def));
-  add(last);
-  vdb_attr('1', text.empty() ? 0 : hash31(text.substr(1)));
-  vdb_attr('2', hash31(text));
+  // The hash keeps 31 bits here.
+  std::string text = vdb_crc_text(file ? file->name : "", {middle, def ? gen_defname(def) : nullptr, last}, 2047);
+  vdb_crc_lines(text, 0x7fffffffu);
 }
 
 void gen_defcrc(defn* def, defn* outer) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "diag.h"
+#include "file_written.h"
 #include "include_nesting.h"
 #include "run_state.h"
 #include "scanner.h"
@@ -169,21 +170,12 @@ filedef* lx_open_source(const char* name, int mode, char kind) {
 
 int file_is_system(filedef* file, const char* path) {
   if (file == nullptr) return 0;
-  if (glbOpt.write_sys) {
-    file->flags |= 1;
-    return 0;
-  }
-  if (file->flags & 0x800) return 1;
-  if (file->flags & 1) return 0;
-  for (PoolNode* n = glbSystemPaths != nullptr ? glbSystemPaths->first : nullptr; n != nullptr; n = n->next) {
-    const char* dir = n->value.as<const char>();
-    if (dir != nullptr && path != nullptr && strncasecmp(path, dir, std::strlen(dir)) == 0) {
-      file->flags |= 0x800;
-      return 1;
-    }
-  }
-  file->flags |= 1;
-  return 0;
+  VdbWritten kept = (file->flags & 0x800) != 0 ? VdbWritten::refused
+                    : (file->flags & 1) != 0   ? VdbWritten::written
+                                               : VdbWritten::untested;
+  VdbWritten written = vdb_file_written(kept, file->name, path, glbOpt.write_sys, glbSystemPaths);
+  file->flags |= written == VdbWritten::refused ? 0x800 : 1;
+  return written == VdbWritten::refused ? 1 : 0;
 }
 
 void lx_reset_input_layers() {

@@ -39,10 +39,11 @@ int file_on_stack(const filedef* file);
 int lx_skip_literal(int quote);
 // Opens a Java source (see file_track.cpp).
 filedef* lx_open_source(const char* name, int mode, char kind);
-// The writer's system-file test: without -nosys every file is a user file;
-// with it, a file below a system include directory (compared without regard
-// to case) is a system file. The answer is kept in the file's flags (0x800
-// system, 1 checked).
+// The writer's system-file test (both writers', shared/vdb/file_written.h):
+// without -nosys every file is a user file; with it, a file below a system
+// include directory (compared without regard to case) is a system file; a
+// file whose name holds a quote or a control character is never written.
+// The answer is kept in the file's flags (0x800 not written, 1 checked).
 int file_is_system(filedef* file, const char* path);
 // The start of an invocation for the input layers: no sources, depths -1.
 void lx_reset_input_layers();

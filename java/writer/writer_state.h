@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "symtab.h"
@@ -26,7 +27,7 @@ inline constexpr uint8_t kFileDone = 4;       // the invocation's end has passed
 
 struct VdbWriterState {
   int sepfile = 0;            // 1: every source file has a database file of its own
-  std::string dbdir;          // the -genvdb directory; "" means "."
+  std::string dbdir = ".";    // the -genvdb directory ("." when none is given)
   int incfiles = 0;           // 1 while the first source file of a run is prepared
   FILE* vdb = nullptr;        // where records go now
   FILE* vdbprev = nullptr;    // sepfile: the stream current before gen_file switched
@@ -37,9 +38,17 @@ struct VdbWriterState {
   filedef* secopen = nullptr;  // the file whose section was left open in the shared stream
   int aggrdepth = 0;          // open class scopes
   std::string loading_name;   // the loading list; "" for none
-  PoolList* standard_list = nullptr;  // included files loaded with the includer
-  PoolList* delayed_list = nullptr;   // ... whose extension is cpp, cc or inl
+  // Files whose databases are loaded before the next source's own: completed
+  // includes and class files read.
+  std::vector<filedef*> standard_list;
+  std::vector<filedef*> delayed_list;  // ... included files whose extension is cpp, cc or inl
+  // The run's loading-list lines {list, line}, appended when the databases
+  // are renamed into place (gen_term).
+  std::vector<std::pair<std::string, std::string>> loading_lines;
   int32_t dirmap_count = 0;   // directories known from dir_map
+  // A database file was opened (or tried) since gen_init: the source has had
+  // its turn at the ".vdb" name, every later file gets a ".vdh" name.
+  bool opened_in_compilation = false;
   // The blocks open in the database streams, innermost last (vdb_emit keeps
   // it from the lines written): the class-file suspension closes and opens
   // again exactly those of the current file's section.
@@ -92,5 +101,16 @@ std::string gen_vdbname(filedef* file);
 std::string gen_loadname(filedef* file, int strip);
 // Applies the end of an invocation to one file record (gen_finalfiles).
 void CBFileFinal(filedef* file);
+
+// ---- streams (file_sections.cpp, database_run.cpp) ----
+// Closes everything still open in the single stream (blocks and sections,
+// innermost first), so that the stream is balanced between sources.
+void gen_close_sections();
+// Closes a database file (checked) and forgets the blocks it held; nothing
+// for null or the output stream.
+void close_database(FILE* stream);
+// Trace bit 22: the numbered output file in the database directory becomes
+// the output stream.
+void gen_open_unique_output();
 
 }  // namespace jv

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "spawn_program.h"
@@ -38,9 +39,25 @@ struct Scratch {
   std::string path(const std::string& name) const { return dir + "/" + name; }
 };
 
+// The database records velmor-java writes to standard output when neither
+// -o nor -genvdb is given stand among its messages there. A run's `out` is
+// its messages alone (a record line begins with one of the format's record
+// characters, a message never does); `all` is standard output as written.
+inline std::string messages_of(const std::string& text) {
+  std::string out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && std::string_view("GCISELMX{}|^<").find(line[0]) != std::string_view::npos) continue;
+    out += line;
+    if (!in.eof()) out += '\n';
+  }
+  return out;
+}
+
 struct JavaRun {
   int status;
   std::string out;
+  std::string all;
 };
 
 // Runs `program` (velmor-java unless given) in `scratch` with argument 0
@@ -54,7 +71,8 @@ inline JavaRun run_java(const Scratch& scratch, const std::vector<std::string>& 
   setup.stderr_path = scratch.path(".err");
   setup.env = env;
   int status = wait_program(spawn_program(program, argv0, args, setup));
-  return JavaRun{status, read_file(setup.stdout_path)};
+  std::string all = read_file(setup.stdout_path);
+  return JavaRun{status, messages_of(all), all};
 }
 
 // Whether the process is blocked opening a file (a FIFO): asleep in the

@@ -17,6 +17,11 @@
 // time (hundreds of times per kernel source). Only that one stream ever
 // writes the temporary, so the bytes land in the same order. What is set
 // aside is closed, and checked, at the end of the compilation at the latest.
+//
+// Both writers use this code (see database_files.h); what differs reaches it
+// through vdb_database_hooks.
+#include "database_files.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -32,12 +37,10 @@
 #include <vector>
 
 #include "diag.h"
-#include "file_table.h"
 #include "run_streams.h"
 #include "set_aside_streams.h"
 #include "streams.h"
 #include "vdb_records.h"
-#include "writer_state.h"
 
 namespace {
 
@@ -153,14 +156,14 @@ FILE* openvdbfile(const std::string& name, const char* mode) {
     trace_line("gen:openvdbfile: %s -> %lx", name.c_str(), static_cast<unsigned long>(address(stream)));
   // A failed opening counts too: the compilation's source has had its turn
   // at the ".vdb" name, and its headers must still get ".vdh" names.
-  gen.opened_in_compilation = true;
+  if (vdb_database_hooks.opened) vdb_database_hooks.opened();
   if (!stream) {
     msg_syntax("error", "could not open file for writing", name.c_str());
     run_note_unwritten_database();
     return nullptr;
   }
   if (!taken_up) gen_adopt_stream(databases, stream, name);
-  write_vdb_header(stream);
+  vdb_database_hooks.write_header(stream);
   return stream;
 }
 
@@ -222,7 +225,7 @@ std::map<std::string, size_t> load_order;
 void read_load_order() {
   load_order.clear();
   std::set<std::string> lists;
-  for (const auto& line : gen.loading_lines) lists.insert(line.first);
+  for (const auto& line : *vdb_database_hooks.loading_lines) lists.insert(line.first);
   auto take = [](const std::string& text) {
     size_t at = 0;
     while ((at = text.find('{', at)) != std::string::npos) {
@@ -236,7 +239,7 @@ void read_load_order() {
     std::string text;
     if (read_whole(list, text)) take(text);
   }
-  for (const auto& line : gen.loading_lines) take(line.second);
+  for (const auto& line : *vdb_database_hooks.loading_lines) take(line.second);
 }
 
 size_t load_position(const std::string& name) {
@@ -252,8 +255,8 @@ std::string merging_into;
 bool section_loaded_later(std::string_view root_name) {
   std::string rest(root_name.substr(std::strlen("/#root")));
   for (const std::string& path : {rest, rest.empty() ? rest : rest.substr(1)}) {
-    filedef* file = path.empty() ? nullptr : st_find_file(path.c_str());
-    if (file && file->dbname) return load_position(file->dbname) > load_position(merging_into);
+    const char* dbname = path.empty() ? nullptr : vdb_database_hooks.database_of(path.c_str());
+    if (dbname) return load_position(dbname) > load_position(merging_into);
   }
   return false;
 }
@@ -262,7 +265,7 @@ bool merge_into_existing(const std::string& name, const std::string& temporary) 
   std::string existing, reading;
   if (!read_whole(name, existing) || !read_whole(temporary, reading)) return false;
   merging_into = name;
-  std::string appended = gen_merged_lines(existing, reading, section_loaded_later);
+  std::string appended = vdb_database_hooks.merged_lines(existing, reading, section_loaded_later);
   unlink(temporary.c_str());
   if (appended.empty()) return true;
   std::string merged;
@@ -287,7 +290,7 @@ std::string directory_part(const std::string& name) {
 std::vector<int> lock_directories() {
   std::set<std::string> directories;
   for (const auto& entry : temporaries) directories.insert(directory_part(entry.first));
-  for (const auto& line : gen.loading_lines) directories.insert(directory_part(line.first));
+  for (const auto& line : *vdb_database_hooks.loading_lines) directories.insert(directory_part(line.first));
   std::vector<int> locks;
   for (const std::string& directory : directories) {
     int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -300,13 +303,14 @@ std::vector<int> lock_directories() {
 }
 
 void append_loading_lines() {
-  for (const auto& line : gen.loading_lines) {
+  auto& lines = *vdb_database_hooks.loading_lines;
+  for (const auto& line : lines) {
     FILE* list = std::fopen(line.first.c_str(), "a");
     if (!list) msg_fatal("error writing %s", line.first.c_str());
     std::fputs(line.second.c_str(), list);
     close_checked(list, line.first);
   }
-  gen.loading_lines.clear();
+  lines.clear();
 }
 
 }  // namespace
@@ -320,7 +324,7 @@ void gen_rename_databases() {
     std::string name = entry->first;
     std::string temporary = entry->second;
     temporaries.erase(entry);
-    bool ok = is_header_database(name) && access(name.c_str(), F_OK) == 0
+    bool ok = vdb_database_hooks.merged_lines && is_header_database(name) && access(name.c_str(), F_OK) == 0
                   ? merge_into_existing(name, temporary)
                   : std::rename(temporary.c_str(), name.c_str()) == 0;
     if (!ok) {
@@ -332,13 +336,12 @@ void gen_rename_databases() {
   for (int fd : locks) close(fd);
 }
 
-void openuniquevdb() {
+FILE* openuniquevdb(const std::string& dbdir, void (*header)(FILE*), std::string& name) {
   // Named by the current time; an existing name is never reused or truncated.
   long number = static_cast<long>(std::time(nullptr));
-  std::string name;
   int fd = -1;
   for (int attempt = 0; attempt < 100000; attempt++, number++) {
-    name = gen.dbdir + "/" + std::to_string(number);
+    name = dbdir + "/" + std::to_string(number);
     fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0 || errno != EEXIST) break;
   }
@@ -347,10 +350,9 @@ void openuniquevdb() {
     if (fd >= 0) close(fd);
     msg_fatal("could not open output file '%s'", name.c_str());
   }
-  write_vdb_header(stream);
+  header(stream);
   vdb_stream_title(stream, name.c_str());
-  glbOutFile = stream;
-  gen.output_name = name;
   if (maint_bit(0) || maint_bit(2))
     trace_line("gen:openuniquevdb: %s -> %lx", name.c_str(), static_cast<unsigned long>(address(stream)));
+  return stream;
 }

@@ -1,7 +1,7 @@
 // Streams set aside and taken up again; see set_aside_streams.h.
 #include "set_aside_streams.h"
 
-#include "writer_state.h"
+#include "database_files.h"
 
 namespace {
 

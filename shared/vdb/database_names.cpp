@@ -12,6 +12,12 @@
 //   rest becomes "@".
 // Two sources with the same base name would overwrite each other's ".vdb": the
 // later one is named by its whole path instead, with a warning.
+//
+// Both writers name their databases here (see database_files.h); each hands
+// over its own state: the database directory, whether the source has its
+// ".vdb" turn, and its file records' directory index (vdb_database_hooks).
+#include "database_files.h"
+
 #include <unistd.h>
 
 #include <cctype>
@@ -19,16 +25,13 @@
 #include <map>
 
 #include "diag.h"
-#include "file_table.h"
-#include "option_words.h"
 #include "paths.h"
 #include "streams.h"
-#include "writer_state.h"
 
 namespace {
 
-// Which source file claimed each ".vdb" name in this run.
-std::map<std::string, filedef*> vdb_claims;
+// Which source file (its path) claimed each ".vdb" name in this run.
+std::map<std::string, std::string> vdb_claims;
 
 bool tracing() { return maint_bit(0) || maint_bit(2); }
 
@@ -43,12 +46,12 @@ void read_dir_map(const std::string& dirmap) {
   while ((length = getline(&line, &capacity, in)) >= 0) {
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
     index++;
-    st_add_file(line)->dirindex = index;
+    *vdb_database_hooks.dir_index(line) = index;
     if (tracing()) trace_line("vdb-filename: reading directory %s with index %d\n", line, index);
   }
   std::free(line);
   std::fclose(in);
-  gen.dirmap_count = index;
+  *vdb_database_hooks.dirmap_count = index;
 }
 
 // Appends a directory to dir_map; false (after a message) when it cannot be
@@ -68,21 +71,22 @@ bool append_dir_map(const std::string& dirmap, const std::string& directory) {
 
 std::string name_by_dir_map(const std::string& dirmap, const char* path, const char* dbdir, const char* suffix,
                             bool* stored) {
-  if (gen.dirmap_count == 0) read_dir_map(dirmap);
+  int32_t& count = *vdb_database_hooks.dirmap_count;
+  if (count == 0) read_dir_map(dirmap);
   const char* slash = std::strrchr(path, '/');
   std::string directory = slash ? std::string(path, static_cast<size_t>(slash - path)) : std::string();
   const char* rest = slash ? slash + 1 : path;
-  filedef* dir = st_add_file(directory.c_str());
-  if (dir->dirindex == 0) {
+  int32_t* index = vdb_database_hooks.dir_index(directory.c_str());
+  if (*index == 0) {
     if (!append_dir_map(dirmap, directory)) {
       *stored = false;
       return std::string();
     }
-    dir->dirindex = ++gen.dirmap_count;
-    if (tracing()) trace_line("vdb-filename: adding directory %s with index %d\n", directory.c_str(), dir->dirindex);
+    *index = ++count;
+    if (tracing()) trace_line("vdb-filename: adding directory %s with index %d\n", directory.c_str(), *index);
   }
   *stored = true;
-  return std::string(dbdir) + "/@" + std::to_string(dir->dirindex) + "@" + rest + suffix;
+  return std::string(dbdir) + "/@" + std::to_string(*index) + "@" + rest + suffix;
 }
 
 // The absolute form of a database directory that is given absolute and
@@ -93,7 +97,7 @@ std::string name_by_dir_map(const std::string& dirmap, const char* path, const c
 std::map<std::pair<std::string, bool>, std::string> absolute_dirs;
 
 void absolute_dbdir(const char* dbdir, char (&absolute)[kPathBufSize]) {
-  const bool keeplinks = opt_keeplinks != 0;
+  const bool keeplinks = vdb_database_hooks.keeplinks();
   const bool stable = dbdir[0] == '/';
   if (stable) {
     auto known = absolute_dirs.find({dbdir, keeplinks});
@@ -152,49 +156,37 @@ std::string vdb_filename(const char* path, const char* dbdir, const char* suffix
   return name_by_levels(path, dbdir, suffix);
 }
 
-std::string gen_vdbname(filedef* file) {
-  if (!gen.opened_in_compilation && gen.incfiles == 0) {
-    // The compilation's source file.
-    std::string base = file ? gen_basename(file) : "???";
+std::string vdb_database_name(const char* path, const std::string& dbdir, bool source_turn) {
+  if (source_turn) {
+    std::string base = path ? vdb_basename(path) : "???";
     size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.erase(dot);
-    std::string name = gen.dbdir + "/" + base + ".vdb";
-    if (!file) return name;
+    std::string name = dbdir + "/" + base + ".vdb";
+    if (!path) return name;
     auto claim = vdb_claims.find(name);
     if (claim == vdb_claims.end()) {
-      vdb_claims.emplace(name, file);
+      vdb_claims.emplace(name, path);
       return name;
     }
-    if (claim->second == file) return name;
-    std::string own = vdb_filename(file->name, gen.dbdir.c_str(), ".vdb");
-    std::string text = "database " + name + " of " + claim->second->name + " is kept; " + file->name +
-                       " is written to " + own;
+    if (claim->second == path) return name;
+    std::string own = vdb_filename(path, dbdir.c_str(), ".vdb");
+    std::string text = "database " + name + " of " + claim->second + " is kept; " + path + " is written to " + own;
     msg_warning("%s", text.c_str());
     return own;
   }
-  return vdb_filename(file ? file->name : "???", gen.dbdir.c_str(), ".vdh");
+  return vdb_filename(path ? path : "???", dbdir.c_str(), ".vdh");
 }
 
-std::string gen_loadname(filedef* file, int base) {
-  std::string name = file && file->dbname ? std::string(file->dbname) : gen_vdbname(file);
-  if (base) {
+std::string vdb_load_name(std::string name, int strip) {
+  if (strip) {
     size_t slash = name.rfind('/');
     if (slash != std::string::npos) name.erase(0, slash + 1);
   }
   return name;
 }
 
-const char* gen_basename(const filedef* file) {
-  if (!file || !file->name) return "undef";
-  const char* slash = std::strrchr(file->name, '/');
-  return slash ? slash + 1 : file->name;
-}
-
-int gen_IsCName(const filedef* file) {
-  if (!file || !file->name) return 0;
-  // Only the last component has the extension: a dot in a directory name
-  // ("/tmp/db.c1/noext") says nothing about the file.
-  const char* slash = std::strrchr(file->name, '/');
-  const char* dot = std::strrchr(slash ? slash + 1 : file->name, '.');
-  return dot && (dot[1] == 'c' || dot[1] == 'C') ? 1 : 0;
+const char* vdb_basename(const char* path) {
+  if (!path) return "undef";
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
 }
