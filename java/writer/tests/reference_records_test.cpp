@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "crc.h"
 #include "decl_state.h"
 #include "flow_state.h"
 #include "macro_def.h"
@@ -239,6 +240,27 @@ TEST_F(JavaRecordsTest, TypeUseOfUniqueName) {
   placeholder->flags = 0x20;
   gen_typeuse(text, 'a', "t", r_.type(DK_ARRAY, r_.type(DK_RENAME, placeholder)), at(9, 4), "[]");
   EXPECT_EQ(text, "#T@7[]");
+}
+
+// Under -vuid the records of entities carry the CRCs of their full text:
+// file, class path, enclosing definition and name.
+TEST_F(JavaRecordsTest, UniqueIdentifierLines) {
+  glbOpt.vuid = true;
+  glbClassPath = "#p#B";
+  auto crc_lines = [](const std::string& text) {
+    return "S1 " + std::to_string(compute_crc(text.substr(1))) + "\nS2 " + std::to_string(compute_crc(text)) + "\n";
+  };
+  gen_undefmacroref("NOPE", at(8, 3));
+  std::string expected = "Im NOPE\nLc . @ 8.3\n" + crc_lines("/src/p/B.java/#p#B/NOPE");
+  open_method();
+  typedecl* int_type = r_.type(DK_INT);
+  gen_type(r_.type(DK_FUNCTYPE, int_type), "x", "", at(12, 5));
+  expected += "In int()\nMh int 12.5\n" + crc_lines("/src/p/B.java/#p#B/#p#B::#nm(#A#E)/int()");
+  defn* klass = r_.tag(DK_CLASS, "C", r_.def(DK_TAG, "q", "#q"));
+  klass->pos = SourcePos{&other_, 1, 7};
+  gen_classref(klass, at(2, 8), 1);
+  expected += "Ic /#q/#q#C C\nMq | 2.8\n" + crc_lines("/src/p/U.java/#p#B/#p#B::#nm(#A#E)/C");
+  EXPECT_EQ(lines(), expected);
 }
 
 // ---------------------------------------------------------------------------
