@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "crc.h"
 #include "decl_state.h"
 #include "flow_state.h"
+#include "java_runner.h"
 #include "macro_def.h"
 #include "ref_records.h"
 #include "run_state.h"
@@ -658,6 +660,42 @@ TEST_F(JavaRecordsTest, ParameterTypes) {
             "Lq #java#lang#String | 4.17\n"
             "Ia #java#lang#String[] String[]\nMh #java#lang#String 4.17\n"
             "Lh fp #java#lang#String[] 4.17\n");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// velmor-java over a small tree: an import and fields of class and array
+// types, as the parser hands them to the writer.
+
+namespace {
+
+// Whether `wanted` stand in `text` as whole lines, in this order.
+::testing::AssertionResult lines_in_order(const std::string& text, const std::vector<std::string>& wanted) {
+  std::istringstream in(text);
+  size_t next = 0;
+  for (std::string line; next < wanted.size() && std::getline(in, line);)
+    if (line == wanted[next]) next++;
+  if (next == wanted.size()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "missing or out of order: \"" << wanted[next] << "\" in\n" << text;
+}
+
+TEST(JavaReferenceRecordsRun, ImportAndFieldTypes) {
+  Scratch scratch;
+  const std::string source = std::string(JAVA_WRITER_FIXTURES) + "/references/p/B.java";
+  JavaRun run = run_java(scratch, {"-o" + scratch.path("out.vdb"), source});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(lines_in_order(read_file(scratch.path("out.vdb")),
+                             {"Ic /#a#b/#a#b#C C", "Mq | 2.11", "LI | @ 2",  // import a.b.C;
+                              "Gc /#p/#p#B B",
+                              "Ld #p#B #java#lang#Object 3.6",
+                              "Ic /#java#lang/#java#lang#String String", "Mq | 4.2",
+                              "Lq #java#lang#String | 4.2",  // String s;
+                              "Gv ./#p#B::#s s", "Mh #java#lang#String 4.2",
+                              "Gv ./#p#B::#a a", "Mh int[] 5.2",  // int[] a: no type-use record
+                              "Ia #java#lang#String[] String[]", "Mh #java#lang#String 6.11",
+                              "Gv ./#p#B::#names names", "Mh #java#lang#String[] 6.11",
+                              "Lq #a#b#C | 7.2", "Gv ./#p#B::#c c", "Mh #a#b#C 7.2"}));
 }
 
 }  // namespace
