@@ -64,11 +64,6 @@ const int kOperandTokens[] = {tok::INT_CONSTANT, tok::FLOAT_CONSTANT, tok::STRIN
                               tok::IDENTIFIER,   tok::TYPE_NAME,      tok::CLASS_NAME,     tok::IDENTIFIER_MBR};
 const int kLiteralTokens[] = {tok::INT_CONSTANT, tok::FLOAT_CONSTANT, tok::STRING_LITERAL, tok::CHAR_LITERAL};
 
-template <size_t N>
-QcmTokenSet token_set(const int (&codes)[N]) {
-  return QcmTokenSet{codes, N};
-}
-
 const char* current_file() {
   if (!gen.curfile) return nullptr;
   return gen.curfile->name ? gen.curfile->name : "";
@@ -90,25 +85,24 @@ void close_stream(FILE* stream, const std::string& name) {
 }
 void close_left_streams() { gen_close_set_aside(metrics_streams); }
 
-// Fills the shared writer's entries before the first call.
-void join() {
-  static bool joined = false;
-  if (joined) return;
-  joined = true;
-  qcm_variant = MetricsVariant{kBuildDate,
-                               true,
-                               current_file,
-                               open_stream,
-                               leave_stream,
-                               close_stream,
-                               close_left_streams,
-                               token_count,
-                               clear_token_counts,
-                               token_set(kOperatorTokens),
-                               token_set(kTypeKeywordTokens),
-                               token_set(kOperandTokens),
-                               token_set(kLiteralTokens)};
-}
+// The shared metrics writer's entries, filled when the program starts.
+struct JoinMetrics {
+  JoinMetrics() {
+    qcm_variant = MetricsVariant{kBuildDate,
+                                 true,
+                                 current_file,
+                                 open_stream,
+                                 leave_stream,
+                                 close_stream,
+                                 close_left_streams,
+                                 token_count,
+                                 clear_token_counts,
+                                 qcm_token_set(kOperatorTokens),
+                                 qcm_token_set(kTypeKeywordTokens),
+                                 qcm_token_set(kOperandTokens),
+                                 qcm_token_set(kLiteralTokens)};
+  }
+} join_metrics;
 
 }  // namespace
 
@@ -124,42 +118,25 @@ std::string gen_qcmname(filedef* file) {
   return known.name;
 }
 
-void qcm_file(filedef* file, int mode) {
-  if (!opt_genqcf) return;
-  join();
-  const bool per_file = file && !maint_bit(21);
-  vdb_qcm_select(true, gen.qcfdir, file ? (file->name ? file->name : "") : nullptr,
-                 per_file ? gen_qcmname(file) : std::string(), mode);
-}
+void qcm_file(filedef* file, int mode) { vdb_qcm_file(opt_genqcf != 0, gen.qcfdir, file, mode, gen_qcmname); }
 
-void qcm_close() {
-  join();
-  vdb_qcm_leave();
-}
+void qcm_close() { vdb_qcm_leave(); }
 
-void qcm_final() {
-  join();
-  vdb_qcm_close_all();
-}
+void qcm_final() { vdb_qcm_close_all(); }
 
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
-  join();
-  vdb_qcm_finding(keyword, start.line, start.column, end.line, end.column, def ? gen_defname(def) : nullptr);
+  vdb_qcm_info1(keyword, start, end, def ? gen_defname(def) : nullptr);
 }
 
 void qcm_info3(const char* keyword, SourcePos start, SourcePos end, int number) {
-  join();
-  vdb_qcm_finding_value(keyword, start.line, start.column, end.line, end.column, number);
+  vdb_qcm_info3(keyword, start, end, number);
 }
 
 void qcm_resetops() { vdb_qcm_clear_operands(); }
 
 void qcm_addop(defn* def) { vdb_qcm_add_operand(def); }
 
-void qcm_halstead(const char* name) {
-  join();
-  vdb_qcm_halstead(name, maint_bit(20));
-}
+void qcm_halstead(const char* name) { vdb_qcm_halstead(name, maint_bit(20)); }
 
 void qcm_halstead_init() { qcm_halstead(nullptr); }
 
@@ -182,7 +159,4 @@ void qcm_omitted(filedef* file) {
   gen.curfile = nullptr;
 }
 
-void qcm_endofrun() {
-  join();
-  vdb_qcm_endofrun("} { ENDOFRUN msrc=" + std::to_string(opt_msrc) + " }\n");
-}
+void qcm_endofrun() { vdb_qcm_endofrun("} { ENDOFRUN msrc=" + std::to_string(opt_msrc) + " }\n"); }

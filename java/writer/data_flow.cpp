@@ -26,8 +26,6 @@ namespace jv {
 
 namespace {
 
-enum : int32_t { ED_CALL = 4, ED_ARGUMENT = 5 };
-
 bool is_reference(const expdesc* e) { return e && e->kind >= ED_NAME && e->kind <= ED_DEREF; }
 
 bool is_function(const defn* d) { return d && (d->kind == DK_FUNCTION || d->kind == DK_FUNCDECL); }
@@ -166,7 +164,7 @@ void write_own(expdesc* e, int nested, std::string& out) {
       exprPutDFI(e->ed1, 2, out);
       for (expdesc* arg = e->ed2; arg;) {
         out += '{';
-        if (arg->kind == ED_ARGUMENT) {
+        if (arg->kind == ED_ARGS) {
           exprPutDFI(arg->ed1, 1, out);
           out += "} ";
           arg = arg->ed2;
@@ -180,7 +178,7 @@ void write_own(expdesc* e, int nested, std::string& out) {
       out += "} ";
       break;
     }
-    case ED_ARGUMENT:
+    case ED_ARGS:
     case ED_SEQUENCE:
       if (nested) break;
       open_record(out, "=", gen_DFIline(e->ed1));
@@ -246,7 +244,7 @@ void exprDFI(expdesc* root, int nested, std::string& out) {
         }
         [[fallthrough]];
       case ED_CALL:
-      case ED_ARGUMENT:
+      case ED_ARGS:
       case ED_SEQUENCE:
         work.push_back(Task{e, t.nested, true});
         work.push_back(Task{e->ed2, 1, false});

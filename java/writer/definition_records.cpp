@@ -397,12 +397,6 @@ void def_field(defn* field, const char* parent_path) {
   initializer_sets_reads(field);
 }
 
-// The path of a local variable in its context: "/" + context unless the
-// context is "^" or ".", then "/" and the variable's path.
-std::string local_path(const char* context, const char* path) {
-  return std::string(gen_context_prefix(context)) + context + "/" + path;
-}
-
 }  // namespace
 
 void gen_def(defn* def, defn* context, const char* parent_path) {
@@ -510,7 +504,7 @@ void gen_localvar(defn* variable, SourcePos pos, const char* type_text) {
   set_written_path(variable, gen_uniquename("", name_or(variable->name, ""), pos.file, pos.line));
   std::string text = type_text != nullptr ? type_text : gen_type(variable->typeof, where, "", pos);
   if (!gen_reopen()) return;
-  vdb_entity2('C', kVariableLetter, local_path(where, written_path(variable)).c_str(), variable->name);
+  vdb_entity2('C', kVariableLetter, gen_context_path(where, written_path(variable)).c_str(), variable->name);
   int visibility = variable->kind == DK_PARAMETER ? 132 : (variable->modifiers & MOD_STATIC) ? 6 : 4;
   vdb_attr('s', visibility);
   vdb_attr_pos('l', pos_of(pos));
@@ -523,7 +517,7 @@ void gen_varinit(defn* variable, filedef*, int) {
   if (variable == nullptr || !gen_reopen()) return;
   if (glbOpt.write_locals) {
     const char* path = written_path(variable);
-    vdb_select(local_path(gen_context(variable->pos.file), path != nullptr ? path : variable->name).c_str());
+    vdb_select(gen_context_path(gen_context(variable->pos.file), path != nullptr ? path : variable->name).c_str());
     gen_storage(variable->typeof, variable);
   }
   initializer_sets_reads(variable);

@@ -44,11 +44,6 @@ const int kOperandTokens[] = {INT_CONSTANT, FLOAT_CONSTANT, STRING_LITERAL, CHAR
                               TK_NONE,      TK_NONE,        TK_NONE};
 const int kLiteralTokens[] = {INT_CONSTANT, FLOAT_CONSTANT, STRING_LITERAL, CHAR_LITERAL};
 
-template <size_t N>
-QcmTokenSet token_set(const int (&codes)[N]) {
-  return QcmTokenSet{codes, N};
-}
-
 const char* current_file() {
   if (!gen.curfile) return nullptr;
   return gen.curfile->name ? gen.curfile->name : "";
@@ -69,62 +64,46 @@ FILE* open_named(const std::string& name, bool append) {
   return open_stream(name, append);
 }
 
-void join() {
-  static bool joined = false;
-  if (joined) return;
-  joined = true;
-  qcm_variant = MetricsVariant{kBuildDate,
-                               false,
-                               current_file,
-                               open_named,
-                               leave_stream,
-                               close_stream,
-                               close_left_streams,
-                               token_count,
-                               lx_clear_token_counts,
-                               token_set(kOperatorTokens),
-                               token_set(kTypeKeywordTokens),
-                               token_set(kOperandTokens),
-                               token_set(kLiteralTokens)};
-}
+// The shared metrics writer's entries, filled when the program starts.
+struct JoinMetrics {
+  JoinMetrics() {
+    qcm_variant = MetricsVariant{kBuildDate,
+                                 false,
+                                 current_file,
+                                 open_named,
+                                 leave_stream,
+                                 close_stream,
+                                 close_left_streams,
+                                 token_count,
+                                 lx_clear_token_counts,
+                                 qcm_token_set(kOperatorTokens),
+                                 qcm_token_set(kTypeKeywordTokens),
+                                 qcm_token_set(kOperandTokens),
+                                 qcm_token_set(kLiteralTokens)};
+  }
+} join_metrics;
 
 }  // namespace
 
-void qcm_file(filedef* file, int mode) {
-  if (!glbOpt.genqcf) return;
-  join();
-  const bool per_file = file && !maint_bit(21);
-  vdb_qcm_select(true, flow.qcfdir, file ? (file->name ? file->name : "") : nullptr,
-                 per_file ? gen_qcmname(file) : std::string(), mode);
-}
+void qcm_file(filedef* file, int mode) { vdb_qcm_file(glbOpt.genqcf, flow.qcfdir, file, mode, gen_qcmname); }
 
-void qcm_close() {
-  join();
-  vdb_qcm_leave();
-}
+void qcm_close() { vdb_qcm_leave(); }
 
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
-  join();
-  vdb_qcm_finding(keyword, start.line, start.column, end.line, end.column, def ? gen_defname(def) : nullptr);
+  vdb_qcm_info1(keyword, start, end, def ? gen_defname(def) : nullptr);
 }
 
 void qcm_info3(const char* keyword, SourcePos start, SourcePos end, int value) {
-  join();
-  vdb_qcm_finding_value(keyword, start.line, start.column, end.line, end.column, value);
+  vdb_qcm_info3(keyword, start, end, value);
 }
 
 void qcm_resetops() { vdb_qcm_clear_operands(); }
 
 void qcm_addop(defn* def) { vdb_qcm_add_operand(def); }
 
-void qcm_halstead(const char* name) {
-  join();
-  vdb_qcm_halstead(name, false);
-}
+// No "$INIT$" record: the Java analyzer counts only methods.
+void qcm_halstead(const char* name) { vdb_qcm_halstead(name, false); }
 
-void qcm_endofrun() {
-  join();
-  vdb_qcm_endofrun("} { ENDOFRUN }\n");
-}
+void qcm_endofrun() { vdb_qcm_endofrun("} { ENDOFRUN }\n"); }
 
 }  // namespace jv

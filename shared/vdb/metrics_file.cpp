@@ -236,3 +236,5 @@ void vdb_qcm_endofrun(const std::string& end_line) {
 }
 
 bool vdb_qcm_open() { return qcm.stream != nullptr; }
+
+bool vdb_qcm_all_in_one() { return all_in_one(); }

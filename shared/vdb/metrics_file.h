@@ -31,6 +31,10 @@ struct QcmTokenSet {
   const int* codes;
   size_t count;
 };
+template <size_t N>
+QcmTokenSet qcm_token_set(const int (&codes)[N]) {
+  return QcmTokenSet{codes, N};
+}
 
 struct MetricsVariant {
   const char* build_date;      // written in both headers
@@ -58,6 +62,7 @@ struct MetricsVariant {
   QcmTokenSet literals;
 };
 
+// Filled by each writer when the program starts.
 extern MetricsVariant qcm_variant;
 
 // Selects the output for a file named `file_name` (null: none) whose
@@ -87,3 +92,26 @@ void vdb_qcm_halstead(const char* name, bool init_record);
 void vdb_qcm_endofrun(const std::string& end_line);
 // Whether a metrics stream is open.
 bool vdb_qcm_open();
+// Trace bit 21: one all.qcm for the run.
+bool vdb_qcm_all_in_one();
+
+// The writers' entry points over their own records (a file record with its
+// `name`, positions with `line` and `column`): the output selection for a
+// file (none: the per-file output is left alone), whose per-file name
+// `per_file_name` makes; a finding with a written name or none; a finding
+// with a value.
+template <class File, class Name>
+void vdb_qcm_file(bool enabled, const std::string& dir, File* file, int mode, Name per_file_name) {
+  if (!enabled) return;
+  const char* shown = file ? (file->name ? file->name : "") : nullptr;
+  const bool per_file = file && !vdb_qcm_all_in_one();
+  vdb_qcm_select(enabled, dir, shown, per_file ? per_file_name(file) : std::string(), mode);
+}
+template <class Pos>
+void vdb_qcm_info1(const char* keyword, const Pos& start, const Pos& end, const char* name) {
+  vdb_qcm_finding(keyword, start.line, start.column, end.line, end.column, name);
+}
+template <class Pos>
+void vdb_qcm_info3(const char* keyword, const Pos& start, const Pos& end, long value) {
+  vdb_qcm_finding_value(keyword, start.line, start.column, end.line, end.column, value);
+}

@@ -5,15 +5,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "block_structure.h"
 #include "decl_state.h"
 #include "def_records.h"
 #include "options.h"
 #include "pool.h"
 #include "run_state.h"
+#include "spawn_program.h"
 #include "symtab.h"
 #include "writer.h"
 #include "writer_state.h"
@@ -456,6 +460,76 @@ TEST_F(DefRecordsTest, NoUnderscoreNames) {
   glbOpt.write_underscore = false;
   gen_def(variable(DK_VARIABLE, "_hidden", basic(DK_INT), at(2, 2)), nullptr, "");
   EXPECT_EQ(lines(), Lines{});
+}
+
+// ---- velmor-java over a fixture tree ----
+
+// Runs velmor-java in the fixture directory with `options` and -o; the
+// database's lines.
+// The database's text is kept in `text`.
+Lines run_java(const std::vector<std::string>& options, const std::string& out_name, std::string& text,
+               const char* source = "p/B.java") {
+  std::string out = ::testing::TempDir() + out_name;
+  std::string log = out + ".log";
+  std::vector<std::string> args = options;
+  args.push_back("-o" + out);
+  args.push_back(source);
+  SpawnSetup setup;
+  setup.cwd = JAVA_WRITER_FIXTURES "/defs";
+  setup.stdout_path = log;
+  setup.stderr_path = log;
+  EXPECT_EQ(wait_program(spawn_program(VELMOR_JAVA_BIN, "velmor-java", args, setup)), 0);
+  std::ifstream in(out);
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  text = whole.str();
+  std::istringstream split(text);
+  Lines lines;
+  for (std::string line; std::getline(split, line);) lines.push_back(line);
+  std::remove(out.c_str());
+  std::remove(log.c_str());
+  return lines;
+}
+
+// Each of `wanted` is found after the one before it.
+void expect_in_order(const Lines& lines, const Lines& wanted) {
+  size_t at = 0;
+  for (const std::string& w : wanted) {
+    while (at < lines.size() && lines[at] != w) ++at;
+    ASSERT_LT(at, lines.size()) << "not found in order: " << w;
+    ++at;
+  }
+}
+
+// A package with a field and two methods: the class head, the field, the
+// method in the class body, and the method again before its delayed body
+// with its parameter type and its end.
+TEST(DefRecordsRun, PackageClassFieldAndMethods) {
+  std::string text;
+  Lines lines = run_java({}, "defs_plain.vdb", text);
+  expect_in_order(lines, {"Iz #p p", "Mq | 1.8", "Gc /#p/#p#B B", "LC | @", "Sl 2.6", "Sk 16", "{@",
+                          "Gv ./#p#B::#f f", "Ss 256", "Sl 3.6", "Mh int 3.2", "Gf ./#p#B::#ng(#Aint#E) g", "^",
+                          "Ss 256", "Sk 32", "Sl 4.6", "Lh ^ int 4.2", "Gf ./#p#B::#nh(#A#E) h", "Sk 32",
+                          "Lh ^ void 5.2", "E.", "Se 6", "}", "Gf #p#B::#ng(#Aint#E)", "Sk 32", "Lh ^ int 4.2",
+                          "Lh ^ int 4.8", "E^", "Sb 4", "Se 4", "Gf #p#B::#nh(#A#E)", "Lh ^ int 5.17", "E^",
+                          "Sb 5"});
+  EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single));
+
+  // With -locals the parameter and the local variable are entities of their
+  // own, and each delayed body is a block.
+  lines = run_java({"-locals"}, "defs_locals.vdb", text);
+  expect_in_order(lines, {"Gf ./#p#B::#ng(#Aint#E) g", "Lh ^ int 4.2", "Cv ^/x", "Ss 132", "Sl 4.12", "Mh int 4.8",
+                          "Gf #p#B::#ng(#Aint#E)", "{^", "E^", "Sb 4", "}", "Gf #p#B::#nh(#A#E)", "{^",
+                          "Cv ^/y@5 y", "Ss 4", "Sl 5.17", "Mh int 5.13", "E^/y@5", "Sk 4", "E^", "Sb 5", "}"});
+  EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single));
+}
+
+// A syntax error in one field declaration: the next field is still written.
+TEST(DefRecordsRun, FieldAfterASyntaxError) {
+  std::string text;
+  Lines lines = run_java({}, "defs_error.vdb", text, "C.java");
+  expect_in_order(lines, {"Gc ./#C C", "{@", "Gv ./#C::#k k", "Ss 256", "Sl 4.6", "Mh int 4.2", "E.", "}"});
+  EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single));
 }
 
 }  // namespace
