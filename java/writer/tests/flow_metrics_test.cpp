@@ -274,7 +274,7 @@ TEST_F(JavaFlowTest, FileSwitches) {
   glbOpenDef = nullptr;
   gcf_file(&klass, 0);
   EXPECT_EQ(flow.cfd.stream, nullptr);
-  EXPECT_FALSE(std::filesystem::exists(scratch.root + "/C.class"));
+  EXPECT_FALSE(std::filesystem::exists(gen_cfdname(&klass)));
   gcf_file(&source, 1);
   glbOpenDef = &method;
   lx_token.pos = SourcePos{&source, 7, 3};
@@ -292,7 +292,7 @@ TEST_F(JavaFlowTest, FileSwitches) {
             "{Block 0 0 0} {Block 2 0 2 {} {} {} {} }\n"
             "{Block 7 0 7 {} {} {} {{= 7 {} #p#A::#a } } }\n"
             "{Block 8 0 8 {} {} {} {} }\n");
-  EXPECT_FALSE(std::filesystem::exists(scratch.root + "/B.java"));
+  EXPECT_FALSE(std::filesystem::exists(gen_cfdname(&other)));
 }
 
 TEST_F(JavaFlowTest, UnwritableDirectories) {
@@ -305,7 +305,8 @@ TEST_F(JavaFlowTest, UnwritableDirectories) {
   qcm_info1("StmtCmpnd", at(1), at(2), nullptr);
   const std::string shown = messages();
   EXPECT_NE(shown.find("could not open cfd file for writing"), std::string::npos) << shown;
-  EXPECT_NE(shown.find(scratch.root + "/missing/A.java"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(std::string("for writing ") + gen_cfdname(&source) + "\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(std::string("for writing ") + gen_qcmname(&source) + "\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("could not open qcf file for writing"), std::string::npos) << shown;
 }
 
