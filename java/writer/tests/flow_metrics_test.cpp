@@ -215,6 +215,16 @@ TEST_F(JavaFlowTest, NodesAndForLoops) {
   EXPECT_EQ(tcl_list_check(gen_cfdname(&source)), "ok\n");
 }
 
+// Uses of one source are not listed by the nodes of the next: gen_init
+// empties the table.
+TEST_F(JavaFlowTest, NewSourceEmptiesTheUseTable) {
+  glbOpenDef = &method;
+  gen_addref('i', &x, &source, 4, 2);
+  ASSERT_EQ(flow.uses.size(), 1u);
+  gen_init(0, nullptr, 0);
+  EXPECT_TRUE(flow.uses.empty());
+}
+
 // Without data flow a node ends after its used names; initializers of the
 // file become the "Init" node at its end.
 TEST_F(JavaFlowTest, NoDataFlowAndInitializers) {
