@@ -33,6 +33,16 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// The text without its "SM" lines: the directory-data records hold the
+// modification times of the directories above a source (/tmp among them),
+// which other processes change between two runs.
+std::string without_times(const std::string& text) {
+  std::string out;
+  for (const std::string& line : lines_of(text))
+    if (line.rfind("SM ", 0) != 0) out += line + "\n";
+  return out;
+}
+
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
@@ -107,16 +117,15 @@ TEST(JavaDatabaseRuns, SingleStreamIsBalancedAndRepeatable) {
   EXPECT_NE(one.find("GJ \"/#root" + real_dir(tree) + "/A.java\"\n"), std::string::npos) << one;
   EXPECT_NE(one.find("{@\n|\nIz #java java\nIz /#java/#java#lang lang\n"), std::string::npos) << one;
   run_java(tree, {"-oone.vdb", "A.java", "p/B.java", "a/Main.java"});
-  // The directory-data records hold the files' times: the same tree, the
-  // same times.
-  EXPECT_EQ(read_file(tree.path("one.vdb")), one);
+  EXPECT_EQ(without_times(read_file(tree.path("one.vdb"))), without_times(one));
 
   ASSERT_EQ(mkdir(tree.path("d1").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(tree.path("d2").c_str(), 0755), 0);
   run_java(tree, {"-genvdbd1", "A.java", "p/B.java"});
   run_java(tree, {"-genvdbd2", "A.java", "p/B.java"});
   for (const char* name : {"A.vdb", "B.vdb", "loading.log"})
-    EXPECT_EQ(read_file(tree.path(std::string("d1/") + name)), read_file(tree.path(std::string("d2/") + name)))
+    EXPECT_EQ(without_times(read_file(tree.path(std::string("d1/") + name))),
+              without_times(read_file(tree.path(std::string("d2/") + name))))
         << name;
 }
 
