@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "diag.h"
-#include "flow_file.h"
+#include "flow_writer.h"
 #include "pool.h"
 #include "ref_records.h"
 #include "streams.h"

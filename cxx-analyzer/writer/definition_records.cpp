@@ -17,7 +17,7 @@
 #include "ref_records.h"
 #include "diag.h"
 #include "filedef.h"
-#include "metrics_file.h"
+#include "metrics_writer.h"
 #include "option_words.h"
 #include "pool.h"
 #include "streams.h"

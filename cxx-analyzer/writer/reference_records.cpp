@@ -115,25 +115,11 @@ void gen_link_at(char letter, const char* source, const char* target, bool quote
 // The use table
 
 void gen_addref(char kind, defn* def, SourcePos pos) {
-  auto& uses = gen.uses;
   // Only the control-flow writer lists the table, and the table is emptied
   // with each compilation: without -genflow nothing would ever read it.
   if (!opt_genflow) return;
-  if (!def || uses.size() >= kUseTableMax) return;
-  if (!gen_in_function() && gen_block_depth() == 0) {
-    uses.clear();
-    return;
-  }
-  size_t slot = 0;
-  for (size_t i = uses.size(); i-- > 0;) {
-    const UseEntry& e = uses[i];
-    if (e.file != pos.file) continue;
-    if (e.line < pos.line || (e.line == pos.line && e.column < pos.column)) {
-      slot = i + 1;
-      break;
-    }
-  }
-  uses.insert(uses.begin() + static_cast<std::ptrdiff_t>(slot), UseEntry{kind, def, pos.file, pos.line, pos.column, 0});
+  gen_use_add(gen.uses, UseEntry{kind, def, pos.file, pos.line, pos.column, 0},
+              gen_in_function() || gen_block_depth() != 0);
 }
 
 int gen_use_count() { return static_cast<int>(gen.uses.size()); }

@@ -22,6 +22,7 @@
 
 #include "database_files.h"
 #include "filedef.h"
+#include "use_table.h"
 
 struct defn;
 struct PoolList;
@@ -54,19 +55,8 @@ struct LineBitSet {
 inline constexpr int32_t kLineBitMax = (1 << 24) - 1;
 
 // One use of a definition inside the open function, kept until the
-// control-flow node that encloses it lists it. `kind`: 'c' a call, 'i' any
-// other use.
-struct UseEntry {
-  char kind;
-  defn* def;
-  filedef* file;
-  int32_t line;
-  int32_t column;
-  int32_t reserved;
-};
-
-// The use table holds at most this many entries; further uses are dropped.
-inline constexpr size_t kUseTableMax = 10000;
+// control-flow node that encloses it lists it (shared/vdb/use_table.h).
+using UseEntry = UseEntryOf<filedef, defn>;
 
 struct VdbWriterState {
   int sepfile = 0;           // 1: one database file per source or header file

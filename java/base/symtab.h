@@ -188,8 +188,8 @@ struct ExprDef {
 };
 
 // Kinds: 0 plain reference, 1 reference modifier, 2 dereference modifier, 6
-// sequence; 3 and the others are the parser's.
-enum : int32_t { ED_NAME = 0, ED_REF = 1, ED_DEREF = 2, ED_ASSIGN = 3, ED_SEQUENCE = 6 };
+// sequence; 3 assignment, 4 call and 5 argument-list cell are the parser's.
+enum : int32_t { ED_NAME = 0, ED_REF = 1, ED_DEREF = 2, ED_ASSIGN = 3, ED_CALL = 4, ED_ARGS = 5, ED_SEQUENCE = 6 };
 
 struct expdesc {
   int32_t kind;

@@ -10,6 +10,7 @@
 #include "memory.h"
 #include "parser.h"
 #include "run_state.h"
+#include "stmt_actions.h"
 #include "symtab.h"
 #include "token.h"
 #include "token_codes.h"
@@ -209,12 +210,25 @@ void yy_class_declaration_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& header, c
 
 void yy_local_class_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& header, const YYSTYPE_JAVA& close) {
   end_class(header, close.pos());
-  // A plain statement.
+  // A plain statement, from the header's first token.
   *value = YYSTYPE_JAVA{};
-  value->set_pending(1);
+  value->set_pending(STMT_PENDING);
+  value->set_pending_start(header.word_pos(1));
   value->set_pending_end(lx_token.pos);
+  value->set_stmt_end(lx_token.pos);
+  value->set_kind_mark(INT);
   yy_count_statement();
 }
+
+void yy_anonymous_class_start(YYSTYPE_JAVA* value, SourcePos at, ClassSeq* extends) {
+  *value = YYSTYPE_JAVA{};
+  value->set_word_ptr(4, glbOpenClass);
+  value->set_word_ptr(5, glbClassPath);
+  glbOpenClass = semCreateClass(nullptr, DK_CLASS, 0, at, extends, nullptr);
+  glbClassPath = written_name(glbOpenClass);
+}
+
+void yy_anonymous_class_end(const YYSTYPE_JAVA& anonymous, const YYSTYPE_JAVA& close) { end_class(anonymous, close.pos()); }
 
 void yy_class_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name) {
   auto* element = static_cast<ClassSeq*>(pool_alloc(sizeof(ClassSeq), 0));
@@ -337,8 +351,10 @@ void yy_delayed_method_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& open, const 
                            const YYSTYPE_JAVA& close) {
   st_close_scope();
   gen_endfunc(glbOpenDef, lx_token.pos.line, lx_stmt_lines);
+  YYSTYPE_JAVA statements = body;
+  yy_flush(&statements);
   GcfCondition name{GcfCondition::Kind::text, 0, gen_defname(glbOpenDef)};
-  gcf_node("Function", open.pos(), SourcePos{}, close.pos(), body.nodes(), name, nullptr);
+  gcf_node("Function", open.pos(), SourcePos{}, close.pos(), statements.nodes(), name, nullptr);
   yy_zero(value);
   glbOpenDef = nullptr;
   lx_open_generics = 0;
@@ -365,6 +381,18 @@ void yy_delayed_error() {
     st_close_scope();
     glbOpenDef = nullptr;
   }
+  lx_open_generics = 0;
+}
+
+}  // namespace jv
+
+namespace jv {
+
+void yy_delayed_class_block_end(const YYSTYPE_JAVA& body) {
+  // The node list of an initializer block joins no "Function" node.
+  YYSTYPE_JAVA statements = body;
+  yy_flush(&statements);
+  gen_endblock();
   lx_open_generics = 0;
 }
 

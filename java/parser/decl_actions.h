@@ -28,10 +28,6 @@ enum : uint32_t {
 // Every empty rule's value starts zeroed, so that no value depends on what
 // an earlier parse left in that stack slot.
 void yy_zero(YYSTYPE_JAVA* value);
-// TEMPORARY: the action of a rule whose semantics are not joined yet; its
-// value is zeroed, so that no declaration action takes a token's text word
-// for a type or a descriptor.
-inline void yy_waiting(YYSTYPE_JAVA* value) { yy_zero(value); }
 
 // QualifiedIdentifier: IDENTIFIER | QualifiedIdentifier '.' IDENTIFIER
 void yy_qual_first(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* name);
@@ -98,6 +94,11 @@ uint32_t yy_annotation_modifiers();
 void yy_class_declaration_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& header, const YYSTYPE_JAVA& close,
                               SourcePos first);
 void yy_local_class_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& header, const YYSTYPE_JAVA& close);
+// AnonymousClass (empty, after the arguments of a class instance creation):
+// the anonymous class at `at` is made and opened; the value keeps the
+// enclosing class (w4) and its written name (w5), which the end restores.
+void yy_anonymous_class_start(YYSTYPE_JAVA* value, SourcePos at, ClassSeq* extends);
+void yy_anonymous_class_end(const YYSTYPE_JAVA& anonymous, const YYSTYPE_JAVA& close);
 // EXTENDS QualifiedIdentifier, QualifiedIdentifierList: the named class in
 // front of the chain.
 void yy_class_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name);
@@ -135,6 +136,8 @@ void yy_delayed_method_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& open, const 
                            const YYSTYPE_JAVA& close);
 // DelayedVariableInitializer: SPECIAL_TOKEN2 VariableInitializerList SPECIAL_TOKEN3
 void yy_delayed_initializer(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& list);
+// DelayedClassBlock: DelayedClassBlockStart BlockStatements '}'
+void yy_delayed_class_block_end(const YYSTYPE_JAVA& body);
 // DelayedUnits error: an open method is closed.
 void yy_delayed_error();
 

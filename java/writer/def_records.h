@@ -65,9 +65,6 @@ int Overrides(defn* method);
 // At package level: glbPackagePath is not empty, glbClassPath is the same
 // string, and no definition is open.
 bool gen_at_package_level();
-// The context text of a variable: "." when no definition is open, "^" when
-// the open definition lies in the variable's file, else its written name.
-const char* gen_context_text(const defn* variable);
 // "/" unless the context text begins with '^' or '.', for "C%c %s%s/%s".
 const char* gen_context_prefix(const char* context);
 

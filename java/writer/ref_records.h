@@ -19,6 +19,13 @@ namespace jv {
 // open definition, "^" when the open definition lies in `file`, else the
 // open definition's written name.
 const char* gen_context(const filedef* file);
+// A context text and a name joined into one path: "/" before the context
+// text unless it begins with '^' or '.' ("^/x@5", "/#p#B::#nm(#A#E)/x@5").
+std::string gen_context_path(const char* context, const char* name);
+
+// The position of a definition or type record when it has one (a line
+// other than 0), else `pos`.
+SourcePos gen_ownpos(const symrec* rec, SourcePos pos);
 
 // The text of `type` (its entity name): "void" for none, a written name, a
 // kind name, or a derived text ("int[]", "#java#lang#String[]"); writes the
@@ -56,6 +63,10 @@ void gen_fref(defn* def, filedef* file, int line, int column, const char* text);
 void gen_clear_frefs();
 // The number of queued forward references.
 int gen_fref_count();
+
+// The -vuid lines of a record named `name` made at a position of `file`
+// inside `enclosing` (the open definition).
+void gen_vuid_lines(filedef* file, defn* enclosing, const char* name);
 
 // The walk of gen_exprsetsreads: mode 0 plain, 1 read, 2 set.
 void exprVarSetsReads(expdesc* e, int mode);

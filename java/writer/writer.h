@@ -72,7 +72,11 @@ void qcm_close();
 void qcm_halstead(const char* name);
 // The end of the run: "} { ENDOFRUN }" ends the metrics stream.
 void qcm_endofrun();
+// A use of a definition inside the open definition, listed by the next
+// flow node (kind 99 a call, 105 any other use).
 void gen_addref(uint8_t kind, defn* def, filedef* file, int line, int column);
+// Empties the use table (the start of a source file).
+void gen_clear_uses();
 void gen_addinitexpr(expdesc* e);
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def);
 // A finding with a value ("ExpConvert" and its reason).

@@ -2,8 +2,8 @@
 // through gen_hooks; velmor-nolk takes this file in as a source of its own so
 // that its writer writes both. (The writer's own tests fill the entries they
 // need themselves.)
-#include "flow_file.h"
-#include "metrics_file.h"
+#include "flow_writer.h"
+#include "metrics_writer.h"
 #include "ref_records.h"
 #include "token_queue.h"
 #include "writer_hooks.h"

@@ -9,7 +9,7 @@
 
 #include "def_support.h"
 #include "diag.h"
-#include "flow_file.h"
+#include "flow_writer.h"
 #include "option_words.h"
 #include "pool.h"
 #include "ref_records.h"

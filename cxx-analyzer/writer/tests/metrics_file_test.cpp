@@ -11,7 +11,7 @@
 #include "def_support.h"
 #include "diag.h"
 #include "file_table.h"
-#include "metrics_file.h"
+#include "metrics_writer.h"
 #include "option_words.h"
 #include "streams.h"
 #include "token.h"

@@ -94,7 +94,8 @@ PoolList* gcf_for(SourcePos for_kw, SourcePos first_semi, SourcePos second_semi,
   log("gcf_for " + pos(for_kw) + " " + pos(first_semi) + " " + pos(second_semi) + " " + pos(close_paren) + " " +
       pos(body_end) + " " + node_list(body_nodes) + " init " + num(lst_count(init)) + " cond " +
       num(lst_count(cond)) + " update " + num(lst_count(update)));
-  return nullptr;
+  // The loop's node: its number answers like a node's.
+  return lst_append(nullptr, ++flow_nodes);
 }
 defn* gen_macrodef(defn* macro, int line) {
   log("gen_macrodef " + def_name(macro) + " " + num(line));
@@ -131,6 +132,8 @@ void gen_classref(defn* def, SourcePos p, int mode) {
 void gen_import(defn* def, SourcePos p) { log("gen_import " + def_name(def) + " " + pos(p)); }
 void gen_call(defn* callee, defn* open_def, int form, SourcePos p) {
   log("gen_call " + def_name(callee) + " " + def_name(open_def) + " " + num(form) + " " + pos(p));
+  // Which of same-named overloads was called: the callee's declaration.
+  if (callee != nullptr) log("callee_of_call " + def_name(callee) + " " + pos(callee->pos));
 }
 void gen_declref(defn* def, defn* other, SourcePos p) {
   log("gen_declref " + def_name(def) + " " + def_name(other) + " " + pos(p));

@@ -1,17 +1,17 @@
 /* Literals, expressions, lambdas and assignment operators. */
-Literal: INT_CONSTANT { yy_waiting(&$$); }
-  | FLOAT_CONSTANT { yy_waiting(&$$); }
-  | CHAR_LITERAL { yy_waiting(&$$); }
-  | STRING_LITERAL { yy_waiting(&$$); }
-  | tkTRUE { yy_waiting(&$$); }
-  | tkFALSE { yy_waiting(&$$); }
-  | tkNULL { yy_waiting(&$$); }
+Literal: INT_CONSTANT { yy_literal(&$$, INT_CONSTANT); }
+  | FLOAT_CONSTANT { yy_literal(&$$, FLOAT_CONSTANT); }
+  | CHAR_LITERAL { yy_literal(&$$, CHAR_LITERAL); }
+  | STRING_LITERAL { yy_literal(&$$, STRING_LITERAL); }
+  | tkTRUE { yy_literal(&$$, tkTRUE); }
+  | tkFALSE { yy_literal(&$$, tkFALSE); }
+  | tkNULL { yy_literal(&$$, tkNULL); }
   ;
-StmtExpr: Expression { yy_waiting(&$$); }
+StmtExpr: Expression { yy_stmt_expr(&$$); }
   ;
 Expression: Expression1
-  | Expression3 AssignmentOperator Expression { yy_waiting(&$$); }
-  | LambdaExpression { yy_waiting(&$$); }
+  | Expression3 AssignmentOperator Expression { yy_assignment(&$$, $1, $2, $3); }
+  | LambdaExpression { yy_lambda(&$$, $1); }
   ;
 LambdaExpression: LambdaParameters PTR_OP LambdaBody
   ;
@@ -26,16 +26,16 @@ InferredFormalParameterList: IDENTIFIER
 LambdaBody: Expression
   | Block
   ;
-AssignmentOperator: '=' { yy_waiting(&$$); }
-  | ADD_ASSIGN { yy_waiting(&$$); }
-  | SUB_ASSIGN { yy_waiting(&$$); }
-  | MUL_ASSIGN { yy_waiting(&$$); }
-  | DIV_ASSIGN { yy_waiting(&$$); }
-  | AND_ASSIGN { yy_waiting(&$$); }
-  | OR_ASSIGN { yy_waiting(&$$); }
-  | XOR_ASSIGN { yy_waiting(&$$); }
-  | MOD_ASSIGN { yy_waiting(&$$); }
-  | LEFT_ASSIGN { yy_waiting(&$$); }
-  | RIGHT_ASSIGN { yy_waiting(&$$); }
-  | RSIGN_ASSIGN { yy_waiting(&$$); }
+AssignmentOperator: '=' { yy_assign_op(&$$, "="); }
+  | ADD_ASSIGN { yy_assign_op(&$$, "+="); }
+  | SUB_ASSIGN { yy_assign_op(&$$, "-="); }
+  | MUL_ASSIGN { yy_assign_op(&$$, "*="); }
+  | DIV_ASSIGN { yy_assign_op(&$$, "/="); }
+  | AND_ASSIGN { yy_assign_op(&$$, "&="); }
+  | OR_ASSIGN { yy_assign_op(&$$, "|="); }
+  | XOR_ASSIGN { yy_assign_op(&$$, "^="); }
+  | MOD_ASSIGN { yy_assign_op(&$$, "%="); }
+  | LEFT_ASSIGN { yy_assign_op(&$$, "<<="); }
+  | RIGHT_ASSIGN { yy_assign_op(&$$, ">>="); }
+  | RSIGN_ASSIGN { yy_assign_op(&$$, ">>>="); }
   ;

@@ -2,7 +2,7 @@
    units of the second parse. */
 DelayedClassBlockStart: SPECIAL_TOKEN4 { yy_zero(&$$); glbOpenDef = semClassInitFunction(glbOpenClass, 0); }
   ;
-DelayedClassBlock: DelayedClassBlockStart BlockStatements '}' { yy_waiting(&$$); gen_endblock(); lx_open_generics = 0; }
+DelayedClassBlock: DelayedClassBlockStart BlockStatements '}' { yy_zero(&$$); yy_delayed_class_block_end($2); }
   ;
 MemberDecl: MemberVariableFirstDeclarator ';' { yy_zero(&$$); yy_count_statement(); }
   | MemberVariableFirstDeclarator ',' MemberVariableDeclarators ';' { yy_zero(&$$); yy_count_statement(); }

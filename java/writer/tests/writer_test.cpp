@@ -1,5 +1,5 @@
-// The Java writer as it stands: its entry points answer neutrally, and a
-// completely read file's lines count towards the run's total.
+// The Java writer's entry points without output files: a completely read
+// file's lines count towards the run's total.
 #include <gtest/gtest.h>
 
 #include "pool.h"
@@ -49,7 +49,8 @@ TEST(JavaWriterTest, NameHelpers) {
   EXPECT_STREQ(gen_defname(nullptr), "@#!");
 }
 
-TEST(JavaWriterTest, FlowNodesAndMetricsWriteNothingYet) {
+// Without -genflow and -genqcf (and without a current file) nothing is written.
+TEST(JavaWriterTest, FlowNodesAndMetricsWithoutFilesWriteNothing) {
   SourcePos at{nullptr, 3, 4};
   EXPECT_EQ(gcf_node("Function", at, at, at, nullptr, GcfCondition{GcfCondition::Kind::text, 0, ""}, nullptr), 0);
   qcm_info3("ExpConvert", at, at, 3);

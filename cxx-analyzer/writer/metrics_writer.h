@@ -1,16 +1,17 @@
-// The quality-check metrics files (-genqcf): findings of the parser and of
-// semantic analysis, and the four Halstead counts of every function. One
-// metrics file per written source or header file, or, under trace bit 21,
-// one "all.qcm" that collects the whole run (and the runs before it: it is
-// appended to).
+// velmor-nolk's quality-check metrics files (the records, the output
+// selection and the Halstead steps are both analyzers': shared/vdb/
+// metrics_file.h). What only velmor-nolk has: its token sets (441 counts),
+// the build date "Oct  4 2016", the trace lines, the "$INIT$" record under
+// trace bit 20, the "Omitted" records of -msrc and the msrc value of the
+// end-of-run line.
 //
-// Metrics files are appended to across compilations, so they are written in
-// place; every write and close is checked and a failure ends the run with
-// "error writing %s". A per-file stream left for another file is set aside
-// open (set_aside_streams.h) until qcm_final or qcm_endofrun.
+// A per-file stream left for another file is set aside open
+// (set_aside_streams.h) until qcm_final or qcm_endofrun.
 #pragma once
 
 #include <string>
+
+#include "metrics_file.h"
 
 struct filedef;
 

@@ -1,10 +1,7 @@
-// The control-flow files (-genflow): one text file per source or header file
-// that holds function code, beside the database. The parser hands every flow
-// node to gcf_node or gcf_for as it completes; the writer numbers the nodes,
-// lists the definitions used inside each and, unless -nodfi is given, the
-// data flow of its expressions (which variables each reads and sets, which
-// calls it makes with which arguments). Initializers of file-level variables
-// end the file as one "Init" node.
+// velmor-nolk's control-flow files: its state over its own records, the
+// file switch, the nodes and the for loops (flow_writer.cpp) and the data
+// flow of its expression descriptors (data_flow.cpp). The format, the node
+// frame and the use table are both analyzers' (shared/vdb/flow_file.h).
 //
 // Flow files are appended to across compilations, so they are written in
 // place (no temporary name); every write and close is checked and a failure
@@ -18,23 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "flow_file.h"
+
 struct filedef;
 struct expdesc;
 
 // The flow writer's process-wide state.
-struct CfdState {
-  FILE* stream = nullptr;         // the open flow file, or none
-  std::string stream_name;        // its name, for the failure message
-  filedef* gcfFileDef = nullptr;  // whose flow file is open
-  int32_t node_counter = 0;       // number of the next node of the open file
-  // File switches inside a function body that were not followed: the body's
-  // code stays in the file where the function began.
-  int32_t gcfFileNestedInFunction = 0;
-  int32_t saved_line = 0;         // the line of the first such switch; 0 when none
-  uint32_t call_counter = 0;      // number of the last call written (whole process)
-  std::vector<expdesc*> initializers;  // file-level initializers, in order
-};
-
+using CfdState = CfdStateOf<filedef, expdesc>;
 extern CfdState cfd;
 
 // The flow file name of a file, made once and kept in the file record.
