@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "crc.h"
 #include "decl_state.h"
 #include "flow_state.h"
+#include "java_runner.h"
 #include "macro_def.h"
 #include "ref_records.h"
 #include "run_state.h"
@@ -192,6 +195,7 @@ TEST_F(JavaRecordsTest, TypeTexts) {
        "Ia #java#lang#String[] String[]\n"
        "Mh #java#lang#String 12.5\n"
        "Lq #java#lang#String | 12.5\n"},
+      {"rename of a type record", r_.type(DK_RENAME, r_.type(DK_ARRAY, int_type)), "int[]", ""},
       {"function type", r_.type(DK_FUNCTYPE, int_type), "int()", "In int()\nMh int 12.5\n"},
       {"reference to a class", r_.type(DK_REFERENCE, string), "#java#lang#String&",
        "I* #java#lang#String& x&\nMh #java#lang#String 12.5\n"},
@@ -239,6 +243,27 @@ TEST_F(JavaRecordsTest, TypeUseOfUniqueName) {
   placeholder->flags = 0x20;
   gen_typeuse(text, 'a', "t", r_.type(DK_ARRAY, r_.type(DK_RENAME, placeholder)), at(9, 4), "[]");
   EXPECT_EQ(text, "#T@7[]");
+}
+
+// Under -vuid the records of entities carry the CRCs of their full text:
+// file, class path, enclosing definition and name.
+TEST_F(JavaRecordsTest, UniqueIdentifierLines) {
+  glbOpt.vuid = true;
+  glbClassPath = "#p#B";
+  auto crc_lines = [](const std::string& text) {
+    return "S1 " + std::to_string(compute_crc(text.substr(1))) + "\nS2 " + std::to_string(compute_crc(text)) + "\n";
+  };
+  gen_undefmacroref("NOPE", at(8, 3));
+  std::string expected = "Im NOPE\nLc . @ 8.3\n" + crc_lines("/src/p/B.java/#p#B/NOPE");
+  open_method();
+  typedecl* int_type = r_.type(DK_INT);
+  gen_type(r_.type(DK_FUNCTYPE, int_type), "x", "", at(12, 5));
+  expected += "In int()\nMh int 12.5\n" + crc_lines("/src/p/B.java/#p#B/#p#B::#nm(#A#E)/int()");
+  defn* klass = r_.tag(DK_CLASS, "C", r_.def(DK_TAG, "q", "#q"));
+  klass->pos = SourcePos{&other_, 1, 7};
+  gen_classref(klass, at(2, 8), 1);
+  expected += "Ic /#q/#q#C C\nMq | 2.8\n" + crc_lines("/src/p/U.java/#p#B/#p#B::#nm(#A#E)/C");
+  EXPECT_EQ(lines(), expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -636,6 +661,42 @@ TEST_F(JavaRecordsTest, ParameterTypes) {
             "Lq #java#lang#String | 4.17\n"
             "Ia #java#lang#String[] String[]\nMh #java#lang#String 4.17\n"
             "Lh fp #java#lang#String[] 4.17\n");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// velmor-java over a small tree: an import and fields of class and array
+// types, as the parser hands them to the writer.
+
+namespace {
+
+// Whether `wanted` stand in `text` as whole lines, in this order.
+::testing::AssertionResult lines_in_order(const std::string& text, const std::vector<std::string>& wanted) {
+  std::istringstream in(text);
+  size_t next = 0;
+  for (std::string line; next < wanted.size() && std::getline(in, line);)
+    if (line == wanted[next]) next++;
+  if (next == wanted.size()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "missing or out of order: \"" << wanted[next] << "\" in\n" << text;
+}
+
+TEST(JavaReferenceRecordsRun, ImportAndFieldTypes) {
+  Scratch scratch;
+  const std::string source = std::string(JAVA_WRITER_FIXTURES) + "/references/p/B.java";
+  JavaRun run = run_java(scratch, {"-o" + scratch.path("out.vdb"), source});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(lines_in_order(read_file(scratch.path("out.vdb")),
+                             {"Ic /#a#b/#a#b#C C", "Mq | 2.11", "LI | @ 2",  // import a.b.C;
+                              "Gc /#p/#p#B B",
+                              "Ld #p#B #java#lang#Object 3.6",
+                              "Ic /#java#lang/#java#lang#String String", "Mq | 4.2",
+                              "Lq #java#lang#String | 4.2",  // String s;
+                              "Gv ./#p#B::#s s", "Mh #java#lang#String 4.2",
+                              "Gv ./#p#B::#a a", "Mh int[] 5.2",  // int[] a: no type-use record
+                              "Ia #java#lang#String[] String[]", "Mh #java#lang#String 6.11",
+                              "Gv ./#p#B::#names names", "Mh #java#lang#String[] 6.11",
+                              "Lq #a#b#C | 7.2", "Gv ./#p#B::#c c", "Mh #a#b#C 7.2"}));
 }
 
 }  // namespace
