@@ -106,12 +106,18 @@ echo
 tclsh8.6 tools/cxx_classes.tcl "$build/app/repository/tcl/libvelmorrepo.so" \
   app/repository/schema/velmor.schema "$cxx_database" | sed 's/^/    /'
 echo
-echo "velmor-java -warn -maint28 -cmmd cmds.txt in examples/java (one invocation per line;"
-echo "it applies its options, runs the directives of each source and reads its tokens,"
-echo "which it does not parse yet; the statistics of -maint28 count the sources' lines):"
+echo "velmor-java -warn -maint28 -genvdb DATABASE -cmmd cmds.txt in examples/java (one"
+echo "invocation per line; the statistics of -maint28 count the sources' lines):"
 echo
 java_abs="$(cd "$(dirname "$java")" && pwd)/velmor-java"
-(cd examples/java && "$java_abs" -warn -maint28 -cmmd cmds.txt)
+java_database="$scratch/javadb"
+mkdir "$java_database"
+(cd examples/java && "$java_abs" -warn -maint28 -genvdb"$java_database" -cmmd cmds.txt)
+echo
+echo "Its database loaded (tools/vdb_load_check.tcl):"
+echo
+tclsh8.6 tools/vdb_load_check.tcl "$build/app/repository/tcl/libvelmorrepo.so" \
+  app/repository/schema/velmor.schema "$java_database" | sed 's/^/    /'
 echo
 echo "The database opened in the application (tools/open_database.sh), the include"
 echo "graph of its files drawn into a PNG:"

@@ -25,12 +25,7 @@ namespace {
 bool tracing() { return maint_bit(0) || maint_bit(2); }
 
 void close_streams() {
-  FILE* vdb = gen.vdb;
-  FILE* prev = gen.vdbprev;
-  gen.vdb = nullptr;
-  gen.vdbprev = nullptr;
-  closevdbfile(vdb);
-  if (prev != vdb) closevdbfile(prev);
+  closevdbpair(gen.vdb, gen.vdbprev);
   gen_close_parked_databases();
 }
 

@@ -108,12 +108,7 @@ void gen_final(filedef* file) {
     gen_close_sections();
     gen.reopen = 0;
   } else {
-    FILE* vdb = gen.vdb;
-    FILE* prev = gen.vdbprev;
-    gen.vdb = nullptr;
-    gen.vdbprev = nullptr;
-    close_database(vdb);
-    if (prev != vdb) close_database(prev);
+    closevdbpair(gen.vdb, gen.vdbprev, close_database);
     write_loading_line(gen.loading_name, loading_line(file));
   }
   gcf_endfile(1);

@@ -276,11 +276,30 @@ symrec* result_type(const defn* function) {
   return type != nullptr && type->kind == DK_FUNCTYPE ? static_cast<const typedecl*>(type)->typeof : nullptr;
 }
 
-// "Mi" with the package path, at package level.
-void package_instance(const SourcePos& pos) {
+// The package that holds a class, through the classes (and methods) that
+// enclose it; null for a class of no package.
+defn* package_of(const defn* klass) {
+  for (int depth = 0; klass != nullptr && depth < 1000; ++depth) {
+    defn* owner = klass->defin != nullptr ? klass->defin->container : nullptr;
+    if (owner != nullptr && owner->typeof != nullptr && owner->typeof->kind == DK_NAMESPACE) return owner;
+    klass = owner;
+  }
+  return nullptr;
+}
+
+// "Mi" with the package path, at package level. A method of a class names
+// its class's package: the delayed bodies of all sources are parsed after
+// the last source, whose package the declaration state still holds.
+void package_instance(const SourcePos& pos, const defn* method = nullptr) {
   if (!gen_at_package_level()) return;
+  const char* package = glbPackagePath;
+  if (method != nullptr && method->declin != nullptr) {
+    defn* owner = package_of(method->declin);
+    if (owner == nullptr) return;
+    package = gen_defname(owner);
+  }
   VdbPos at = pos_of(pos);
-  vdb_mlink('i', glbPackagePath, VdbQuote::as_needed, &at);
+  vdb_mlink('i', package, VdbQuote::as_needed, &at);
 }
 
 // The sets and reads of a definition's initializer, when it has one.
@@ -340,7 +359,7 @@ void def_method(defn* method, defn* context, const char* parent_path) {
     Overrides(method);
   }
 
-  package_instance(method->pos);
+  package_instance(method->pos, method);
   vdb_attr('k', gen_method_kind(method));
   vdb_attr_pos('l', pos_of(method->pos));
   if (glbOpt.write_locals && !in_class_body) vdb_block_open("^");

@@ -290,11 +290,7 @@ bool gen_reopen() {
 void gen_init(int separate, const char* dbdir, int incfiles) {
   if (gen.vdb != nullptr && gen.vdb == gen.output) gen_close_sections();
   // A database left open by the forced includes is finished here, whole.
-  if (gen.sepfile) {
-    close_database(gen.vdb);
-    if (gen.vdbprev != gen.vdb) close_database(gen.vdbprev);
-    gen.vdbprev = nullptr;
-  }
+  if (gen.sepfile) closevdbpair(gen.vdb, gen.vdbprev, close_database);
   gen.sepfile = separate;
   // Without a directory the databases go to the current one.
   gen.dbdir = dbdir != nullptr && *dbdir != '\0' ? dbdir : ".";

@@ -304,7 +304,7 @@ void gen_call(defn* callee, defn*, int form, SourcePos pos) {
 
 void gen_macroref(defn* macro, SourcePos pos, int with_context) {
   if (!macro || !gen_reopen()) return;
-  if (macro->body && (macro->body->flags & MB_BUILTIN)) return;
+  if (macro->kind == DK_MACRO && macro->body && (macro->body->flags & MB_BUILTIN)) return;
   if (!glbOpt.write_sys && (macro->modifiers & kMacroInSystemFile)) return;
   if (!glbOpenDef && with_context == 0) {
     gen_fref(macro, pos.file, pos.line, pos.column, nullptr);

@@ -99,8 +99,12 @@ std::string gen_type(symrec* type, const char* name, const char* prefix, SourceP
   if (composite && !gen.curfile) return "dont care";
   switch (kind) {
     case DK_RENAME: {
-      auto* target = static_cast<defn*>(st_get_typeof(type));
-      if (!target) return "void";
+      symrec* renamed = st_get_typeof(type);
+      if (!renamed) return "void";
+      // The parser renames definitions (classes, aliases); a rename of a
+      // type record stands for that type.
+      if (!st_is_defn_kind(renamed->kind)) return gen_type(renamed, name, prefix, pos);
+      auto* target = static_cast<defn*>(renamed);
       SourcePos at = gen_ownpos(type, pos);
       if (at.line != 0 && gen_reopen()) use_link(gen_defname(target), at);
       return gen_defname(target);

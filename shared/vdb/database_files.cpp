@@ -175,6 +175,15 @@ void closevdbfile(FILE* stream) {
     close_checked(stream, "database file");
 }
 
+void closevdbpair(FILE*& vdb, FILE*& vdbprev, void (*close)(FILE*)) {
+  FILE* current = vdb;
+  FILE* previous = vdbprev;
+  vdb = nullptr;
+  vdbprev = nullptr;
+  close(current);
+  if (previous != current) close(previous);
+}
+
 void parkvdbfile(FILE* stream) {
   if (!stream) return;
   if (databases.open.count(stream))

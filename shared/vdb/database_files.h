@@ -62,6 +62,9 @@ FILE* openvdbfile(const std::string& name, const char* mode);
 // Closes a database file; a failed write or close ends the run with
 // "error writing %s".
 void closevdbfile(FILE* stream);
+// Closes the current and the previous database stream (each once, with
+// `close`) and clears both.
+void closevdbpair(FILE*& vdb, FILE*& vdbprev, void (*close)(FILE*) = closevdbfile);
 // Sets an open database file aside for the next openvdbfile of its name for
 // appending, which takes it up again instead of opening the file anew.
 void parkvdbfile(FILE* stream);

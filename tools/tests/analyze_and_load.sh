@@ -1,16 +1,17 @@
 #!/bin/sh
-# Both halves of the system on one small tree: the C/C++ analyzer writes a
-# database for every .c file of the tree, and the repository loads it with the
-# shipped schema. What the load reports (files, include links, definitions by
+# Both halves of the system on one small tree: an analyzer (velmor-nolk or
+# velmor-java) writes a database for every file of the tree that PATTERN
+# names ("*.c", "*.java"), and the repository loads it with the shipped
+# schema. What the load reports (files, include links, definitions by
 # type, the functions with their files and lines and what each calls, failures) must
 # be what EXPECTED says; the directory count depends on where the checkout
 # lies and is not compared.
-#   sh analyze_and_load.sh NOLK TCLSH PACKAGE SCHEMA CHECKER TREE EXPECTED MODE
+#   sh analyze_and_load.sh ANALYZER PATTERN TCLSH PACKAGE SCHEMA CHECKER TREE EXPECTED MODE
 # MODE is "genvdb" (a database directory) or "single" (one -o stream).
 set -eu
-nolk=$1 tclsh=$2 package=$3 schema=$4 checker=$5 tree=$6 expected=$7 mode=$8
+analyzer=$1 pattern=$2 tclsh=$3 package=$4 schema=$5 checker=$6 tree=$7 expected=$8 mode=$9
 . "$(dirname "$0")/analyze_tree.sh"
-analyze_tree "$nolk" "$tree" "$mode"
+analyze_tree "$analyzer" "$tree" "$mode" "$pattern"
 status=0
 "$tclsh" "$checker" -functions -calls "$package" "$schema" "$database" >"$scratch/load.out" 2>&1 || status=$?
 sed 's/directories: [0-9]*/directories: N/' "$scratch/load.out" >"$scratch/got"

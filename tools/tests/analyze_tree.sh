@@ -1,8 +1,9 @@
-# Sourced by the end-to-end tests: runs the C/C++ analyzer over every .c file
-# of a tree into a scratch directory, as a database directory (MODE genvdb)
-# or one -o stream (MODE single). Sets $scratch (removed at exit) and
-# $database; the current directory becomes the tree.
-#   analyze_tree NOLK TREE MODE
+# Sourced by the end-to-end tests: runs an analyzer over every file of a tree
+# that PATTERN names (default "*.c", velmor-java's "*.java") into a scratch
+# directory, as a database directory (MODE genvdb) or one -o stream (MODE
+# single). Sets $scratch (removed at exit) and $database; the current
+# directory becomes the tree.
+#   analyze_tree ANALYZER TREE MODE [PATTERN]
 
 # A fresh database of MODE in the directory SCRATCH: sets $target (the
 # analyzer's option) and $database (what the load reads).
@@ -23,6 +24,6 @@ analyze_tree() {
   cd "$2"
   # The trees' sources may use the C library; its headers are not analysed here.
   # shellcheck disable=SC2046
-  "$1" "$target" $(find . -name '*.c' | LC_ALL=C sort) >"$scratch/nolk.out" 2>&1 || {
-    cat "$scratch/nolk.out"; echo "velmor-nolk failed"; exit 1; }
+  "$1" "$target" $(find . -name "${4:-*.c}" | LC_ALL=C sort) >"$scratch/analyzer.out" 2>&1 || {
+    cat "$scratch/analyzer.out"; echo "$(basename "$1") failed"; exit 1; }
 }

@@ -40,11 +40,6 @@ size_t count_of(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::string real_dir(const Scratch& scratch) {
-  char real[PATH_MAX];
-  return realpath(scratch.dir.c_str(), real) != nullptr ? real : scratch.dir;
-}
-
 constexpr const char* kBanner = "#TRACE:---------- Velmor Java Win ";
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,6 +55,12 @@ inline std::string messages_of(const std::string& text) {
     if (!in.eof()) out += '\n';
   }
   return out;
+}
+
+// The scratch directory as the program names its files (links resolved).
+inline std::string real_dir(const Scratch& scratch) {
+  char real[PATH_MAX];
+  return realpath(scratch.dir.c_str(), real) != nullptr ? real : scratch.dir;
 }
 
 struct JavaRun {

@@ -92,8 +92,8 @@ class DefRecordsTest : public ::testing::Test {
 
   // A class (68) or interface (69) in the global scope, with its member
   // scope; its written path, when given.
-  defn* klass(const char* name, const char* path = nullptr, int kind = DK_CLASS) {
-    st_reopen_scope(st_get_global_scope());
+  defn* klass(const char* name, const char* path = nullptr, int kind = DK_CLASS, scope* in = nullptr) {
+    st_reopen_scope(in != nullptr ? in : st_get_global_scope());
     defn* c = st_add_defn(DK_TAG, name);
     typedecl* t = st_add_typedecl(kind);
     st_add_typeof(c, t);
@@ -105,6 +105,8 @@ class DefRecordsTest : public ::testing::Test {
     return c;
   }
   static scope* members(defn* c) { return st_get_defof(c->typeof); }
+  // A package: a tag whose type is a namespace record, with its member scope.
+  defn* package(const char* name, const char* path) { return klass(name, path, DK_NAMESPACE); }
 
   struct Param {
     const char* name;
@@ -285,6 +287,34 @@ TEST_F(DefRecordsTest, MethodsInTheClassBody) {
   EXPECT_EQ(lines(), (Lines{"Gf #p#B::#ng(#Aint#E)", "^", "Sk 32", "Sl 4.6", "Lh ^ int 4.2", "Lh ^ int 4.8"}));
   gen_endfunc(g, 7, 3);
   EXPECT_EQ(lines(), (Lines{"E^", "Sb 4", "Se 7", "SK 3"}));
+}
+
+// The delayed bodies of all sources are parsed after the last source: a
+// method's package-level "Mi" names its own class's package, not the one
+// the declaration state holds from the last source.
+TEST_F(DefRecordsTest, DelayedMethodNamesItsOwnPackage) {
+  defn* p = package("p", "#p");
+  defn* b = klass("B", "#p#B", DK_CLASS, members(p));
+  defn* inner = klass("I", "#p#B#I", DK_CLASS, members(b));
+  defn* loose = klass("L", "#L");
+  glbOpenClass = b;
+  glbClassPath = "#p#B";
+  glbPackagePath = "#p";
+  defn* g = method(b, "g", basic(DK_INT, 4, 2), {});
+  defn* k = method(inner, "k", basic(DK_INT, 5, 2), {});
+  defn* m = method(loose, "m", basic(DK_INT, 6, 2), {});
+  for (defn* d : {g, k, m}) gen_def(d, nullptr, glbClassPath);
+  lines();
+
+  glbOpenClass = nullptr;
+  glbClassPath = "#a";
+  glbPackagePath = "#a";
+  gen_def(g, nullptr, "");
+  EXPECT_EQ(lines(), (Lines{"Gf #p#B::#ng(#A#E)", "^", "Mi #p 4.6", "Sk 32", "Sl 4.6", "Lh ^ int 4.2"}));
+  gen_def(k, nullptr, "");
+  EXPECT_EQ(lines(), (Lines{"Gf #p#B#I::#nk(#A#E)", "^", "Mi #p 4.6", "Sk 32", "Sl 4.6", "Lh ^ int 5.2"}));
+  gen_def(m, nullptr, "");  // a class of no package
+  EXPECT_EQ(lines(), (Lines{"Gf #L::#nm(#A#E)", "^", "Sk 32", "Sl 4.6", "Lh ^ int 6.2"}));
 }
 
 // With -locals the delayed body gets a block of its own, which gen_endfunc
@@ -468,12 +498,12 @@ TEST_F(DefRecordsTest, NoUnderscoreNames) {
 // database's lines.
 // The database's text is kept in `text`.
 Lines run_java(const std::vector<std::string>& options, const std::string& out_name, std::string& text,
-               const char* source = "p/B.java") {
+               const std::vector<std::string>& sources = {"p/B.java"}) {
   std::string out = ::testing::TempDir() + out_name;
   std::string log = out + ".log";
   std::vector<std::string> args = options;
   args.push_back("-o" + out);
-  args.push_back(source);
+  args.insert(args.end(), sources.begin(), sources.end());
   SpawnSetup setup;
   setup.cwd = JAVA_WRITER_FIXTURES "/defs";
   setup.stdout_path = log;
@@ -524,10 +554,21 @@ TEST(DefRecordsRun, PackageClassFieldAndMethods) {
   EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single));
 }
 
+// The delayed bodies follow the last source (of package q): the methods of
+// p.B still name their own package.
+TEST(DefRecordsRun, DelayedBodiesAfterASourceOfAnotherPackage) {
+  std::string text;
+  Lines lines = run_java({}, "defs_two.vdb", text, {"p/B.java", "q/Main.java"});
+  expect_in_order(lines, {"Gc /#q/#q#Main Main", "Gf #p#B::#ng(#Aint#E)", "^", "Mi #p 4.6", "Sk 32",
+                          "Gf #p#B::#nh(#A#E)", "^", "Mi #p 5.7"});
+  EXPECT_EQ(text.find("Mi #q"), std::string::npos);
+  EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single));
+}
+
 // A syntax error in one field declaration: the next field is still written.
 TEST(DefRecordsRun, FieldAfterASyntaxError) {
   std::string text;
-  Lines lines = run_java({}, "defs_error.vdb", text, "C.java");
+  Lines lines = run_java({}, "defs_error.vdb", text, {"C.java"});
   expect_in_order(lines, {"Gc ./#C C", "{@", "Gv ./#C::#k k", "Ss 256", "Sl 4.6", "Mh int 4.2", "E.", "}"});
   EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single));
 }

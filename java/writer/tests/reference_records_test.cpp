@@ -195,6 +195,7 @@ TEST_F(JavaRecordsTest, TypeTexts) {
        "Ia #java#lang#String[] String[]\n"
        "Mh #java#lang#String 12.5\n"
        "Lq #java#lang#String | 12.5\n"},
+      {"rename of a type record", r_.type(DK_RENAME, r_.type(DK_ARRAY, int_type)), "int[]", ""},
       {"function type", r_.type(DK_FUNCTYPE, int_type), "int()", "In int()\nMh int 12.5\n"},
       {"reference to a class", r_.type(DK_REFERENCE, string), "#java#lang#String&",
        "I* #java#lang#String& x&\nMh #java#lang#String 12.5\n"},
