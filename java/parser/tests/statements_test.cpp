@@ -62,8 +62,9 @@ TEST(Statements, BlockRunsCarryTheirDescriptors) {
   TreeRun run = run_body(scratch, "{ f = 1; v(); f = 2; }");
   FlowLog flow(run.writer);
   std::string function = flow.find("Function", "\"m\"");
-  // The run spans from the body's start to the last ';', with the three descriptors.
-  EXPECT_NE(flow.joined_line(function, 0).find("S.java 6.30 [] \"\" exprs 3"), std::string::npos) << run.writer;
+  // The run spans from the body's '{' (where the statement list starts) to
+  // the last ';', with the three descriptors.
+  EXPECT_EQ(flow.joined_line(function, 0), "gcf_node Block S.java 6.11 - 0.0 S.java 6.30 [] \"\" exprs 3") << run.writer;
 
   Scratch empty;
   run = run_body(empty, "{ }");
@@ -158,8 +159,7 @@ TEST(Statements, Findings) {
   }
 }
 
-// Statements are counted in their file: the enhanced for's variable is a
-// local, declared in the loop.
+// The enhanced for's variable is a local of the method, declared in the loop.
 TEST(Statements, EnhancedForVariable) {
   Scratch scratch;
   TreeRun run = run_body(scratch, "{ for (final String s : new String[0]) { } }");
