@@ -29,6 +29,7 @@
 #include "diag.h"
 #include "dir_data.h"
 #include "file_track.h"
+#include "ref_records.h"
 #include "run_state.h"
 #include "run_streams.h"
 #include "streams.h"
@@ -311,6 +312,9 @@ void gen_init(int separate, const char* dbdir, int incfiles) {
   }
   // Trace bit 22 collects the whole run in one numbered output file.
   if (gen.sepfile && maint_bit(22)) gen.sepfile = 0;
+  // What a source leaves queued for its own records goes with it.
+  gen_clear_uses();
+  gen_clear_frefs();
   if (tracing())
     trace_line(".gen_init: sepfile=%d, dirname=%s, incfiles=%d", separate, dbdir != nullptr ? dbdir : "", incfiles);
 }
