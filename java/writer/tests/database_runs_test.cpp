@@ -157,6 +157,33 @@ TEST(JavaDatabaseRuns, Failures) {
   EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single)) << text;
 }
 
+// The smallest class in the -o stream: its file's section around the
+// implicit packages and the class, the end lines, the section closed; the
+// file's own "GJ" record is the last directory-data record before it.
+TEST(JavaDatabaseRuns, SmallestClass) {
+  Tree tree;
+  JavaRun run = run_java(tree, {"-oout.vdb", "A.java"});
+  EXPECT_EQ(run.status, 0) << run.all;
+  std::vector<std::string> lines = lines_of(read_file(tree.path("out.vdb")));
+  std::vector<std::string> records;
+  std::string last_dir_data;
+  for (const std::string& line : lines) {
+    if (line.rfind("G", 0) == 0 && line.find(" \"/#root/") == 2) {
+      if (records.size() == 1) last_dir_data = line;
+      continue;
+    }
+    if (line.size() > 1 && line[0] == 'S' && std::string("12DPSRM").find(line[1]) != std::string::npos &&
+        records.size() == 1)
+      continue;
+    records.push_back(line);
+  }
+  std::vector<std::string> expected = {"<out.vdb", "{@",   "|",    "Iz #java java", "Iz /#java/#java#lang lang",
+                                       "Gc ./#A A", "Sl 1.6", "Sk 16", "{@", "Ld #A #java#lang#Object 1.6",
+                                       "E.",        "Se 2",   "}",     "E|", "SL 2", "SK 2", "SC 0", "ST 1", "}"};
+  EXPECT_EQ(records, expected);
+  EXPECT_EQ(last_dir_data, "GJ \"/#root" + real_dir(tree) + "/A.java\"");
+}
+
 // Trace bit 22: the whole run in one numbered output file in the database
 // directory, named on the loading list's COMBO line with the sources.
 TEST(JavaDatabaseRuns, NumberedOutputFile) {
