@@ -318,7 +318,6 @@ void gen_init(int separate, const char* dbdir, int incfiles) {
   gen.secopen = nullptr;
   gen.aggrdepth = 0;
   gen.reopen = 0;
-  gen_clear_uses();  // uses of the previous source are listed by no node of this one
   // The driver's output stream (the numbered output file keeps its name).
   gen.output = glbOutFile;
   if (glbOutFileName != nullptr && *glbOutFileName != '\0') gen.output_name = glbOutFileName;
