@@ -39,27 +39,9 @@ std::string loading_line(filedef* source) {
 
 void metrics_omitted(filedef* file) { gen_hooks.metrics_omitted(file); }
 
-// An absolute copy of a directory, or the text itself when it cannot be made.
-std::string absolute_directory(const char* dir) {
-  if (!dir) dir = ".";
-  char buffer[kPathBufSize];
-  if (std::strlen(dir) >= sizeof buffer) return dir;
-  std::strcpy(buffer, dir);
-  if (!MkAbsolute(buffer, nullptr, true, opt_keeplinks != 0)) return dir;
-  return buffer;
-}
-
 }  // namespace
 
 void gen_set_output_name(const char* name) { gen.output_name = name ? name : ""; }
-
-void gen_flowdir(const char* dir) {
-  if (opt_genflow) gen.flowdir = absolute_directory(dir);
-}
-
-void gen_qcfdir(const char* dir) {
-  if (opt_genqcf) gen.qcfdir = absolute_directory(dir);
-}
 
 void gen_init(int separate, const char* dbdir, int phase) {
   if (tracing()) trace_line(".gen_init: sepfile=%d, dirname=%s, incfiles=%d", separate, dbdir ? dbdir : "", phase);

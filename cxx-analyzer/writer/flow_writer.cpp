@@ -149,6 +149,10 @@ const char* gen_cfdname(filedef* file) {
   return file->flow_name;
 }
 
+void gen_flowdir(const char* dir) {
+  if (opt_genflow) gen.flowdir = vdb_absolute_directory(dir, opt_keeplinks != 0);
+}
+
 void gcf_file(filedef* file, int mode) { gcf_switch_flow_file<NolkFlow>(file, mode); }
 
 void gcf_endfile(int final_mark) { gcf_end_flow_file<NolkFlow>(final_mark); }

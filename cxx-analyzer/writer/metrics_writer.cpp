@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "diag.h"
+#include "flow_file.h"
 #include "option_words.h"
 #include "set_aside_streams.h"
 #include "streams.h"
@@ -116,6 +117,10 @@ std::string gen_qcmname(filedef* file) {
     known.sfx = sfx;
   }
   return known.name;
+}
+
+void gen_qcfdir(const char* dir) {
+  if (opt_genqcf) gen.qcfdir = vdb_absolute_directory(dir, opt_keeplinks != 0);
 }
 
 void qcm_file(filedef* file, int mode) { vdb_qcm_file(opt_genqcf != 0, gen.qcfdir, file, mode, gen_qcmname); }

@@ -23,12 +23,14 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database_files.h"
 #include "decl_state.h"
 #include "diag.h"
 #include "dir_data.h"
 #include "file_track.h"
+#include "ref_records.h"
 #include "run_state.h"
 #include "run_streams.h"
 #include "streams.h"
@@ -135,11 +137,20 @@ void replay(const std::string& lines) {
 
 // ---- file switches ----
 
+// Closes the open section of the single stream. The blocks open in it are
+// entered again, with the lines that opened them, when the file's section
+// is opened anew (a file included inside a class body).
 void close_section_if_open() {
-  if (gen.vdb != nullptr && innermost_section(gen.vdb) != nullptr) {
-    while (top_is_block_of(gen.vdb)) vdb_block_close();
-    vdb_section_close();
+  const OpenBlock* section = gen.vdb != nullptr ? innermost_section(gen.vdb) : nullptr;
+  if (section == nullptr) return;
+  const filedef* file = section->file;
+  std::vector<std::string> blocks;
+  while (top_is_block_of(gen.vdb)) {
+    blocks.insert(blocks.begin(), gen.open_blocks.back().reopen);
+    vdb_block_close();
   }
+  vdb_section_close();
+  if (file != nullptr && !blocks.empty()) gen.left_blocks[file] = std::move(blocks);
 }
 
 void end_flow_and_metrics() {
@@ -264,6 +275,7 @@ void close_database(FILE* stream) {
 }
 
 void gen_close_sections() {
+  gen.left_blocks.clear();
   if (gen.vdb == nullptr || gen.vdb != gen.output) return;
   while (!gen.open_blocks.empty() && gen.open_blocks.back().stream == gen.vdb) {
     if (gen.open_blocks.back().section)
@@ -275,10 +287,15 @@ void gen_close_sections() {
 
 bool gen_reopen() {
   if (gen.reopen) {
-    if (gen.vdb != nullptr && innermost_section(gen.vdb) != nullptr) vdb_section_close();
+    close_section_if_open();
     gen.vdb = gen.output;
     if (gen.curfile != nullptr) {
       vdb_file_block(gen.curfile->name);
+      auto left = gen.left_blocks.find(gen.curfile);
+      if (left != gen.left_blocks.end()) {
+        for (const std::string& lines : left->second) replay(lines);
+        gen.left_blocks.erase(left);
+      }
       gcf_file(gen.curfile, 1);
       qcm_file(gen.curfile, 1);
     }
@@ -311,6 +328,9 @@ void gen_init(int separate, const char* dbdir, int incfiles) {
   }
   // Trace bit 22 collects the whole run in one numbered output file.
   if (gen.sepfile && maint_bit(22)) gen.sepfile = 0;
+  // What a source leaves queued for its own records goes with it.
+  gen_clear_uses();
+  gen_clear_frefs();
   if (tracing())
     trace_line(".gen_init: sepfile=%d, dirname=%s, incfiles=%d", separate, dbdir != nullptr ? dbdir : "", incfiles);
 }

@@ -5,10 +5,10 @@
 // the file where it began. Class files never get a flow file. Nodes write
 // their condition as a count from 1 to 999 or a text; no node carries an
 // extra number, and a for loop is never "Open".
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "database_files.h"
 #include "decl_state.h"
 #include "flow_state.h"
 #include "paths.h"
@@ -47,7 +47,7 @@ struct JavaFlow {
   static int32_t kept_nodes(filedef* file) { return st_get_file_blocks(file); }
   static void keep_nodes(filedef* file, int32_t nodes) { st_set_file_blocks(file, nodes); }
   static FILE* open_stream(const std::string& name, bool append) { return jv::open_stream(name, append); }
-  static void leave_stream(FILE* stream) { vdb_close_checked(stream, flow.cfd.stream_name); }
+  static void leave_stream(FILE* stream) { close_checked(stream, flow.cfd.stream_name); }
   static void close_left_streams() {}
   static void write_initializers(std::vector<expdesc*>& inits, std::string& out) {
     for (expdesc* e : inits) exprDFI(e, 0, out);
@@ -60,12 +60,10 @@ struct JavaFlow {
   static void trace_node_done() {}
 };
 
-// The name of a file's flow or metrics file in `dir`: its base name, with
-// "_sfx" under -sfx.
+// The name of a file's flow or metrics file in `dir`: the short name of
+// the database files, with "_sfx" under -sfx.
 std::string output_name(const filedef* file, const std::string& dir) {
-  const char* path = file && file->name ? file->name : "???";
-  const char* slash = std::strrchr(path, '/');
-  return dir + "/" + (slash ? slash + 1 : path) + (glbOpt.sfx ? "_sfx" : "");
+  return vdb_filename(file && file->name ? file->name : "???", dir.c_str(), glbOpt.sfx ? "_sfx" : nullptr);
 }
 
 }  // namespace

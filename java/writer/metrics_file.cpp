@@ -10,6 +10,7 @@
 // operands.
 #include <string>
 
+#include "database_files.h"
 #include "flow_state.h"
 #include "metrics_file.h"
 #include "run_state.h"
@@ -55,8 +56,8 @@ int32_t token_count(int code) { return code >= 0 && code < kTokenCounters ? lx_t
 // is closed (checked) and opened again for appending.
 FILE* open_stream(const std::string& name, bool append) { return std::fopen(name.c_str(), append ? "a" : "w"); }
 std::string open_name;
-void leave_stream(FILE* stream) { vdb_close_checked(stream, open_name); }
-void close_stream(FILE* stream, const std::string& name) { vdb_close_checked(stream, name); }
+void leave_stream(FILE* stream) { close_checked(stream, open_name); }
+void close_stream(FILE* stream, const std::string& name) { close_checked(stream, name); }
 void close_left_streams() {}
 
 FILE* open_named(const std::string& name, bool append) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,9 @@ struct VdbWriterState {
     std::string reopen;      // the lines that open it again ("Gc ./#A A\n^\n{^\n")
   };
   std::vector<OpenBlock> open_blocks;
+  // Single stream: the blocks that were open in a file's section when another
+  // file's section replaced it, entered again when the file's section opens.
+  std::map<const filedef*, std::vector<std::string>> left_blocks;
   std::string last_entity;    // the last line that named the previous entity ("@")
   std::string container;      // the entity line behind the last "^" line
 };

@@ -105,10 +105,3 @@ std::string vdb_absolute_directory(const char* dir, bool keeplinks) {
   if (!MkAbsolute(buffer, nullptr, true, keeplinks)) return dir;
   return buffer;
 }
-
-void vdb_close_checked(FILE* stream, const std::string& name) {
-  if (!stream) return;
-  bool failed = std::ferror(stream) != 0;
-  if (std::fclose(stream) != 0) failed = true;
-  if (failed) msg_fatal("error writing %s", name.c_str());
-}

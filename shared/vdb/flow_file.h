@@ -75,9 +75,6 @@ bool gcf_has_expression(const PoolList* list);
 // absolute, links kept under `keeplinks`; the text itself when it cannot be
 // made absolute.
 std::string vdb_absolute_directory(const char* dir, bool keeplinks);
-// Closes a flow or metrics file; a failed write or close ends the run with
-// "error writing %s" and the name. Null is nothing.
-void vdb_close_checked(FILE* stream, const std::string& name);
 
 // ---- the file switch, the end of a file and the nodes ----
 // A traits type T gives:

@@ -33,6 +33,16 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// The text without its "SM" lines: the directory-data records hold the
+// modification times of the directories above a source (/tmp among them),
+// which other processes change between two runs.
+std::string without_times(const std::string& text) {
+  std::string out;
+  for (const std::string& line : lines_of(text))
+    if (line.rfind("SM ", 0) != 0) out += line + "\n";
+  return out;
+}
+
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
@@ -107,16 +117,15 @@ TEST(JavaDatabaseRuns, SingleStreamIsBalancedAndRepeatable) {
   EXPECT_NE(one.find("GJ \"/#root" + real_dir(tree) + "/A.java\"\n"), std::string::npos) << one;
   EXPECT_NE(one.find("{@\n|\nIz #java java\nIz /#java/#java#lang lang\n"), std::string::npos) << one;
   run_java(tree, {"-oone.vdb", "A.java", "p/B.java", "a/Main.java"});
-  // The directory-data records hold the files' times: the same tree, the
-  // same times.
-  EXPECT_EQ(read_file(tree.path("one.vdb")), one);
+  EXPECT_EQ(without_times(read_file(tree.path("one.vdb"))), without_times(one));
 
   ASSERT_EQ(mkdir(tree.path("d1").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(tree.path("d2").c_str(), 0755), 0);
   run_java(tree, {"-genvdbd1", "A.java", "p/B.java"});
   run_java(tree, {"-genvdbd2", "A.java", "p/B.java"});
   for (const char* name : {"A.vdb", "B.vdb", "loading.log"})
-    EXPECT_EQ(read_file(tree.path(std::string("d1/") + name)), read_file(tree.path(std::string("d2/") + name)))
+    EXPECT_EQ(without_times(read_file(tree.path(std::string("d1/") + name))),
+              without_times(read_file(tree.path(std::string("d2/") + name))))
         << name;
 }
 
@@ -146,6 +155,33 @@ TEST(JavaDatabaseRuns, Failures) {
   EXPECT_EQ(text.find("N.java"), std::string::npos) << text;
   EXPECT_NE(text.find("/A.java\"\n"), std::string::npos) << text;
   EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single)) << text;
+}
+
+// The smallest class in the -o stream: its file's section around the
+// implicit packages and the class, the end lines, the section closed; the
+// file's own "GJ" record is the last directory-data record before it.
+TEST(JavaDatabaseRuns, SmallestClass) {
+  Tree tree;
+  JavaRun run = run_java(tree, {"-oout.vdb", "A.java"});
+  EXPECT_EQ(run.status, 0) << run.all;
+  std::vector<std::string> lines = lines_of(read_file(tree.path("out.vdb")));
+  std::vector<std::string> records;
+  std::string last_dir_data;
+  for (const std::string& line : lines) {
+    if (line.rfind("G", 0) == 0 && line.find(" \"/#root/") == 2) {
+      if (records.size() == 1) last_dir_data = line;
+      continue;
+    }
+    if (line.size() > 1 && line[0] == 'S' && std::string("12DPSRM").find(line[1]) != std::string::npos &&
+        records.size() == 1)
+      continue;
+    records.push_back(line);
+  }
+  std::vector<std::string> expected = {"<out.vdb", "{@",   "|",    "Iz #java java", "Iz /#java/#java#lang lang",
+                                       "Gc ./#A A", "Sl 1.6", "Sk 16", "{@", "Ld #A #java#lang#Object 1.6",
+                                       "E.",        "Se 2",   "}",     "E|", "SL 2", "SK 2", "SC 0", "ST 1", "}"};
+  EXPECT_EQ(records, expected);
+  EXPECT_EQ(last_dir_data, "GJ \"/#root" + real_dir(tree) + "/A.java\"");
 }
 
 // Trace bit 22: the whole run in one numbered output file in the database

@@ -138,6 +138,34 @@ TEST_F(JavaFileSections, EndLines) {
   EXPECT_EQ(glbRunStats.lines_processed, 120);
 }
 
+// A file included inside a class body: the class's block is left with the
+// includer's section and entered again when the includer's section opens.
+TEST_F(JavaFileSections, IncludeInsideAClassBody) {
+  filedef* a = file("I.java");
+  filedef* h = file("part.jh");
+  gen_init(0, nullptr, 0);
+  gen_file(a, 'J');
+  gen_reopen();
+  vdb_entity2('G', 'c', "./#I", "I");
+  vdb_block_open("@");
+  gen_file(h, 'H');
+  record("./#I::#k");
+  gen_endfile(a, 1, 1, 1, 0);
+  gen_include(h, 1, 2);
+  vdb_select(".");
+  vdb_block_close();
+  gen_endfile(nullptr, 3, 1, 3, 0);
+  gen_final(a);
+  std::string text = output();
+  EXPECT_TRUE(vdb_blocks_balanced(text, VdbStream::single)) << text;
+  std::vector<std::string> expected = {"{@",   "|",   "Gc ./#I I", "{@",  "}",    "}",    "{@", "|",
+                                       "Gv ./#I::#k", "E|", "SL 1",  "SK 1", "SC 0", "ST 0", "}",
+                                       "{/#root" + dir_ + "/I.java", "|", "Gc ./#I I", "{@",
+                                       "X/#root" + dir_ + "/part.jh", "LI | \"/#root" + dir_ + "/part.jh\" 1",
+                                       "E.",  "}",   "E|", "SL 3", "SK 3", "SC 0", "ST 0", "}"};
+  EXPECT_EQ(without_dir_data(text), expected);
+}
+
 // An include is written with the directive's line less one.
 TEST_F(JavaFileSections, IncludeLine) {
   filedef* a = file("A.java");

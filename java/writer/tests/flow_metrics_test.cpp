@@ -7,15 +7,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "decl_state.h"
 #include "flow_state.h"
+#include "java_runner.h"
+#include "tcl_lists.h"
 #include "pool.h"
 #include "run_state.h"
 #include "streams.h"
@@ -27,37 +26,6 @@
 namespace {
 
 using namespace jv;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The text unless tclsh reads it as one complete list: then "bad".
-std::string tcl_list_check(const std::string& path) {
-  const std::string command = "tclsh 2>&1 <<'EOF'\nset fd [open {" + path +
-                              "}]; set t [read $fd]; close $fd\n"
-                              "if {![info complete $t] || [catch {llength $t}]} { puts bad } else { puts ok }\nEOF\n";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-struct Scratch {
-  std::string root;
-  Scratch() {
-    char pattern[] = "/tmp/jflow-test-XXXXXX";
-    root = mkdtemp(pattern);
-  }
-  ~Scratch() { std::filesystem::remove_all(root); }
-};
 
 class JavaFlowTest : public ::testing::Test {
  protected:
@@ -87,8 +55,8 @@ class JavaFlowTest : public ::testing::Test {
     name(b, DK_VARIABLE, "b", "#p#A::#b");
     name(v, DK_VARIABLE, "v", "#p#A::#v");
     flow = FlowWriterState{};
-    flow.flowdir = scratch.root;
-    flow.qcfdir = scratch.root;
+    flow.flowdir = scratch.dir;
+    flow.qcfdir = scratch.dir;
     glbOpt.genflow = true;
     glbOpt.dfi = true;
     glbOpt.genqcf = true;
@@ -98,7 +66,7 @@ class JavaFlowTest : public ::testing::Test {
     gen.curfile = &source;
     lx_clear_token_counts();
     qcm_resetops();
-    messages_path = scratch.root + "/messages";
+    messages_path = scratch.dir + "/messages";
     saved_messages = glbMsgFile;
     glbMsgFile = std::fopen(messages_path.c_str(), "w");
   }
@@ -247,6 +215,16 @@ TEST_F(JavaFlowTest, NodesAndForLoops) {
   EXPECT_EQ(tcl_list_check(gen_cfdname(&source)), "ok\n");
 }
 
+// Uses of one source are not listed by the nodes of the next: gen_init
+// empties the table.
+TEST_F(JavaFlowTest, NewSourceEmptiesTheUseTable) {
+  glbOpenDef = &method;
+  gen_addref('i', &x, &source, 4, 2);
+  ASSERT_EQ(flow.uses.size(), 1u);
+  gen_init(0, nullptr, 0);
+  EXPECT_TRUE(flow.uses.empty());
+}
+
 // Without data flow a node ends after its used names; initializers of the
 // file become the "Init" node at its end.
 TEST_F(JavaFlowTest, NoDataFlowAndInitializers) {
@@ -274,7 +252,7 @@ TEST_F(JavaFlowTest, FileSwitches) {
   glbOpenDef = nullptr;
   gcf_file(&klass, 0);
   EXPECT_EQ(flow.cfd.stream, nullptr);
-  EXPECT_FALSE(std::filesystem::exists(scratch.root + "/C.class"));
+  EXPECT_FALSE(std::filesystem::exists(gen_cfdname(&klass)));
   gcf_file(&source, 1);
   glbOpenDef = &method;
   lx_token.pos = SourcePos{&source, 7, 3};
@@ -292,12 +270,12 @@ TEST_F(JavaFlowTest, FileSwitches) {
             "{Block 0 0 0} {Block 2 0 2 {} {} {} {} }\n"
             "{Block 7 0 7 {} {} {} {{= 7 {} #p#A::#a } } }\n"
             "{Block 8 0 8 {} {} {} {} }\n");
-  EXPECT_FALSE(std::filesystem::exists(scratch.root + "/B.java"));
+  EXPECT_FALSE(std::filesystem::exists(gen_cfdname(&other)));
 }
 
 TEST_F(JavaFlowTest, UnwritableDirectories) {
-  flow.flowdir = scratch.root + "/missing";
-  flow.qcfdir = scratch.root + "/missing";
+  flow.flowdir = scratch.dir + "/missing";
+  flow.qcfdir = scratch.dir + "/missing";
   gcf_file(&source, 0);
   EXPECT_EQ(flow.cfd.stream, nullptr);
   EXPECT_EQ(gcf_node("Block", at(1), at(0, 0), at(1), nullptr, text(""), nullptr), 0);
@@ -305,7 +283,8 @@ TEST_F(JavaFlowTest, UnwritableDirectories) {
   qcm_info1("StmtCmpnd", at(1), at(2), nullptr);
   const std::string shown = messages();
   EXPECT_NE(shown.find("could not open cfd file for writing"), std::string::npos) << shown;
-  EXPECT_NE(shown.find(scratch.root + "/missing/A.java"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(std::string("for writing ") + gen_cfdname(&source) + "\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(std::string("for writing ") + gen_qcmname(&source) + "\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("could not open qcf file for writing"), std::string::npos) << shown;
 }
 
@@ -337,7 +316,7 @@ TEST_F(JavaFlowTest, HalsteadAndAllInOneFile) {
   qcm_file(&other, 1);
   qcm_info1("AssignSusp", at(4, 1), at(4, 5), &x);
   qcm_endofrun();
-  std::string all = read_file(scratch.root + "/all.qcm");
+  std::string all = read_file(scratch.dir + "/all.qcm");
   ASSERT_EQ(all.rfind("{{QualityCheck 200 \"Oct  5 2016\" \"", 0), 0u) << all;
   const size_t header_end = all.find('\n');
   EXPECT_EQ(header_end, std::string("{{QualityCheck 200 \"Oct  5 2016\" \"").size() + 24 + 2);
@@ -352,7 +331,7 @@ TEST_F(JavaFlowTest, HalsteadAndAllInOneFile) {
             "} {{file \"//src/p/A.java\"}\n"
             "{AssignSusp 4 1 4 5 #p#A::#x}\n"
             "} { ENDOFRUN }\n");
-  EXPECT_EQ(tcl_list_check(scratch.root + "/all.qcm"), "ok\n");
+  EXPECT_EQ(tcl_list_check(scratch.dir + "/all.qcm"), "ok\n");
 }
 
 // One metrics file per source: its header, appending on the next switch.
