@@ -10,9 +10,9 @@
 
 #include "decl_state.h"
 #include "file_track.h"
+#include "pool.h"
 #include "ref_records.h"
 #include "run_state.h"
-#include "pool.h"
 #include "trace_bits.h"
 #include "vdb_records.h"
 #include "writer.h"
