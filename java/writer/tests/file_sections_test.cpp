@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "block_structure.h"
 #include "decl_state.h"
+#include "driver.h"
+#include "seams.h"
 #include "options.h"
 #include "run_state.h"
 #include "streams.h"
@@ -396,6 +399,78 @@ TEST_F(JavaFileSections, SmallHelpers) {
   f.state = kFileDone;
   EXPECT_EQ(gen_IsFileDone(&f), 1);
   EXPECT_EQ(gen_IsFileDone(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace jv;
+
+// The class-file reader's part, as a test double: the class file's record,
+// its section between gen_begin_classfile and gen_end_classfile, one class.
+std::string class_dir;
+void write_class_file(const std::string& name) {
+  filedef* f = st_add_file((class_dir + "/" + name).c_str());
+  f->flags |= 0x40;
+  ClassFileResume resume;
+  gen_begin_classfile(&resume, f, 'V');
+  if (gen_reopen()) vdb_entity2('G', 'c', ("/#x/#x#" + name.substr(0, name.find('.'))).c_str(), "C");
+  gen_end_classfile(resume);
+}
+defn* class_file_double(const char* path, int) {
+  write_class_file(std::strrchr(path, '/') + 1);
+  return nullptr;
+}
+void jar_double(const char*) {
+  write_class_file("J1.class");
+  write_class_file("J2.class");
+}
+// A parse that reads a class file while the source is written.
+int parse_reading_a_class() {
+  write_class_file("D.class");
+  return 0;
+}
+
+// Class files and jars named on the command line, and a class file read
+// while a source is written, through the driver: each database is listed.
+TEST_F(JavaFileSections, ClassFilesThroughTheDriver) {
+  class_dir = dir_;
+  std::string db = dir_ + "/db";
+  ASSERT_EQ(mkdir(db.c_str(), 0755), 0);
+  std::ofstream(dir_ + "/A.java") << "class A {\n}\n";
+  glbOutFile = stdout;
+  JavaSeams saved = java_seams;
+  java_seams.sem_parse_init = [] {};
+  java_seams.javInitBuiltins = [] {};
+  java_seams.yyparse = parse_reading_a_class;
+  java_seams.javFindClassList = [](defn*, nameSeq*, SourcePos, PoolList**) { return 0; };
+  java_seams.javDetermineJavaImports = []() -> PoolList* { return nullptr; };
+  java_seams.javDetermineStaticImports = [] {};
+  java_seams.javClearIgnoreImports = [] {};
+  java_seams.lx_switch_to_delayed = [] { return 0; };
+  java_seams.javAnalyzeClassFile = class_file_double;
+  java_seams.javAnalyzeJarFile = jar_double;
+  std::vector<std::string> words = {"velmor-java", "-genvdb" + db, dir_ + "/C.class", dir_ + "/lib.jar",
+                                    dir_ + "/A.java"};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  analyze_invocation(static_cast<int>(argv.size()), argv.data());
+  gen_term();
+  java_seams = saved;
+  std::vector<std::string> lines = lines_of(read_all(db + "/loading.log"));
+  ASSERT_EQ(lines.size(), 3u) << read_all(db + "/loading.log");
+  EXPECT_EQ(lines[0], " {C.vdb}");
+  EXPECT_EQ(lines[1].rfind(" {J1.vdb} {", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("J2.class.vdh}"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("D.class.vdh} {A.vdb}"), std::string::npos) << lines[2];
+  for (const std::string& line : lines)
+    for (size_t at = line.find('{'); at != std::string::npos; at = line.find('{', at + 1)) {
+      std::string name = line.substr(at + 1, line.find('}', at) - at - 1);
+      EXPECT_EQ(access((db + "/" + name).c_str(), F_OK), 0) << name;
+    }
+  std::string a = read_all(db + "/A.vdb");
+  EXPECT_TRUE(vdb_blocks_balanced(a, VdbStream::own_file)) << a;
 }
 
 }  // namespace
