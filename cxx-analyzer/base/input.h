@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "char_tables.h"
+#include "token.h"
 #include "source_files.h"
 
 struct filedef;
@@ -91,9 +92,7 @@ struct InputSource {
   // for: the call's name when it was read from the file, else the place of
   // the expansion it was read from. A macro used inside the expansion is
   // recorded there, not at a column counted in the expanded text.
-  filedef* anchor_file;
-  int32_t anchor_line;
-  int32_t anchor_column;
+  SourcePos anchor;
 };
 constexpr uint64_t kNoTextMark = ~uint64_t{0};
 

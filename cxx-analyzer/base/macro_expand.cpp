@@ -494,21 +494,12 @@ void copy_plain_run(Collector& k, bool greater_is_plain) {
 // ---------------------------------------------------------------------------
 // The stack of active expansions.
 
-void push_expansion(defn* def, char* text) {
+void push_expansion(defn* def, char* text, SourcePos anchor) {
   size_t length = strlen(text);
   count_expansion_text(length);
   InsertText(text, static_cast<int>(length));
-  InputSource* below = cur_input->prev;
   cur_input->kind = SourceKind::expansion;
-  if (below && below->kind == SourceKind::expansion) {
-    cur_input->anchor_file = below->anchor_file;
-    cur_input->anchor_line = below->anchor_line;
-    cur_input->anchor_column = below->anchor_column;
-  } else {
-    cur_input->anchor_file = newest_file();
-    cur_input->anchor_line = LineNumber;
-    cur_input->anchor_column = lx_column;
-  }
+  cur_input->anchor = anchor;
   lst_push_front(def, &ExpansionStack);
   stack_entries.push_back(StackEntry{def->body, false});
   ++expansion_depth;
@@ -1160,9 +1151,7 @@ int replace(defn* def, int mode) {
     column0 = lx_column > namelen ? lx_column - namelen : 0;
   // The place in the file text this call stands for (see macro_use_position).
   const bool name_in_expansion = cur_input && cur_input->kind == SourceKind::expansion;
-  const SourcePos anchor = name_in_expansion
-                               ? SourcePos{cur_input->anchor_file, cur_input->anchor_line, cur_input->anchor_column}
-                               : SourcePos{newest_file(), line0, column0};
+  const SourcePos anchor = name_in_expansion ? cur_input->anchor : SourcePos{newest_file(), line0, column0};
 
   if (b->flags & MB_DISABLED) {
     if (trace_on())
@@ -1253,7 +1242,7 @@ int replace(defn* def, int mode) {
       else
         gen_undefmacroref(operand, pos);
       const bool is_defined = found && !found->body->follow;
-      push_expansion(def, pool_strdup(is_defined ? "1" : "0"));
+      push_expansion(def, pool_strdup(is_defined ? "1" : "0"), anchor);
       LineNumber = line0;
       if (trace_on())
         trace_line("replace: macro=%s line=%d col=%d text=%d", def->name, LineNumber, lx_column,
@@ -1295,11 +1284,8 @@ int replace(defn* def, int mode) {
   } else {
     text = trim_blanks(copy_body(b));
   }
-  push_expansion(def, text);
+  push_expansion(def, text, anchor);
   if (stacked) cur_input->text_mark = mark;
-  cur_input->anchor_file = anchor.file;
-  cur_input->anchor_line = anchor.line;
-  cur_input->anchor_column = anchor.column;
   last_use = LastUse{name_in_expansion, anchor};
   LineNumber = line0;
   lx_column = column0;

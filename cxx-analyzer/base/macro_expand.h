@@ -73,9 +73,10 @@ char** getactuals(defn* def, int expand, int end_mode, int mode);
 char* subst_actuals(defn* def, char** actuals, int* out_length);
 // Cuts blanks from both ends in place (see macro_expand.cpp).
 char* trim_blanks(char* text);
-// Pushes `text` (pool memory) as the expansion of `def`. (replace pushes
+// Pushes `text` (pool memory) as the expansion of `def`, standing for the
+// place `anchor` in the file text (see macro_use_position). (replace pushes
 // texts of the text stack and gives the source their mark.)
-void push_expansion(defn* def, char* text);
+void push_expansion(defn* def, char* text, SourcePos anchor);
 // The reader has used up an expansion text.
 void mark_expansion_done();
 // Enables the macros whose expansion texts have been used up. Readers call

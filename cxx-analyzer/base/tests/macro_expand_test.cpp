@@ -285,9 +285,9 @@ TEST_F(ExpandTest, ExpansionStack) {
   defn* a = make("OUTER");
   defn* b = make("INNER");
   EXPECT_EQ(enclosing_macro(), nullptr);
-  push_expansion(a, pool_strdup("x"));
+  push_expansion(a, pool_strdup("x"), SourcePos{});
   EXPECT_EQ(enclosing_macro(), nullptr);
-  push_expansion(b, pool_strdup("y"));
+  push_expansion(b, pool_strdup("y"), SourcePos{});
   EXPECT_EQ(enclosing_macro(), a);
   EXPECT_EQ(expansion_macro(outermost_expansion()), a);
   EXPECT_TRUE(b->body->flags & MB_DISABLED);

@@ -293,7 +293,7 @@ TEST_F(ScannerTest, FunctionStartMarkersNeedTheirTable) {
   // An expansion text with a number the table does not know, then the
   // function's number.
   std::string text = "`65540 a `" + std::to_string(number) + " b";
-  push_expansion(carrier, pool_strdup(text.c_str()));
+  push_expansion(carrier, pool_strdup(text.c_str()), SourcePos{});
   writer_calls_clear();
   auto t = scan_open();
   EXPECT_EQ(render(t), "a SPECIAL_TOKEN b z");
