@@ -283,7 +283,11 @@ Decision other_cases(const Inputs& in) {
     if (defn* tag = st_get_defn(in.r->text, DK_TAG)) return {tok::CLASS_NAME, 180, tag};
     return {tok::IDENTIFIER, 180, d};
   }
-  if (cpp() && n == '&' && in_stack("declaration_specifier", 0, 0)) return {tok::TYPE_NAME, 181, lx_token.def};
+  // After '=' an initializer begins, where no declarator follows: the
+  // declaration specifier on the stack is stale when a member declaration is
+  // looked ahead (`static const B e = L & R;`).
+  if (cpp() && n == '&' && p != '=' && in_stack("declaration_specifier", 0, 0))
+    return {tok::TYPE_NAME, 181, lx_token.def};
   return {tok::IDENTIFIER, 0, d};
 }
 

@@ -243,6 +243,7 @@ TEST(SyntaxReport, RealCxxConstructs) {
       "typedef_value_statement.cpp",
       "forward_member_class_then_use.cpp",
       "function_named_like_namespace.cpp",
+      "static_member_and_of_names.cpp",
   };
   const std::string spellings = "-inc" + absolute("../../bench/preprocessor/gnu_spellings.h");
   for (const char* file : files)
