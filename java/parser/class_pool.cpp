@@ -5,6 +5,7 @@
 // 7), since the definitions made from them outlive the reader.
 #include "class_pool.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -131,8 +132,15 @@ bool readConstantPool(ClassReader& r) {
     javClassFileWarning(".class file %s has a bad constant pool count", r.name);
     return false;
   }
-  r.pool.assign(count, ConstPoolEntry{});
+  // Every entry takes three bytes at least.
+  r.pool_count = count;
+  r.pool.assign(std::min<size_t>(count, 1 + (r.length - r.cursor) / 3), ConstPoolEntry{});
   for (uint32_t i = 1; i < count && !class_read_failed(r); i++) {
+    if (i >= r.pool.size()) {
+      // More entries than the data can hold: the file ends inside the pool.
+      class_report_beyond_end(r);
+      break;
+    }
     ConstPoolEntry& e = r.pool[i];
     e.tag = static_cast<uint8_t>(readU1(r));
     if (class_read_failed(r)) break;
@@ -147,14 +155,16 @@ bool readConstantPool(ClassReader& r) {
 }
 
 const char* poolString(const ClassReader& r, uint32_t index) {
-  if (index >= r.pool.size()) return "ERROR2";
+  if (index >= r.pool_count) return "ERROR2";
+  if (index >= r.pool.size()) return "ERROR1";
   const ConstPoolEntry& e = r.pool[index];
   if (e.tag != CT_UTF8 || e.value == nullptr) return "ERROR1";
   return e.value;
 }
 
 const char* poolClassName(const ClassReader& r, uint32_t index) {
-  if (index >= r.pool.size()) return "ERROR3";
+  if (index >= r.pool_count) return "ERROR3";
+  if (index >= r.pool.size()) return poolString(r, 0);
   return poolString(r, static_cast<uint32_t>(r.pool[index].first));
 }
 

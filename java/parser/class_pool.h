@@ -34,7 +34,10 @@ struct ClassReader {
   std::vector<uint8_t> data;  // the bytes obtained; `length` of them are valid
   uint32_t length = 0;
   uint32_t cursor = 0;
-  std::vector<ConstPoolEntry> pool;  // entries 0 .. count-1
+  // The constant pool: `pool_count` entries by the file's count, of which
+  // those the data can hold are kept (a truncated file claims up to 65,535).
+  uint32_t pool_count = 0;
+  std::vector<ConstPoolEntry> pool;
 };
 
 // The placeholders of values the reader does not keep.
