@@ -147,8 +147,11 @@ void fill_data(ClassReader& r, const char* entry, int fd, uint32_t length, uint3
 // method descriptor, where another method descriptor cannot stand.
 symrec* read_descriptor(const char*& p, bool in_method);
 
-symrec* unexpected_type(const char* at) {
-  msg_syntax("warning", "unexpected JVM type in signature", at);
+// The rest of the descriptor is shown and taken as read: the cursor is left
+// on its last character.
+symrec* unexpected_type(const char*& p) {
+  msg_syntax("warning", "unexpected JVM type in signature", p);
+  if (*p != '\0') p += std::strlen(p) - 1;
   return nullptr;
 }
 
@@ -196,8 +199,7 @@ symrec* read_descriptor(const char*& p, bool in_method) {
       size_t n = end ? static_cast<size_t>(end - (p + 1)) : std::strlen(p + 1);
       std::string name(p + 1, n);
       defn* klass = ClassFromFullname(name.data());
-      p += n + (end ? 1 : 0);
-      if (!end && n > 0) p--;  // left on the last character
+      p += n + (end ? 1 : 0);  // on the ';', or on the last character
       type = klass ? rename_of(klass) : nullptr;
       break;
     }
@@ -216,7 +218,10 @@ symrec* read_descriptor(const char*& p, bool in_method) {
 
 symrec* readSignature(const char* descriptor) {
   const char* p = descriptor;
-  if (*p == '\0') return unexpected_type(p);
+  if (*p == '\0') {
+    msg_syntax("warning", "unexpected JVM type in signature", p);
+    return nullptr;
+  }
   return read_descriptor(p, false);
 }
 
@@ -371,43 +376,65 @@ filedef* class_file_record(const char* path, const char* entry) {
   return file;
 }
 
-// The package and the enclosing classes of the internal name `name`: each
-// component made known (kind 0 packages, 2 classes) and entered in turn;
-// answers the class's simple name (a pool text).
-const char* enter_package_and_outers(const char* name) {
-  std::string text = name;
+// An internal class name taken apart: its packages (split at '/') and,
+// within the last component, the enclosing classes and the class (split at
+// '$'). A '$' at either end of the last component or beside another '$' is
+// part of a name, not a separator (compilers name classes "Main$" or
+// "Outer$$Lambda"). False for a name with an empty package component.
+struct NameParts {
+  std::vector<std::string> packages;
+  std::vector<std::string> classes;  // enclosing classes, then the class
+};
+
+bool split_internal_name(const std::string& text, NameParts& parts) {
   size_t slash = text.rfind('/');
+  size_t from = 0;
+  if (slash != std::string::npos) {
+    for (size_t to; from <= slash; from = to + 1) {
+      to = text.find('/', from);
+      if (to == from) return false;
+      parts.packages.push_back(text.substr(from, to - from));
+    }
+  }
+  const std::string last = text.substr(from);
+  if (last.empty()) return false;
+  size_t start = 0;
+  for (size_t i = 1; i + 1 < last.size(); i++)
+    if (last[i] == '$' && last[i - 1] != '$' && last[i + 1] != '$' && i > start) {
+      parts.classes.push_back(last.substr(start, i - start));
+      start = i + 1;
+    }
+  parts.classes.push_back(last.substr(start));
+  return true;
+}
+
+// One component made known: semBuildQualId with the class-file position and
+// a pool copy of the name (kind 0 a package, 2 a class).
+defn* resolve_component(defn* prev, const std::string& name, int kind) {
+  return semBuildQualId(prev, jav_classfile_pos, nullptr, pool_strdup(name.c_str()), jav_classfile_pos, kind);
+}
+
+// The package and the enclosing classes of the class being read, each made
+// known and entered in turn; answers the class's simple name (a pool text),
+// or null when a component cannot be made known.
+const char* enter_package_and_outers(const NameParts& parts) {
   defn* prev = nullptr;
   glbClassPath = "";
   st_reopen_scope(st_get_global_scope());
-  if (slash != std::string::npos) {
-    size_t from = 0;
-    while (from <= slash) {
-      size_t to = text.find('/', from);
-      char* component = pool_strdup(text.substr(from, to - from).c_str());
-      prev = semBuildQualId(prev, jav_classfile_pos, nullptr, component, jav_classfile_pos, 0);
-      if (!prev) return nullptr;
-      enter_component(prev);
-      from = to + 1;
-    }
-    glbClassPath = sem_text(prev) ? sem_text(prev) : "";
+  for (const std::string& package : parts.packages) {
+    prev = resolve_component(prev, package, 0);
+    if (!prev) return nullptr;
+    enter_component(prev);
   }
+  if (prev) glbClassPath = sem_text(prev) ? sem_text(prev) : "";
   glbPackagePath = glbClassPath;
-  std::string last = slash == std::string::npos ? text : text.substr(slash + 1);
-  size_t dollar = last.rfind('$');
-  if (dollar != std::string::npos) {
-    size_t from = 0;
-    while (from <= dollar) {
-      size_t to = last.find('$', from);
-      char* component = pool_strdup(last.substr(from, to - from).c_str());
-      prev = semBuildQualId(prev, jav_classfile_pos, nullptr, component, jav_classfile_pos, 2);
-      if (!prev) return nullptr;
-      enter_component(prev);
-      glbClassPath = glbPackagePath = sem_text(prev) ? sem_text(prev) : "";
-      from = to + 1;
-    }
+  for (size_t i = 0; i + 1 < parts.classes.size(); i++) {
+    prev = resolve_component(prev, parts.classes[i], 2);
+    if (!prev) return nullptr;
+    enter_component(prev);
+    glbClassPath = glbPackagePath = sem_text(prev) ? sem_text(prev) : "";
   }
-  const char* simple = pool_strdup(dollar == std::string::npos ? last.c_str() : last.substr(dollar + 1).c_str());
+  const char* simple = pool_strdup(parts.classes.back().c_str());
   if (trace_steps()) trace_line("-ReadClassFile determined class %s", simple);
   return simple;
 }
@@ -438,6 +465,11 @@ defn* read_class(ClassReader& r, const char* path, const char* entry) {
   }
   const char* name = poolClassName(r, this_index);
   if (*name == '\0') return nullptr;
+  NameParts parts;
+  if (!split_internal_name(name, parts)) {
+    if (trace_steps()) trace_line("-ReadClassFile %s: no class name: %s", r.name, name);
+    return nullptr;
+  }
   if (!vdb_file_name_writable(name)) {
     vdb_file_written(VdbWritten::untested, name, nullptr, true, nullptr);
     return nullptr;
@@ -452,7 +484,7 @@ defn* read_class(ClassReader& r, const char* path, const char* entry) {
   glbOpenDef = nullptr;
 
   defn* klass = nullptr;
-  if (const char* simple = enter_package_and_outers(name)) {
+  if (const char* simple = enter_package_and_outers(parts)) {
     scope* home = st_get_current_scope();
     ClassSeq* extends = super_index != 0 ? base_element(r, super_index, nullptr) : nullptr;
     ClassSeq* implements = nullptr;
@@ -521,32 +553,17 @@ defn* ReadClassFile(const char* path, const char* entry, int fd, uint32_t length
 bool javReadingClassFile() { return reading; }
 
 defn* ClassFromFullname(char* text) {
-  if (!text || !*text) return nullptr;
+  NameParts parts;
+  if (!text || !split_internal_name(text, parts)) return nullptr;
   defn* prev = nullptr;
-  char* last_slash = std::strrchr(text, '/');
-  char* p = text;
-  // Packages: every component before the last '/'.
-  while (last_slash && p <= last_slash) {
-    char* slash = std::strchr(p, '/');
-    *slash = '\0';
-    prev = semBuildQualId(prev, jav_classfile_pos, nullptr, pool_strdup(p), jav_classfile_pos, 0);
-    *slash = '/';
-    if (!prev) return nullptr;
-    p = slash + 1;
-  }
-  // Classes: the parts of the last component, split at '$'.
-  for (;;) {
-    char* dollar = std::strchr(p, '$');
-    if (dollar) *dollar = '\0';
-    prev = semBuildQualId(prev, jav_classfile_pos, nullptr, pool_strdup(p), jav_classfile_pos, 2);
-    if (dollar) *dollar = '$';
-    if (!prev) return nullptr;
+  for (const std::string& package : parts.packages)
+    if (!(prev = resolve_component(prev, package, 0))) return nullptr;
+  for (const std::string& name : parts.classes) {
+    if (!(prev = resolve_component(prev, name, 2))) return nullptr;
     if (prev->flags & DF_IMPORT_PENDING) {
       gen_classref(prev, jav_classfile_pos, 1);
       prev->flags &= ~DF_IMPORT_PENDING;
     }
-    if (!dollar) break;
-    p = dollar + 1;
   }
   // A class already read answers its request at once ("already there").
   if (tr(TR_GENERAL | TR_JAVA)) trace_line("ClassFromFullname causing %lx/%s to be imported", hx(prev), text);

@@ -417,8 +417,49 @@ TEST_F(ClassReaderTest, ClassFromFullname) {
   EXPECT_TRUE(requested("fromdef Entry -"));
   EXPECT_FALSE(map->flags & DF_IMPORT_PENDING);
   EXPECT_FALSE(entry->flags & DF_IMPORT_PENDING);
-  char empty[] = "";
-  EXPECT_EQ(ClassFromFullname(empty), nullptr);
+}
+
+// Where an internal name is split: a '$' at either end of the last
+// component or beside another '$' belongs to the name; an empty package
+// component makes no class.
+TEST_F(ClassReaderTest, InternalNameParts) {
+  struct Case {
+    const char* text;
+    std::vector<const char*> path;  // the names from the global scope; empty: no class
+  };
+  const Case cases[] = {
+      {"p/Main$", {"p", "Main$"}},
+      {"p/A$$B", {"p", "A$$B"}},
+      {"p/$Q", {"p", "$Q"}},
+      {"p/A$B$", {"p", "A", "B$"}},
+      {"$", {"$"}},
+      {"p//Q", {}},
+      {"/Q", {}},
+      {"Q/", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    defn* found = ClassFromFullname(text.data());
+    EXPECT_EQ(text, c.text);
+    if (c.path.empty()) {
+      EXPECT_EQ(found, nullptr);
+      continue;
+    }
+    defn* d = nullptr;
+    for (const char* name : c.path) {
+      d = member(d ? members(d) : st_get_global_scope(), name);
+      ASSERT_NE(d, nullptr) << name;
+    }
+    EXPECT_EQ(found, d);
+  }
+  // The reader splits class names the same way.
+  defn* main = read("dollar/Main$.class");
+  ASSERT_NE(main, nullptr);
+  EXPECT_STREQ(main->name, "Main$");
+  EXPECT_EQ(read("broken/EmptyPackage.class"), nullptr);
+  EXPECT_EQ(messages.text(), "");
 }
 
 // The warning's text is cut to its 1,024-byte buffer.
