@@ -351,8 +351,10 @@ struct SavedState {
   const char* package_path = glbPackagePath;
   defn* open_class = glbOpenClass;
   defn* open_def = glbOpenDef;
+  scope* package_scope = glbPackageScope;
   void restore() const {
     st_reopen_scope(current);
+    glbPackageScope = package_scope;
     glbClassPath = class_path;
     glbPackagePath = package_path;
     glbOpenClass = open_class;
@@ -482,6 +484,9 @@ defn* read_class(ClassReader& r, const char* path, const char* entry) {
   gen_begin_classfile(&resume, file, 'V');
   SavedState saved;
   glbOpenDef = nullptr;
+  // Names in a class file are whole: one of no package is in the global
+  // scope, whatever source is being parsed when the file is read.
+  glbPackageScope = nullptr;
 
   defn* klass = nullptr;
   if (const char* simple = enter_package_and_outers(parts)) {

@@ -462,6 +462,29 @@ TEST_F(ClassReaderTest, InternalNameParts) {
   EXPECT_EQ(messages.text(), "");
 }
 
+// A class file read while a source of package p is parsed: its classes of
+// no package are the global scope's, and the parser's scope and package
+// come back.
+TEST_F(ClassReaderTest, NoPackageInsideSource) {
+  defn* p = ClassFromFullname(nullptr);
+  EXPECT_EQ(p, nullptr);
+  p = semBuildQualId(nullptr, kZeroPos, nullptr, "p", kZeroPos, 0);
+  ASSERT_NE(p, nullptr);
+  glbPackageScope = members(p);
+  st_reopen_scope(members(p));
+  glbClassPath = "#p#Src";
+  defn* no_pkg = read("nopkg/NoPkg.class");
+  ASSERT_NE(no_pkg, nullptr);
+  EXPECT_EQ(member(st_get_global_scope(), "NoPkg"), no_pkg);
+  EXPECT_NE(member(st_get_global_scope(), "Other"), nullptr);
+  EXPECT_EQ(member(members(p), "Other"), nullptr);
+  EXPECT_EQ(member(members(p), "NoPkg"), nullptr);
+  EXPECT_EQ(glbPackageScope, members(p));
+  EXPECT_EQ(st_get_current_scope(), members(p));
+  EXPECT_STREQ(glbClassPath, "#p#Src");
+  glbPackageScope = nullptr;
+}
+
 // The warning's text is cut to its 1,024-byte buffer.
 TEST_F(ClassReaderTest, WarningIsBounded) {
   std::string name(70000, 'n');
