@@ -145,6 +145,57 @@ TEST_F(ClassSearchTest, TheSecondChanceReportsTheFullPath) {
   EXPECT_EQ(streams.text().find("second chance"), std::string::npos);
 }
 
+// ---- class files and jar entries (the committed fixtures) ----
+
+const std::string kFixtures = JAVA_PARSER_FIXTURES;
+
+// a.b.C.m with only a/b/C.class: the first search fails, the second chance
+// without the last name reads C, and the request answers 1.
+TEST_F(ClassSearchTest, TheSecondChanceReadsTheClassOfAMember) {
+  std::filesystem::create_directories(scratch.path("a/b"));
+  std::filesystem::copy_file(kFixtures + "/classes/v8/a/b/C.class", scratch.path("a/b/C.class"));
+  glbFirstProcessing = 0;
+  glbOpt.pimport = true;
+  int64_t imports = glbRunStats.imports;
+  EXPECT_EQ(javRequestImport(names({"a", "b", "C", "m"})), 1);
+  glbOpt.pimport = false;
+  EXPECT_GE(glbRunStats.imports, imports + 1);
+  std::string text = streams.text();
+  EXPECT_NE(text.find("Importing " + scratch.path("a/b/C.class") + "\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("could not locate import for /a/b/C/m"), std::string::npos) << text;
+  EXPECT_EQ(text.find("could not locate .class for /a/b/C/m"), std::string::npos) << text;
+  defn* a = st_get_defn_in_scope("a", st_get_global_scope(), DK_TAG, 0);
+  ASSERT_NE(a, nullptr);
+  defn* b = st_get_defn_in_scope("b", st_get_defof(a->typeof), DK_TAG, 0);
+  ASSERT_NE(b, nullptr);
+  defn* c = st_get_defn_in_scope("C", st_get_defof(b->typeof), DK_TAG, 0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->flags & DF_FORWARD, 0);  // read
+}
+
+// A jar entry a/b/Outer$Inner.class: found by the path with k 2, and
+// through the jar's '$' retry with k 1.
+TEST_F(ClassSearchTest, AJarEntryOfANestedClass) {
+  for (int k : {2, 1}) {
+    SCOPED_TRACE(k);
+    std::string jar = scratch.path("lib" + std::to_string(k) + ".jar");
+    std::filesystem::copy_file(kFixtures + "/jars/util-deflated.jar", jar);
+    jav_search.classpath = lst_append(nullptr, pool_strdup(jar.c_str()));
+    glbOpt.pimport = true;
+    int64_t imports = glbRunStats.imports;
+    int64_t searches = glbRunStats.file_searches;
+    int out = -1;
+    EXPECT_EQ(FindClass(names({"a", "b", "Outer", "Inner"}), 1, k, FIND_WITH_SECOND_CHANCE, &out), nullptr);
+    glbOpt.pimport = false;
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(glbRunStats.file_searches, searches + 1);
+    EXPECT_GE(glbRunStats.imports, imports + 1);
+    std::string text = streams.text();
+    EXPECT_NE(text.find("Importing " + jar + "->a/b/Outer$Inner.class\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("could not locate"), std::string::npos) << text;
+  }
+}
+
 // ---- the import queues ----
 
 TEST_F(ClassSearchTest, RequestsWaitForTheSecondPhaseWhichAnswersTheSources) {
