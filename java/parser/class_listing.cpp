@@ -79,7 +79,7 @@ bool list_class_file(const std::string& base, PoolList** list) {
   return true;
 }
 
-enum class Listing { next_entry, ended, analyse_source_first };
+enum class Listing { next_entry, ended, analyse_source_first, source_handed_over };
 
 Listing list_directory(const char* entry, const std::string& path, defn* package, PoolList** list) {
   glbRunStats.file_searches++;
@@ -98,7 +98,7 @@ Listing list_directory(const char* entry, const std::string& path, defn* package
     if (file_kind(source.c_str()) == 2) {
       if (filedef* file = jav_register_source(source)) {
         glbInsertionFile = file;
-        if (file->inserted) return Listing::ended;
+        if (file->inserted) return Listing::source_handed_over;
         file->inserted = 1;
         return Listing::analyse_source_first;
       }
@@ -143,6 +143,8 @@ int javFindClassList(defn* package, nameSeq* names, SourcePos, PoolList** out) {
     if (kind == 1) {
       Listing listing = list_directory(entry, path, package, &list);
       if (listing == Listing::analyse_source_first) return 1;
+      // The source was analysed before; what it did not declare stays unknown.
+      if (listing == Listing::source_handed_over) return 0;
       if (listing == Listing::ended) break;
     } else if (kind == 2) {
       list_jar(entry, path, package, &list);

@@ -375,9 +375,12 @@ TEST_F(ClassSearchTest, AnOnDemandImportOfASourceStopsTheParseOnce) {
   EXPECT_EQ(javFindClassList(c, seq, at(1), &out), 1);
   EXPECT_EQ(name_of(glbInsertionFile), real("a/b/C.java"));
   EXPECT_EQ(glbInsertionFile->inserted, 1);
-  // Asked again (the parse after the source's): no second stop.
+  // Asked again (the parse after the source's, which did not declare C):
+  // no second stop, and nothing reported.
   EXPECT_EQ(javFindClassList(c, seq, at(1), &out), 0);
   EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(streams.text(), "");
+  EXPECT_NE(c->flags & DF_FORWARD, 0);
   // -impco does not take sources.
   ImportMode = 1;
   EXPECT_EQ(javFindClassList(c, seq, at(1), &out), 0);
