@@ -121,6 +121,26 @@ TEST(ClassSearchRun, AJarOnTheClassPathResolvesACall) {
       << vdb;
 }
 
+// A class file named on the command line that cannot be read: the reader's
+// reason, then the file named; nothing written of it, and the run goes on.
+TEST(ClassSearchRun, BrokenClassFilesOnTheCommandLine) {
+  Scratch scratch;
+  write_file(scratch.path("Cut.class"), read_file(kFixtures + "/classes/v8/q/Util.class").substr(0, 40));
+  write_file(scratch.path("Not.class"), "hello\n");
+  write_file(scratch.path("A.java"), "class A { }\n");
+  JavaRun run = run_java(scratch, {"-warn", "-oout.vdb", "Cut.class", "Not.class", "Missing.class", "A.java"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.all.find("Analyzing Cut.class...\nwarning - reading beyond end of .class file Cut.class\n"
+                         "Error: analyzing .class file Cut.class\nAnalyzing Not.class...\n"
+                         ".class file Not.class incorrect magic number\nError: analyzing .class file Not.class\n"
+                         "Analyzing Missing.class...\nError: not able to open Missing.class\nAnalyzing A.java...\n"),
+            std::string::npos)
+      << run.all;
+  std::string vdb = read_file(scratch.path("out.vdb"));
+  EXPECT_TRUE(starting(vdb, "GV ").empty()) << vdb;
+  EXPECT_EQ(starting(vdb, "Gc "), Lines{"Gc ./#A A"});
+}
+
 // ---- an on-demand import that needs a source first ----
 
 TEST(ClassSearchRun, AnOnDemandImportAnalysesTheSourceFirst) {
