@@ -2,11 +2,12 @@
 // builds on top of the base: the token layer, the parser, the semantics and
 // the class search.
 //
-// They are reached through this one table, so that the driver builds and
-// runs before those stages exist. Every entry starts as a stand-in of the
-// driver's own (seams.cpp, each marked there as temporary); a stage puts its
-// own routine into its entry when it joins the program, and tests put in
-// probes of their own.
+// They are reached through this one table, so that the driver builds
+// without those stages: the token layer's and the macro expander's entries
+// are filled in seams.cpp, the parser's, the semantic routines' and the class
+// search's by the programs that take them in (java/parser/parser_join.cpp,
+// java/parser/semantics_join.cpp); a program without them (java-tokdump)
+// puts in its own answers, and tests put in probes of their own.
 #pragma once
 
 #include <cstdint>

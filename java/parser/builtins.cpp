@@ -37,6 +37,7 @@ void javInitBuiltins() {
   jav_search.classpath = lst_append(nullptr, ".");
   jav_search.pending_imports = nullptr;
   jav_search.pending_static = nullptr;
+  jav_search.deferred_imports = nullptr;
   jav_search.ignoreImports = 0;
   scope* global = st_get_global_scope();
   st_reopen_scope(global);

@@ -117,6 +117,7 @@ struct ClassSearchState {
   PoolList* classpath;        // directories and jars, searched in order
   PoolList* pending_imports;  // PoolLists of component texts
   PoolList* pending_static;   // StaticImport records
+  PoolList* deferred_imports; // requests made while a class file was read
   uint32_t ignoreImports;     // while set, import requests are dropped
 };
 extern ClassSearchState jav_search;
@@ -126,8 +127,9 @@ defn* javMakeBuiltinDef(int type_kind, const char* name);
 void javAddClasspath(const char* path);
 void javClearIgnoreImports();
 
-// The import requests. These stand in for the class search until it joins:
-// each records its request (jav_requests) and answers 0.
+// The import requests (the class search, class_search.cpp). `names` are
+// PoolLists of component texts. javRequestImport answers 1 when the class
+// was found only without the last name (a member), else 0.
 int javRequestImport(PoolList* names);
 int javRequestImportFromDef(defn* def, PoolList* names);
 void javRequestStaticImport(defn* klass, const char* member, scope* into);

@@ -29,6 +29,7 @@ struct JarArchive {
   uint32_t count;              // entries from the end record (0 when the directory could not be read)
   uint32_t directory_size;     // from the end record
   std::vector<JarEntry> entries;  // the directory's entries, in its order
+  std::string path;            // the path of its first opening, for messages
 };
 
 // The archive of `path` (cached on its file record after the first call;
@@ -41,7 +42,12 @@ JarEntry* jarNextEntry(JarEntry* entry);
 // The entry named `name`; when none is, the last '/' of `name` is turned
 // into '$' and tried again: a match leaves the '$' in the caller's text.
 JarEntry* jarFindEntry(JarArchive* jar, char* name);
-// The jar's file handle positioned at the entry's data, or -1.
+// The jar's file handle positioned at the entry's data, or -1. An entry
+// whose compressed size runs past the end of the jar, or whose uncompressed
+// size is above 64 MiB, gives -1 after the warning "bad size of ..." (level
+// 2), so every caller skips it. The sizes are still only claims: a reader
+// must size its buffer from them and give inflate exactly that buffer's
+// room, never more, and count the bytes it really obtained.
 int jarSeekEntry(JarEntry* entry);
 // Closes the file handle; the directory stays cached.
 void jarClose(JarArchive* jar);

@@ -1,8 +1,11 @@
-// The semantic routines join the program: the driver's start of every
-// invocation (the well-known types, the built-in classes), the class path
-// of -cp, the end of the import phase, and the token layer's question
-// whether a type is visible. Only the programs that parse take this file
-// in; java-tokdump answers these itself.
+// The semantic routines and the class search join the program: the
+// driver's start of every invocation (the well-known types, the built-in
+// classes), the class path of -cp, the on-demand listing of java.lang, the
+// second phase's imports, class files and jars of the command line, the end
+// of the import phase, and the token layer's question whether a type is
+// visible. Only the programs that parse take this file in; java-tokdump
+// answers these itself.
+#include "class_search.h"
 #include "classes.h"
 #include "seams.h"
 #include "types.h"
@@ -17,6 +20,11 @@ struct JoinSemantics {
     java_seams.javInitBuiltins = javInitBuiltins;
     java_seams.javAddClasspath = javAddClasspath;
     java_seams.javClearIgnoreImports = javClearIgnoreImports;
+    java_seams.javFindClassList = javFindClassList;
+    java_seams.javDetermineJavaImports = javDetermineJavaImports;
+    java_seams.javDetermineStaticImports = javDetermineStaticImports;
+    java_seams.javAnalyzeClassFile = javAnalyzeClassFile;
+    java_seams.javAnalyzeJarFile = javAnalyzeJarFile;
     java_seams.semTypeInScope = semTypeInScope;
   }
 } join_semantics;

@@ -42,6 +42,10 @@ size_t count_of(const std::string& text, const std::string& part) {
 
 constexpr const char* kBanner = "#TRACE:---------- Velmor Java Win ";
 
+// Every invocation lists java.lang along the class path (the on-demand
+// import every source has); these runs have no java/lang directory there.
+#define NO_JAVA_LANG "Warning: could not locate imports for java/lang/\n"
+
 // ---------------------------------------------------------------------------
 // The program as a black box.
 
@@ -61,7 +65,7 @@ TEST(Driver, HelpActsOnlyOnTheCommandLine) {
   write_file(scratch.path("cmds.txt"), "-h a.java\nb.java\n");
   JavaRun line = run_java(scratch, {"-warn", "-cmmd", "cmds.txt"});
   EXPECT_EQ(line.status, 0);
-  EXPECT_EQ(line.out, "warning - option -h ignored in command file\nAnalyzing a.java...\nAnalyzing b.java...\n");
+  EXPECT_EQ(line.out, "warning - option -h ignored in command file\n" NO_JAVA_LANG "Analyzing a.java...\nAnalyzing b.java...\n");
 }
 
 TEST(Driver, DefineOptionsAndTheirTraces) {
@@ -69,7 +73,7 @@ TEST(Driver, DefineOptionsAndTheirTraces) {
   write_file(scratch.path("a.java"), "");
   JavaRun run = run_java(scratch, {"-maint10", "-DA=1", "-D9", "-DA+", "-x", "foo", "a.java"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "error - identifier missing in -D9\nerror - malformed option -DA+\nAnalyzing a.java...\n");
+  EXPECT_EQ(run.out, "error - identifier missing in -D9\nerror - malformed option -DA+\n" NO_JAVA_LANG "Analyzing a.java...\n");
   std::string trace = read_file(scratch.path("vlmrnolk.trc"));
   EXPECT_EQ(trace.rfind(kBanner, 0), 0u) << trace;
   EXPECT_NE(trace.find("TRACE:macro_def: A, nformals=-1, flags=0, nosubst=0, text=#1#\n"), std::string::npos)
@@ -102,7 +106,7 @@ TEST(Driver, TheIniFileSwitchesTracingOn) {
     ProgramCopy copy(scratch, "; the analyzer's switches\r\n[NOLK]\r\nTrace=yes\r\n");
     JavaRun run = copy.run({"a.java"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Analyzing a.java...\n");
+    EXPECT_EQ(run.out, NO_JAVA_LANG "Analyzing a.java...\n");
     std::string trace = read_file(scratch.path("vlmrnolk.trc"));
     EXPECT_NE(trace.find("TRACE:------------- Cleaning up --------------\n"), std::string::npos) << trace;
     struct stat st;
@@ -169,16 +173,16 @@ TEST(Driver, TheRunStatistics) {
   JavaRun run = run_java(scratch, {"-maint28", "a.java", "b.java"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(std::regex_match(
-      run.out, std::regex("Analyzing a.java...\nAnalyzing b.java...\n\nAnalysis Statistics:\n"
-                          "    2 source files, 0 imports, 0 lines processed, 0 file searches\n"
+      run.out, std::regex(NO_JAVA_LANG "Analyzing a.java...\nAnalyzing b.java...\n\nAnalysis Statistics:\n"
+                          "    2 source files, 0 imports, 0 lines processed, 1 file searches\n"
                           "    [0-9]+ total symbols, [0-9]+ symbol searches\n"
-                          "    0 errors, 0 warnings, 0 symbols skipped\n"
+                          "    0 errors, 1 warnings, 0 symbols skipped\n"
                           "    [0-9]+ seconds total time, [0-9]+ seconds max time for \\S+, [0-9]+ K lines per second\n")))
       << run.out;
   JavaRun marked = run_java(scratch, {"-maint28", "-mrk", "a.java"});
   EXPECT_NE(marked.out.find("velmor: \nAnalysis Statistics:\n"), std::string::npos) << marked.out;
   JavaRun none = run_java(scratch, {"a.java", "b.java"});
-  EXPECT_EQ(none.out, "Analyzing a.java...\nAnalyzing b.java...\n");
+  EXPECT_EQ(none.out, NO_JAVA_LANG "Analyzing a.java...\nAnalyzing b.java...\n");
 }
 
 TEST(Driver, FileKinds) {
@@ -188,9 +192,14 @@ TEST(Driver, FileKinds) {
   JavaRun run = run_java(scratch, {"./b.java", "dir.old/Main", "x.txt", "A.CLASS", "lib.Jar", missing});
   EXPECT_EQ(run.status, 0);
   // The search reports the missing file, then the driver's opening.
-  EXPECT_EQ(run.out, "Analyzing ./b.java...\nAnalyzing A.CLASS...\nAnalyzing lib.Jar...\n"
+  // lib.Jar is no jar; A.CLASS cannot be opened, as the whole output says
+  // (the message lines leave out lines that begin as records do).
+  EXPECT_EQ(run.out, NO_JAVA_LANG "Analyzing ./b.java...\nAnalyzing A.CLASS...\n"
+                     "Analyzing lib.Jar...\nWarning: no .class files found in lib.Jar\n"
                      "error - cannot find file \"" + missing + "\"\n"
                      "error - no source file " + missing + "\n\n");
+  EXPECT_NE(run.all.find("Analyzing A.CLASS...\nError: not able to open A.CLASS\nAnalyzing lib.Jar"), std::string::npos)
+      << run.all;
 }
 
 TEST(Driver, DeletingTheCommandFileCancelsTheRun) {
@@ -222,8 +231,8 @@ TEST(Driver, DeletingTheCommandFileCancelsTheRun) {
     int status = wait_program(pid);
     std::string out = read_file(setup.stdout_path);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, warn ? "Analyzing fifo.java...\nwarning - processing interrupted by user\n"
-                        : "Analyzing fifo.java...\n");
+    EXPECT_EQ(out, warn ? NO_JAVA_LANG "Analyzing fifo.java...\nwarning - processing interrupted by user\n"
+                        : NO_JAVA_LANG "Analyzing fifo.java...\n");
     std::string calls = read_file(log);
     EXPECT_EQ(count_of(calls, "gen_term\n"), 1u) << calls;
     EXPECT_EQ(count_of(calls, "gen_final "), 1u) << calls;
@@ -241,7 +250,7 @@ TEST(Driver, ARelativeWorkingDirectoryDoesNotDrift) {
   write_file(scratch.path("cmds.txt"), "a.java\nb.java\n");
   JavaRun run = run_java(scratch, {"-cwdsub", "-cmmd", "cmds.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "Analyzing a.java...\nAnalyzing b.java...\n");
+  EXPECT_EQ(run.out, NO_JAVA_LANG "Analyzing a.java...\nAnalyzing b.java...\n");
 }
 
 TEST(Driver, AFailedWriteEndsTheRunWithStatusOne) {

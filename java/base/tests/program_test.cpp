@@ -40,7 +40,9 @@ TEST(ProgramTest, CommandFileLinesAreInvocations) {
   write_file(scratch.path("a.java"), "");
   write_file(scratch.path("b.java"), "");
   const char* expected =
-      "./velmor-java -pcmmd a.java \nAnalyzing a.java...\n./velmor-java -pcmmd \n"
+      // java.lang is listed once per process: the symbol table lives on.
+      "./velmor-java -pcmmd a.java \nWarning: could not locate imports for java/lang/\nAnalyzing a.java...\n"
+      "./velmor-java -pcmmd \n"
       "./velmor-java -pcmmd b.java \nAnalyzing b.java...\n";
   const std::vector<std::vector<std::string>> forms = {
       {"-pcmmd", "-cmmd", "cmds.txt"},
@@ -64,7 +66,9 @@ TEST(ProgramTest, QuotedWordsOfALine) {
   ASSERT_EQ(mkdir(scratch.path("my dir").c_str(), 0700), 0);
   write_file(scratch.path("my dir/a.java"), "");
   JavaRun run = run_java(scratch, {"-pcmmd", "-cmmd", "cmds.txt"});
-  EXPECT_EQ(run.out, "./velmor-java -pcmmd my dir/a.java x.jar \nAnalyzing my dir/a.java...\nAnalyzing x.jar...\n");
+  EXPECT_EQ(run.out,
+            "./velmor-java -pcmmd my dir/a.java x.jar \nWarning: could not locate imports for java/lang/\n"
+            "Analyzing my dir/a.java...\nAnalyzing x.jar...\nWarning: no .class files found in x.jar\n");
 }
 
 TEST(ProgramTest, VersionLineOncePerProcess) {
@@ -76,10 +80,11 @@ TEST(ProgramTest, VersionLineOncePerProcess) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(std::regex_match(
       run.out, std::regex("Velmor Java Win [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4} - Java Source Code Analyzer\n"
+                          "Warning: could not locate imports for java/lang/\n"
                           "Analyzing a.java...\nAnalyzing b.java...\n")))
       << run.out;
   JavaRun pconfig = run_java(scratch, {"-pconfig", "-pversion", "a.java"});
-  EXPECT_EQ(std::count(pconfig.out.begin(), pconfig.out.end(), '\n'), 2) << pconfig.out;
+  EXPECT_EQ(std::count(pconfig.out.begin(), pconfig.out.end(), '\n'), 3) << pconfig.out;
 }
 
 TEST(ProgramTest, CommandFileErrors) {

@@ -57,6 +57,12 @@ void gen_endfile(filedef* next, int lines, int complete, int codelines, int comm
       std::to_string(codelines) + " " + std::to_string(commentlines));
   if (complete) glbRunStats.lines_processed += lines;
 }
+ClassFileResume* gen_begin_classfile(ClassFileResume* record, filedef* class_file, char kind) {
+  log("gen_begin_classfile " + name(class_file) + " " + std::string(1, kind));
+  record->file = nullptr;
+  return record;
+}
+void gen_end_classfile(ClassFileResume record) { log("gen_end_classfile " + name(record.file)); }
 void gen_include(filedef* included, int complete, int line) {
   log("gen_include " + name(included) + " " + std::to_string(complete) + " " + std::to_string(line));
 }

@@ -38,12 +38,19 @@ void print_token(const TokenRecord& t) {
   line.finish();
 }
 
-// java-tokdump takes in no semantic routines: an invocation starts without
-// built-in classes, the class path is not kept, and no type is visible to
-// the token layer.
+// java-tokdump takes in no semantic routines and no class search: an
+// invocation starts without built-in classes, the class path is not kept,
+// no class is found or read, and no type is visible to the token layer.
 void no_semantics() {}
 void no_classpath(const char*) {}
 int no_type_in_scope(defn*) { return 0; }
+int no_class_list(defn*, nameSeq*, SourcePos, PoolList** out) {
+  if (out != nullptr) *out = nullptr;
+  return 0;
+}
+PoolList* no_imports() { return nullptr; }
+defn* no_class_file(const char*, int) { return nullptr; }
+void no_jar_file(const char*) {}
 
 int dump_tokens() {
   for (;;) {
@@ -63,6 +70,11 @@ struct InstallDump {
     java_seams.javAddClasspath = no_classpath;
     java_seams.javClearIgnoreImports = no_semantics;
     java_seams.semTypeInScope = no_type_in_scope;
+    java_seams.javFindClassList = no_class_list;
+    java_seams.javDetermineJavaImports = no_imports;
+    java_seams.javDetermineStaticImports = no_semantics;
+    java_seams.javAnalyzeClassFile = no_class_file;
+    java_seams.javAnalyzeJarFile = no_jar_file;
   }
 } install_dump;
 

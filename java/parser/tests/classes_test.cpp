@@ -166,13 +166,13 @@ TEST_F(PlaceholderTest, AQualifiedPrefixRequestsItsImportOnce) {
   EXPECT_EQ(x->typeof, sem_types.int_type);
   EXPECT_EQ(x->defin, st_get_defof(foo->typeof));
   EXPECT_EQ(foo->flags & DF_IMPORT_PENDING, 0);
-  EXPECT_EQ(jav_import_requests, std::vector<std::string>{"fromdef Foo -"});
+  EXPECT_EQ(requests(), std::vector<std::string>{"import p/Foo"});  // its full name
   EXPECT_EQ(java_writer_calls, std::vector<std::string>{"gen_classref Foo " + pos_text("src/p/T.java", 4, 2) + " 1"});
   // The second time the prefix is a plain class: a type reference only.
   java_writer_calls_clear();
   EXPECT_EQ(semBuildQualId(foo, at(6, 2), nullptr, "x", at(6, 6), 0), x);
   EXPECT_EQ(java_writer_calls, std::vector<std::string>{"gen_typeref Foo " + pos_text("src/p/T.java", 6, 2)});
-  EXPECT_EQ(jav_import_requests.size(), 1u);
+  EXPECT_EQ(requests().size(), 1u);
 }
 
 TEST_F(PlaceholderTest, APackagePrefixGivesPackageOrClassPlaceholders) {
@@ -182,7 +182,7 @@ TEST_F(PlaceholderTest, APackagePrefixGivesPackageOrClassPlaceholders) {
   EXPECT_EQ(list->defin, st_get_defof(util->typeof));
   defn* known = semBuildQualId(util, at(2, 7), nullptr, "Map", at(2, 12), 2);
   EXPECT_EQ(known->typeof->kind, DK_CLASS);
-  EXPECT_TRUE(jav_import_requests.empty());  // a package's own import is never requested
+  EXPECT_TRUE(requests().empty());  // a package's own import is never requested
   EXPECT_EQ(util->flags & DF_IMPORT_PENDING, 0);
 }
 
@@ -208,7 +208,7 @@ TEST_F(PlaceholderTest, LengthAfterAnArrayIsNoDefinition) {
 TEST_F(PlaceholderTest, AClassReferenceRequestsAPlaceholdersImport) {
   defn* foo = semBuildQualId(nullptr, SourcePos{}, nullptr, "Foo", at(4), 1);
   EXPECT_EQ(semResolveClassRef(foo, names({"Foo"}), at(4, 1), glbPackageScope), nullptr);
-  EXPECT_EQ(jav_import_requests, std::vector<std::string>{"fromdef Foo Foo"});
+  EXPECT_EQ(requests(), std::vector<std::string>{"import p/Foo"});  // its full name
   EXPECT_EQ(java_writer_calls, std::vector<std::string>{"gen_classref Foo " + pos_text("src/p/T.java", 4, 1) + " 1"});
   // Only once.
   java_writer_calls_clear();
@@ -609,11 +609,11 @@ TEST_F(ClassesTest, SingleTypeAndStaticImports) {
   defn* list = semBuildQualId(util, at(1), nullptr, "List", at(1, 12), 0);
   ASSERT_EQ(list->typeof->kind, DK_NAMESPACE);
   java_writer_calls_clear();
-  jav_import_requests.clear();
+  clear_requests();
   semImportClass(list, names({"util", "List"}), at(1, 12));
   EXPECT_EQ(list->typeof->kind, DK_CLASS);  // a placeholder package was a class
   EXPECT_EQ(java_writer_calls, std::vector<std::string>{"gen_import List " + pos_text("src/p/T.java", 1, 12)});
-  EXPECT_EQ(jav_import_requests, std::vector<std::string>{"import util/List"});
+  EXPECT_EQ(requests(), std::vector<std::string>{"import util/List"});
   defn* alias = st_get_defn_in_scope("List", st_get_global_scope(), 0, 0);
   ASSERT_NE(alias, nullptr);
   EXPECT_EQ(alias->kind, DK_TYPEDEF);
@@ -621,10 +621,10 @@ TEST_F(ClassesTest, SingleTypeAndStaticImports) {
 
   defn* math = semBuildQualId(util, at(2), nullptr, "Math", at(2, 19), 2);
   java_writer_calls_clear();
-  jav_import_requests.clear();
+  clear_requests();
   semImportStatic(math, names({"util", "Math"}), at(2, 19), "PI");
   semImportStatic(math, nullptr, at(3, 19), nullptr);
-  EXPECT_EQ(jav_import_requests, (std::vector<std::string>{"import util/Math", "static Math PI", "static Math *"}));
+  EXPECT_EQ(requests(), (std::vector<std::string>{"import util/Math", "static Math PI", "static Math *"}));
   EXPECT_EQ(calls("gen_import").size(), 2u);
   semImportClass(nullptr, nullptr, at(4));  // an unresolved name: nothing
   semImportStatic(nullptr, nullptr, at(4), "x");

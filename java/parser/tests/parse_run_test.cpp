@@ -13,11 +13,15 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The message lines of a run: everything after the "Analyzing" banners.
+// The message lines of a run: everything after the "Analyzing" banners,
+// less the class search's reports of classes not found (these runs have no
+// class path, so every class the sources name is reported; the class
+// search's own tests check those lines).
 Lines messages(const TreeRun& run) {
   Lines out;
   for (const std::string& line : lines_with(run.out, ""))
-    if (line.rfind("Analyzing ", 0) != 0 && !line.empty()) out.push_back(line);
+    if (line.rfind("Analyzing ", 0) != 0 && line.rfind("Warning: could not locate ", 0) != 0 && !line.empty())
+      out.push_back(line);
   return out;
 }
 
@@ -72,7 +76,8 @@ TEST(ParseRun, SyntaxReports) {
 TEST(ParseRun, ASyntaxErrorCountsAsAnError) {
   Scratch scratch;
   TreeRun run = run_tree(scratch, {{"a.java", "class A {\n  int a;\n"}}, {"-maint28", "a.java"});
-  EXPECT_NE(run.out.find("    1 errors, 0 warnings"), std::string::npos) << run.out;
+  // The one warning: java.lang is not on the class path.
+  EXPECT_NE(run.out.find("    1 errors, 1 warnings"), std::string::npos) << run.out;
 }
 
 // The replay of the delayed bodies reads no line of a file: the run's line

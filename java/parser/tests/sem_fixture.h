@@ -13,7 +13,6 @@
 #include "capture.h"
 #include "classes.h"
 #include "decl_state.h"
-#include "import_requests.h"
 #include "memory.h"
 #include "recording_writer.h"
 #include "run_state.h"
@@ -38,12 +37,34 @@ class SemTest : public ::testing::Test {
     sem_parse_init();
     javInitBuiltins();
     java_writer_calls_clear();
-    jav_import_requests.clear();
   }
   void TearDown() override {
     reset_messages();
     glbOpenClass = nullptr;
     glbOpenDef = nullptr;
+  }
+
+  // The import requests queued for the second phase (the first pass queues
+  // every request): "import a/b/C" for a class, "static C m" for a static
+  // import ("*" for all members).
+  static std::vector<std::string> requests() {
+    std::vector<std::string> out;
+    for (PoolNode* n = jav_search.pending_imports ? jav_search.pending_imports->first : nullptr; n; n = n->next) {
+      std::string joined;
+      PoolList* names = n->value.as<PoolList>();
+      for (PoolNode* c = names ? names->first : nullptr; c; c = c->next)
+        joined += (joined.empty() ? "" : "/") + std::string(c->value.as<const char>());
+      out.push_back("import " + joined);
+    }
+    for (PoolNode* n = jav_search.pending_static ? jav_search.pending_static->first : nullptr; n; n = n->next) {
+      const StaticImport* r = n->value.as<StaticImport>();
+      out.push_back(std::string("static ") + (r->klass ? r->klass->name : "-") + " " + (r->member ? r->member : "*"));
+    }
+    return out;
+  }
+  static void clear_requests() {
+    jav_search.pending_imports = nullptr;
+    jav_search.pending_static = nullptr;
   }
 
   SourcePos at(int line, int column = 0) const { return SourcePos{file, line, column}; }

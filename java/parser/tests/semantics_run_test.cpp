@@ -22,11 +22,19 @@ TEST(SemanticsRun, EveryInvocationStartsWithTheBuiltinClasses) {
                                       "gen_classref Object - 0.0 0", "gen_classref String - 0.0 0",
                                       "gen_classref Class - 0.0 0"}));
   std::string dump = read_file(scratch.path("vlmrnolk.trc"));
-  for (const char* name : {"\"java\"", "\"lang\"", "\"Object\"", "\"String\"", "\"Class\""}) {
-    bool placeholder = false;  // a tag with the flags "forward" and "import pending"
-    for (const std::string& line : lines_with(dump, name))
-      if (line.find("(tag") != std::string::npos && line.find("flags:22") != std::string::npos) placeholder = true;
-    EXPECT_TRUE(placeholder) << name;
+  // A tag with the flags "forward" and "import pending"; java.lang was
+  // listed along the class path and not found there, so it is no longer
+  // "forward" (searched).
+  struct Flags {
+    const char* name;
+    const char* flags;
+  };
+  for (const Flags& f : {Flags{"\"java\"", "flags:22 "}, Flags{"\"lang\"", "flags:2 "}, Flags{"\"Object\"", "flags:22 "},
+                         Flags{"\"String\"", "flags:22 "}, Flags{"\"Class\"", "flags:22 "}}) {
+    bool placeholder = false;
+    for (const std::string& line : lines_with(dump, f.name))
+      if (line.find("(tag") != std::string::npos && line.find(f.flags) != std::string::npos) placeholder = true;
+    EXPECT_TRUE(placeholder) << f.name;
   }
   // java.lang's scope has the global scope derived from it.
   bool lang_is_a_base = false;

@@ -1,0 +1,451 @@
+// The class search (see class_search.h): import requests, their queues and
+// the search of one class along the class path.
+//
+// A request is dropped while `ignoreImports` is set, queued during the first
+// pass (the second phase walks the queue), and loaded at once afterwards,
+// when method bodies are parsed. The class-file reader is never re-entered:
+// a request made while a class file is read (the reader names the classes it
+// meets) waits in a queue of its own, which is drained after the read has
+// returned and its file or jar is closed; a request that draining makes is
+// appended to the same queue, so class files are read one after another
+// however long the chain of classes they name.
+//
+// The class path is searched in order. A directory may hold the class as a
+// class file or, for imports, as a source (ImportMode's orders); a jar as
+// an entry. A class file found is read here; a source found is answered to
+// the driver, which analyses it.
+#include "class_search.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "class_reader.h"
+#include "classes.h"
+#include "driver.h"
+#include "file_status.h"
+#include "jar_archive.h"
+#include "memory.h"
+#include "messages.h"
+#include "paths.h"
+#include "run_state.h"
+#include "trace_bits.h"
+#include "types.h"
+#include "writer.h"
+
+namespace jv {
+
+namespace {
+
+constexpr uint32_t kTraceImports = TR_GENERAL1 | TR_GENERAL | TR_JAVA;
+// The longest path tried (a path buffer less its terminator).
+constexpr size_t kMaxPath = kPathBufSize - 1;
+
+bool draining_deferred = false;
+
+std::vector<const char*> texts_of(const PoolList* names) {
+  std::vector<const char*> out;
+  for (const PoolNode* n = names ? names->first : nullptr; n; n = n->next) {
+    const char* text = n->value.as<const char>();
+    out.push_back(text ? text : "");
+  }
+  return out;
+}
+
+const char* joined_names(const PoolList* names) { return names && names->first ? lst_join_path(names) : "-"; }
+
+defn* class_of(defn* d) {
+  if (d && d->kind == DK_TYPEDEF) return sem_tag_of_type(d->typeof);
+  return d;
+}
+
+bool is_class_type(const defn* d) {
+  int kind = d && d->typeof ? d->typeof->kind : 0;
+  return kind == DK_CLASS || kind == DK_TEMPLTYPE;
+}
+
+// The search of one class: its names, the path built from them ("/a/b/C",
+// nested classes joined by '$') and whether sources count.
+struct Search {
+  std::vector<const char*> names;
+  std::string path;
+  int importing;
+  int mode;
+};
+
+std::string relative_path(const std::vector<const char*>& names, int k) {
+  std::string path;
+  size_t count = names.size();
+  for (size_t i = 0; i < count; i++) {
+    path += count - i >= static_cast<size_t>(k) ? '/' : '$';
+    path += names[i];
+  }
+  if (path.size() > kMaxPath) path = std::string("/") + names.back();
+  return path;
+}
+
+// A class-path directory joined with a path that begins with '/'.
+std::string in_directory(const char* directory, const std::string& path) {
+  std::string dir = directory;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir + path;
+}
+
+bool without_package_too(const Search& s) { return (ImportMode & 8) && s.names.size() >= 2; }
+
+uint32_t size_for_reader(const char* path) {
+  int64_t size = file_size(path);
+  if (size < 0) return 0;
+  return size > static_cast<int64_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading, and the requests that wait for a read to end
+
+void jav_run_deferred_imports() {
+  if (draining_deferred) return;  // the outer drain takes what is appended
+  draining_deferred = true;
+  while (jav_search.deferred_imports && jav_search.deferred_imports->first) {
+    PoolList* names = jav_search.deferred_imports->first->value.as<PoolList>();
+    lst_unlink_after(jav_search.deferred_imports, static_cast<const PoolList*>(jav_search.deferred_imports));
+    javRequestImport(names);
+  }
+  draining_deferred = false;
+}
+
+filedef* jav_register_source(const std::string& file) {
+  if (file.size() >= kPathBufSize) return nullptr;
+  char buffer[kPathBufSize];
+  std::memcpy(buffer, file.c_str(), file.size() + 1);
+  if (!MkAbsolute(buffer, nullptr, false, glbOpt.keeplinks) || buffer[0] == '\0') return nullptr;
+  return st_add_file(buffer);
+}
+
+int jav_open_class_file(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
+
+defn* jav_read_open_class_file(const char* path, int fd) {
+  defn* klass = ReadClassFile(path, nullptr, fd, size_for_reader(path), 0);
+  close(fd);
+  return klass;
+}
+
+defn* jav_load_directory_class(const char* path, int fd) {
+  defn* klass = jav_read_open_class_file(path, fd);
+  if (klass) {
+    if (glbOpt.pimport) utlInformation(1, "Importing %s\n", path, nullptr);
+    glbRunStats.imports++;
+  }
+  return klass;
+}
+
+defn* jav_load_jar_entry(const char* jar_path, JarEntry* entry) {
+  int fd = jarSeekEntry(entry);
+  if (tr(kTraceImports)) trace_line("FindClass: jar class file %d", fd);
+  if (fd < 0) return nullptr;
+  const char* name = entry->name.c_str();
+  if (entry->method != 0 && entry->method != 8)
+    utlInformation(2, "warning - unknown compression in jar file %s for %s\n", jar_path, name);
+  defn* klass = ReadClassFile(jar_path, name, fd, entry->uncompressed, entry->method != 0 ? entry->compressed : 0);
+  if (klass) {
+    if (glbOpt.pimport) utlInformation(1, "Importing %s->%s\n", jar_path, name);
+    glbRunStats.imports++;
+  }
+  return klass;
+}
+
+// ---------------------------------------------------------------------------
+// FindClass
+
+namespace {
+
+enum class Outcome { not_found, done, source };
+
+struct SearchAnswer {
+  Outcome outcome;
+  filedef* source;
+};
+
+// The source of the class in `directory`, when sources count.
+filedef* find_source(const char* directory, const Search& s) {
+  if (!s.importing || !(ImportMode & (2 | 4))) return nullptr;
+  std::string file = in_directory(directory, s.path) + ".java";
+  if (file_kind(file.c_str()) != 2 && without_package_too(s))
+    file = in_directory(directory, std::string("/") + s.names.back()) + ".java";
+  if (file_kind(file.c_str()) != 2) return nullptr;
+  return jav_register_source(file);
+}
+
+// The class file of the class in `directory`, read; `opened` says whether
+// one was there.
+defn* find_class_file(const char* directory, const Search& s, bool* opened) {
+  std::string file = in_directory(directory, s.path) + ".class";
+  int fd = jav_open_class_file(file.c_str());
+  if (fd < 0 && without_package_too(s)) {
+    file = in_directory(directory, std::string("/") + s.names.back()) + ".class";
+    fd = jav_open_class_file(file.c_str());
+  }
+  *opened = fd >= 0;
+  if (fd < 0) return nullptr;
+  defn* klass = jav_load_directory_class(file.c_str(), fd);
+  if (klass && tr(kTraceImports))
+    trace_line("FindClass: found %lx with name %s in %s", hx(klass), klass->name, file.c_str());
+  jav_run_deferred_imports();
+  return klass;
+}
+
+SearchAnswer search_directory(const char* directory, const Search& s, defn** loaded) {
+  glbRunStats.file_searches++;
+  if (std::strlen(directory) + s.path.size() + 8 > kMaxPath) return {Outcome::not_found, nullptr};
+  bool opened = false;
+  if (ImportMode == 4) {
+    if (filedef* source = find_source(directory, s)) return {Outcome::source, source};
+    *loaded = find_class_file(directory, s, &opened);
+  } else {
+    *loaded = find_class_file(directory, s, &opened);
+    if (!opened) {
+      if (filedef* source = find_source(directory, s)) return {Outcome::source, source};
+    }
+  }
+  return {Outcome::not_found, nullptr};
+}
+
+void search_jar(const char* jar_path, const Search& s, defn** loaded) {
+  JarArchive* jar = jarOpen(jar_path);
+  if (tr(TR_GENERAL)) trace_line("FindClass: opened jar %s -> jarfile=%d", jar_path, jar ? jar->fd : -1);
+  glbRunStats.file_searches++;
+  if (!jar) return;
+  std::string name = s.path.substr(1) + ".class";
+  JarEntry* entry = jarFindEntry(jar, &name[0]);
+  if (tr(kTraceImports)) trace_line("FindClass: looking for entry %s -> jarentry=%lx", name.c_str(), hx(entry));
+  if (entry) {
+    *loaded = jav_load_jar_entry(jar_path, entry);
+    if (*loaded && tr(kTraceImports))
+      trace_line("FindClass: found %lx with name %s in %s under %s", hx(*loaded), (*loaded)->name, jar_path,
+                 entry->name.c_str());
+  }
+  jarClose(jar);
+  jav_run_deferred_imports();
+}
+
+SearchAnswer search_class_path(const Search& s, int* out) {
+  for (PoolNode* n = jav_search.classpath ? jav_search.classpath->first : nullptr; n; n = n->next) {
+    const char* entry = n->value.as<const char>();
+    if (!entry) continue;
+    int kind = file_kind(entry);
+    if (tr(kTraceImports))
+      trace_line("FindClass: checking path %s for %s with file status %d", entry, s.path.c_str(), kind);
+    defn* loaded = nullptr;
+    if (kind == 1) {
+      SearchAnswer answer = search_directory(entry, s, &loaded);
+      if (answer.outcome == Outcome::source) return answer;
+    } else if (kind == 2) {
+      search_jar(entry, s, &loaded);
+    }
+    if (!loaded) continue;
+    if (s.mode == FIND_SECOND_CHANCE) {
+      *out = 1;
+      return {Outcome::done, nullptr};
+    }
+    if (loaded->name && std::strcmp(loaded->name, s.names.back()) == 0) return {Outcome::done, nullptr};
+  }
+  return {Outcome::not_found, nullptr};
+}
+
+}  // namespace
+
+filedef* FindClass(PoolList* names, int importing, int k, int mode, int* out) {
+  int ignored = 0;
+  if (!out) out = &ignored;
+  *out = 0;
+  Search s{texts_of(names), std::string(), importing, mode};
+  if (s.names.empty()) {
+    if (tr(kTraceImports)) trace_line("FindClass - no names");
+    return nullptr;
+  }
+  s.path = relative_path(s.names, k);
+  SearchAnswer answer = search_class_path(s, out);
+  if (answer.outcome == Outcome::source) return answer.source;
+  if (answer.outcome == Outcome::done) return nullptr;
+  size_t cut = s.path.rfind('/');
+  if (mode == FIND_WITH_SECOND_CHANCE && k == 1 && cut != std::string::npos && cut > 0) {
+    // The last name may be a member of the class the others name.
+    Search second{s.names, s.path.substr(0, cut), importing, FIND_SECOND_CHANCE};
+    second.names.pop_back();
+    if (tr(kTraceImports)) trace_line("FindClass: second chance without last name %s", second.path.c_str());
+    answer = search_class_path(second, out);
+    if (answer.outcome == Outcome::source) return answer.source;
+    if (answer.outcome == Outcome::done) return nullptr;
+  }
+  utlInformation(2, importing ? "Warning: could not locate import for %s\n" : "Warning: could not locate .class for %s\n",
+                 s.path.c_str(), nullptr);
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Imports
+
+filedef* DetermineJavaImports(PoolList* names, int importing, int* out) {
+  int ignored = 0;
+  if (!out) out = &ignored;
+  *out = 0;
+  scope* sc = st_get_global_scope();
+  defn* previous = nullptr;
+  int k = 1;
+  bool all_resolved = true;
+  for (const PoolNode* n = names ? names->first : nullptr; n; n = n->next) {
+    const char* name = n->value.as<const char>();
+    if (previous && is_class_type(previous)) k++;
+    defn* d = sc && name ? class_of(st_get_defn_in_scope(name, sc, DK_TAG, 0)) : nullptr;
+    if (!d) {
+      all_resolved = false;
+      break;
+    }
+    previous = d;
+    sc = st_get_defof(d->typeof);
+  }
+  defn* last = all_resolved ? previous : nullptr;
+  if (last && !(last->flags & DF_FORWARD)) {
+    if (tr(kTraceImports)) trace_line("DetermineJavaImports not loading %s; already there", gen_defname(last));
+    return nullptr;
+  }
+  std::vector<const char*> texts = texts_of(names);
+  if (tr(kTraceImports))
+    trace_line("DetermineJavaImports loading %s, seq#=%d, first name=%s, last name=%s, numClasses=%d",
+               joined_names(names), lst_count(names), texts.empty() ? "-" : texts.front(),
+               texts.empty() ? "-" : texts.back(), k);
+  int mode = glbFirstProcessing == 0 ? FIND_WITH_SECOND_CHANCE : FIND_FIRST_PASS;
+  filedef* found = FindClass(names, importing, k, mode, out);
+  if (!found && last) last->flags &= static_cast<uint8_t>(~DF_FORWARD);  // searched: not again
+  return found;
+}
+
+int javRequestImport(PoolList* names) {
+  if (jav_search.ignoreImports) {
+    if (tr(kTraceImports)) {
+      std::vector<const char*> texts = texts_of(names);
+      trace_line("javRequestImport: ignoring import request for %s", texts.empty() ? "-" : texts.back());
+    }
+    return 0;
+  }
+  if (glbFirstProcessing) {
+    jav_search.pending_imports = lst_append(jav_search.pending_imports, names);
+    if (tr(kTraceImports))
+      trace_line("javRequestImport: delayed import nameSeq#=%d seq=%s", lst_count(names), joined_names(names));
+    return 0;
+  }
+  if (javReadingClassFile()) {
+    jav_search.deferred_imports = lst_append(jav_search.deferred_imports, names);
+    if (tr(kTraceImports))
+      trace_line("javRequestImport: import after the class file nameSeq#=%d seq=%s", lst_count(names),
+                 joined_names(names));
+    return 0;
+  }
+  uint32_t saved = jav_search.ignoreImports;
+  jav_search.ignoreImports = ImportMode & 16;
+  int out = 0;
+  DetermineJavaImports(names, 0, &out);
+  jav_search.ignoreImports = saved;
+  return out;
+}
+
+int javRequestImportFromDef(defn* def, PoolList* names) {
+  PoolList* full = lst_copy_header(names);
+  int len = lst_count(names);
+  defn* d = def;
+  int i = 0;
+  for (; i < len && d; i++) {
+    scope* holder = d->defin;
+    d = holder ? holder->container : nullptr;
+    if (d && d->kind != DK_TYPEDEF && d->kind != DK_TAG) break;
+  }
+  for (int level = 0; level < 20 && d && (d->kind == DK_TYPEDEF || d->kind == DK_TAG); level++) {
+    full = lst_push_front(d->name, full);
+    d = d->defin ? d->defin->container : nullptr;
+  }
+  if (tr(kTraceImports))
+    trace_line("javRequestImportFromDef: def=%lx, len=%d, fullseq len=%d, i=%d", hx(def), len, lst_count(full), i);
+  javRequestImport(full);
+  return 0;
+}
+
+PoolList* javDetermineJavaImports() {
+  jav_search.ignoreImports = ImportMode & 16;
+  if (tr(kTraceImports))
+    trace_line("javDetermineJavaImports: list#=%d, ignoreImports=%d", lst_count(jav_search.pending_imports),
+               static_cast<int>(jav_search.ignoreImports));
+  PoolList* sources = nullptr;
+  // A queue: what reading a class appends is taken in the same walk.
+  while (jav_search.pending_imports && jav_search.pending_imports->first) {
+    PoolList* names = jav_search.pending_imports->first->value.as<PoolList>();
+    lst_unlink_after(jav_search.pending_imports, static_cast<const PoolList*>(jav_search.pending_imports));
+    int out = 0;
+    filedef* source = DetermineJavaImports(names, 1, &out);
+    if (source && !lst_member(source, sources)) sources = lst_append(sources, source);
+  }
+  jav_search.pending_imports = nullptr;
+  return sources;
+}
+
+// ---------------------------------------------------------------------------
+// Static imports
+
+void javRequestStaticImport(defn* klass, const char* member, scope* into) {
+  if (glbFirstProcessing == 0) {
+    javImportStaticMember(klass, member, into);
+    return;
+  }
+  auto* record = static_cast<StaticImport*>(pool_alloc(sizeof(StaticImport), TAG_STATIC_IMPORT));
+  *record = StaticImport{klass, member, into};
+  jav_search.pending_static = lst_append(jav_search.pending_static, record);
+}
+
+void javDetermineStaticImports() {
+  PoolList* queued = jav_search.pending_static;
+  jav_search.pending_static = nullptr;
+  for (PoolNode* n = queued ? queued->first : nullptr; n; n = n->next) {
+    const StaticImport* record = n->value.as<StaticImport>();
+    if (record) javImportStaticMember(record->klass, record->member, record->into);
+  }
+}
+
+namespace {
+
+bool held_by_interface(const defn* d) {
+  const defn* owner = d->defin ? d->defin->container : nullptr;
+  return owner && owner->typeof && owner->typeof->kind == DK_TEMPLTYPE;
+}
+
+bool imported_statically(const defn* d) {
+  if (d->kind == DK_ENUMMEMB) return true;
+  return d->kind >= DK_VARDECL && d->kind <= DK_UNIONMEMB && ((d->modifiers & MOD_STATIC) || held_by_interface(d));
+}
+
+}  // namespace
+
+void javImportStaticMember(defn* klass, const char* member, scope* into) {
+  klass = class_of(klass);
+  if (!into) return;
+  scope* members = klass && klass->typeof ? st_get_defof(klass->typeof) : nullptr;
+  int copied = 0;
+  for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = st_get_next_scope_defn(d)) {
+    if (!d->name || !imported_statically(d)) continue;
+    defn* copy = st_add_defn_in_scope(d->kind, d->name, into);
+    st_add_typeof(copy, st_get_typeof(d));
+    copy->modifiers = d->modifiers;
+    copy->text = d->text;
+    copied++;
+  }
+  if (copied == 0 && member) {
+    defn* field = st_add_defn_in_scope(DK_STRUCTMEMB, member, into);
+    st_add_typeof(field, sem_types.int_type);
+    field->modifiers = MOD_FINAL;
+  }
+}
+
+}  // namespace jv

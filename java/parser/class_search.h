@@ -1,0 +1,77 @@
+// The class search: finding the classes a source names along the class path
+// (class files and sources in directories, entries of jars), loading them
+// through the class-file reader, the queues that hold import requests until
+// the sources of an invocation are parsed, static imports, the listing of
+// whole packages for on-demand imports, and the class files and jars named
+// on the command line. The import requests themselves (javRequestImport,
+// javRequestImportFromDef, javRequestStaticImport) are declared in classes.h,
+// beside the semantic routines that make them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pool.h"
+#include "symtab.h"
+
+namespace jv {
+
+// FindClass's modes: during the first pass a class that is not found stays
+// a placeholder; later the last name may be a member, so a second search
+// drops it (the second chance, which answers through `out`).
+enum FindClassMode : int { FIND_FIRST_PASS = 0, FIND_WITH_SECOND_CHANCE = 1, FIND_SECOND_CHANCE = 2 };
+
+// Searches the class path for the class named by `names` (a PoolList of
+// component texts), of which the last `k` - 1 are nested classes. A class
+// file found is read; a source found (only when `importing`, in the orders of
+// ImportMode) is answered as its file record, to be analysed. `*out` is set
+// to 1 when the class was found only by the second chance.
+filedef* FindClass(PoolList* names, int importing, int k, int mode, int* out);
+
+// The import of `names`: null when the class is known already, else
+// FindClass's answer. A placeholder that is not found is marked as searched.
+filedef* DetermineJavaImports(PoolList* names, int importing, int* out);
+
+// Copies the static members of `klass` into `into`; when there are none and
+// `member` is given, `member` becomes a final int field there.
+void javImportStaticMember(defn* klass, const char* member, scope* into);
+// The queued static imports, in order (the driver's end of the second phase).
+void javDetermineStaticImports();
+// The pending import requests, including those that reading appends meanwhile:
+// the file records of the sources they need.
+PoolList* javDetermineJavaImports();
+
+// An on-demand import `names`.* of `package`: 1 when a source must be
+// analysed first (glbInsertionFile), else 0; `*out` receives the classes.
+int javFindClassList(defn* package, nameSeq* names, SourcePos pos, PoolList** out);
+// Adds the classes of one package directory to `list`, names in byte order.
+PoolList* javListPackageDir(const char* directory, defn* package, PoolList* list);
+// The class `name` of `package` (a placeholder when new), or null for a
+// nested class's file name (with '$').
+defn* javDeclareListedClass(const char* name, defn* package);
+// The classes and interfaces declared in the member scope of `def`.
+PoolList* javPackageClasses(defn* def);
+
+// A class file or jar named on the command line (or found by an on-demand import).
+defn* javAnalyzeClassFile(const char* path, int from_command_line);
+void javAnalyzeJarFile(const char* path);
+
+// ---- shared by the class search's files ----
+struct JarEntry;
+// A source found on the class path: made absolute and registered in the
+// file table; null when its absolute path does not fit.
+filedef* jav_register_source(const std::string& file);
+// open(2) of a class file for reading: the descriptor, or -1.
+int jav_open_class_file(const char* path);
+// Reads the open class file `path` and closes it.
+defn* jav_read_open_class_file(const char* path, int fd);
+// As jav_read_open_class_file; the class is also reported
+// ("Importing", under -pimport) and counted.
+defn* jav_load_directory_class(const char* path, int fd);
+// Reads one entry of an open jar; reported and counted as above.
+defn* jav_load_jar_entry(const char* jar_path, JarEntry* entry);
+// Runs the import requests made while class files were read. Call it after
+// the read has returned and its file or jar is closed.
+void jav_run_deferred_imports();
+
+}  // namespace jv

@@ -1,0 +1,73 @@
+// libFuzzer target: a buffer read as a class file, from a scratch file, by
+// the class-file reader with the real writer writing its database into a
+// scratch directory (-genvdb). Every input starts a fresh invocation's
+// symbol table, built-in classes and writer state, so a finding reproduces
+// from its input alone.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "class_reader.h"
+#include "classes.h"
+#include "decl_state.h"
+#include "fuzz_state.h"
+#include "run_state.h"
+#include "types.h"
+#include "writer.h"
+#include "writer_state.h"
+
+namespace {
+
+// The scratch folder (made once per process) with the class file and the
+// database directory.
+const std::string& scratch() {
+  static std::string dir;
+  if (dir.empty()) {
+    char name[] = "/tmp/velmor-java-fuzz-class-XXXXXX";
+    if (mkdtemp(name) == nullptr) std::abort();
+    dir = name;
+    if (mkdir((dir + "/db").c_str(), 0700) != 0) std::abort();
+  }
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace jv;
+  java_fuzz_next_input();
+  st_init();
+  const std::string path = scratch() + "/fuzz.class";
+  const std::string db = scratch() + "/db";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  glbOpt.genvdb = true;
+  glbOpt.vdb_dir = db.c_str();
+  glbFirstProcessing = 1;
+  glbOpenClass = nullptr;
+  glbOpenDef = nullptr;
+  glbClassPath = "";
+  glbPackagePath = "";
+  sem_parse_init();
+  javInitBuiltins();
+  gen = VdbWriterState{};
+  gen_init(1, db.c_str(), 1);
+  gen_init(1, db.c_str(), 0);
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) std::abort();
+  ReadClassFile(path.c_str(), nullptr, fd, static_cast<uint32_t>(size), 0);
+  close(fd);
+  gen_final(nullptr);
+  gen_finalfiles();
+  gen_term();
+  return 0;
+}
