@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "class_reader.h"
@@ -24,15 +25,23 @@
 
 namespace {
 
-// The scratch folder (made once per process) with the class file and the
-// database directory.
+std::string scratch_dir;
+
+void remove_scratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch_dir, ignored);
+}
+
+// The scratch folder (made once per process, removed at its end) with the
+// class file and the database directory.
 const std::string& scratch() {
-  static std::string dir;
+  std::string& dir = scratch_dir;
   if (dir.empty()) {
     char name[] = "/tmp/velmor-java-fuzz-class-XXXXXX";
     if (mkdtemp(name) == nullptr) std::abort();
     dir = name;
     if (mkdir((dir + "/db").c_str(), 0700) != 0) std::abort();
+    std::atexit(remove_scratch);
   }
   return dir;
 }
