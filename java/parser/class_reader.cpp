@@ -95,13 +95,14 @@ typedecl* rename_of(defn* d) {
   return r;
 }
 
-// A placeholder met on the way to a class: its class reference is written
-// once and its member scope becomes current.
+// A package or enclosing class on the way to the class: its class reference
+// is written into the class file's own section every time, even when a
+// source named it first, because the class file's database may be loaded
+// before the source's and must declare its own containers. Its member scope
+// becomes current.
 void enter_component(defn* d) {
-  if (d->flags & DF_IMPORT_PENDING) {
-    gen_classref(d, jav_classfile_pos, 1);
-    d->flags &= ~DF_IMPORT_PENDING;
-  }
+  gen_classref(d, jav_classfile_pos, 1);
+  d->flags &= ~DF_IMPORT_PENDING;
   if (scope* members = members_of(d)) st_reopen_scope(members);
 }
 

@@ -477,6 +477,8 @@ ClassFileResume* gen_begin_classfile(ClassFileResume* record, filedef* class_fil
   if (glbOpenDef != nullptr && glbOpenDef->text.kind == DefText::Kind::text &&
       (gen.curfile != nullptr || (gen.reopen && gen.vdb != nullptr)))
     record->def = glbOpenDef;
+  record->container.clear();
+  if (record->def != nullptr && !gen.sepfile) record->container = gen.container;
   if (gen.curfile == nullptr && gen.reopen && gen.vdb != nullptr) {
     close_section_if_open();
     gen.reopen = 0;
@@ -498,8 +500,9 @@ void gen_end_classfile(ClassFileResume record) {
     }
     return;
   }
-  if (gen.curfile == nullptr || record.blocks.empty() || !gen_reopen()) return;
+  if (gen.curfile == nullptr || (record.blocks.empty() && record.container.empty()) || !gen_reopen()) return;
   for (const std::string& lines : record.blocks) replay(lines);
+  if (!record.container.empty()) replay(record.container + "^\n");
 }
 
 }  // namespace jv

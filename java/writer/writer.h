@@ -47,6 +47,10 @@ struct ClassFileResume {
   // The lines that open again, outermost first, each block that
   // gen_begin_classfile closed ("Gc /#p/#p#B B", "^", "{^" ...).
   std::vector<std::string> blocks;
+  // In the one stream, the entity line of the definition whose records
+  // stood under "^" (the open method): the source's section is closed for
+  // the class file, so "^" names nothing until it is written again.
+  std::string container;
 };
 // Suspends the current file and switches to `class_file` (`kind` 'V');
 // fills and answers `record`.
