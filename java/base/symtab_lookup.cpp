@@ -2,15 +2,19 @@
 //
 // A lookup walks the hash chain of the name once comparing strings, to find
 // the interned name N and the first record F that carries it; after that
-// only pointers are compared. From the start scope it walks the chain from F
-// testing each record of name N by the requested kind (eight rules, each
-// named in its trace line by a number), then optionally the base scopes of
-// the scope and its enclosing scopes. Every chain step counts: past
-// 10,000,000 steps the lookup gives up and finds nothing, which bounds a
-// lookup however long a chain or a scope graph grows.
+// only pointers are compared. From the start scope it takes the scope's
+// records of N from the name index (symtab_index.cpp), newest first, as the
+// chain would meet them, and tests each by the requested kind (eight rules,
+// each named in its trace line by a number), then optionally the base scopes
+// of the scope and its enclosing scopes. Files, macros and fields answer
+// from any scope: for them the chain is walked from F once. Every record
+// examined counts a step (the "searched" of the traces): past 10,000,000
+// steps the lookup gives up and finds nothing, which bounds a lookup however
+// long a chain or a scope graph grows.
 #include <cstring>
 
 #include "symtab.h"
+#include "symtab_internal.h"
 #include "trace_bits.h"
 
 namespace jv {
@@ -69,36 +73,53 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
   const char* n = first->name;
   Walk w{name, kind};
 
+  // Files, macros and fields are found in any scope: the newest record of
+  // the kind answers from the first scope on, and when there is none no
+  // later scope has one either.
+  const bool any_scope = kind == DK_FILE || kind == DK_MACRO || kind == DK_STRUCTMEMB;
+  bool any_scope_searched = false;
+
   for (scope* s = start; s != nullptr;) {
     defn* candidate = nullptr;
-    for (defn* r = first; r != nullptr; r = r->next) {
-      if (r->name == n) {
-        switch (kind) {
-          case DK_FILE:
-            if (r->kind == DK_FILE) return w.found(4, r, s);
-            break;
-          case DK_MACRO:
-            if (r->kind == DK_MACRO && r->body != nullptr) return w.found(4, r, s);
-            break;
-          case DK_KEYWORD:
-            if (r->kind == DK_KEYWORD) return w.found(5, r, s);
-            if (r->kind == DK_MACRO && r->body != nullptr && !(r->flags & DF_EXPANDING)) return w.found(1, r, s);
-            if (r->defin == s && candidate == nullptr) candidate = r;
-            break;
-          case DK_STRUCTMEMB:
-            if (r->kind == DK_STRUCTMEMB) return w.found(8, r, s);
-            break;
-          case DK_TAG:
-            if ((r->kind == DK_TAG || r->kind == DK_TYPEDEF) && r->defin == s) return w.found(7, r, s);
-            break;
-          default:
-            if (r->defin == s) return w.found(2, r, s);
-            break;
+    if (any_scope) {
+      if (!any_scope_searched) {
+        any_scope_searched = true;
+        for (defn* r = first; r != nullptr; r = r->next) {
+          if (r->name == n && r->kind == kind && (kind != DK_MACRO || r->body != nullptr))
+            return w.found(kind == DK_STRUCTMEMB ? 8 : 4, r, s);
+          if (!w.step()) {
+            w.note();
+            return nullptr;
+          }
         }
       }
-      if (!w.step()) {
-        w.note();
-        return nullptr;
+    } else {
+      if (kind == DK_KEYWORD) {
+        // Keywords and macros belong to no scope; the newest of them wins.
+        NameRecords loose = st_index_records(nullptr, n);
+        for (uint32_t k = loose.count; k-- > 0;) {
+          defn* r = loose.items[k];
+          if (r->kind == DK_KEYWORD) return w.found(5, r, s);
+          if (r->kind == DK_MACRO && r->body != nullptr && !(r->flags & DF_EXPANDING)) return w.found(1, r, s);
+          if (!w.step()) {
+            w.note();
+            return nullptr;
+          }
+        }
+      }
+      NameRecords own = st_index_records(s, n);
+      for (uint32_t k = own.count; k-- > 0;) {
+        defn* r = own.items[k];
+        if (kind == DK_KEYWORD) {
+          candidate = r;
+          break;
+        }
+        if (kind != DK_TAG) return w.found(2, r, s);
+        if (r->kind == DK_TAG || r->kind == DK_TYPEDEF) return w.found(7, r, s);
+        if (!w.step()) {
+          w.note();
+          return nullptr;
+        }
       }
     }
     if (candidate != nullptr) return w.found(6, candidate, s);
@@ -108,8 +129,10 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
         scope* base = b->value.as<scope>();
         if (base == nullptr) continue;
         if (tr(TR_GENERAL)) trace_line("lookup:%s checking base scope %lx", name, hx(base));
-        for (defn* r = first; r != nullptr; r = r->next) {
-          if (r->name == n && r->defin == base && base_kind_fits(kind, r)) {
+        NameRecords inherited = st_index_records(base, n);
+        for (uint32_t k = inherited.count; k-- > 0;) {
+          defn* r = inherited.items[k];
+          if (base_kind_fits(kind, r)) {
             w.note();
             if (tr(TR_GENERAL))
               trace_line("lookup(3):%s,%s,scope=%lx,drvscope=%lx,searched=%d -> %lx", name, st_kind_name(r->kind),
