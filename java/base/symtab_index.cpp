@@ -15,6 +15,11 @@
 // record older than some of the scope's own may move in (rare: classes made
 // visible in a package, adopted definitions).
 //
+// Beside the scopes' lists, a name has the list of all its records while
+// they are few (a lookup then tests them scope by scope, as the chain walk
+// did, without a probe per scope) and the list of its records made as
+// fields, which a lookup of a field in any scope takes instead of the chain.
+//
 // The table and its lists live on the heap; a release of the pool (which
 // holds the records) empties the table before its next use, and so does
 // st_init.
@@ -99,6 +104,13 @@ struct Table {
 
 Table table;
 
+// Two lists per name beside those of the scopes, under keys no scope has:
+// every record of the name while there are few, and the records made as
+// fields (kind 23).
+const scope* const kAllRecords = reinterpret_cast<const scope*>(alignof(scope));
+const scope* const kFields = reinterpret_cast<const scope*>(2 * alignof(scope));
+constexpr uint32_t kFewRecords = 12;
+
 void push(Slot* s, defn* d) {
   if (s->count == s->capacity) {
     uint32_t capacity = s->capacity * 2;
@@ -132,6 +144,10 @@ void st_index_add(defn* d) {
   if (d->name == nullptr) return;
   table.check_pool();
   push(table.find_or_add(d->defin, d->name), d);
+  Slot* all = table.find_or_add(kAllRecords, d->name);
+  if (all->count <= kFewRecords) push(all, d);
+  // A field may become a class later, never the other way.
+  if (d->kind == DK_STRUCTMEMB) push(table.find_or_add(kFields, d->name), d);
 }
 
 void st_index_moved(defn* d, const scope* old, bool newest) {
@@ -150,6 +166,15 @@ void st_index_moved(defn* d, const scope* old, bool newest) {
     if (r->name == d->name && r->defin == d->defin) newest_first.push_back(r);
   for (auto r = newest_first.rbegin(); r != newest_first.rend(); ++r) push(s, *r);
 }
+
+NameRecords st_index_all(const char* name) {
+  table.check_pool();
+  Slot* s = table.find(kAllRecords, name);
+  if (s == nullptr || s->count == 0 || s->count > kFewRecords) return NameRecords{nullptr, 0};
+  return NameRecords{s->entries(), s->count};
+}
+
+NameRecords st_index_fields(const char* name) { return st_index_records(kFields, name); }
 
 NameRecords st_index_records(const scope* sc, const char* name) {
   table.check_pool();

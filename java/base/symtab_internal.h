@@ -39,6 +39,10 @@ void st_index_add(defn* d);                       // a new record, the newest of
 // d->defin changed from `old`; `newest` when no record of the name is newer.
 void st_index_moved(defn* d, const scope* old, bool newest);
 NameRecords st_index_records(const scope* sc, const char* name);
+// Every record of the name, oldest first, while it has few; else items null.
+NameRecords st_index_all(const char* name);
+// The records of the name made as fields (kind 23), oldest first.
+NameRecords st_index_fields(const char* name);
 void st_index_clear();
 
 }  // namespace jv

@@ -49,6 +49,34 @@ struct Walk {
   }
 };
 
+// The records a lookup examines, newest first: those of an index list (all
+// of them, or only those of one scope), or those of the hash chain from a
+// record on (a test of the name is the caller's).
+class Records {
+ public:
+  Records(NameRecords list, const scope* only) : list_(list), k_(list.count), only_(only), filter_(only != nullptr) {}
+  explicit Records(defn* chain) : chain_(chain) {}
+  defn* next() {
+    if (chain_ != nullptr) {
+      defn* d = chain_;
+      chain_ = d->next;
+      return d;
+    }
+    while (k_ > 0) {
+      defn* d = list_.items[--k_];
+      if (!filter_ || d->defin == only_) return d;
+    }
+    return nullptr;
+  }
+
+ private:
+  NameRecords list_{nullptr, 0};
+  uint32_t k_ = 0;
+  const scope* only_ = nullptr;
+  bool filter_ = false;
+  defn* chain_ = nullptr;
+};
+
 // Whether a record of a base scope answers the requested kind.
 bool base_kind_fits(int kind, const defn* r) {
   return kind == DK_UNDEF || kind == DK_KEYWORD || r->kind == kind || (kind == DK_TAG && r->kind == DK_TYPEDEF);
@@ -73,6 +101,14 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
   const char* n = first->name;
   Walk w{name, kind};
 
+  // A name of few records: all of them, tested by scope (they stay in the
+  // cache from scope to scope); else the index's records of each scope.
+  const NameRecords all = st_index_all(n);
+  const bool few = all.items != nullptr;
+  auto records_in = [&](const scope* sc) {
+    return few ? Records{all, sc} : Records{st_index_records(sc, n), nullptr};
+  };
+
   // Files, macros and fields are found in any scope: the newest record of
   // the kind answers from the first scope on, and when there is none no
   // later scope has one either.
@@ -84,9 +120,12 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
     if (any_scope) {
       if (!any_scope_searched) {
         any_scope_searched = true;
-        for (defn* r = first; r != nullptr; r = r->next) {
-          if (r->name == n && r->kind == kind && (kind != DK_MACRO || r->body != nullptr))
-            return w.found(kind == DK_STRUCTMEMB ? 8 : 4, r, s);
+        // Fields are listed by name; files and macros are rare.
+        Records r = few ? Records{all, nullptr}
+                        : kind == DK_STRUCTMEMB ? Records{st_index_fields(n), nullptr} : Records{first};
+        for (defn* d = r.next(); d != nullptr; d = r.next()) {
+          if (d->name == n && d->kind == kind && (kind != DK_MACRO || d->body != nullptr))
+            return w.found(kind == DK_STRUCTMEMB ? 8 : 4, d, s);
           if (!w.step()) {
             w.note();
             return nullptr;
@@ -96,9 +135,8 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
     } else {
       if (kind == DK_KEYWORD) {
         // Keywords and macros belong to no scope; the newest of them wins.
-        NameRecords loose = st_index_records(nullptr, n);
-        for (uint32_t k = loose.count; k-- > 0;) {
-          defn* r = loose.items[k];
+        Records loose = few ? Records{all, nullptr} : Records{st_index_records(nullptr, n), nullptr};
+        for (defn* r = loose.next(); r != nullptr; r = loose.next()) {
           if (r->kind == DK_KEYWORD) return w.found(5, r, s);
           if (r->kind == DK_MACRO && r->body != nullptr && !(r->flags & DF_EXPANDING)) return w.found(1, r, s);
           if (!w.step()) {
@@ -107,9 +145,8 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
           }
         }
       }
-      NameRecords own = st_index_records(s, n);
-      for (uint32_t k = own.count; k-- > 0;) {
-        defn* r = own.items[k];
+      Records own = records_in(s);
+      for (defn* r = own.next(); r != nullptr; r = own.next()) {
         if (kind == DK_KEYWORD) {
           candidate = r;
           break;
@@ -129,9 +166,8 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
         scope* base = b->value.as<scope>();
         if (base == nullptr) continue;
         if (tr(TR_GENERAL)) trace_line("lookup:%s checking base scope %lx", name, hx(base));
-        NameRecords inherited = st_index_records(base, n);
-        for (uint32_t k = inherited.count; k-- > 0;) {
-          defn* r = inherited.items[k];
+        Records inherited = records_in(base);
+        for (defn* r = inherited.next(); r != nullptr; r = inherited.next()) {
           if (base_kind_fits(kind, r)) {
             w.note();
             if (tr(TR_GENERAL))
