@@ -172,6 +172,7 @@ defn* enter(const char* name, int kind) {
   d->name = interned;
   d->next = st_table.chains[slot];
   st_table.chains[slot] = d;
+  st_index_add(d);
   if (tr(TR_SYMTAB)) {
     trace_line("st:enter:%d '%s'", slot, name);
     st_trace_defn(d);
@@ -181,7 +182,10 @@ defn* enter(const char* name, int kind) {
 
 defn* st_add_defn(int kind, const char* name) {
   defn* d = enter(name, kind);
-  if (st_table.current != nullptr) append_to_scope(d, st_table.current);
+  if (st_table.current != nullptr) {
+    append_to_scope(d, st_table.current);
+    st_index_moved(d, nullptr, true);
+  }
   if (tr(TR_GENERAL))
     trace_line("st_add_defn:%s,%s -> %lx in scope %lx", name, st_kind_name(kind), hx(d), hx(st_table.current));
   return d;
@@ -189,7 +193,10 @@ defn* st_add_defn(int kind, const char* name) {
 
 defn* st_add_defn_in_scope(int kind, const char* name, scope* sc) {
   defn* d = enter(name, kind);
-  if (sc != nullptr) append_to_scope(d, sc);
+  if (sc != nullptr) {
+    append_to_scope(d, sc);
+    st_index_moved(d, nullptr, true);
+  }
   if (tr(TR_GENERAL))
     trace_line("st_add_defn_in_scope:%s,%s -> %lx in scope %lx", name, st_kind_name(kind), hx(d), hx(sc));
   return d;
@@ -322,9 +329,11 @@ void st_set_defin(defn* d, scope* sc) {
   if (sc == nullptr) {
     d->defin = nullptr;
     d->scopenext = nullptr;
+    st_index_moved(d, old, false);
     return;
   }
   append_to_scope(d, sc);
+  st_index_moved(d, old, false);
   // The members of the definition's type now lie inside the new scope.
   symrec* type = d->typeof;
   if (type != nullptr && st_has_defof(type->kind)) {
@@ -509,6 +518,7 @@ void st_init_once() {
 void st_init() {
   if (tr(TR_SYMTAB)) trace_line("st_init");
   std::memset(st_table.chains, 0, sizeof st_table.chains);
+  st_index_clear();
   st_table.all_scopes = nullptr;
   st_table.current = nullptr;
   st_table.global = nullptr;

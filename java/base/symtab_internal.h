@@ -1,6 +1,10 @@
 // What the symbol table's files share among themselves.
 #pragma once
 
+#include <cstdint>
+
+#include "symtab.h"
+
 namespace jv {
 
 // Figures of a set of hash chains: records, chains in use, the longest chain
@@ -23,5 +27,22 @@ struct ChainStats {
 };
 
 ChainStats st_file_chain_stats();
+
+// The name index (symtab_index.cpp): for a scope (null for records outside
+// any) and an interned name, the scope's records of that name, oldest first,
+// so that the last is the one the hash chain meets first.
+struct NameRecords {
+  defn* const* items;
+  uint32_t count;
+};
+void st_index_add(defn* d);                       // a new record, the newest of its name
+// d->defin changed from `old`; `newest` when no record of the name is newer.
+void st_index_moved(defn* d, const scope* old, bool newest);
+NameRecords st_index_records(const scope* sc, const char* name);
+// Every record of the name, oldest first, while it has few; else items null.
+NameRecords st_index_all(const char* name);
+// The records of the name made as fields (kind 23), oldest first.
+NameRecords st_index_fields(const char* name);
+void st_index_clear();
 
 }  // namespace jv

@@ -2,15 +2,19 @@
 //
 // A lookup walks the hash chain of the name once comparing strings, to find
 // the interned name N and the first record F that carries it; after that
-// only pointers are compared. From the start scope it walks the chain from F
-// testing each record of name N by the requested kind (eight rules, each
-// named in its trace line by a number), then optionally the base scopes of
-// the scope and its enclosing scopes. Every chain step counts: past
-// 10,000,000 steps the lookup gives up and finds nothing, which bounds a
-// lookup however long a chain or a scope graph grows.
+// only pointers are compared. From the start scope it takes the scope's
+// records of N from the name index (symtab_index.cpp), newest first, as the
+// chain would meet them, and tests each by the requested kind (eight rules,
+// each named in its trace line by a number), then optionally the base scopes
+// of the scope and its enclosing scopes. Files, macros and fields answer
+// from any scope: for them the chain is walked from F once. Every record
+// examined counts a step (the "searched" of the traces): past 10,000,000
+// steps the lookup gives up and finds nothing, which bounds a lookup however
+// long a chain or a scope graph grows.
 #include <cstring>
 
 #include "symtab.h"
+#include "symtab_internal.h"
 #include "trace_bits.h"
 
 namespace jv {
@@ -45,6 +49,34 @@ struct Walk {
   }
 };
 
+// The records a lookup examines, newest first: those of an index list (all
+// of them, or only those of one scope), or those of the hash chain from a
+// record on (a test of the name is the caller's).
+class Records {
+ public:
+  Records(NameRecords list, const scope* only) : list_(list), k_(list.count), only_(only), filter_(only != nullptr) {}
+  explicit Records(defn* chain) : chain_(chain) {}
+  defn* next() {
+    if (chain_ != nullptr) {
+      defn* d = chain_;
+      chain_ = d->next;
+      return d;
+    }
+    while (k_ > 0) {
+      defn* d = list_.items[--k_];
+      if (!filter_ || d->defin == only_) return d;
+    }
+    return nullptr;
+  }
+
+ private:
+  NameRecords list_{nullptr, 0};
+  uint32_t k_ = 0;
+  const scope* only_ = nullptr;
+  bool filter_ = false;
+  defn* chain_ = nullptr;
+};
+
 // Whether a record of a base scope answers the requested kind.
 bool base_kind_fits(int kind, const defn* r) {
   return kind == DK_UNDEF || kind == DK_KEYWORD || r->kind == kind || (kind == DK_TAG && r->kind == DK_TYPEDEF);
@@ -69,36 +101,62 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
   const char* n = first->name;
   Walk w{name, kind};
 
+  // A name of few records: all of them, tested by scope (they stay in the
+  // cache from scope to scope); else the index's records of each scope.
+  const NameRecords all = st_index_all(n);
+  const bool few = all.items != nullptr;
+  auto records_in = [&](const scope* sc) {
+    return few ? Records{all, sc} : Records{st_index_records(sc, n), nullptr};
+  };
+
+  // Files, macros and fields are found in any scope: the newest record of
+  // the kind answers from the first scope on, and when there is none no
+  // later scope has one either.
+  const bool any_scope = kind == DK_FILE || kind == DK_MACRO || kind == DK_STRUCTMEMB;
+  bool any_scope_searched = false;
+
   for (scope* s = start; s != nullptr;) {
     defn* candidate = nullptr;
-    for (defn* r = first; r != nullptr; r = r->next) {
-      if (r->name == n) {
-        switch (kind) {
-          case DK_FILE:
-            if (r->kind == DK_FILE) return w.found(4, r, s);
-            break;
-          case DK_MACRO:
-            if (r->kind == DK_MACRO && r->body != nullptr) return w.found(4, r, s);
-            break;
-          case DK_KEYWORD:
-            if (r->kind == DK_KEYWORD) return w.found(5, r, s);
-            if (r->kind == DK_MACRO && r->body != nullptr && !(r->flags & DF_EXPANDING)) return w.found(1, r, s);
-            if (r->defin == s && candidate == nullptr) candidate = r;
-            break;
-          case DK_STRUCTMEMB:
-            if (r->kind == DK_STRUCTMEMB) return w.found(8, r, s);
-            break;
-          case DK_TAG:
-            if ((r->kind == DK_TAG || r->kind == DK_TYPEDEF) && r->defin == s) return w.found(7, r, s);
-            break;
-          default:
-            if (r->defin == s) return w.found(2, r, s);
-            break;
+    if (any_scope) {
+      if (!any_scope_searched) {
+        any_scope_searched = true;
+        // Fields are listed by name; files and macros are rare.
+        Records r = few ? Records{all, nullptr}
+                        : kind == DK_STRUCTMEMB ? Records{st_index_fields(n), nullptr} : Records{first};
+        for (defn* d = r.next(); d != nullptr; d = r.next()) {
+          if (d->name == n && d->kind == kind && (kind != DK_MACRO || d->body != nullptr))
+            return w.found(kind == DK_STRUCTMEMB ? 8 : 4, d, s);
+          if (!w.step()) {
+            w.note();
+            return nullptr;
+          }
         }
       }
-      if (!w.step()) {
-        w.note();
-        return nullptr;
+    } else {
+      if (kind == DK_KEYWORD) {
+        // Keywords and macros belong to no scope; the newest of them wins.
+        Records loose = few ? Records{all, nullptr} : Records{st_index_records(nullptr, n), nullptr};
+        for (defn* r = loose.next(); r != nullptr; r = loose.next()) {
+          if (r->kind == DK_KEYWORD) return w.found(5, r, s);
+          if (r->kind == DK_MACRO && r->body != nullptr && !(r->flags & DF_EXPANDING)) return w.found(1, r, s);
+          if (!w.step()) {
+            w.note();
+            return nullptr;
+          }
+        }
+      }
+      Records own = records_in(s);
+      for (defn* r = own.next(); r != nullptr; r = own.next()) {
+        if (kind == DK_KEYWORD) {
+          candidate = r;
+          break;
+        }
+        if (kind != DK_TAG) return w.found(2, r, s);
+        if (r->kind == DK_TAG || r->kind == DK_TYPEDEF) return w.found(7, r, s);
+        if (!w.step()) {
+          w.note();
+          return nullptr;
+        }
       }
     }
     if (candidate != nullptr) return w.found(6, candidate, s);
@@ -108,8 +166,9 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
         scope* base = b->value.as<scope>();
         if (base == nullptr) continue;
         if (tr(TR_GENERAL)) trace_line("lookup:%s checking base scope %lx", name, hx(base));
-        for (defn* r = first; r != nullptr; r = r->next) {
-          if (r->name == n && r->defin == base && base_kind_fits(kind, r)) {
+        Records inherited = records_in(base);
+        for (defn* r = inherited.next(); r != nullptr; r = inherited.next()) {
+          if (base_kind_fits(kind, r)) {
             w.note();
             if (tr(TR_GENERAL))
               trace_line("lookup(3):%s,%s,scope=%lx,drvscope=%lx,searched=%d -> %lx", name, st_kind_name(r->kind),

@@ -8,6 +8,7 @@
 #include "expr_actions.h"
 
 #include <cstring>
+#include <vector>
 
 #include "classes.h"
 #include "decl_state.h"
@@ -44,6 +45,37 @@ void set_folded(YYSTYPE_JAVA* value, int32_t v) { value->set_constant(true, v); 
 
 bool is_class_or_alias(const defn* d) { return d != nullptr && (d->kind == DK_TYPEDEF || d->kind == DK_TAG); }
 bool is_variable(const defn* d) { return d != nullptr && d->kind >= DK_VARDECL && d->kind <= DK_ENUMMEMB; }
+
+// A name nothing declares is a package placeholder until a use shows it to
+// be a class. Standing whole as an operand it is a variable the run has not
+// seen (a field of a base class that was not read, say), never a class: it
+// stays a package, else a later `name < 1` would read as type arguments.
+bool unresolved_package(const defn* d) {
+  return d != nullptr && d->kind == DK_TAG && (d->flags & DF_IMPORT_PENDING) != 0 && sem_kind(d->typeof) == DK_NAMESPACE;
+}
+
+constexpr size_t kMaxPlaceholderDepth = 100000;
+
+// The unresolved package placeholder whose type record `type` is, else null.
+defn* unresolved_package_of(symrec* type) {
+  scope* members = sem_kind(type) == DK_NAMESPACE ? st_get_defof(type) : nullptr;
+  defn* d = members != nullptr ? members->container : nullptr;
+  return unresolved_package(d) ? d : nullptr;
+}
+
+// The component texts a placeholder was written with, outermost first: each
+// placeholder of a qualified name lies in the member scope of the one
+// before it, the first in the global scope.
+PoolList* placeholder_names(defn* d) {
+  std::vector<const char*> texts;
+  for (defn* p = d; p != nullptr; p = p->defin != nullptr && p->defin != st_get_global_scope() ? p->defin->container : nullptr) {
+    texts.push_back(p->name);
+    if (texts.size() > kMaxPlaceholderDepth) break;  // a cycle: no name is that long
+  }
+  PoolList* names = nullptr;
+  for (auto t = texts.rbegin(); t != texts.rend(); ++t) names = lst_append(names, *t);
+  return names;
+}
 
 // The class behind an expression type (a class record or a rename of a class).
 defn* class_of_type(symrec* type) {
@@ -389,7 +421,15 @@ void yy_primary_value(YYSTYPE_JAVA* value) {
 
 void yy_cast_expr(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& open, const YYSTYPE_JAVA& type_expr,
                   const YYSTYPE_JAVA& operand) {
-  cast(value, open, type_expr.expr_type(), operand);
+  symrec* type = type_expr.expr_type();
+  // The name in the parentheses was read as an operand, which left an
+  // unknown one a package; before an operand it names the cast's class.
+  if (defn* klass = unresolved_package_of(type)) {
+    semResolveClassRef(klass, placeholder_names(klass), type_expr.expr_pos(), glbPackageScope);
+    gen_typeref(klass, type_expr.expr_pos());
+    type = sem_typeof(klass);
+  }
+  cast(value, open, type, operand);
   value->set_expr_desc(yy_joined(type_expr.expr_desc(), operand.expr_desc()));
 }
 
@@ -492,7 +532,7 @@ void yy_new_array_basic(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YY
 }
 
 void yy_name_value(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name) {
-  defn* d = resolve_class(name, false);
+  defn* d = unresolved_package(name.qual_def()) ? name.qual_def() : resolve_class(name, false);
   // A class names no value: no descriptor.
   expdesc* desc = nullptr;
   if (d == nullptr)

@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "capture.h"
 #include "memory.h"
@@ -134,6 +135,55 @@ TEST_F(SymtabTest, LookupRules) {
   EXPECT_FALSE(st_is_defn_in_scope(member, global));
 }
 
+// Records that move between scopes: a lookup answers the newest record of
+// the name in the scope by the order the records were made in, not the order
+// they arrived in; a record moved out of every scope is found in none; a
+// fresh table after the pool's release holds nothing of the old one.
+TEST_F(SymtabTest, LookupAfterMoves) {
+  scope* a = st_add_scope("A");
+  st_close_scope();
+  scope* b = st_add_scope("B");
+  st_close_scope();
+  scope* c = st_add_scope("C");
+  st_close_scope();
+  st_add_derivedfrom(c, b);
+  defn* older = st_add_defn_in_scope(DK_VARIABLE, "x", a);
+  defn* newer = st_add_defn_in_scope(DK_VARIABLE, "x", b);
+  defn* newest = st_add_defn_in_scope(DK_TAG, "x", a);
+  EXPECT_EQ(lookup("x", 0, a, 0), newest);
+  st_set_defin(older, b);  // arrives after `newer`, made before it
+  EXPECT_EQ(lookup("x", 0, b, 0), newer);
+  EXPECT_EQ(lookup("x", 0, a, 0), newest);
+  st_set_defin(newest, b);
+  EXPECT_EQ(lookup("x", 0, a, 0), nullptr);
+  EXPECT_EQ(lookup("x", 0, b, 0), newest);
+  EXPECT_EQ(lookup("x", DK_VARIABLE, c, ST_BASES), newer);
+  EXPECT_EQ(lookup("x", DK_TAG, c, ST_BASES), newest);
+  st_set_defin(newest, nullptr);
+  EXPECT_EQ(lookup("x", 0, b, 0), newer);
+  EXPECT_EQ(lookup("x", DK_TAG, b, 0), nullptr);
+  st_set_defin(newer, a);
+  EXPECT_EQ(lookup("x", 0, b, 0), older);
+  EXPECT_EQ(lookup("x", 0, a, 0), newer);
+
+  // Many scopes with a record of one name each: each finds its own.
+  std::vector<scope*> scopes;
+  std::vector<defn*> records;
+  for (int k = 0; k < 300; k++) {
+    scopes.push_back(st_add_scope("S"));
+    records.push_back(st_add_defn(DK_VARIABLE, "i"));
+    st_close_scope();
+  }
+  for (int k = 0; k < 300; k++) ASSERT_EQ(lookup("i", 0, scopes[k], ST_ENCLOSING), records[k]) << k;
+  EXPECT_EQ(lookup("i", 0, a, ST_ENCLOSING), nullptr);
+
+  pool_release();
+  st_init();
+  EXPECT_EQ(lookup("x", 0, st_get_global_scope(), 0), nullptr);
+  defn* fresh = st_add_defn(DK_VARIABLE, "x");
+  EXPECT_EQ(lookup("x", 0, st_get_global_scope(), 0), fresh);
+}
+
 TEST_F(SymtabTest, LookupTracesNameTheRule) {
   scope* sc = st_add_scope("S");
   st_add_defn_in_scope(DK_VARIABLE, "v", sc);
@@ -142,9 +192,10 @@ TEST_F(SymtabTest, LookupTracesNameTheRule) {
   std::string text = out.text();
   EXPECT_TRUE(std::regex_search(text, std::regex("TRACE:lookup\\(2\\):v,variable,scope=[0-9a-f]+,searched=0 -> [0-9a-f]+\n")))
       << text;
+  // The count is of the name's records examined: the global scope holds none.
   lookup("v", 0, st_get_global_scope(), ST_ENCLOSING);
   text = out.text();
-  EXPECT_TRUE(std::regex_search(text, std::regex("TRACE:lookup:v,undef,startscope=[0-9a-f]+,searched=1 : not found\n")))
+  EXPECT_TRUE(std::regex_search(text, std::regex("TRACE:lookup:v,undef,startscope=[0-9a-f]+,searched=0 : not found\n")))
       << text;
 }
 

@@ -236,4 +236,27 @@ TEST(Expressions, NamesAndCreations) {
   EXPECT_EQ(count_of(run.writer, "gen_typeref #N.java@7"), 1) << run.writer;
 }
 
+// Names nothing declares, used whole as operands (fields of the unknown base
+// U): they stay unresolved names, not classes, so that the later `c < 256`
+// and `LIMIT < 3` are comparisons. A bare name in parentheses before an
+// operand still names a cast's class.
+TEST(Expressions, UnknownNamesAsOperands) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"UnknownOperands.java", read_file("tests/fixtures/UnknownOperands.java")}},
+                         {"-warn", "UnknownOperands.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("syntax"), std::string::npos) << run.out;
+  for (const char* name : {"c", "LIMIT", "d"})
+    EXPECT_EQ(count_of(run.writer, std::string("gen_typeref ") + name + " "), 0) << name << "\n" << run.writer;
+  EXPECT_EQ(lines_with(run.writer, "gen_classref c "), Lines{}) << run.writer;
+  EXPECT_EQ(lines_with(run.writer, "gen_classref LIMIT "), Lines{}) << run.writer;
+  // The casts' classes, referenced where they are written.
+  EXPECT_EQ(lines_with(run.writer, "gen_classref Bar "), Lines{"gen_classref Bar UnknownOperands.java 8.16 1"})
+      << run.writer;
+  EXPECT_EQ(count_of(run.writer, "gen_typeref Bar UnknownOperands.java 8.16"), 1) << run.writer;
+  EXPECT_EQ(lines_with(run.writer, "gen_classref Qux "), Lines{"gen_classref Qux UnknownOperands.java 9.20 1"})
+      << run.writer;
+  EXPECT_EQ(count_of(run.writer, "gen_typeref Qux UnknownOperands.java 9.20"), 1) << run.writer;
+}
+
 }  // namespace

@@ -1,0 +1,186 @@
+// The name index of the Java symbol table (see symtab_internal.h).
+//
+// A lookup asks, scope by scope from the current one outwards, for the
+// newest record of a name in that scope. The hash chain of a name holds
+// every record of it from every file read so far, so walking the chain for
+// each scope made a run grow with the square of its sources. The index maps
+// a (scope, interned name) pair to the records of that name the scope holds,
+// in the order of the hash chain: new records come first there, and so are
+// appended last here, and a walk goes from the last entry back.
+//
+// Invariants: a record is in the index, under the pair of its `defin` scope
+// (null for keywords, macros and records outside any scope) and its name,
+// from its creation on; a record that moves to another scope leaves its old
+// pair, and the new pair's list is rebuilt from the hash chain, since a
+// record older than some of the scope's own may move in (rare: classes made
+// visible in a package, adopted definitions).
+//
+// Beside the scopes' lists, a name has the list of all its records while
+// they are few (a lookup then tests them scope by scope, as the chain walk
+// did, without a probe per scope) and the list of its records made as
+// fields, which a lookup of a field in any scope takes instead of the chain.
+//
+// The table and its lists live on the heap; a release of the pool (which
+// holds the records) empties the table before its next use, and so does
+// st_init.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "memory.h"
+#include "pool.h"
+#include "symtab.h"
+#include "symtab_internal.h"
+
+namespace jv {
+
+namespace {
+
+struct Slot {
+  const scope* sc;
+  const char* name;  // interned; null for an empty slot
+  uint32_t count;
+  uint32_t capacity;  // 1: the record is `one`; more: `items`
+  union {
+    defn* one;
+    defn** items;  // oldest first
+  };
+  defn** entries() { return capacity > 1 ? items : &one; }
+};
+
+struct Table {
+  std::vector<Slot> slots;  // open addressing; the size is a power of two
+  size_t used = 0;
+  uint64_t pool_seen = 0;
+
+  void clear() {
+    for (Slot& s : slots)
+      if (s.name != nullptr && s.capacity > 1) std::free(s.items);
+    slots.clear();
+    used = 0;
+  }
+
+  // Empties the table when the records it points to went with the pool.
+  void check_pool() {
+    if (pool_released_since(pool_seen)) clear();
+  }
+
+  static size_t hash(const scope* sc, const char* name) {
+    uint64_t v = reinterpret_cast<uintptr_t>(sc) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(name);
+    v ^= v >> 29;
+    v *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(v ^ (v >> 32));
+  }
+
+  Slot* probe(std::vector<Slot>& in, const scope* sc, const char* name) {
+    const size_t mask = in.size() - 1;
+    for (size_t i = hash(sc, name) & mask;; i = (i + 1) & mask)
+      if (in[i].name == nullptr || (in[i].name == name && in[i].sc == sc)) return &in[i];
+  }
+
+  Slot* find(const scope* sc, const char* name) {
+    if (slots.empty()) return nullptr;
+    Slot* s = probe(slots, sc, name);
+    return s->name != nullptr ? s : nullptr;
+  }
+
+  Slot* find_or_add(const scope* sc, const char* name) {
+    if ((used + 1) * 4 > slots.size() * 3) grow();
+    Slot* s = probe(slots, sc, name);
+    if (s->name == nullptr) {
+      *s = Slot{sc, name, 0, 1, {nullptr}};
+      used++;
+    }
+    return s;
+  }
+
+  void grow() {
+    std::vector<Slot> bigger(slots.empty() ? 1024 : slots.size() * 2, Slot{nullptr, nullptr, 0, 0, {nullptr}});
+    for (const Slot& s : slots)
+      if (s.name != nullptr) *probe(bigger, s.sc, s.name) = s;
+    slots.swap(bigger);
+  }
+};
+
+Table table;
+
+// Two lists per name beside those of the scopes, under keys no scope has:
+// every record of the name while there are few, and the records made as
+// fields (kind 23).
+const scope* const kAllRecords = reinterpret_cast<const scope*>(alignof(scope));
+const scope* const kFields = reinterpret_cast<const scope*>(2 * alignof(scope));
+constexpr uint32_t kFewRecords = 12;
+
+void push(Slot* s, defn* d) {
+  if (s->count == s->capacity) {
+    uint32_t capacity = s->capacity * 2;
+    auto* items = static_cast<defn**>(std::malloc(sizeof(defn*) * capacity));
+    if (items == nullptr) out_of_memory(sizeof(defn*) * capacity);
+    std::memcpy(items, s->entries(), sizeof(defn*) * s->count);
+    if (s->capacity > 1) std::free(s->items);
+    s->items = items;
+    s->capacity = capacity;
+  }
+  s->entries()[s->count++] = d;
+}
+
+void erase(const scope* sc, defn* d) {
+  Slot* s = table.find(sc, d->name);
+  if (s == nullptr) return;
+  defn** e = s->entries();
+  for (uint32_t k = s->count; k-- > 0;) {
+    if (e[k] != d) continue;
+    std::memmove(e + k, e + k + 1, sizeof(defn*) * (s->count - k - 1));
+    s->count--;
+    return;
+  }
+}
+
+}  // namespace
+
+void st_index_clear() { table.clear(); }
+
+void st_index_add(defn* d) {
+  if (d->name == nullptr) return;
+  table.check_pool();
+  push(table.find_or_add(d->defin, d->name), d);
+  Slot* all = table.find_or_add(kAllRecords, d->name);
+  if (all->count <= kFewRecords) push(all, d);
+  // A field may become a class later, never the other way.
+  if (d->kind == DK_STRUCTMEMB) push(table.find_or_add(kFields, d->name), d);
+}
+
+void st_index_moved(defn* d, const scope* old, bool newest) {
+  if (d->name == nullptr) return;
+  table.check_pool();
+  erase(old, d);
+  Slot* s = table.find_or_add(d->defin, d->name);
+  if (newest || s->count == 0) {
+    push(s, d);
+    return;
+  }
+  s->count = 0;
+  // The hash chain runs newest first; the list keeps the oldest first.
+  std::vector<defn*> newest_first;
+  for (defn* r = st_table.chains[st_hash(d->name)]; r != nullptr; r = r->next)
+    if (r->name == d->name && r->defin == d->defin) newest_first.push_back(r);
+  for (auto r = newest_first.rbegin(); r != newest_first.rend(); ++r) push(s, *r);
+}
+
+NameRecords st_index_all(const char* name) {
+  table.check_pool();
+  Slot* s = table.find(kAllRecords, name);
+  if (s == nullptr || s->count == 0 || s->count > kFewRecords) return NameRecords{nullptr, 0};
+  return NameRecords{s->entries(), s->count};
+}
+
+NameRecords st_index_fields(const char* name) { return st_index_records(kFields, name); }
+
+NameRecords st_index_records(const scope* sc, const char* name) {
+  table.check_pool();
+  Slot* s = table.find(sc, name);
+  if (s == nullptr || s->count == 0) return NameRecords{nullptr, 0};
+  return NameRecords{s->entries(), s->count};
+}
+
+}  // namespace jv
