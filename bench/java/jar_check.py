@@ -14,7 +14,9 @@ CLASSES are the jar's .class entries less those under META-INF/versions/
 line; MISSING the classes not imported, EXTRA the imported names that are
 not such a class; NEWER the classes whose major version is above 53; WARNED
 the "has unsupported version" warnings; WRONG the newer classes not warned
-exactly once plus the warnings that name no newer class. With
+exactly once plus the warnings that name no newer class. A warning may name
+the jar alone (the reader's file is the jar): such warnings must be as many
+as the newer classes that no warning names. With
 JAR_CHECK_VERBOSE set, each difference is printed on standard error.
 """
 import os
@@ -22,6 +24,7 @@ import re
 import sys
 import zipfile
 
+JAR = "(the jar)"
 VERSION = re.compile(r"\.class file (.*) has unsupported version (\d+)\.(\d+)")
 
 
@@ -74,13 +77,20 @@ def main():
                 continue
             m = VERSION.search(line)
             if m:
-                name = entry_of(m.group(1), jar, classes)
+                # A warning of a jar's entry may name the jar alone.
+                name = JAR if m.group(1) == jar else entry_of(m.group(1), jar, classes)
                 warned[name] = warned.get(name, 0) + 1
     seen = set(imported)
     missing = sorted(set(classes) - seen)
     extra = sorted(seen - set(classes)) + [n for n in set(imported) if imported.count(n) > 1]
     newer = {n for n, major in classes.items() if major > 53}
-    wrong = [n for n in newer if warned.get(n, 0) != 1] + [n for n in warned if n not in newer]
+    # The newer classes not named by a warning of their own take those that
+    # name the jar, one each.
+    unnamed = [n for n in newer if n not in warned]
+    wrong = [n for n in newer if n in warned and warned[n] != 1]
+    wrong += [n for n in warned if n not in newer and n != JAR]
+    if warned.get(JAR, 0) != len(unnamed):
+        wrong += unnamed or [JAR]
     if os.environ.get("JAR_CHECK_VERBOSE"):
         for what, names in (("missing", missing), ("extra", extra), ("version warning not once", wrong)):
             for n in names:

@@ -28,8 +28,10 @@
 #
 # TOOL is java-tokdump, best the one of the sanitizer build: velmor-java whose
 # parse step prints every token of yylex. The sweep also takes velmor-java
-# itself (the parser in place of the dump): it then counts the files with a
-# syntax error instead of the PACKAGE tokens. The tree lives in $VELMOR_REAL_TREES
+# itself (the parser in place of the dump), run with -warn -o/dev/null: it
+# then counts the files with a syntax error (and with a minor syntax
+# problem) instead of the PACKAGE tokens; classify_errors.py OUT counts
+# them per construct. The tree lives in $VELMOR_REAL_TREES
 # (default ~/velmor-real-trees), which must lie outside the repository. Each
 # file runs under a time limit ($SWEEP_TIMEOUT seconds, default 60); a file
 # that exceeds it is a hang.
@@ -86,7 +88,9 @@ run_one() {
   local tool=$1 out=$2 file=$3 name rc sum packages
   name=$(echo "$file" | tr '/' '%')
   set +e
-  (cd "$jdk" && ASAN_OPTIONS=detect_leaks=0 timeout "$timeout" "$tool" "$file" 2>"$out/err/$name") > "$out/dump/$name"
+  # shellcheck disable=SC2086
+  (cd "$jdk" && ASAN_OPTIONS=detect_leaks=0 timeout "$timeout" "$tool" $sweep_flags "$file" 2>"$out/err/$name") \
+    > "$out/dump/$name"
   rc=$?
   set -e
   sum=$(md5sum < "$out/dump/$name" | cut -d' ' -f1)
@@ -104,7 +108,11 @@ sweep() {
   [ -d "$jdk/java.base" ] || die "run prepare first"
   [ -n "$out" ] || out=$(unused_out java-sweep)
   mkdir -p "$out/dump" "$out/err" "$out/msg"
-  export jdk timeout
+  # velmor-java reports the minor syntax problems too, and its database
+  # goes nowhere.
+  sweep_flags=""
+  case "$(basename "$tool")" in *tokdump*) ;; *) sweep_flags="-warn -o/dev/null" ;; esac
+  export jdk timeout sweep_flags
   sweep_files | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$tool" "$out" {} | LC_ALL=C sort > "$out/results"
   awk '{print $1, $4}' "$out/results" > "$out/checksums"
   local total crashed hung sanitizer badpkg
@@ -120,7 +128,8 @@ sweep() {
     echo "sanitizer reports: $sanitizer"
     case "$(basename "$tool")" in
       *tokdump*) echo "files without exactly one PACKAGE (module-info.java: none): $badpkg" ;;
-      *) echo "files with a syntax error: $(grep -l 'syntax error' "$out"/msg/* 2>/dev/null | wc -l)" ;;
+      *) echo "files with a syntax error: $(grep -l 'syntax error' "$out"/msg/* 2>/dev/null | wc -l)," \
+           "with a syntax error or a minor syntax problem: $(grep -l 'syntax error\|syntax problem' "$out"/msg/* 2>/dev/null | wc -l)" ;;
     esac
     echo "files with messages: $(find "$out/msg" -type f -size +0 | wc -l)"
   } | tee "$out/summary"
@@ -260,9 +269,11 @@ roundtrip() {
   repo=$(cd "$here/../.." && pwd)
   local schema=$repo/app/repository/schema/velmor.schema
   echo "load check (tools/vdb_load_check.tcl):"
-  tclsh "$repo/tools/vdb_load_check.tcl" "$package" "$schema" "$vdb" | sed 's/^/  /' || rc=1
+  tclsh "$repo/tools/vdb_load_check.tcl" "$package" "$schema" "$vdb" | sed 's/^/  /'
+  [ "${PIPESTATUS[0]}" = 0 ] || rc=1
   echo "query (roundtrip_query.tcl):"
-  tclsh "$here/roundtrip_query.tcl" "$package" "$schema" "$vdb" | sed 's/^/  /' || rc=1
+  tclsh "$here/roundtrip_query.tcl" "$package" "$schema" "$vdb" | sed 's/^/  /'
+  [ "${PIPESTATUS[0]}" = 0 ] || rc=1
   bad=$(find "$vdb" -type f -name '*.vdb' -exec awk '
     FNR == 1 { depth = 0; done = 0 }
     /^\{/ { depth++ }
