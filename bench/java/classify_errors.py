@@ -36,8 +36,8 @@ CONSTRUCTS = [
     ("text block", re.compile(r'"""')),
     ("method reference", re.compile(r"::")),
     ("try-with-resources", re.compile(r"\btry\s*\(")),
-    ("multi-catch", re.compile(r"\bcatch\s*\([^)]*\|")),
-    ("switch expression", re.compile(r"(=|\breturn|\(|,|->|\?|:)\s*switch\s*\(|\byield\b")),
+    ("multi-catch", re.compile(r"\bcatch\s*\([^)]*\||^\s*\|\s*[\w.]+(\s+\w+\s*\))?\s*(\{|$)")),
+    ("switch expression", re.compile(r"(=|\breturn|\(|\)|,|->|\?|:)\s*switch\s*\(|\byield\b")),
     ("switch arrow", re.compile(r"\bcase\b[^:]*->|\bdefault\s*->")),
     ("record", re.compile(r"\brecord\s+\w+\s*[(<]")),
     ("sealed class", re.compile(r"\bsealed\b|\bpermits\b")),
@@ -48,7 +48,12 @@ CONSTRUCTS = [
     ("underscored literal", re.compile(r"\b\d[\d_]*_\d|\b0[xX][\da-fA-F_]*_[\da-fA-F]")),
     ("intersection cast", re.compile(r"\(\s*[\w.<>?, ]+\s*&\s*[\w.<>?, ]+\)\s*[\w(]")),
     ("annotation in an expression", re.compile(r"\binstanceof\s+@|\bnew\s+@|<\s*@\w")),
-    ("lambda", re.compile(r"->")),
+    ("lambda", re.compile(r"->|\)\s*\(\s*\)\s*$")),
+    # Not a construct of a later version: a name before '<' taken for a
+    # generic type (a known misparse of the token layer's decision).
+    ("less-than read as type arguments", re.compile(r"(\breturn|\bassert|[(=&|?:])\s*[\w.]+(\(\))?\s*<\s*[-\w.()]+")),
+    ("qualified generic type after the first of a list",
+     re.compile(r"^\s*[\w.]+\.\w+<.*>\s*[,{]|\bfor\s*\(\s*[\w.]+\.\w+<")),
 ]
 
 
