@@ -26,13 +26,7 @@ whole=${1:-}
 whole=$(cd "$whole" && pwd)
 [ -d "$jdk/java.base" ] || die "run '$here/real_trees.sh prepare' first"
 
-if ! command -v ctags > /dev/null || ! ctags --version 2>/dev/null | grep -q 'Universal Ctags'; then
-  as_root=""
-  [ "$(id -u)" = 0 ] || as_root=sudo
-  echo "installing: universal-ctags"
-  $as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq universal-ctags > /dev/null
-fi
+need_package universal-ctags universal_ctags
 
 outside_repo
 out=${2:-}
