@@ -28,13 +28,7 @@ jdk=$trees/openjdk-17-java.base
 [ -d "$jdk/java.base" ] || die "run '$here/real_trees.sh prepare' first"
 [ -x "$tool" ] || die "no tool $tool"
 [ -x /usr/bin/time ] || die "/usr/bin/time is missing (Debian's time)"
-if ! command -v javac > /dev/null; then
-  echo "installing: openjdk-17-jdk-headless"
-  as_root=""
-  [ "$(id -u)" = 0 ] || as_root=sudo
-  $as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq openjdk-17-jdk-headless > /dev/null
-fi
+need_package openjdk-17-jdk-headless command -v javac
 tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
