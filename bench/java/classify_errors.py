@@ -125,7 +125,13 @@ def main():
             unexplained.append("%s:%d at %s: %s" % (name, line, token, source[:120]))
         if end is not None and end >= line:
             ignored += end - line
-    all_files = sorted(glob.glob(os.path.join(tree, "java.base", "**", "*.java"), recursive=True))
+    # A sweep names the files it ran (SWEEP_DIRS may have limited them).
+    results = os.path.join(sys.argv[1], "results")
+    if os.path.isfile(results):
+        with open(results) as f:
+            all_files = [os.path.join(tree, l.split()[0]) for l in f if l.strip()]
+    else:
+        all_files = sorted(glob.glob(os.path.join(tree, "java.base", "**", "*.java"), recursive=True))
     lines = 0
     for path in all_files:
         with open(path, "rb") as f:

@@ -209,16 +209,6 @@ whole_database() {
   [ "$rc" = 0 ]
 }
 
-# Installs Debian package $1 when command $2 is missing.
-need_package() {
-  command -v "$2" > /dev/null && return 0
-  echo "installing: $1"
-  local as_root=""
-  [ "$(id -u)" = 0 ] || as_root=sudo
-  $as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq "$1" > /dev/null
-}
-
 # One jar (its real path) on its own: "JAR STATUS SANITIZER" and what
 # jar_check.py finds in the messages.
 run_jar() {
@@ -238,7 +228,7 @@ jars() {
   local tool=$1 out=$2
   [ -x "$tool" ] || die "no tool $tool"
   tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
-  need_package openjdk-17-jdk-headless jar
+  need_package openjdk-17-jdk-headless command -v jar
   outside_repo
   [ -n "$out" ] || out=$(unused_out java-jars)
   mkdir -p "$out/msg" "$out/err" "$out/work"
