@@ -33,3 +33,20 @@ unused_out() {
 now() { date +%s.%N; }
 best() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | head -1; }
 worst() { echo $1 | tr ' ' '\n' | LC_ALL=C sort -g | tail -1; }
+
+# Installs Debian package $1 unless the check that follows it succeeds
+# (for example "command -v javac", or a function of the script).
+need_package() {
+  local package=$1
+  shift
+  "$@" > /dev/null 2>&1 && return 0
+  echo "installing: $package"
+  local as_root=""
+  [ "$(id -u)" = 0 ] || as_root=sudo
+  $as_root apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq "$package" > /dev/null
+}
+
+# The ctags of the comparisons is universal-ctags (Exuberant Ctags is a
+# "ctags" too).
+universal_ctags() { command -v ctags && ctags --version | grep -q 'Universal Ctags'; }

@@ -40,6 +40,23 @@ explains it:
   -         nothing found
 Precision is matched / the analyzer's definitions, recall matched / ctags'
 definitions outside skipped blocks.
+
+    ctags_compare.py --java OUT VDB TREE
+
+velmor-java's definitions (bench/java/ctags_compare.sh): VDB is the database
+directory of one velmor-java run over the sources of TREE, OUT/clean the
+sources compared (relative to TREE), OUT/ctags ctags' tags of them (lines
+"KIND LINE NAME SCOPEKIND FILE"). A definition is a class, interface,
+enum or annotation type (both sides' type kinds match each other: the
+database writes an enum as a class and an annotation type as an interface),
+a method or constructor (the database's "@" + class name is the class
+name), or a field or enum constant; it matches when category, name and the
+line of its "Sl" record agree. Each definition found by one side only is
+written to OUT/misses with what explains it: an element of an annotation
+type (not declared), a type parameter (declared as a class), a member of an
+anonymous or local class or a method of an enum constant's body (ctags lists
+none), what ctags misreads (an annotation of an enum constant, the default
+of an annotation element), the same name on another line ("line"), or "-".
 """
 import collections
 import glob
@@ -417,13 +434,13 @@ def main():
         print("%7d  %s at %s" % (n, site, token))
 
 
-def table(title, totals):
+def table(title, totals, kinds=KINDS):
     print()
     print(title)
     print("%-11s %6s %7s %6s %7s %7s %9s %5s %6s %11s %11s" % ("kind", "ctags", "skipped", "ours", "matched",
                                                             "recall", "precision", "line", "ctmac", "miss s/m/o",
                                                             "extra s/m/o"))
-    for k, name in KINDS:
+    for k, name in kinds:
         t = totals[k]
         seen = t["ctags"] - t["skipped"]
         recall = 100.0 * t["matched"] / seen if seen else 0.0
@@ -434,5 +451,153 @@ def table(title, totals):
             "%d/%d/%d" % (t["extra syntax"], t["extra macro"], t["extra other"])))
 
 
+# ---- velmor-java ----
+
+JAVA_KINDS = [("c", "class"), ("i", "interface"), ("g", "enum"), ("a", "annotation"), ("m", "method"),
+              ("f", "field"), ("e", "enum const")]
+# The category of each ctags kind, and of each entity letter of the database.
+JAVA_CATEGORY = {"c": "type", "i": "type", "g": "type", "a": "type", "m": "method", "f": "field", "e": "field"}
+JAVA_LETTERS = {"c": "type", "l": "type", "f": "method", "x": "method", "v": "field"}
+
+
+def java_definitions(vdb, tree):
+    """The source of a velmor-java database file (relative to tree) and its
+    definitions: (category, name, line, column, path) of every class,
+    method and field record with its first "Sl" line, each once."""
+    source = None
+    defs = set()
+    pending = None
+    with open(vdb, encoding="latin-1") as f:
+        for raw in f:
+            line = raw.rstrip("\n")
+            if source is None and line.startswith("</#root"):
+                source = os.path.relpath(line[len("</#root"):], tree)
+                continue
+            m = ENTITY.match(line)
+            if m:
+                pending = None
+                if m.group(1) == "G" and m.group(2) in JAVA_LETTERS:
+                    name = m.group(4) or ""
+                    if name.startswith("@"):
+                        name = name[1:]  # a constructor
+                    # No name: the record before a delayed body; "#...": an
+                    # anonymous class.
+                    if name and not name.startswith("#"):
+                        pending = (JAVA_LETTERS[m.group(2)], name, m.group(3))
+                continue
+            m = re.match(r"^Sl (\d+)\.(\d+)", line)
+            if m and pending:
+                category, name, path = pending
+                defs.add((category, name, int(m.group(1)), int(m.group(2)), path))
+                pending = None
+    return source, defs
+
+
+def java_main(out, vdb_dir, tree):
+    with open(os.path.join(out, "clean")) as f:
+        clean = set(l.strip() for l in f if l.strip())
+    theirs = collections.defaultdict(list)   # source -> (kind, name, line, scope kind)
+    with open(os.path.join(out, "ctags"), encoding="latin-1") as f:
+        for raw in f:
+            parts = raw.rstrip("\n").split(" ")
+            if len(parts) < 5 or parts[0] not in JAVA_CATEGORY:
+                continue
+            kind, line, name, scope, source = parts[0], int(parts[1]), parts[2], parts[3], " ".join(parts[4:])
+            theirs[source].append((kind, name, line, scope))
+    ours = {}
+    for vdb in glob.glob(os.path.join(vdb_dir, "**", "*.vdb"), recursive=True):
+        source, defs = java_definitions(vdb, tree)
+        if source in clean:
+            ours.setdefault(source, set()).update(defs)
+    totals = collections.defaultdict(collections.Counter)
+    whys = collections.Counter()
+    misses = []
+    for source in sorted(clean):
+        with open(os.path.join(tree, source), encoding="latin-1") as f:
+            text = f.read().split("\n")
+        mine = ours.get(source, set())
+        left = {(c, n, l) for c, n, l, _, _ in mine}
+        by_name = collections.defaultdict(set)
+        for c, n, l, _, _ in mine:
+            by_name[(c, n)].add(l)
+        their_names = collections.defaultdict(set)
+        enums = {n for k, n, _, _ in theirs[source] if k == "g"}
+        matched_ours = set()
+        for k, n, l, scope in theirs[source]:
+            c = JAVA_CATEGORY[k]
+            totals[k]["ctags"] += 1
+            their_names[(c, n)].add(l)
+            if (c, n, l) in left:
+                totals[k]["matched"] += 1
+                matched_ours.add((c, n, l))
+                continue
+            source_line = text[l - 1].strip() if 0 < l <= len(text) else ""
+            if k == "m" and scope == "annotation":
+                why = "an element of an annotation type (not declared)"
+                totals[k]["other"] += 1
+            elif k == "e" and source_line.startswith("@"):
+                why = "ctags takes an annotation of an enum constant for a constant"
+                totals[k]["other"] += 1
+            elif k == "f" and re.search(r"\)\s*default\b", source_line):
+                why = "ctags takes an annotation element's default for a field"
+                totals[k]["other"] += 1
+            elif by_name[(c, n)]:
+                why = "line (velmor-java: %s)" % ",".join(str(x) for x in sorted(by_name[(c, n)]))
+                totals[k]["line"] += 1
+            else:
+                why = "-"
+            whys["missed %s: %s" % (JAVA_KINDS_NAMES[k], why.split(" (")[0])] += 1
+            misses.append("missed %s %s %s:%d %s" % (k, n, source, l, why))
+        for c, n, l, col, path in sorted(mine):
+            if (c, n, l) in matched_ours:
+                continue
+            matched_ours.add((c, n, l))  # a method written twice (body and declaration) counts once
+            letter = {"type": "c", "method": "m", "field": "f"}[c]
+            totals[letter]["analyzer extra"] += 1
+            # The text before the name, back over lines that hold nothing
+            # else (columns count from 0).
+            before = text[l - 1][:col].rstrip() if 0 < l <= len(text) else ""
+            back = l
+            while not before and back > 0:
+                back -= 1
+                before = text[back - 1].rstrip() if back > 0 else ""
+            owner = path.split("::", 1)[0].rsplit("#", 1)[-1]
+            if c == "type" and before[-1:] in ("<", ",", "&"):
+                why = "a type parameter (declared as a class)"
+            elif re.search(r"#[^/#]*\.java@\d+", path) or re.search(r"@\d+[#:]", path):
+                why = "a member of an anonymous or local class (ctags lists none)"
+            elif c == "method" and owner in enums:
+                why = "a method of an enum constant's body (ctags lists none)"
+            elif their_names[(c, n)]:
+                why = "line (ctags: %s)" % ",".join(str(x) for x in sorted(their_names[(c, n)]))
+            else:
+                why = "-"
+            whys["extra %s: %s" % (c, why.split(" (")[0])] += 1
+            misses.append("extra %s %s %s:%d %s" % (c, n, source, l, why))
+    with open(os.path.join(out, "misses"), "w") as f:
+        f.write("\n".join(misses) + ("\n" if misses else ""))
+    ctags_all = sum(t["ctags"] for t in totals.values())
+    matched = sum(t["matched"] for t in totals.values())
+    extra = sum(t["analyzer extra"] for t in totals.values())
+    print("%d sources without a syntax error compared" % len(clean))
+    print("%-11s %7s %8s %7s %5s %6s %6s" % ("kind", "ctags", "matched", "agree", "line", "other", "extra"))
+    for k, name in JAVA_KINDS:
+        t = totals[k]
+        share = 100.0 * t["matched"] / t["ctags"] if t["ctags"] else 0.0
+        print("%-11s %7d %8d %6.2f%% %5d %6d %6d" % (name, t["ctags"], t["matched"], share, t["line"], t["other"],
+                                                   t["analyzer extra"]))
+    print("agreement: %d of %d ctags definitions (%.2f%%); velmor-java's definitions ctags lacks: %d" % (
+        matched, ctags_all, 100.0 * matched / ctags_all if ctags_all else 0.0, extra))
+    print("differences by kind and cause:")
+    for what, n in whys.most_common():
+        print("%7d  %s" % (n, what))
+
+
+JAVA_KINDS_NAMES = dict(JAVA_KINDS)
+
+
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 5 and sys.argv[1] == "--java":
+        java_main(sys.argv[2], sys.argv[3], sys.argv[4])
+    else:
+        main()

@@ -34,13 +34,7 @@ tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
 case $tree in mm|kernel|binutils) ;; *) die "TREE is mm, kernel or binutils" ;; esac
 [ -x "$sweep" ] || die "no $sweep"
 
-if ! command -v ctags > /dev/null || ! ctags --version 2>/dev/null | grep -q 'Universal Ctags'; then
-  as_root=""
-  [ "$(id -u)" = 0 ] || as_root=sudo
-  echo "installing: universal-ctags"
-  $as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq universal-ctags > /dev/null
-fi
+need_package universal-ctags universal_ctags
 
 outside_repo
 case $tree in

@@ -12,11 +12,26 @@
 #                                      PACKAGE counts, a checksum of the dump
 #   real_trees.sh count VELMOR_JAVA    velmor-java -maint28 over all files in one invocation
 #   real_trees.sh files                print the files of the tree, one a line
+#   real_trees.sh jars VELMOR_JAVA [OUT]
+#                                      every jar of /usr/share/java on its own, -warn -pimport:
+#                                      status, sanitizer reports, "Importing" lines against the
+#                                      jar's classes, the version warning of each newer class
+#   real_trees.sh roundtrip VDB_DIR LIBVELMORREPO
+#                                      load a database directory of `whole` into a fresh
+#                                      repository (tclsh, the shipped schema), query it, and
+#                                      check the block structure of every database file
+#
+# `whole` with velmor-java (not the dump) runs it under -warn, writes the
+# database with -genvdb into OUT/vdb (default OUT $VELMOR_REAL_TREES/java-whole) and counts the
+# databases, the loading list's lines, the sanitizer reports and the files
+# with a syntax error; OUT/vdb is what `roundtrip` and ctags_compare.sh read.
 #
 # TOOL is java-tokdump, best the one of the sanitizer build: velmor-java whose
 # parse step prints every token of yylex. The sweep also takes velmor-java
-# itself (the parser in place of the dump): it then counts the files with a
-# syntax error instead of the PACKAGE tokens. The tree lives in $VELMOR_REAL_TREES
+# itself (the parser in place of the dump), run with -warn -o/dev/null: it
+# then counts the files with a syntax error (and with a minor syntax
+# problem) instead of the PACKAGE tokens; classify_errors.py OUT counts
+# them per construct. The tree lives in $VELMOR_REAL_TREES
 # (default ~/velmor-real-trees), which must lie outside the repository. Each
 # file runs under a time limit ($SWEEP_TIMEOUT seconds, default 60); a file
 # that exceeds it is a hang.
@@ -73,7 +88,9 @@ run_one() {
   local tool=$1 out=$2 file=$3 name rc sum packages
   name=$(echo "$file" | tr '/' '%')
   set +e
-  (cd "$jdk" && ASAN_OPTIONS=detect_leaks=0 timeout "$timeout" "$tool" "$file" 2>"$out/err/$name") > "$out/dump/$name"
+  # shellcheck disable=SC2086
+  (cd "$jdk" && ASAN_OPTIONS=detect_leaks=0 timeout "$timeout" "$tool" $sweep_flags "$file" 2>"$out/err/$name") \
+    > "$out/dump/$name"
   rc=$?
   set -e
   sum=$(md5sum < "$out/dump/$name" | cut -d' ' -f1)
@@ -91,7 +108,11 @@ sweep() {
   [ -d "$jdk/java.base" ] || die "run prepare first"
   [ -n "$out" ] || out=$(unused_out java-sweep)
   mkdir -p "$out/dump" "$out/err" "$out/msg"
-  export jdk timeout
+  # velmor-java reports the minor syntax problems too, and its database
+  # goes nowhere.
+  sweep_flags=""
+  case "$(basename "$tool")" in *tokdump*) ;; *) sweep_flags="-warn -o/dev/null" ;; esac
+  export jdk timeout sweep_flags
   sweep_files | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ "$tool" "$out" {} | LC_ALL=C sort > "$out/results"
   awk '{print $1, $4}' "$out/results" > "$out/checksums"
   local total crashed hung sanitizer badpkg
@@ -107,7 +128,8 @@ sweep() {
     echo "sanitizer reports: $sanitizer"
     case "$(basename "$tool")" in
       *tokdump*) echo "files without exactly one PACKAGE (module-info.java: none): $badpkg" ;;
-      *) echo "files with a syntax error: $(grep -l 'syntax error' "$out"/msg/* 2>/dev/null | wc -l)" ;;
+      *) echo "files with a syntax error: $(grep -l 'syntax error' "$out"/msg/* 2>/dev/null | wc -l)," \
+           "with a syntax error or a minor syntax problem: $(grep -l 'syntax error\|syntax problem' "$out"/msg/* 2>/dev/null | wc -l)" ;;
     esac
     echo "files with messages: $(find "$out/msg" -type f -size +0 | wc -l)"
   } | tee "$out/summary"
@@ -136,6 +158,10 @@ whole() {
   tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
   [ -n "$out" ] || out=$trees/java-whole
   mkdir -p "$out"
+  case "$(basename "$tool")" in
+    *tokdump*) ;;
+    *) whole_database "$tool" "$out"; return ;;
+  esac
   set +e
   (cd "$jdk" && list_files | tr '\n' '\0' |
    ASAN_OPTIONS=detect_leaks=0 xargs -0 -s 1500000 "$tool" > "$out/dump" 2> "$out/err")
@@ -153,6 +179,99 @@ whole() {
     echo "dump checksum: $(md5sum < "$out/dump" | cut -d' ' -f1)"
   } | tee "$out/summary"
   rm -f "$out/dump"
+}
+
+# velmor-java over every file in one invocation (one command line: the 3,102
+# names take about 150 KB), the database written with -genvdb into OUT/vdb.
+whole_database() {
+  local tool=$1 out=$2 rc sources
+  [ -d "$jdk/java.base" ] || die "run prepare first"
+  rm -rf "$out/vdb"
+  mkdir -p "$out/vdb"
+  mapfile -t sources < <(list_files)
+  set +e
+  # -warn: the minor syntax problems (a construct the grammar lacks that
+  # recovery passes over) are reported too.
+  (cd "$jdk" && ASAN_OPTIONS=detect_leaks=0 "$tool" -warn -genvdb"$out/vdb" "${sources[@]}" > "$out/messages" 2> "$out/err")
+  rc=$?
+  set -e
+  {
+    echo "exit status: $rc"
+    echo "standard error bytes: $(wc -c < "$out/err")"
+    echo "sanitizer reports: $(grep -c 'ERROR: AddressSanitizer\|runtime error:' "$out/err" || true)"
+    echo "files analyzed: $(grep -c '^Analyzing ' "$out/messages" || true)"
+    echo "files with a syntax error: $(grep 'syntax error' "$out/messages" | sed 's/, [0-9]*:.*//' | LC_ALL=C sort -u | wc -l)," \
+      "with a syntax error or a minor syntax problem: $(grep 'syntax error\|syntax problem' "$out/messages" |
+                                                         sed 's/, [0-9]*:.*//' | LC_ALL=C sort -u | wc -l)"
+    echo "database files: $(find "$out/vdb" -type f -name '*.vdb' | wc -l)," \
+      "$(du -sm "$out/vdb" | cut -f1) MB; loading list lines: $(wc -l < "$out/vdb/loading.log" 2>/dev/null || echo none)"
+  } | tee "$out/summary"
+  [ "$rc" = 0 ]
+}
+
+# One jar (its real path) on its own: "JAR STATUS SANITIZER" and what
+# jar_check.py finds in the messages.
+run_jar() {
+  local tool=$1 out=$2 jar=$3 name rc sanitizer
+  name=$(basename "$jar")
+  set +e
+  (cd "$out/work" && ASAN_OPTIONS=detect_leaks=0 timeout "$timeout" "$tool" -warn -pimport -o/dev/null "$jar" \
+     > "$out/msg/$name" 2> "$out/err/$name")
+  rc=$?
+  set -e
+  sanitizer=$(grep -c 'ERROR: AddressSanitizer\|runtime error:' "$out/err/$name" || true)
+  echo "$jar $rc $sanitizer $(python3 "$here/jar_check.py" "$jar" "$out/msg/$name")"
+}
+export -f run_jar
+
+jars() {
+  local tool=$1 out=$2
+  [ -x "$tool" ] || die "no tool $tool"
+  tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
+  need_package openjdk-17-jdk-headless command -v jar
+  outside_repo
+  [ -n "$out" ] || out=$(unused_out java-jars)
+  mkdir -p "$out/msg" "$out/err" "$out/work"
+  out=$(cd "$out" && pwd)
+  export timeout here
+  # The links of /usr/share/java name versioned files of the same folder:
+  # each file once.
+  find /usr/share/java -name '*.jar' -exec realpath {} + | LC_ALL=C sort -u |
+    xargs -P "$jobs" -I{} bash -c 'run_jar "$@"' _ "$tool" "$out" {} | LC_ALL=C sort > "$out/results"
+  # results: JAR STATUS SANITIZER CLASSES IMPORTED MISSING EXTRA NEWER WARNED WRONG
+  awk '{ jars++; if ($2 != 0) bad_rc++; if ($3 != 0) san++; classes += $4; imported += $5; missing += $6
+         extra += $7; newer += $8; warned += $9; wrong += $10
+         if ($2 != 0 || $3 != 0 || $6 != 0 || $7 != 0 || $8 != $9 || $10 != 0) { bad++; list = list "\n  " $0 } }
+       END { printf "jars: %d, nonzero exit: %d, with a sanitizer report: %d\n", jars, bad_rc, san
+             printf "classes (without META-INF/versions/ and module descriptions): %d, imported: %d, missing: %d, extra: %d\n", classes, imported, missing, extra
+             printf "classes above major version 53: %d, version warnings: %d, warnings not once per such class: %d\n", newer, warned, wrong
+             printf "jars with a difference: %d%s\n", bad, list }' "$out/results" | tee "$out/summary"
+  echo "results in $out"
+}
+
+# The database directory of `whole` loaded and queried (roundtrip_query.tcl
+# and tools/vdb_load_check.tcl), and the block structure of each database
+# file: the depth of the "{" and "}" lines never drops below 0.
+roundtrip() {
+  local vdb=$1 package=$2 repo rc=0 bad
+  [ -f "$vdb/loading.log" ] || die "no loading list in $vdb: run 'whole VELMOR_JAVA' first"
+  [ -f "$package" ] || die "no repository package $package (libvelmorrepo.so of a build)"
+  repo=$(cd "$here/../.." && pwd)
+  local schema=$repo/app/repository/schema/velmor.schema
+  echo "load check (tools/vdb_load_check.tcl):"
+  tclsh "$repo/tools/vdb_load_check.tcl" "$package" "$schema" "$vdb" | sed 's/^/  /'
+  [ "${PIPESTATUS[0]}" = 0 ] || rc=1
+  echo "query (roundtrip_query.tcl):"
+  tclsh "$here/roundtrip_query.tcl" "$package" "$schema" "$vdb" | sed 's/^/  /'
+  [ "${PIPESTATUS[0]}" = 0 ] || rc=1
+  bad=$(find "$vdb" -type f -name '*.vdb' -exec awk '
+    FNR == 1 { depth = 0; done = 0 }
+    /^\{/ { depth++ }
+    /^\}$/ { depth-- }
+    depth < 0 && !done { print FILENAME ": line " FNR ": \"}\" with no block open"; done = 1 }' {} +)
+  echo "database files: $(find "$vdb" -type f -name '*.vdb' | wc -l), with a \"}\" and no block open: $(echo -n "$bad" | grep -c . || true)"
+  [ -z "$bad" ] || { echo "$bad" | head -n 20; rc=1; }
+  return $rc
 }
 
 # velmor-java -maint28 over every file in one invocation: its statistics.
@@ -174,5 +293,7 @@ case "$1" in
   whole) [ -n "$2" ] || die "usage: real_trees.sh whole TOOL [OUT]"; whole "$2" "$3" ;;
   count) [ -n "$2" ] || die "usage: real_trees.sh count VELMOR_JAVA"; count "$2" ;;
   files) list_files ;;
-  *) die "usage: real_trees.sh prepare | sweep TOOL [OUT] | whole TOOL [OUT] | positions TOOL | count VELMOR_JAVA | files" ;;
+  jars) [ -n "$2" ] || die "usage: real_trees.sh jars VELMOR_JAVA [OUT]"; jars "$2" "$3" ;;
+  roundtrip) [ -n "$3" ] || die "usage: real_trees.sh roundtrip VDB_DIR LIBVELMORREPO"; roundtrip "$2" "$3" ;;
+  *) die "usage: real_trees.sh prepare | sweep TOOL [OUT] | whole TOOL [OUT] | positions TOOL | count VELMOR_JAVA | files | jars VELMOR_JAVA [OUT] | roundtrip VDB_DIR LIBVELMORREPO" ;;
 esac

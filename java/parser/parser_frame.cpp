@@ -30,6 +30,10 @@ void yy_publish_stacks(int16_t** bottom, int16_t** top, YYSTYPE_JAVA** values) {
 
 int yy_run_parse(int (*tables)()) {
   import_stop = false;
+  // Every parse starts outside any method: a source that ended inside a
+  // method's head leaves that method open, and the records of the next
+  // source's initializers would name it as their context.
+  glbOpenDef = nullptr;
   int result = tables();
   yy_publish_stacks(nullptr, nullptr, nullptr);
   if (import_stop) {

@@ -662,6 +662,8 @@ void sem_parse_init() {
   sem_implicit_one.set_expr_type(sem_types.int_type);
   sem_implicit_one.set_expr_pos(kZeroPos);
 
+  glbOpenDef = nullptr;
+  glbDeclType = nullptr;
   glbClassPath = "";
   glbPackagePath = "";
   glbOpenClass = nullptr;

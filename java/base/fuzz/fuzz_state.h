@@ -1,7 +1,7 @@
 // What velmor-java's fuzz targets share: a quiet process whose tables are
-// made afresh every hundred inputs, or sooner once the pool (which grows
-// with every input) holds 256 MB; the fuzzing budget of expansion text
-// counts per input.
+// made afresh every `every` inputs (a hundred unless the target asks for
+// more often), or sooner once the pool (which grows with every input) holds
+// 256 MB; the fuzzing budget of expansion text counts per input.
 #pragma once
 
 #include <unistd.h>
@@ -22,9 +22,9 @@
 #include "streams.h"
 #include "symtab.h"
 
-inline void java_fuzz_next_input() {
+inline void java_fuzz_next_input(long every = 100) {
   static long inputs = 0;
-  if (inputs++ % 100 == 0 || pool_bytes() > (size_t{256} << 20)) {
+  if (inputs++ % every == 0 || pool_bytes() > (size_t{256} << 20)) {
     if (glbMsgFile == nullptr || glbMsgFile == stdout) glbMsgFile = std::fopen("/dev/null", "w");
     glbTraceFile = glbMsgFile;
     jv::input_reset();
@@ -42,13 +42,15 @@ inline void java_fuzz_next_input() {
 }
 
 // The input's bytes as the source file "fuzz.java" in a scratch folder
-// made once per process (the reader's target relies on that name: an
-// #include of it nests until the depth limit); answers its path.
+// made once per process under $TMPDIR (default /tmp), so that a long run's
+// files stay in the folder it was given (the reader's target relies on that
+// name: an #include of it nests until the depth limit); answers its path.
 inline std::string java_fuzz_source(const uint8_t* data, size_t size) {
   static std::string dir;
   if (dir.empty()) {
-    char name[] = "/tmp/velmor-java-fuzz-XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velmor-java-fuzz-XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) std::abort();
     dir = name;
   }
   std::string path = dir + "/fuzz.java";

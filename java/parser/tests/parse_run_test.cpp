@@ -4,6 +4,7 @@
 // real grammar's stack (the TKN trace of -maint8).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,26 @@ TEST(ParseRun, EndOfFileInACapturedBody) {
   ASSERT_FALSE(shown.empty()) << run.out;
   // Reported at the line where the body began.
   EXPECT_EQ(shown[0], "a.java, 3: Error - End of file in function body");
+}
+
+// A source that ends inside a method's head leaves no method open for the
+// next source, in the same invocation or in the next one of a command
+// file: the sets and reads of C's field initializer stand at class level
+// ("."), not in B's method m.
+TEST(ParseRun, ASourceEndingInAMethodHeadLeavesNoMethodOpen) {
+  const std::map<std::string, std::string> files = {
+      {"B.java", "class B {\n  void m(int a\n"},
+      {"C.java", "class C {\n  static int y;\n  int x = y;\n}\n"},
+      {"cmds", "B.java\nC.java\n"}};
+  const std::vector<std::vector<std::string>> runs = {{"B.java", "C.java"}, {"-cmmd", "cmds"}};
+  for (const std::vector<std::string>& args : runs) {
+    Scratch scratch;
+    for (const auto& [name, text] : files) write_file(scratch.path(name), text);
+    JavaRun run = run_java(scratch, args);
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_EQ(lines_with(run.all, "#C::#x 3.6"), Lines{"LS . #C::#x 3.6"}) << args[0] << "\n" << run.all;
+    EXPECT_EQ(lines_with(run.all, "#C::#y 3.10"), Lines{"LR . #C::#y 3.10"}) << args[0] << "\n" << run.all;
+  }
 }
 
 // The TKN trace of -maint8, one token code a line, in the order yylex
