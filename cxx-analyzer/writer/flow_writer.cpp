@@ -37,7 +37,11 @@ const char* name_of(const filedef* file) { return file && file->name ? file->nam
 // destroyed: a run that exits with streams open has them flushed by the C
 // library after every destructor, into the table's buffers.
 constexpr size_t kFlowStreamsSetAside = 64;
-SetAsideStreams& flow_streams = *new SetAsideStreams(kFlowStreamsSetAside);
+SetAsideStreams& flow_streams() {
+  static SetAsideStreams& table = *new SetAsideStreams(kFlowStreamsSetAside);
+  return table;
+}
+using FlowStreams = SetAsideEntries<flow_streams>;
 
 std::vector<expdesc*> expressions_of(const PoolList* list) {
   std::vector<expdesc*> exprs;
@@ -61,9 +65,9 @@ struct NolkFlow {
   static const char* flow_name(filedef* file) { return gen_cfdname(file); }
   static int32_t kept_nodes(filedef* file) { return file->flow_nodes; }
   static void keep_nodes(filedef* file, int32_t nodes) { file->flow_nodes = nodes; }
-  static FILE* open_stream(const std::string& name, bool append) { return gen_open_stream(flow_streams, name, append); }
-  static void leave_stream(FILE* stream) { gen_set_aside_stream(flow_streams, stream); }
-  static void close_left_streams() { gen_close_set_aside(flow_streams); }
+  static FILE* open_stream(const std::string& name, bool append) { return FlowStreams::open(name, append); }
+  static void leave_stream(FILE* stream) { FlowStreams::leave(stream); }
+  static void close_left_streams() { FlowStreams::close_left(); }
   static void write_initializers(std::vector<expdesc*>& inits, std::string& out) { exprDFI_list(inits, 1, out); }
   static void write_dataflow(const char* kind, const PoolList* exprs, std::string& out) {
     exprDFI_list(expressions_of(exprs), kind[0] == 'B' ? 1 : 0, out);

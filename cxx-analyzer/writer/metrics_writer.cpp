@@ -29,7 +29,11 @@ const char* const kBuildDate = "Oct  4 2016";
 // them flushed by the C library after every destructor, into the table's
 // buffers. all.qcm is one stream for the run and is not set aside.
 constexpr size_t kMetricsStreamsSetAside = 64;
-SetAsideStreams& metrics_streams = *new SetAsideStreams(kMetricsStreamsSetAside);
+SetAsideStreams& metrics_streams() {
+  static SetAsideStreams& table = *new SetAsideStreams(kMetricsStreamsSetAside);
+  return table;
+}
+using MetricsStreams = SetAsideEntries<metrics_streams>;
 
 // A metrics file name made once per file, as long as the directory and the
 // suffix it was made for stay: naming a file tests for the directory index
@@ -76,15 +80,6 @@ void clear_token_counts() {
   if (gen_hooks.clear_token_counts) gen_hooks.clear_token_counts();
 }
 
-FILE* open_stream(const std::string& name, bool append) { return gen_open_stream(metrics_streams, name, append); }
-void leave_stream(FILE* stream) { gen_set_aside_stream(metrics_streams, stream); }
-void close_stream(FILE* stream, const std::string& name) {
-  if (metrics_streams.open.count(stream))
-    gen_close_stream(metrics_streams, stream);
-  else
-    close_checked(stream, name);
-}
-void close_left_streams() { gen_close_set_aside(metrics_streams); }
 
 // The shared metrics writer's entries, filled when the program starts.
 struct JoinMetrics {
@@ -92,10 +87,10 @@ struct JoinMetrics {
     qcm_variant = MetricsVariant{kBuildDate,
                                  true,
                                  current_file,
-                                 open_stream,
-                                 leave_stream,
-                                 close_stream,
-                                 close_left_streams,
+                                 MetricsStreams::open,
+                                 MetricsStreams::leave,
+                                 MetricsStreams::close,
+                                 MetricsStreams::close_left,
                                  token_count,
                                  clear_token_counts,
                                  qcm_token_set(kOperatorTokens),

@@ -112,7 +112,7 @@ void gen_final(filedef* file) {
     write_loading_line(gen.loading_name, loading_line(file));
   }
   gcf_endfile(1);
-  qcm_close();
+  qcm_final();
 }
 
 void CBFileFinal(filedef* file) {

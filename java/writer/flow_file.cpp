@@ -13,6 +13,7 @@
 #include "flow_state.h"
 #include "paths.h"
 #include "run_state.h"
+#include "set_aside_streams.h"
 #include "token.h"
 #include "writer.h"
 
@@ -27,9 +28,17 @@ void write_each(const PoolList* exprs, std::string& out) {
     if (auto* e = n->value.as<expdesc>()) exprDFI(e, 0, out);
 }
 
-// A flow file is written by one stream at a time: the one left is closed
-// (checked) and opened again for appending when its file is entered again.
-FILE* open_stream(const std::string& name, bool append) { return std::fopen(name.c_str(), append ? "a" : "w"); }
+// A flow file left for another file is set aside open until the
+// compilation ends (gcf_endfile with its final mark), and taken up again when
+// its file is entered again. Never destroyed: a run that exits with streams
+// open has them flushed by the C library after every destructor, into the
+// table's buffers.
+constexpr size_t kFlowStreamsSetAside = 64;
+SetAsideStreams& flow_streams() {
+  static SetAsideStreams& table = *new SetAsideStreams(kFlowStreamsSetAside);
+  return table;
+}
+using FlowStreams = SetAsideEntries<flow_streams>;
 
 struct JavaFlow {
   using File = filedef;
@@ -46,9 +55,9 @@ struct JavaFlow {
   static const char* flow_name(filedef* file) { return gen_cfdname(file); }
   static int32_t kept_nodes(filedef* file) { return st_get_file_blocks(file); }
   static void keep_nodes(filedef* file, int32_t nodes) { st_set_file_blocks(file, nodes); }
-  static FILE* open_stream(const std::string& name, bool append) { return jv::open_stream(name, append); }
-  static void leave_stream(FILE* stream) { close_checked(stream, flow.cfd.stream_name); }
-  static void close_left_streams() {}
+  static FILE* open_stream(const std::string& name, bool append) { return FlowStreams::open(name, append); }
+  static void leave_stream(FILE* stream) { FlowStreams::leave(stream); }
+  static void close_left_streams() { FlowStreams::close_left(); }
   static void write_initializers(std::vector<expdesc*>& inits, std::string& out) {
     for (expdesc* e : inits) exprDFI(e, 0, out);
   }

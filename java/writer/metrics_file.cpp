@@ -14,6 +14,7 @@
 #include "flow_state.h"
 #include "metrics_file.h"
 #include "run_state.h"
+#include "set_aside_streams.h"
 #include "streams.h"
 #include "token_codes.h"
 #include "writer.h"
@@ -52,18 +53,16 @@ const char* current_file() {
 
 int32_t token_count(int code) { return code >= 0 && code < kTokenCounters ? lx_token_counts[code] : 0; }
 
-// A per-file metrics file is written by one stream at a time: the one left
-// is closed (checked) and opened again for appending.
-FILE* open_stream(const std::string& name, bool append) { return std::fopen(name.c_str(), append ? "a" : "w"); }
-std::string open_name;
-void leave_stream(FILE* stream) { close_checked(stream, open_name); }
-void close_stream(FILE* stream, const std::string& name) { close_checked(stream, name); }
-void close_left_streams() {}
-
-FILE* open_named(const std::string& name, bool append) {
-  open_name = name;
-  return open_stream(name, append);
+// A per-file metrics file left for another file is set aside open until the
+// compilation ends (qcm_final) and taken up again when its file is entered
+// again; all.qcm is one stream for the run and is not set aside. Never
+// destroyed, as the flow files' table.
+constexpr size_t kMetricsStreamsSetAside = 64;
+SetAsideStreams& metrics_streams() {
+  static SetAsideStreams& table = *new SetAsideStreams(kMetricsStreamsSetAside);
+  return table;
 }
+using MetricsStreams = SetAsideEntries<metrics_streams>;
 
 // The shared metrics writer's entries, filled when the program starts.
 struct JoinMetrics {
@@ -71,10 +70,10 @@ struct JoinMetrics {
     qcm_variant = MetricsVariant{kBuildDate,
                                  false,
                                  current_file,
-                                 open_named,
-                                 leave_stream,
-                                 close_stream,
-                                 close_left_streams,
+                                 MetricsStreams::open,
+                                 MetricsStreams::leave,
+                                 MetricsStreams::close,
+                                 MetricsStreams::close_left,
                                  token_count,
                                  lx_clear_token_counts,
                                  qcm_token_set(kOperatorTokens),
@@ -89,6 +88,8 @@ struct JoinMetrics {
 void qcm_file(filedef* file, int mode) { vdb_qcm_file(glbOpt.genqcf, flow.qcfdir, file, mode, gen_qcmname); }
 
 void qcm_close() { vdb_qcm_leave(); }
+
+void qcm_final() { vdb_qcm_close_all(); }
 
 void qcm_info1(const char* keyword, SourcePos start, SourcePos end, defn* def) {
   vdb_qcm_info1(keyword, start, end, def ? gen_defname(def) : nullptr);

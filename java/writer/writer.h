@@ -71,6 +71,9 @@ void gcf_endfile(int final_mark);
 void qcm_file(filedef* file, int mode);
 // Leaves the per-file metrics file (all.qcm stays open for the run).
 void qcm_close();
+// The end of a compilation: the metrics file left and every one set aside
+// are closed (checked).
+void qcm_final();
 // Writes the Halstead counts of a method under its written name, then
 // clears the token counts and the operand list.
 void qcm_halstead(const char* name);

@@ -86,3 +86,10 @@ void gen_close_all_streams(SetAsideStreams& table) {
   table.aside.clear();
   while (!table.open.empty()) gen_close_stream(table, table.open.begin()->first);
 }
+
+void gen_close_named_stream(SetAsideStreams& table, FILE* stream, const std::string& name) {
+  if (table.open.count(stream))
+    gen_close_stream(table, stream);
+  else
+    close_checked(stream, name);
+}

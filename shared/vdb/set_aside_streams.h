@@ -52,3 +52,17 @@ void gen_close_stream(SetAsideStreams& table, FILE* stream);
 void gen_close_set_aside(SetAsideStreams& table);
 // Closes every stream of the table, set aside or not (checked).
 void gen_close_all_streams(SetAsideStreams& table);
+// Closes `stream` (checked): through the table when the table opened it,
+// else by itself under `name` (a stream opened elsewhere, as all.qcm).
+void gen_close_named_stream(SetAsideStreams& table, FILE* stream, const std::string& name);
+
+// The stream entries a flow or metrics writer hands the shared writers
+// (the flow traits, the metrics variant), over the table `table()` gives:
+// each writer keeps a table per kind of file.
+template <SetAsideStreams& (*table)()>
+struct SetAsideEntries {
+  static FILE* open(const std::string& name, bool append) { return gen_open_stream(table(), name, append); }
+  static void leave(FILE* stream) { gen_set_aside_stream(table(), stream); }
+  static void close(FILE* stream, const std::string& name) { gen_close_named_stream(table(), stream, name); }
+  static void close_left() { gen_close_set_aside(table()); }
+};

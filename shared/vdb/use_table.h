@@ -6,7 +6,8 @@
 // empties the table.
 //
 // Entries are kept in position order within each file: a new entry goes
-// directly after the newest entry of its file that lies before it. Both
+// directly after the newest entry of its file that lies before it (first
+// when none). Both
 // analyzers keep their table in a vector of their own entries.
 #pragma once
 
@@ -41,13 +42,28 @@ void gen_use_add(std::vector<Entry>& uses, const Entry& entry, bool definition_o
     uses.clear();
     return;
   }
-  size_t slot = 0;
-  for (size_t i = uses.size(); i-- > 0;) {
-    const Entry& e = uses[i];
-    if (e.file != entry.file) continue;
-    if (e.line < entry.line || (e.line == entry.line && e.column < entry.column)) {
-      slot = i + 1;
-      break;
+  // The entries of one file stand in position order (each goes in after
+  // the newest one before it), so the one to follow is found by halving
+  // the table: the entries of other files in between are passed over
+  // towards the start. Uses often arrive from the last to the first (the
+  // uses of one macro call share its position and each goes first), which
+  // a walk from the newest entry paid for with the whole table each time.
+  auto before = [&entry](const Entry& e) {
+    return e.line < entry.line || (e.line == entry.line && e.column < entry.column);
+  };
+  size_t slot = 0;  // one past the newest entry of the file before `entry`
+  size_t low = 0, high = uses.size();
+  while (low < high) {
+    size_t mid = low + (high - low) / 2;
+    size_t own = mid + 1;  // the nearest entry of the file in [low, mid], plus one
+    while (own > low && uses[own - 1].file != entry.file) own--;
+    if (own == low) {
+      low = mid + 1;
+    } else if (before(uses[own - 1])) {
+      slot = own;
+      low = mid + 1;
+    } else {
+      high = own - 1;
     }
   }
   uses.insert(uses.begin() + static_cast<std::ptrdiff_t>(slot), entry);
