@@ -20,7 +20,9 @@
 # reads (gcc -M lists them), counted once before the timing; both tools get
 # the same figure, so the ratio of the rates is the ratio of the times. Each
 # tool runs the whole set ROUNDS times (default 3), alternating; the fastest
-# round counts, and the slowest is printed beside it as the spread.
+# round counts, and the slowest is printed beside it as the spread. The load
+# average at the start and the end is printed: figures measured on a loaded
+# machine are provisional.
 set -e
 tool=${1:?usage: throughput.sh TOKDUMP [ROUNDS]}
 rounds=${2:-3}
@@ -89,6 +91,7 @@ time_batch() {
   echo "$(now) - $t0" | bc -l
 }
 
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Each figure's times over the rounds, one per line.
 declare -A times
 for r in $(seq "$rounds"); do
@@ -105,7 +108,7 @@ awk -v l="$lines" -v a="$(best "${times[nolk]}")" -v a2="$(worst "${times[nolk]}
   printf "nolk-tokdump: %.2f s (%.2f), %.0f lines/s\n", a, a2, l / a
   printf "velmor-nolk:  %.2f s (%.2f), %.0f lines/s (no dump; writes the database)\n", w, w2, l / w
   printf "gcc -E:       %.2f s (%.2f), %.0f lines/s\n", b, b2, l / b
-  printf "ratio (nolk-tokdump / gcc -E): %.2fx (team goal: at least 2x)\n", b / a
+  printf "ratio (nolk-tokdump / gcc -E): %.2fx (goal: at least 3x)\n", b / a
   printf "ratio (velmor-nolk / gcc -E):  %.2fx (team goal: at least 2x)\n", b / w
 }'
 echo "files: $(echo $batch_files | wc -w) (mm/[a-f]*.c), preprocessed lines: $batch_lines"
@@ -115,3 +118,4 @@ awk -v l="$batch_lines" -v a="$(best "${times[batch]}")" -v a2="$(worst "${times
   printf "gcc -E, one per file:        %.2f s (%.2f), %.0f lines/s\n", b, b2, l / b
   printf "ratio (velmor-nolk / gcc -E): %.2fx (team goal: at least 2.5x)\n", b / a
 }'
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

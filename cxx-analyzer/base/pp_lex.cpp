@@ -8,9 +8,11 @@
 // the next scan.
 #include "pp_lex.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "diag.h"
+#include "file_chains.h"
 #include "file_track.h"
 #include "input.h"
 #include "lexer_hooks.h"
@@ -400,9 +402,25 @@ int pp_scan(DirectiveToken* t, int mode) {
     int start_column = lx_column - 1;
     int len = 0;
     t->text[len++] = static_cast<char>(c);
+    // The name's hash is taken as it is read, for the lookup below. The run
+    // of name characters in the buffer holds no NUL, so it ends no text or
+    // block: it is taken without the reader's per-character checks.
+    uint32_t hash = st_hash_step(st_hash_seed, static_cast<char>(c));
+    {
+      char* p = _ipp;
+      while (len < kPPTextMax - 1 && is_ident_char(static_cast<signed char>(*p))) {
+        hash = st_hash_step(hash, *p);
+        t->text[len++] = *p++;
+      }
+      lx_column += static_cast<int32_t>(p - _ipp);
+      _ipp = p;
+    }
     c = next_char();
     while (is_ident_char(c)) {
-      if (len < kPPTextMax - 1) t->text[len++] = static_cast<char>(c);
+      if (len < kPPTextMax - 1) {
+        t->text[len++] = static_cast<char>(c);
+        hash = st_hash_step(hash, static_cast<char>(c));
+      }
       c = next_char();
     }
     if (len == 1 && t->text[0] == 'L' && c == '\'') {
@@ -411,7 +429,7 @@ int pp_scan(DirectiveToken* t, int mode) {
     }
     if (c != LX_EOI) unget_char();
     t->text[len] = 0;
-    defn* d = st_get_defn(t->text, 4);
+    defn* d = st_get_defn_of(st_find_name_hashed(t->text, hash), 4);
     t->def = d;
     if (mode != 0 && d && !keep_name) {
       if (is_macro_with_body(d)) {

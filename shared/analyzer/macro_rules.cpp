@@ -1,7 +1,7 @@
 // The rules both macro expanders share (see macro_rules.h).
 #include "macro_rules.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "diag.h"
 #include "pool.h"
@@ -104,7 +104,12 @@ void start_macro_call(const char* name, bool outermost) {
   if (!outermost) return;
   call_expansion.bytes = 0;
   call_expansion.reported = false;
-  std::snprintf(call_expansion.name, sizeof call_expansion.name, "%s", name ? name : "");
+  // The name is kept for the error that may come; cut as a formatted copy
+  // would cut it, without formatting (this runs for every outermost call).
+  const char* text = name ? name : "";
+  const size_t length = strnlen(text, sizeof call_expansion.name - 1);
+  std::memcpy(call_expansion.name, text, length);
+  call_expansion.name[length] = 0;
 }
 
 // Fuzzing builds only. Besides the limit per call, such builds stop

@@ -125,9 +125,22 @@ void DumpLine::add_name(const char* name, int32_t code) {
 
 void DumpLine::finish() {
   add('\n');
+  FILE* out = stdout;
+#ifdef __GLIBC__
+  // A line that fits in what is left of the stream's buffer is put there
+  // directly, as the C library's own putc_unlocked puts a character: fwrite
+  // took about a hundred instructions a line on its general path, more than
+  // copying the line's characters. The rest goes through fwrite, which
+  // writes the full buffer out (or sets the buffer up at the first line).
+  if (out->_IO_write_ptr != nullptr && static_cast<size_t>(out->_IO_write_end - out->_IO_write_ptr) >= length) {
+    memcpy(out->_IO_write_ptr, text, length);
+    out->_IO_write_ptr += length;
+    return;
+  }
+#endif
   // The tool has one thread: fwrite's lock costs more than the line's
   // characters, so the stream is written without it.
-  fwrite_unlocked(text, 1, length, stdout);
+  fwrite_unlocked(text, 1, length, out);
 }
 
 void begin_line(DumpLine& line, const void* file, const char* name, int32_t line_no, int32_t column,

@@ -165,8 +165,11 @@ void gen_include(filedef* file, int complete, int line) {
   rec("gen_include %s %d %d", fname(file), complete, line);
 }
 void gen_append_file(filedef* file) { rec("gen_append_file %s", fname(file)); }
+// The two calls made for every source line and every macro use decline
+// before their arguments are formatted when no call is logged (the token
+// dumper's case).
 void gen_markline(filedef* file, int line) {
-  if (!writer_skip_marklines) rec("gen_markline %s %d", fname(file), line);
+  if (writer_keep_calls && !writer_skip_marklines) rec("gen_markline %s %d", fname(file), line);
 }
 int gen_IsLineDone(filedef*, int) { return 0; }
 int gen_IsFileDone(filedef*) { return 0; }
@@ -249,6 +252,7 @@ void gen_addtypeuse(defn* type_def, SourcePos p) {
 }
 void gen_flush_typeuses() { rec("gen_flush_typeuses"); }
 void gen_macrouse(defn* macro, SourcePos p, int flag) {
+  if (!writer_keep_calls) return;
   rec("gen_macrouse %s %s %d", dname(macro), pos(p).c_str(), flag);
 }
 void gen_undefmacroref(const char* name, SourcePos p) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "input_support.h"
 #include "spawn_program.h"
@@ -62,6 +63,40 @@ TEST(TokenDump, EdgeCasesMatchTheGolden) {
 TEST(TokenDump, ExpansionTextsMatchTheGolden) {
   std::string out = run_in(kFixtures, std::string(VELMOR_TOKDUMP_BIN) + " texts.c");
   compare_with_golden(out, std::string(kFixtures) + "/texts.golden");
+}
+
+// A dump several times the size of the output buffer: every line arrives
+// whole and in order, and a message written between the tokens stands
+// between them in the output too.
+TEST(TokenDump, DumpOfMegabytesKeepsItsOrder) {
+  int status = -1;
+  std::string out = run_in(kFixtures, std::string(VELMOR_TOKDUMP_BIN) + " megabytes.c", &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_GT(out.size(), size_t{3} << 20);
+  std::istringstream in(out);
+  std::string line;
+  std::vector<std::string> others;  // every line that is not a token of the expansions
+  size_t before_message = 0;
+  size_t after_message = 0;
+  bool message_seen = false;
+  while (std::getline(in, line)) {
+    const bool token_x = line.find(" 258 IDENTIFIER x <") != std::string::npos;
+    if (token_x) {
+      ++(message_seen ? after_message : before_message);
+      continue;
+    }
+    if (line.find("error - between the runs") != std::string::npos) message_seen = true;
+    others.push_back(line);
+  }
+  EXPECT_EQ(before_message, 100000u);
+  EXPECT_EQ(after_message, 10000u);
+  const std::vector<std::string> expected_tail = {
+      "megabytes.c:12:0 294 TKN_INT int", "megabytes.c:12:4 258 IDENTIFIER after",
+      "megabytes.c:12:9 59 ';'", "megabytes.c:13:0 0 EOF"};
+  ASSERT_EQ(others.size(), 2 + expected_tail.size()) << out.substr(0, 2000);
+  EXPECT_EQ(others[0], "Analyzing megabytes.c...");
+  EXPECT_NE(others[1].find("error - between the runs"), std::string::npos) << others[1];
+  EXPECT_EQ(std::vector<std::string>(others.begin() + 2, others.end()), expected_tail);
 }
 
 // Two compilations in one run: the second sees none of the first's macros,
