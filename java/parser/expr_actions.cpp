@@ -47,8 +47,8 @@ bool is_class_or_alias(const defn* d) { return d != nullptr && (d->kind == DK_TY
 bool is_variable(const defn* d) { return d != nullptr && d->kind >= DK_VARDECL && d->kind <= DK_ENUMMEMB; }
 
 // A name nothing declares is a package placeholder until a use shows it to
-// be a class. Standing whole as an operand it is a variable the run has not
-// seen (a field of a base class that was not read, say), never a class: it
+// be a class. Standing alone as an operand a simple name is a variable the
+// run has not seen (a field of a base class that was not read, say), never a class: it
 // stays a package, else a later `name < 1` would read as type arguments.
 bool unresolved_package(const defn* d) {
   return d != nullptr && d->kind == DK_TAG && (d->flags & DF_IMPORT_PENDING) != 0 && sem_kind(d->typeof) == DK_NAMESPACE;
@@ -532,7 +532,11 @@ void yy_new_array_basic(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YY
 }
 
 void yy_name_value(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name) {
-  defn* d = unresolved_package(name.qual_def()) ? name.qual_def() : resolve_class(name, false);
+  // Only a simple name stays a package: a qualified one (`q.Util.K`) may
+  // name a static member of a class not read yet, whose import it requests.
+  defn* whole = name.qual_def();
+  const bool simple = whole != nullptr && whole->defin == st_get_global_scope();
+  defn* d = simple && unresolved_package(whole) ? whole : resolve_class(name, false);
   // A class names no value: no descriptor.
   expdesc* desc = nullptr;
   if (d == nullptr)

@@ -502,7 +502,11 @@ void gen_end_classfile(ClassFileResume record) {
   }
   if (gen.curfile == nullptr || (record.blocks.empty() && record.container.empty()) || !gen_reopen()) return;
   for (const std::string& lines : record.blocks) replay(lines);
-  if (!record.container.empty()) replay(record.container + "^\n");
+  // A method block opened again ("{^" under -locals) names its method first.
+  const std::string again = record.container + "^\n";
+  bool named = false;
+  for (const std::string& lines : record.blocks) named = named || lines.find(again) != std::string::npos;
+  if (!record.container.empty() && !named) replay(again);
 }
 
 }  // namespace jv
