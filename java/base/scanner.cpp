@@ -735,22 +735,25 @@ int lx_switch_to_delayed() {
   return 1;
 }
 
-int lx_resume_after_cut() {
+namespace {
+// A new parse of the replay begins with no lookahead and no error.
+void drop_replay_lookahead() {
   LookAheadCount = -1;
   NextTokenCount = -1;
   queue_head = 0;
   replay_body_ended = false;
   lx_replay_error = 0;
   lx_body_cut = 0;
+}
+}  // namespace
+
+int lx_resume_after_cut() {
+  drop_replay_lookahead();
   return lx_replay_cursor != nullptr ? 1 : 0;
 }
 
 int lx_drop_replayed_body() {
-  replay_body_ended = false;
-  lx_replay_error = 0;
-  LookAheadCount = -1;
-  NextTokenCount = -1;
-  queue_head = 0;
+  drop_replay_lookahead();
   if (lx_replay_cursor != nullptr) {
     // The cursor moves on by itself when a list runs empty.
     const auto* list = lx_replay_cursor->value.as<toklist>();
