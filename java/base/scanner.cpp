@@ -28,8 +28,16 @@ scope* lx_queue_scope = nullptr;
 PoolList* lx_delayed_bodies = nullptr;
 PoolNode* lx_replay_cursor = nullptr;
 int32_t lx_replaying = 0;
+int32_t lx_replay_error = 0;
+int32_t lx_body_cut = 0;
+int32_t lx_replay_unit = 0;
 
 namespace {
+
+// The last token of a replayed body was handed out: the next one belongs to
+// another body or is the end of the replay.
+bool replay_body_ended = false;
+SourcePos replay_last_pos{};
 
 constexpr int kIdentifierKept = 256;
 constexpr int kToklistTag = 10;
@@ -469,6 +477,14 @@ int replay_token(TokenRecord& t) {
   t.text[0] = '\0';
   t.has_value = 0;
   t.scope = nullptr;
+  if (replay_body_ended && lx_replay_error != 0) {
+    // The cut keeps the position of the body's last token, where a report
+    // about the unfinished body belongs.
+    t.code = 0;
+    t.pos = replay_last_pos;
+    lx_body_cut = 1;
+    return 0;
+  }
   toklist* list = lx_replay_cursor != nullptr ? lx_replay_cursor->value.as<toklist>() : nullptr;
   if (list == nullptr || list->first == nullptr) {
     t.code = 0;
@@ -476,7 +492,10 @@ int replay_token(TokenRecord& t) {
     return 0;
   }
   lx_restore_token(list, &t);
-  if (list->first == nullptr) lx_replay_cursor = lx_replay_cursor->next;
+  replay_last_pos = t.pos;
+  replay_body_ended = list->first == nullptr;
+  if (replay_body_ended) lx_replay_cursor = lx_replay_cursor->next;
+  if (t.code == SPECIAL_TOKEN || is_scoped_special(t.code)) lx_replay_unit = t.code;
   switch (t.code) {
     case IDENTIFIER:
       DetermineIdentifierPhase2(&t);
@@ -709,13 +728,32 @@ int lx_switch_to_delayed() {
   if (lx_delayed_bodies == nullptr || lx_delayed_bodies->first == nullptr) return 0;
   lx_replay_cursor = lx_delayed_bodies->first;
   lx_replaying = 1;
+  replay_body_ended = false;
+  lx_replay_error = 0;
+  lx_body_cut = 0;
+  lx_replay_unit = 0;
   return 1;
 }
 
-int lx_drop_replayed_body() {
+namespace {
+// A new parse of the replay begins with no lookahead and no error.
+void drop_replay_lookahead() {
   LookAheadCount = -1;
   NextTokenCount = -1;
   queue_head = 0;
+  replay_body_ended = false;
+  lx_replay_error = 0;
+  lx_body_cut = 0;
+}
+}  // namespace
+
+int lx_resume_after_cut() {
+  drop_replay_lookahead();
+  return lx_replay_cursor != nullptr ? 1 : 0;
+}
+
+int lx_drop_replayed_body() {
+  drop_replay_lookahead();
   if (lx_replay_cursor != nullptr) {
     // The cursor moves on by itself when a list runs empty.
     const auto* list = lx_replay_cursor->value.as<toklist>();
@@ -730,6 +768,10 @@ void lx_reset_token_layer(int mode) {
   NextTokenCount = -1;
   queue_head = 0;
   lx_replaying = 0;
+  replay_body_ended = false;
+  lx_replay_error = 0;
+  lx_body_cut = 0;
+  lx_replay_unit = 0;
   if (mode != 0) {
     lx_delayed_bodies = nullptr;
     lx_replay_cursor = nullptr;

@@ -67,6 +67,19 @@ int lx_switch_to_delayed();
 // rest of its list and the lookahead taken from it are dropped; 1 when
 // further bodies wait for the next parse.
 int lx_drop_replayed_body();
+// A syntax error reported in a replayed body ends that parse at the body's
+// end: the token layer then answers an end of input of its own (the cut)
+// instead of the next body's first token, so that error recovery never
+// swallows the bodies after it; they get a parse of their own.
+// lx_replay_error: a syntax error was reported in this parse;
+// lx_body_cut: the cut was answered; lx_replay_unit: the code of the special
+// token that began the body being replayed (0 before the first).
+extern int32_t lx_replay_error;
+extern int32_t lx_body_cut;
+extern int32_t lx_replay_unit;
+// After a cut: the lookahead taken is dropped and the flags cleared for the
+// next parse; the cursor stays on the next body. 1 when further bodies wait.
+int lx_resume_after_cut();
 
 // The queue and replay resets of opening a source (`mode` not 0 also drops
 // the captured lists).

@@ -144,6 +144,11 @@ void trace_token(const TokenRecord& t) {
 
 }  // namespace
 
+void lx_end_input(int lines) {
+  gen_endfile(nullptr, lines, 1, lx_pos.codelines, lx_pos.commentlines);
+  lx_source_ended = 1;
+}
+
 int yylex() {
   lx_prev_code = lx_token.code;
   int code = preprocess(1, nullptr);
@@ -196,10 +201,9 @@ int yylex() {
       break;
     case 0:
       // The replay of the delayed bodies ends on a token of line 0: it read
-      // no line of its own (none before line 1).
-      gen_endfile(nullptr, lx_token.pos.line > 0 ? lx_token.pos.line - 1 : 0, 1, lx_pos.codelines,
-                  lx_pos.commentlines);
-      lx_source_ended = 1;
+      // no line of its own (none before line 1). A cut ends one parse of
+      // the replay, not the input.
+      if (lx_body_cut == 0) lx_end_input(lx_token.pos.line > 0 ? lx_token.pos.line - 1 : 0);
       break;
     default:
       break;

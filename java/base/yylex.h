@@ -133,6 +133,9 @@ int yylex();
 // (gen_endfile, counting its lines); cleared by lx_open_source. The driver
 // ends a forced include's records itself only when its parse stopped before.
 extern int32_t lx_source_ended;
+// Ends the records of the input (gen_endfile with `lines` lines read) and
+// sets lx_source_ended.
+void lx_end_input(int lines);
 
 // The capture of bodies for the second parse.
 void lx_scan_fctbody(int first, defn* def);

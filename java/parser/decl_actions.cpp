@@ -384,6 +384,23 @@ void yy_delayed_error() {
   lx_open_generics = 0;
 }
 
+void yy_delayed_unfinished(int unit_code) {
+  // What the unit's own end would have closed: a method's body block exists
+  // only when locals are written (the method's end closes it on the same
+  // condition); an initializer block and an initializer have the block the
+  // token layer or their start opened.
+  if (unit_code == SPECIAL_TOKEN) {
+    if (glbOpenDef != nullptr) {
+      if (glbOpt.write_locals) gen_endblock();
+      st_close_scope();
+    }
+  } else {
+    gen_endblock();
+  }
+  glbOpenDef = nullptr;
+  lx_open_generics = 0;
+}
+
 }  // namespace jv
 
 namespace jv {

@@ -140,5 +140,9 @@ void yy_delayed_initializer(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, cons
 void yy_delayed_class_block_end(const YYSTYPE_JAVA& body);
 // DelayedUnits error: an open method is closed.
 void yy_delayed_error();
+// A delayed unit whose parse ended before the unit did (a syntax error and
+// the end of its body): what its start opened is closed, by the code of the
+// special token that began it.
+void yy_delayed_unfinished(int unit_code);
 
 }  // namespace jv

@@ -4,12 +4,14 @@
 // to decide whether a '<' opens type arguments.
 #include <cstring>
 
+#include "decl_actions.h"
 #include "decl_state.h"
 #include "diag.h"
 #include "messages.h"
 #include "parser.h"
 #include "scanner.h"
 #include "trace_bits.h"
+#include "yylex.h"
 
 namespace jv {
 
@@ -29,18 +31,29 @@ void yy_publish_stacks(int16_t** bottom, int16_t** top, YYSTYPE_JAVA** values) {
 }
 
 int yy_run_parse(int (*tables)()) {
-  import_stop = false;
-  // Every parse starts outside any method: a source that ended inside a
-  // method's head leaves that method open, and the records of the next
-  // source's initializers would name it as their context.
-  glbOpenDef = nullptr;
-  int result = tables();
-  yy_publish_stacks(nullptr, nullptr, nullptr);
-  if (import_stop) {
+  for (;;) {
     import_stop = false;
-    return -1;
+    // Every parse starts outside any method: a source that ended inside a
+    // method's head leaves that method open, and the records of the next
+    // source's initializers would name it as their context.
+    glbOpenDef = nullptr;
+    int result = tables();
+    yy_publish_stacks(nullptr, nullptr, nullptr);
+    if (import_stop) {
+      import_stop = false;
+      return -1;
+    }
+    if (lx_body_cut == 0 || result == 2) return result;
+    // A syntax error in a replayed body: the parse ended at the body's end.
+    // Unless its recovery finished the unit, what the unit opened is closed;
+    // the bodies after it get a parse of their own.
+    if (result != 0) yy_delayed_unfinished(lx_replay_unit);
+    if (lx_resume_after_cut() == 0) {
+      // The cut body was the last one: the replay ends here.
+      lx_end_input(0);
+      return result;
+    }
   }
-  return result;
 }
 
 void yy_stop_for_import() { import_stop = true; }
@@ -53,6 +66,7 @@ void yy_parser_error(const char* message) {
     lx_drop_replayed_body();
     return;
   }
+  if (lx_replaying != 0) lx_replay_error = 1;
   yyerror(message);
 }
 

@@ -109,6 +109,63 @@ TEST(ParseRun, ABodyTooDeepEndsAloneInTheReplay) {
   EXPECT_EQ(lines_with(run.writer, "gen_endfunc").size(), 2u) << run.writer;
 }
 
+// The deepest nesting of the database's blocks ("{" lines open one, "}"
+// lines close one) and the depth left at its end.
+struct Nesting {
+  int deepest = 0;
+  int left = 0;
+};
+Nesting nesting_of(const std::string& vdb) {
+  Nesting n;
+  for (const std::string& line : lines_with(vdb, "")) {
+    if (line.rfind("{", 0) == 0 && ++n.left > n.deepest) n.deepest = n.left;
+    if (line.rfind("}", 0) == 0) --n.left;
+  }
+  return n;
+}
+
+struct RecoveryCase {
+  const char* what;
+  std::map<std::string, std::string> files;
+  Lines calls;  // the database's call records, in order
+};
+
+// A syntax error in one replayed body (a cast before a lambda is not taken
+// by the grammar) is reported, and every body after it, in the same file
+// and in the next one, is still parsed; what the broken body opened is
+// closed, so the blocks after it do not nest ever deeper.
+TEST(ParseRun, ABrokenBodyLeavesTheLaterBodiesParsed) {
+  const std::string lambda_cast = "class A {\n  static Object v() {\n    return f((Runnable) () -> g());\n  }\n}\n";
+  const std::string b = "class B {\n  void f() { g(); }\n  void g() { }\n}\n";
+  const std::vector<RecoveryCase> cases = {
+      {"the broken body in the first file, the good ones in the second",
+       {{"a.java", lambda_cast}, {"b.java", b}},
+       {"Lc ^ #B::#ng(#A#E) 2.13"}},
+      {"the broken body last of all",
+       {{"a.java", b}, {"b.java", lambda_cast}},
+       {"Lc ^ #B::#ng(#A#E) 2.13"}},
+      {"a broken field initializer before initializers, a class block and methods",
+       {{"a.java",
+         "class C {\n  Object a = f((Runnable) () -> g());\n  int b = 1;\n  int c = 2;\n  static { h(); }\n"
+         "  void m() { h(); }\n  static void h() { }\n  static Object f(Object o) { return o; }\n}\n"},
+        {"b.java", b}},
+       {"Lc . #C::#nh(#A#E) 5.11", "Lc ^ #C::#nh(#A#E) 6.13", "Lc ^ #B::#ng(#A#E) 2.13"}},
+  };
+  for (const RecoveryCase& c : cases) {
+    Scratch scratch;
+    for (const auto& [name, text] : c.files) write_file(scratch.path(name), text);
+    JavaRun run = run_java(scratch, {"-warn", "a.java", "b.java"});
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(lines_with(run.all, "Lc "), c.calls) << c.what << "\n" << run.all;
+    // The error itself is still reported, once.
+    EXPECT_EQ(lines_with(run.out, "syntax").size(), 1u) << c.what << "\n" << run.out;
+    Nesting n = nesting_of(run.all);
+    // A file's section, its class and one member's block at most.
+    EXPECT_LE(n.deepest, 3) << c.what << "\n" << run.all;
+    EXPECT_EQ(n.left, 0) << c.what << "\n" << run.all;
+  }
+}
+
 TEST(ParseRun, EndOfFileInACapturedBody) {
   Scratch scratch;
   TreeRun run = run_tree(scratch, {{"a.java", "class A {\n  int a;\n  void m() { int x;"}}, {"a.java"});
