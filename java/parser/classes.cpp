@@ -231,12 +231,39 @@ void add_base(defn* klass, const ClassSeq* e) {
   gen_declref(klass, e->def, pos_of(e));
 }
 
+// Whether a comes before b in the same file.
+bool before_in_file(const SourcePos& a, const SourcePos& b) {
+  return a.file && a.file == b.file && (a.line < b.line || (a.line == b.line && a.column < b.column));
+}
+
+// A nested class's simple name used inside its enclosing class before the
+// declaration (a field type, a parameter, another nested class's base) was
+// taken in the first pass for a class of the package and became a
+// placeholder there. The use lies inside the enclosing class, which is still
+// open, so it meant this nested class: the placeholder moves into the
+// enclosing class's scope, where the declaration fills it in place, and
+// loses the package-level written name it may have been given.
+void claim_forward_use(const char* name, SourcePos pos) {
+  if (!glbOpenClass || !name) return;
+  scope* here = st_get_current_scope();
+  if (st_get_defn_in_scope(name, here, DK_TAG, 0)) return;
+  scope* package = glbPackageScope ? glbPackageScope : st_get_global_scope();
+  if (package == here) return;
+  defn* used = st_get_defn_in_scope(name, package, DK_TAG, 0);
+  if (!used || !(used->flags & DF_FORWARD) || sem_kind(used->typeof) != DK_CLASS) return;
+  if (!before_in_file(glbOpenClass->pos, used->pos) || !before_in_file(used->pos, pos)) return;
+  st_set_defin(used, here);
+  used->text = DefText{};
+  used->flags &= ~DF_IMPORT_PENDING;
+}
+
 }  // namespace
 
 defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, SourcePos pos, ClassSeq* extends,
                      ClassSeq* implements) {
   defn* klass = nullptr;
   bool reused = false;
+  claim_forward_use(name, pos);
   if (!name) {
     klass = st_add_defn(DK_TAG, sem_tag_name(0, nullptr, 0));
   } else if (defn* found = st_get_defn_in_scope(name, st_get_current_scope(), DK_TAG, 0)) {
@@ -391,7 +418,13 @@ void semRetargetFieldTypes(defn* klass) {
     if (d->kind != DK_STRUCTMEMB || sem_kind(d->typeof) != DK_RENAME) continue;
     auto* rename = static_cast<typedecl*>(d->typeof);
     defn* target = sem_as_defn(rename->typeof);
-    if (!target || target == klass || !target->name || std::strcmp(target->name, klass->name) != 0) continue;
+    if (target == klass) {
+      // A field declared before the class it names (a placeholder the class
+      // took over): its records were written under the placeholder's name.
+      if (before_in_file(d->pos, klass->pos)) gen_typeref(klass, d->pos);
+      continue;
+    }
+    if (!target || !target->name || std::strcmp(target->name, klass->name) != 0) continue;
     // The same written entity under two records is not another class.
     const char* other = sem_text(target);
     if (text && other && std::strcmp(text, other) == 0) continue;
