@@ -238,23 +238,18 @@ bool before_in_file(const SourcePos& a, const SourcePos& b) {
 
 // A nested class's simple name used inside its enclosing class before the
 // declaration (a field type, a parameter, another nested class's base) was
-// taken in the first pass for a class of the package and became a
+// taken in the first pass for a class of the package and became a forward
 // placeholder there. The use lies inside the enclosing class, which is still
-// open, so it meant this nested class: the placeholder moves into the
-// enclosing class's scope, where the declaration fills it in place, and
-// loses the package-level written name it may have been given.
-void claim_forward_use(const char* name, SourcePos pos) {
-  if (!glbOpenClass || !name) return;
-  scope* here = st_get_current_scope();
-  if (st_get_defn_in_scope(name, here, DK_TAG, 0)) return;
-  scope* package = glbPackageScope ? glbPackageScope : st_get_global_scope();
-  if (package == here) return;
-  defn* used = st_get_defn_in_scope(name, package, DK_TAG, 0);
-  if (!used || !(used->flags & DF_FORWARD) || sem_kind(used->typeof) != DK_CLASS) return;
-  if (!before_in_file(glbOpenClass->pos, used->pos) || !before_in_file(used->pos, pos)) return;
-  st_set_defin(used, here);
-  used->text = DefText{};
-  used->flags &= ~DF_IMPORT_PENDING;
+// open, so it meant this nested class: the placeholder becomes its alias,
+// and the package-level written name it may have been given is no name of
+// the nested class: the class keeps its own, and the alias takes it too.
+// The placeholder, or null when there is none.
+defn* forward_use_inside_open_class(defn* klass, SourcePos pos) {
+  if (!glbOpenClass || !klass->name) return nullptr;
+  defn* used = st_get_defn_in_scope(klass->name, semPackageScope(klass), DK_TAG, 0);
+  if (!used || !(used->flags & DF_FORWARD) || sem_kind(used->typeof) != DK_CLASS) return nullptr;
+  if (!before_in_file(glbOpenClass->pos, used->pos) || !before_in_file(used->pos, pos)) return nullptr;
+  return used;
 }
 
 }  // namespace
@@ -263,7 +258,6 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
                      ClassSeq* implements) {
   defn* klass = nullptr;
   bool reused = false;
-  claim_forward_use(name, pos);
   if (!name) {
     klass = st_add_defn(DK_TAG, sem_tag_name(0, nullptr, 0));
   } else if (defn* found = st_get_defn_in_scope(name, st_get_current_scope(), DK_TAG, 0)) {
@@ -300,8 +294,15 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   st_set_pos(klass, pos.file, pos.line, pos.column);
   klass->modifiers = modifiers;
 
-  if (glbOpenClass) semAliasClass(semPackageScope(klass), klass, (modifiers & MOD_STATIC) ? 1 : 0);
+  defn* used_inside = nullptr;
+  if (glbOpenClass) {
+    used_inside = forward_use_inside_open_class(klass, pos);
+    semAliasClass(semPackageScope(klass), klass, (modifiers & MOD_STATIC) ? 1 : 0);
+    if (used_inside) klass->text = DefText{};
+  }
   gen_classdef(klass, type_kind);
+  // Like any alias, the placeholder now carries the class's written name.
+  if (used_inside && used_inside->kind == DK_TYPEDEF) used_inside->text = klass->text;
 
   defn* object = jav_builtins.object_class;
   if (!extends) {
@@ -418,16 +419,13 @@ void semRetargetFieldTypes(defn* klass) {
     if (d->kind != DK_STRUCTMEMB || sem_kind(d->typeof) != DK_RENAME) continue;
     auto* rename = static_cast<typedecl*>(d->typeof);
     defn* target = sem_as_defn(rename->typeof);
-    if (target == klass) {
-      // A field declared before the class it names (a placeholder the class
-      // took over): its records were written under the placeholder's name.
-      if (before_in_file(d->pos, klass->pos)) gen_typeref(klass, d->pos);
-      continue;
-    }
-    if (!target || !target->name || std::strcmp(target->name, klass->name) != 0) continue;
-    // The same written entity under two records is not another class.
+    if (!target || target == klass || !target->name || std::strcmp(target->name, klass->name) != 0) continue;
+    // The same written entity under two records is not another class; but
+    // a placeholder that became this class's alias shares its written name
+    // only since the declaration, after the field was written.
     const char* other = sem_text(target);
-    if (text && other && std::strcmp(text, other) == 0) continue;
+    bool alias = target->kind == DK_TYPEDEF && aliased_class(target) == klass;
+    if (!alias && text && other && std::strcmp(text, other) == 0) continue;
     st_add_typeof(rename, klass);
     gen_typeref(klass, d->pos);
   }
