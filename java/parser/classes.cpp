@@ -231,6 +231,27 @@ void add_base(defn* klass, const ClassSeq* e) {
   gen_declref(klass, e->def, pos_of(e));
 }
 
+// Whether a comes before b in the same file.
+bool before_in_file(const SourcePos& a, const SourcePos& b) {
+  return a.file && a.file == b.file && (a.line < b.line || (a.line == b.line && a.column < b.column));
+}
+
+// A nested class's simple name used inside its enclosing class before the
+// declaration (a field type, a parameter, another nested class's base) was
+// taken in the first pass for a class of the package and became a forward
+// placeholder there. The use lies inside the enclosing class, which is still
+// open, so it meant this nested class: the placeholder becomes its alias,
+// and the package-level written name it may have been given is no name of
+// the nested class: the class keeps its own, and the alias takes it too.
+// The placeholder, or null when there is none.
+defn* forward_use_inside_open_class(defn* klass, SourcePos pos) {
+  if (!glbOpenClass || !klass->name) return nullptr;
+  defn* used = st_get_defn_in_scope(klass->name, semPackageScope(klass), DK_TAG, 0);
+  if (!used || !(used->flags & DF_FORWARD) || sem_kind(used->typeof) != DK_CLASS) return nullptr;
+  if (!before_in_file(glbOpenClass->pos, used->pos) || !before_in_file(used->pos, pos)) return nullptr;
+  return used;
+}
+
 }  // namespace
 
 defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, SourcePos pos, ClassSeq* extends,
@@ -273,8 +294,15 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   st_set_pos(klass, pos.file, pos.line, pos.column);
   klass->modifiers = modifiers;
 
-  if (glbOpenClass) semAliasClass(semPackageScope(klass), klass, (modifiers & MOD_STATIC) ? 1 : 0);
+  defn* used_inside = nullptr;
+  if (glbOpenClass) {
+    used_inside = forward_use_inside_open_class(klass, pos);
+    semAliasClass(semPackageScope(klass), klass, (modifiers & MOD_STATIC) ? 1 : 0);
+    if (used_inside) klass->text = DefText{};
+  }
   gen_classdef(klass, type_kind);
+  // Like any alias, the placeholder now carries the class's written name.
+  if (used_inside && used_inside->kind == DK_TYPEDEF) used_inside->text = klass->text;
 
   defn* object = jav_builtins.object_class;
   if (!extends) {
@@ -392,9 +420,12 @@ void semRetargetFieldTypes(defn* klass) {
     auto* rename = static_cast<typedecl*>(d->typeof);
     defn* target = sem_as_defn(rename->typeof);
     if (!target || target == klass || !target->name || std::strcmp(target->name, klass->name) != 0) continue;
-    // The same written entity under two records is not another class.
+    // The same written entity under two records is not another class; but
+    // a placeholder that became this class's alias shares its written name
+    // only since the declaration, after the field was written.
     const char* other = sem_text(target);
-    if (text && other && std::strcmp(text, other) == 0) continue;
+    bool alias = target->kind == DK_TYPEDEF && aliased_class(target) == klass;
+    if (!alias && text && other && std::strcmp(text, other) == 0) continue;
     st_add_typeof(rename, klass);
     gen_typeref(klass, d->pos);
   }

@@ -172,4 +172,27 @@ TEST(Declarations, NamesInTypesMakePlaceholders) {
       << run.writer;
 }
 
+// A nested class named before its declaration inside its enclosing class (a
+// type argument of a field, a field type, a parameter, the base of another
+// nested class) is that nested class, not a class of the package; a top-level
+// class named before its declaration stays at package level. The field
+// written before its class gets a type reference to it at the class's end,
+// and the parameter's type in the method body names it.
+TEST(Declarations, NestedClassesNamedBeforeTheirDeclaration) {
+  Scratch scratch;
+  write_file(scratch.path("Nested.java"), read_file("tests/fixtures/Nested.java"));
+  JavaRun run = run_java(scratch, {"Nested.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  Lines classes;
+  std::istringstream in(run.all);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Gc ", 0) == 0) classes.push_back(line);
+  EXPECT_EQ(classes, (Lines{"Gc /#p/#p#O O", "Gc ./#p#O#Q Q", "Gc ./#p#O#R R", "Gc ./#p#O#S S", "Gc ./#p#O#T T",
+                            "Gc ./#p#O#U U", "Gc /#p/#p#Top Top", "Gc /#p/#p#V V"}))
+      << run.all;
+  for (const char* record : {"Ld #p#O#R #java#lang#Object 7.15", "Lq #p#O#S | 4.4", "Lq #p#O#T | 5.9",
+                             "Lh ^ #p#O#T 5.9", "Ld #p#O#U #java#lang#Object 10.15", "Mh #p#V 13.2"})
+    EXPECT_NE(run.all.find(std::string("\n") + record + "\n"), std::string::npos) << record << "\n" << run.all;
+}
+
 }  // namespace
