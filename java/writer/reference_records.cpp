@@ -15,6 +15,7 @@
 // the order a recursive walk would.
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -369,11 +370,17 @@ void exprVarSetsReads(expdesc* e, int mode) {
   // would take first is walked at once, the rest waits on the stack.
   std::vector<Step> pending;
   pending.push_back(Step{e, mode});
+  // An operand can be shared: `x++` sets and reads one descriptor, and
+  // `x++ ++ ++ ...` shares each level twice, so a walk as of a tree doubles
+  // with every level. A node walked once in a mode writes nothing new the
+  // second time.
+  std::set<std::pair<const expdesc*, int>> walked;
   while (!pending.empty()) {
     Step at = pending.back();
     pending.pop_back();
     for (expdesc* node = at.node; node != nullptr;) {
       int m = at.mode;
+      if (!walked.insert({node, m}).second) break;
       switch (node->kind) {
         case ED_NAME:
         case ED_REF:

@@ -627,6 +627,18 @@ TEST_F(JavaRecordsTest, DeepSumOfThreeHundredThousandTerms) {
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
+// `x++ ++ ++ ...` (a fuzzed source): each level sets and reads the one below,
+// the same descriptor twice. Sixty levels are walked once each, not 2^60
+// times: the variable is set once and read once.
+TEST_F(JavaRecordsTest, SharedOperandsAreWalkedOnce) {
+  open_method();
+  defn* a = r_.def(DK_STRUCTMEMB, "a", "#p#B::#a");
+  expdesc* chain = r_.expr(ED_NAME, a, nullptr, nullptr, at(3, 7));
+  for (int level = 0; level < 60; level++) chain = r_.expr(ED_ASSIGN, nullptr, chain, chain);
+  gen_exprsetsreads(chain);
+  EXPECT_EQ(lines(), "LS ^ #p#B::#a 3.7\nLR ^ #p#B::#a 3.7\n");
+}
+
 // ---------------------------------------------------------------------------
 // Parameter types
 
