@@ -503,6 +503,7 @@ int replay_token(TokenRecord& t) {
     case SPECIAL_TOKEN:
       yylval.set_word_ptr(5, t.def);
       gen_append_file(t.pos.file);
+      gen_unit_start();
       clear_counters_for_body();
       lx_token_counts[static_cast<int>('(')]++;
       nestcount = 0;
@@ -520,7 +521,9 @@ int replay_token(TokenRecord& t) {
       st_reopen_scope(t.scope);
       glbOpenClass = t.scope->container;
       glbPackageScope = t.scope->parent;
+      if (java_seams.semEnterDelayedPackage != nullptr) java_seams.semEnterDelayedPackage(t.scope);
       gen_append_file(t.pos.file);
+      gen_unit_start();
       gen_block(glbOpenClass);
       clear_counters_for_body();
       break;

@@ -69,6 +69,11 @@ struct JavaSeams {
   void (*EnableMacros)();
   // mark_expansion_done: the input layer's word that an expansion text ended.
   void (*mark_expansion_done)();
+  // ---- semantics ----
+  // semEnterDelayedPackage: a replayed initializer, class block or
+  // annotation value takes back the package paths of the file whose scope
+  // `unit_scope` is (null in a program without the semantics).
+  void (*semEnterDelayedPackage)(scope* unit_scope);
 };
 
 extern JavaSeams java_seams;

@@ -211,10 +211,22 @@ defn* semSuperClass(defn* def) {
   return nullptr;
 }
 
-scope* semPackageScope(defn* def) {
-  for (scope* sc = def ? def->defin : nullptr; sc; sc = sc->parent)
+namespace {
+// The innermost package scope at or around `sc`, else the global scope.
+scope* package_scope_around(scope* sc) {
+  for (; sc; sc = sc->parent)
     if (sc->container && sem_kind(sc->container->typeof) == DK_NAMESPACE) return sc;
   return st_get_global_scope();
+}
+}  // namespace
+
+scope* semPackageScope(defn* def) { return package_scope_around(def ? def->defin : nullptr); }
+
+void semEnterDelayedPackage(scope* unit_scope) {
+  scope* package = package_scope_around(unit_scope);
+  const char* text = package && package->container ? sem_text(package->container) : nullptr;
+  glbClassPath = text ? text : "";
+  glbPackagePath = glbClassPath;
 }
 
 // ---------------------------------------------------------------------------
@@ -328,7 +340,16 @@ void semAliasClass(scope* sc, defn* klass, int mode) {
     // it, or points to it, now reaches the class.
     st_add_base_to_derived(members_of(alias), members_of(klass));
     alias->kind = DK_TYPEDEF;
-    if (sem_text(alias)) klass->text = alias->text;
+    // A class not written yet (a nested class declared after its first use)
+    // takes the placeholder's written name. One that has a name already
+    // keeps it, and the alias takes it: records of other files and of other
+    // packages name the class so (an import of p.C meeting a placeholder C
+    // that an unresolved on-demand import left in another package would
+    // otherwise rename p.C after that package).
+    if (sem_text(klass))
+      alias->text = klass->text;
+    else if (sem_text(alias))
+      klass->text = alias->text;
     alias->flags &= ~DF_FORWARD;
   } else if (mode == 1 || (mode == 2 && !alias)) {
     alias = st_add_defn_in_scope(DK_TYPEDEF, klass->name, sc);

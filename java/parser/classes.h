@@ -55,6 +55,12 @@ defn* semVariableOfName(defn* def);
 int semTypeInScope(defn* def);
 defn* semSuperClass(defn* def);
 scope* semPackageScope(defn* def);
+// The delayed bodies are replayed after the last source of the invocation,
+// whose package the declaration state still names: a replayed unit takes
+// back its own file's package and class paths, as they stood after its
+// classes ended (the package's written name, "" without a package), so that
+// the classes it declares are named in their own package.
+void semEnterDelayedPackage(scope* unit_scope);
 
 // ---- classes and methods ----
 // Creates (or completes a placeholder of) a class of `type_kind` 68 or 69

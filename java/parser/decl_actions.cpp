@@ -343,6 +343,7 @@ void yy_delayed_method_start(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token) {
   }
   *value = YYSTYPE_JAVA{};
   glbPackageScope = semPackageScope(method);
+  semEnterDelayedPackage(glbPackageScope);
   glbOpenDef = method;
   lx_open_generics = 0;
 }

@@ -26,6 +26,7 @@ struct JoinSemantics {
     java_seams.javAnalyzeClassFile = javAnalyzeClassFile;
     java_seams.javAnalyzeJarFile = javAnalyzeJarFile;
     java_seams.semTypeInScope = semTypeInScope;
+    java_seams.semEnterDelayedPackage = semEnterDelayedPackage;
   }
 } join_semantics;
 

@@ -475,7 +475,7 @@ void gen_block(defn* def) {
 
 void gen_endblock() {
   if (!gen_reopen()) return;
-  vdb_block_close();
+  gen_close_unit_block();
 }
 
 void gen_endfunc(defn* function, int end_line, int code_lines) {
@@ -491,7 +491,7 @@ void gen_endfunc(defn* function, int end_line, int code_lines) {
     vdb_attr('b', result != nullptr && at.line != 0 ? at.line : function->pos.line);
     vdb_attr('e', end_line);
     vdb_attr('K', code_lines);
-    if (glbOpt.write_locals) vdb_block_close();
+    if (glbOpt.write_locals) gen_close_unit_block();
   }
   qcm_halstead(gen_defname(function));
 }

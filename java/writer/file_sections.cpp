@@ -76,6 +76,14 @@ bool top_is_block_of(FILE* stream) {
   return !gen.open_blocks.empty() && gen.open_blocks.back().stream == stream && !gen.open_blocks.back().section;
 }
 
+// The blocks open on top of the innermost section of `stream`.
+int blocks_in_section(FILE* stream) {
+  int count = 0;
+  for (auto it = gen.open_blocks.rbegin(); it != gen.open_blocks.rend() && it->stream == stream && !it->section; ++it)
+    ++count;
+  return count;
+}
+
 void forget_blocks(FILE* stream) {
   auto& blocks = gen.open_blocks;
   blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [stream](const OpenBlock& b) { return b.stream == stream; }),
@@ -274,6 +282,15 @@ void close_database(FILE* stream) {
   closevdbfile(stream);
 }
 
+void gen_unit_start() { gen.unit_floor = gen.vdb != nullptr && !gen.reopen ? blocks_in_section(gen.vdb) : 0; }
+
+bool gen_close_unit_block() {
+  if (gen.vdb == nullptr || !top_is_block_of(gen.vdb)) return false;
+  if (gen.unit_floor >= 0 && blocks_in_section(gen.vdb) <= gen.unit_floor) return false;
+  vdb_block_close();
+  return true;
+}
+
 void gen_close_sections() {
   gen.left_blocks.clear();
   if (gen.vdb == nullptr || gen.vdb != gen.output) return;
@@ -318,6 +335,7 @@ void gen_init(int separate, const char* dbdir, int incfiles) {
   gen.secopen = nullptr;
   gen.aggrdepth = 0;
   gen.reopen = 0;
+  gen.unit_floor = -1;
   // The driver's output stream (the numbered output file keeps its name).
   gen.output = glbOutFile;
   if (glbOutFileName != nullptr && *glbOutFileName != '\0') gen.output_name = glbOutFileName;

@@ -119,7 +119,17 @@ void gen_def(defn* def, defn* context, const char* parent_path);
 void gen_classdef(defn* klass, int aggr_kind);
 void gen_endaggr(defn* klass, SourcePos end);
 void gen_block(defn* def);
+// Closes the innermost block that the delayed unit being parsed opened;
+// a unit that opened none (an annotation value in a nested block has no
+// class around it) closes nothing.
 void gen_endblock();
+// The token layer marks the start of every delayed unit, after its file's
+// section is entered: the blocks open then belong to the section, not to
+// the unit.
+void gen_unit_start();
+// Closes the innermost block opened since the unit began; false (nothing
+// written) when there is none.
+bool gen_close_unit_block();
 void gen_endfunc(defn* function, int end_line, int code_lines);
 void gen_params(defn* function);
 void gen_localvar(defn* variable, SourcePos pos, const char* type_text);

@@ -63,6 +63,10 @@ struct VdbWriterState {
   // Single stream: the blocks that were open in a file's section when another
   // file's section replaced it, entered again when the file's section opens.
   std::map<const filedef*, std::vector<std::string>> left_blocks;
+  // The blocks open in the current section when the delayed unit being
+  // parsed began (-1 outside one): what the unit's end closes never reaches
+  // below them.
+  int unit_floor = -1;
   std::string last_entity;    // the last line that named the previous entity ("@")
   std::string container;      // the entity line behind the last "^" line
 };

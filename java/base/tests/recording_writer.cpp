@@ -114,6 +114,9 @@ void gen_classdef(defn* klass, int aggr_kind) { log("gen_classdef " + def_name(k
 void gen_endaggr(defn* klass, SourcePos end) { log("gen_endaggr " + def_name(klass) + " " + pos(end)); }
 void gen_block(defn* def) { log("gen_block " + def_name(def)); }
 void gen_endblock() { log("gen_endblock"); }
+// The writer's own bookkeeping of which blocks a delayed unit opened: no
+// call of its own in the log (gen_append_file before it says where).
+void gen_unit_start() {}
 void gen_endfunc(defn* function, int end_line, int code_lines) {
   log("gen_endfunc " + def_name(function) + " " + num(end_line) + " " + num(code_lines));
 }
