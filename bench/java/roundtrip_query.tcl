@@ -27,8 +27,11 @@ set f [open $logPath r]
 set log [split [read $f] \n]
 close $f
 file delete $logPath
-foreach text {"Error in line" "illegal end of section command"} {
-    set hits [lsearch -all -inline -glob $log "*$text*"]
+# A loader's failure line begins with "Error in line"; its trace of a queued
+# relationship names the target, and a class named like IOError reads
+# "...IOError in line 627" there.
+foreach {text pattern} {"Error in line" "Error in line *" "illegal end of section command" "*illegal end of section command*"} {
+    set hits [lsearch -all -inline -glob $log $pattern]
     puts "log lines with \"$text\": [llength $hits]"
     foreach line [lrange $hits 0 9] { puts "  $line" }
     if {[llength $hits] > 0} { set failed 1 }
