@@ -7,9 +7,10 @@
 # an empty right-hand side, the bytes of the slot above the top into that
 # slot), so both copies change nothing. The generator offers no hook there,
 # so this step edits its output: it lists the rules whose number has a case
-# in the action switch, adds a table of them, and makes both copies depend on
-# it. Any other shape of the generated code stops the build here rather than
-# leave the copies in place unnoticed.
+# in the action switch, adds a table of them, and lets a rule without an
+# action go past both copies and the switch. Any other shape of the
+# generated code stops the build here rather than leave the copies in place
+# unnoticed.
 #
 # cmake -DGENERATED=grammar.cpp -P value_copies.cmake
 file(READ ${GENERATED} text)
@@ -76,10 +77,13 @@ static const unsigned char yy_rule_acts[YYNRULES + 1] = {
 
 ")
 
-string(REPLACE "${copy_in}" "  if (yy_rule_acts[yyn])\n    yyval = yyvsp[1-yylen];\n"
+# A rule without an action also skips the action switch: it pops its
+# right-hand side and keeps the first slot (the slot above the top for an
+# empty one) as its value.
+string(REPLACE "${copy_in}" "  if (!yy_rule_acts[yyn])\n    goto yy_no_action;\n  yyval = yyvsp[1-yylen];\n"
                text "${text}")
 string(REPLACE "${push_out}"
-               "  YYPOPSTACK (yylen);\n  yylen = 0;\n\n  if (yy_rule_acts[yyn])\n    *++yyvsp = yyval;\n  else\n    ++yyvsp;\n"
+               "  YYPOPSTACK (yylen);\n  yylen = 0;\n\n  *++yyvsp = yyval;\n  goto yy_value_pushed;\n\nyy_no_action:\n  YYPOPSTACK (yylen);\n  yylen = 0;\n  ++yyvsp;\n\nyy_value_pushed:\n"
                text "${text}")
 string(REPLACE "${driver_start}" "${table}${driver_start}" text "${text}")
 file(WRITE ${GENERATED} "${text}")

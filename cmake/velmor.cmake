@@ -20,8 +20,10 @@ endfunction()
 # the generator numbers rules as they come and gives a reduce/reduce
 # conflict to the rule given first), the generator runs over the joined file,
 # its report must show exactly the given conflicts and rules (the accepting
-# rule counted), and the two value copies of a reduction by a rule without an
-# action are taken out of the generated driver.
+# rule counted), the two value copies of a reduction by a rule without an
+# action are taken out of the generated driver, its stack pointers are
+# published through copies (driver_stacks.cmake) and it translates each
+# lookahead token once (driver_lookahead.cmake).
 # Sets in the caller's scope: NAME_Y (the joined grammar), NAME_CPP (the
 # generated parser, to be compiled) and NAME_CHECK (the check command with
 # the counts; it takes the report and optionally the generated file).
@@ -59,7 +61,10 @@ function(velmor_grammar name)
             --report-file=${report} -o ${generated} ${joined}
     COMMAND ${check} ${report} ${generated}
     COMMAND ${CMAKE_COMMAND} -DGENERATED=${generated} -P ${tools}/value_copies.cmake
-    DEPENDS ${joined} ${tools}/check_automaton.sh ${tools}/value_copies.cmake
+    COMMAND ${CMAKE_COMMAND} -DGENERATED=${generated} -P ${tools}/driver_stacks.cmake
+    COMMAND ${CMAKE_COMMAND} -DGENERATED=${generated} -P ${tools}/driver_lookahead.cmake
+    DEPENDS ${joined} ${tools}/check_automaton.sh ${tools}/value_copies.cmake ${tools}/driver_stacks.cmake
+            ${tools}/driver_lookahead.cmake
     COMMENT "Generating the parser ${name} and checking its automaton")
   string(REPLACE ";" " " check_text "${check}")
   set(${name}_Y ${joined} PARENT_SCOPE)

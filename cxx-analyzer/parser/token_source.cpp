@@ -247,6 +247,15 @@ int rewrite(int code, const PreviousToken& previous) {
   }
 }
 
+// The text a token carries to the parser. Only names and keywords have one
+// (about half of the tokens); the others share one empty text rather than
+// each taking a pool block of its own. Nothing writes into a token's text,
+// and no text is told from another by its address.
+char* token_text(const TokenRecord& t) {
+  static char no_text[1] = "";
+  return t.text[0] ? pool_strdup(t.text) : no_text;
+}
+
 unsigned long hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
 // The token trace (trace bits 2 or 8): each token as the parser receives it,
@@ -334,7 +343,7 @@ int yylex() {
   std::memset(static_cast<void*>(&yylval), 0, sizeof yylval);
   v.code = code;
   v.prev_code = prev_code;
-  v.text = pool_strdup(lx_token.text);
+  v.text = token_text(lx_token);
   v.pos = lx_token.pos;
   v.def = lx_token.def;
   v.cls = lx_token.class_def;

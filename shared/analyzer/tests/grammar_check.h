@@ -47,3 +47,51 @@ inline std::string without_production(std::string grammar, const std::string& pr
   grammar.erase(at, end - at);
   return grammar;
 }
+
+// The generator's output for `grammar` before the build's edits; "" when
+// the generator failed.
+inline std::string generate_driver(const std::string& grammar, const std::string& bison) {
+  char dir_template[] = "/tmp/velmor-driver-XXXXXX";
+  const char* dir = mkdtemp(dir_template);
+  if (!dir) return "";
+  std::string d = dir;
+  {
+    std::ofstream out(d + "/g.y");
+    out << grammar;
+  }
+  int status = -1;
+  run_in(d, bison + " -Wno-conflicts-sr -Wno-conflicts-rr -Wno-other -o g.cpp g.y", &status);
+  std::string generated = status == 0 ? grammar_text(d + "/g.cpp") : "";
+  run_in("/tmp", "rm -rf " + d);
+  return generated;
+}
+
+// The edits that velmor_grammar makes to the generated driver, in the
+// build's order, over `generated`: their exit status, and the edited driver
+// ("" when no file is left, as after a refusal).
+struct DriverEdits {
+  int status = -1;
+  std::string driver;
+};
+
+inline DriverEdits edit_driver(const std::string& generated, const std::string& cmake, const std::string& tools) {
+  DriverEdits result;
+  char dir_template[] = "/tmp/velmor-driver-XXXXXX";
+  const char* dir = mkdtemp(dir_template);
+  if (!dir) return result;
+  std::string d = dir;
+  {
+    std::ofstream out(d + "/g.cpp");
+    out << generated;
+  }
+  int status = -1;
+  const std::string steps[] = {"value_copies", "driver_stacks", "driver_lookahead"};
+  for (const std::string& step : steps) {
+    run_in(d, cmake + " -DGENERATED=g.cpp -P " + tools + "/" + step + ".cmake 2>/dev/null", &status);
+    if (status != 0) break;
+  }
+  result.status = status;
+  result.driver = grammar_text(d + "/g.cpp");
+  run_in("/tmp", "rm -rf " + d);
+  return result;
+}
