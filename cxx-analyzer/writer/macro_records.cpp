@@ -118,7 +118,9 @@ void gen_macroref(defn* macro, const char* source, SourcePos pos, int mode) {
 void gen_undefmacroref(const char* name, SourcePos pos) {
   if (opt_fptronly || !opt_macs || !name || !*name || !gen_writing(pos)) return;
   gen_reopen();
-  std::string instance = std::string(name) + "@0";
+  // One buffer kept from call to call, as in gen_macroref.
+  static std::string instance;
+  instance.assign(name).append("@0");
   if (!vdb_entity2('I', 'm', instance.c_str(), name)) return;
   VdbPos p{pos.line, pos.column};
   vdb_link('q', "@", VdbQuote::as_needed, "|", VdbQuote::as_needed, &p);
