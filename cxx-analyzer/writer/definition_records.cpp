@@ -9,6 +9,7 @@
 // line, so a section closed by an include is opened again. Names come from
 // written_names.cpp; types and their links from type_records.cpp; aggregate
 // heads and blocks from aggregate_records.cpp.
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -696,10 +697,19 @@ void gen_macrodef(defn* macro, int line) {
   filedef* file = lx_token.pos.file;
   st_set_pos(macro, file, line, 0);
   if (file && gen_in_system_directory(file->name)) macro->stcl = 1;
-  macro->text = pool_strdup((str(macro->name) + "@" + std::to_string(line)).c_str());
+  // The written name "NAME@LINE" and the entity "|/NAME@LINE", made in one
+  // buffer kept from call to call: every compilation of a kernel file
+  // defines some two thousand macros in its forced includes alone.
+  static std::string entity;
+  entity.assign("|/");
+  if (macro->name) entity += macro->name;
+  entity += '@';
+  char digits[16];
+  entity.append(digits, std::to_chars(digits, digits + sizeof digits, line).ptr);
+  macro->text = pool_strdup(entity.c_str() + 2);
   if (opt_fptronly || !opt_macs || !gen_writing(macro)) return;
   gen_reopen();
-  vdb_entity2('G', 'm', (std::string("|/") + macro->text).c_str(), macro->name);
+  vdb_entity2('G', 'm', entity.c_str(), macro->name);
   vdb_attr_pos('l', VdbPos{line, -1});
   gen_defcrc(macro, nullptr);
 }

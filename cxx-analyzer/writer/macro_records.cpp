@@ -2,8 +2,10 @@
 // expander, linked from the function it is used in (or from the file's
 // section), and the names that a test (#ifdef, defined, #undef) finds to be
 // no macro at all, which become instances of their own ("name@0").
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "filedef.h"
 #include "macro_body.h"
@@ -85,27 +87,33 @@ void gen_macroref(defn* macro, const char* source, SourcePos pos, int mode) {
   gen_reopen();
   // "PATH/NAME" of the macro, built in one buffer kept from call to call: a
   // kernel compilation writes tens of thousands of macro uses, and each took
-  // several string copies and allocations. The writer does not come back
-  // here before the link is written.
+  // several string copies and allocations. The pieces are measured first and
+  // copied into place. The writer does not come back here before the link
+  // is written.
   static std::string target;
-  target.clear();
-  bool quote = false;
-  if (filedef* file = macro->pos.file) {
+  std::string_view lead, path;
+  const filedef* file = macro->pos.file;
+  if (file) {
     const char* name = file->name ? file->name : "";
     if (file == gen.curfile) {
-      target += '|';
+      path = "|";
     } else if (!*name) {
-      target += '.';
+      path = ".";
     } else if (std::strncmp(name, "./", 2) == 0) {
-      target += name + 1;
+      path = name + 1;
     } else {
-      if (name[0] != '/') target += '/';
-      target += name;
+      if (name[0] != '/') lead = "/";
+      path = name;
     }
-    target += '/';
-    quote = true;
   }
-  target += gen_defname(macro);
+  const bool quote = file != nullptr;
+  const std::string_view defname = gen_defname(macro);
+  target.resize(lead.size() + path.size() + (quote ? 1 : 0) + defname.size());
+  char* out = target.data();
+  out = std::copy(lead.begin(), lead.end(), out);
+  out = std::copy(path.begin(), path.end(), out);
+  if (quote) *out++ = '/';
+  std::copy(defname.begin(), defname.end(), out);
   if (mode == 3) {
     VdbPos p{pos.line, pos.column};
     vdb_link('q', target.c_str(), quote ? VdbQuote::always : VdbQuote::as_needed, "|", VdbQuote::as_needed, &p);
@@ -118,7 +126,9 @@ void gen_macroref(defn* macro, const char* source, SourcePos pos, int mode) {
 void gen_undefmacroref(const char* name, SourcePos pos) {
   if (opt_fptronly || !opt_macs || !name || !*name || !gen_writing(pos)) return;
   gen_reopen();
-  std::string instance = std::string(name) + "@0";
+  // One buffer kept from call to call, as in gen_macroref.
+  static std::string instance;
+  instance.assign(name).append("@0");
   if (!vdb_entity2('I', 'm', instance.c_str(), name)) return;
   VdbPos p{pos.line, pos.column};
   vdb_link('q', "@", VdbQuote::as_needed, "|", VdbQuote::as_needed, &p);

@@ -1,5 +1,7 @@
-// The VDB line forms (see vdb_records.h). Each function checks its names,
-// then prints its one form; nothing else in the writer prints a record.
+// The VDB line forms (see vdb_records.h). Each function prints its one form
+// into the line buffer, checking each name as it copies it there; a name
+// that may not be written leaves the line unwritten. Nothing else in the
+// writer prints a record.
 #include "vdb_records.h"
 
 #include <algorithm>
@@ -7,6 +9,10 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,23 +24,38 @@ bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 // several records for every source line, and printf-style calls were a
 // fifth of a compilation.
 // A plain growable buffer: std::string's out-of-line append, one call for
-// every piece of every record, was a twentieth of the writer's time.
+// every piece of every record, was a twentieth of the writer's time. The
+// record functions ask it for room and write numbers and names straight
+// into it, so that no piece passes through a buffer of its own first.
 class LineBuffer {
  public:
   LineBuffer() : data_(256) {}
-  void clear() { size_ = 0; }
-  void push_back(char c) {
-    if (size_ == data_.size()) grow(1);
-    data_[size_++] = c;
+  // A record's first bytes: the buffer never holds less than 256 bytes, so
+  // up to three go in without a test.
+  void start(char a) {
+    data_[0] = a;
+    size_ = 1;
   }
-  void append(const char* text, size_t n) {
+  void start(char a, char b, char c) {
+    data_[0] = a;
+    data_[1] = b;
+    data_[2] = c;
+    size_ = 3;
+  }
+  // Where the next n bytes go; commit says how many were written there.
+  char* room(size_t n) {
     if (n > data_.size() - size_) grow(n);
-    std::memcpy(data_.data() + size_, text, n);
+    return data_.data() + size_;
+  }
+  void commit(char* end) { size_ = static_cast<size_t>(end - data_.data()); }
+  void push_back(char c) { *room(1) = c, ++size_; }
+  void append(const char* text, size_t n) {
+    std::memcpy(room(n), text, n);
     size_ += n;
   }
   void append(const char* text) { append(text, std::strlen(text)); }
   void assign(const char* text) {
-    clear();
+    size_ = 0;
     append(text);
   }
   operator std::string_view() const { return {data_.data(), size_}; }
@@ -49,15 +70,22 @@ LineBuffer line_buf;
 
 void put_char(char c) { line_buf.push_back(c); }
 void put_text(const char* text) { line_buf.append(text); }
+
+// The most a number takes: a sign and 19 digits.
+constexpr size_t kNumberRoom = 20;
 // "00" to "99": a number is written two digits a step (every position and
 // attribute of every record is a number).
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
-void put_number(long long value) {
-  char digits[24];
-  char* end = digits + sizeof digits;
+// Writes `value` at `out` (which has room for kNumberRoom bytes) and answers
+// the end. The digits are made from the last one back, in a scratch array,
+// and copied as one block of fixed size: no count of digits first and no
+// call to copy them (only the first end - p bytes of the block count).
+char* put_digits(char* out, long long value) {
+  char digits[2 * kNumberRoom];
+  char* const end = digits + kNumberRoom;
   char* p = end;
   // The magnitude in unsigned arithmetic, so that the most negative value
   // prints as well.
@@ -74,19 +102,13 @@ void put_number(long long value) {
     *--p = static_cast<char>('0' + magnitude);
   }
   if (value < 0) *--p = '-';
-  line_buf.append(p, static_cast<size_t>(end - p));
+  std::memcpy(out, p, kNumberRoom);
+  return out + (end - p);
 }
+void put_number(long long value) { line_buf.commit(put_digits(line_buf.room(kNumberRoom), value)); }
 // A record's opening letters: the record kind, a type letter, a blank.
-void put_head(char record, char type) {
-  line_buf.clear();
-  put_char(record);
-  put_char(type);
-  put_char(' ');
-}
-void start(char kind) {
-  line_buf.clear();
-  put_char(kind);
-}
+void put_head(char record, char type) { line_buf.start(record, type, ' '); }
+void start(char kind) { line_buf.start(kind); }
 void finish(VdbLine kind) {
   put_char('\n');
   vdb_emit(kind, line_buf);
@@ -102,27 +124,19 @@ struct NameScan {
 
 NameScan scan_name(const char* name);
 
-// The name operand: in double quotes when asked for or when it holds a blank.
-void put_name(const char* name, const NameScan& scan, VdbQuote quote) {
-  if (quote == VdbQuote::always || scan.blank) {
-    put_char('"');
-    line_buf.append(name, scan.length);
-    put_char('"');
-  } else {
-    line_buf.append(name, scan.length);
-  }
-}
-
 // "@" as a link's end: the previous entity.
-bool is_previous_entity(const char* name, const NameScan& scan) { return scan.length == 1 && name[0] == '@'; }
+bool is_previous_entity(const char* name) { return name[0] == '@' && name[1] == '\0'; }
 
+// " line.column", or " line" when the column is negative.
 void put_pos(const VdbPos& pos) {
-  put_char(' ');
-  put_number(pos.line);
+  char* out = line_buf.room(2 + 2 * kNumberRoom);
+  *out++ = ' ';
+  out = put_digits(out, pos.line);
   if (pos.column >= 0) {
-    put_char('.');
-    put_number(pos.column);
+    *out++ = '.';
+    out = put_digits(out, pos.column);
   }
+  line_buf.commit(out);
 }
 
 // A section or cross-reference line: `kind` directly followed by the file's
@@ -161,20 +175,104 @@ bool scan_word(uint64_t x, bool& blank) {
   return true;
 }
 
-// The record writers scan each name once: the check, the blank that asks
-// for quotes and the length all come from this pass. A name of eight bytes
-// or more is read a word at a time, its end as the last eight bytes (which
-// may overlap a word already read).
+// One byte of a name, as scan_word for a word.
+bool scan_byte(unsigned char c, bool& blank) {
+  if (c > ' ' && c != '"' && c != 0x7f) return true;
+  if (c != ' ') return false;
+  blank = true;
+  return true;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes of a name at once, as scan_word does eight: most names of
+// records are paths and qualified names of 16 to 60 bytes, and one test of
+// sixteen bytes costs what one of eight does. Unsigned c <= 0x20 is
+// min(c, 0x20) == c.
+bool scan_16(__m128i v, bool& blank) {
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v);
+  const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f)));
+  const int stops = _mm_movemask_epi8(_mm_or_si128(low, odd));
+  if (stops == 0) return true;
+  if (stops & ~_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) return false;
+  blank = true;
+  return true;
+}
+
+// copy_checked for a name of 16 bytes or more, sixteen at a time, the end
+// as the last sixteen.
+bool copy_checked_16(const char* name, size_t length, char* out, bool& blank) {
+  for (size_t i = 0; i + 16 <= length; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    if (!scan_16(v, blank)) return false;
+  }
+  if (length % 16 == 0) return true;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + length - 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length - 16), v);
+  return scan_16(v, blank);
+}
+#endif
+
+// Checks a name of `length` bytes as it copies it to `out` (which has room
+// for length + 8 bytes): the check, the blank that asks for quotes and the
+// copy in one pass. A name of eight bytes or more goes a word at a time, its
+// end as the last eight bytes (which may overlap a word already done).
+bool copy_checked(const char* name, size_t length, char* out, bool& blank) {
+#if defined(__SSE2__)
+  if (length >= 16) return copy_checked_16(name, length, out, blank);
+#endif
+  uint64_t word;
+  if (length < 8) {
+    for (size_t i = 0; i < length; ++i) {
+      const auto c = static_cast<unsigned char>(name[i]);
+      if (!scan_byte(c, blank)) return false;
+      out[i] = static_cast<char>(c);
+    }
+    return true;
+  }
+  for (size_t i = 0; i + 8 <= length; i += 8) {
+    std::memcpy(&word, name + i, sizeof word);
+    std::memcpy(out + i, &word, sizeof word);
+    if (!scan_word(word, blank)) return false;
+  }
+  if (length % 8 == 0) return true;
+  std::memcpy(&word, name + length - 8, sizeof word);
+  std::memcpy(out + length - 8, &word, sizeof word);
+  return scan_word(word, blank);
+}
+
+// A name operand, in double quotes when asked for or when it holds a blank.
+// The name is read twice (its length, then the check and the copy) and
+// written once, in place; a name with a blank, which is rare, is moved one
+// byte on to make room for its opening quote. A name that may not be
+// written answers false and leaves the line unfinished: the record function
+// then writes nothing, and the next record starts the line afresh.
+bool put_name(const char* name, VdbQuote quote) {
+  if (name == nullptr || *name == '\0') return false;
+  const size_t length = std::strlen(name);
+  const bool always = quote == VdbQuote::always;
+  char* const out = line_buf.room(length + 2 + sizeof(uint64_t));
+  bool blank = false;
+  if (!copy_checked(name, length, out + always, blank)) return false;
+  if (!always && !blank) {
+    line_buf.commit(out + length);
+    return true;
+  }
+  if (!always) std::memmove(out + 1, out, length);
+  out[0] = '"';
+  out[length + 1] = '"';
+  line_buf.commit(out + length + 2);
+  return true;
+}
+
+// The name check alone (vdb_name_ok), by the same rules as put_name's.
 NameScan scan_name(const char* name) {
   if (name == nullptr || *name == '\0') return {0, false, false};
   const size_t length = std::strlen(name);
   bool blank = false;
   if (length < 8) {
-    for (size_t i = 0; i < length; ++i) {
-      const auto c = static_cast<unsigned char>(name[i]);
-      if (c == '"' || is_control(c)) return {length, false, false};
-      blank = blank || c == ' ';
-    }
+    for (size_t i = 0; i < length; ++i)
+      if (!scan_byte(static_cast<unsigned char>(name[i]), blank)) return {length, false, false};
     return {length, true, blank};
   }
   uint64_t word;
@@ -206,10 +304,8 @@ std::string vdb_root_name(const char* path) {
 
 bool vdb_entity(char record, char type, const char* name, VdbQuote quote) {
   if (!vdb_has_stream()) return false;
-  const NameScan scan = scan_name(name);
-  if (!scan.ok) return false;
   put_head(record, type);
-  put_name(name, scan, quote);
+  if (!put_name(name, quote)) return false;
   finish(VdbLine::entity);
   return true;
 }
@@ -218,24 +314,18 @@ bool vdb_entity2(char record, char type, const char* name, const char* shown, Vd
                  VdbQuote shown_quote) {
   if (!shown || !*shown) return vdb_entity(record, type, name, quote);
   if (!vdb_has_stream()) return false;
-  const NameScan name_scan = scan_name(name);
-  if (!name_scan.ok) return false;
-  const NameScan shown_scan = scan_name(shown);
-  if (!shown_scan.ok) return false;
   put_head(record, type);
-  put_name(name, name_scan, quote);
+  if (!put_name(name, quote)) return false;
   put_char(' ');
-  put_name(shown, shown_scan, shown_quote);
+  if (!put_name(shown, shown_quote)) return false;
   finish(VdbLine::entity);
   return true;
 }
 
 bool vdb_select(const char* name) {
   if (!vdb_has_stream()) return false;
-  const NameScan scan = scan_name(name);
-  if (!scan.ok) return false;
   start('E');
-  put_name(name, scan, VdbQuote::as_needed);
+  if (!put_name(name, VdbQuote::as_needed)) return false;
   finish(VdbLine::entity);
   return true;
 }
@@ -244,10 +334,8 @@ void vdb_container() { put_fixed("^\n", VdbLine::dependent); }
 
 bool vdb_block_open(const char* name) {
   if (!vdb_has_stream()) return false;
-  const NameScan scan = scan_name(name);
-  if (!scan.ok) return false;
   start('{');
-  put_name(name, scan, VdbQuote::as_needed);
+  if (!put_name(name, VdbQuote::as_needed)) return false;
   // "{@" and "{^" name the previous entity.
   finish(std::strcmp(name, "@") == 0 || std::strcmp(name, "^") == 0 ? VdbLine::dependent_block
                                                                     : VdbLine::block_open);
@@ -322,26 +410,19 @@ bool vdb_attr_text(char letter, const char* text) {
 bool vdb_link(char type, const char* source, VdbQuote source_quote, const char* target, VdbQuote target_quote,
               const VdbPos* pos) {
   if (!vdb_has_stream()) return false;
-  const NameScan source_scan = scan_name(source);
-  if (!source_scan.ok) return false;
-  const NameScan target_scan = scan_name(target);
-  if (!target_scan.ok) return false;
   put_head('L', type);
-  put_name(source, source_scan, source_quote);
+  if (!put_name(source, source_quote)) return false;
   put_char(' ');
-  put_name(target, target_scan, target_quote);
+  if (!put_name(target, target_quote)) return false;
   if (pos) put_pos(*pos);
-  finish(is_previous_entity(source, source_scan) || is_previous_entity(target, target_scan) ? VdbLine::dependent
-                                                                                            : VdbLine::plain);
+  finish(is_previous_entity(source) || is_previous_entity(target) ? VdbLine::dependent : VdbLine::plain);
   return true;
 }
 
 bool vdb_mlink(char type, const char* target, VdbQuote quote, const VdbPos* pos) {
   if (!vdb_has_stream()) return false;
-  const NameScan scan = scan_name(target);
-  if (!scan.ok) return false;
   put_head('M', type);
-  put_name(target, scan, quote);
+  if (!put_name(target, quote)) return false;
   if (pos) put_pos(*pos);
   finish(VdbLine::dependent);
   return true;

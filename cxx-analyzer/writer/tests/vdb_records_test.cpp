@@ -96,26 +96,60 @@ TEST(VdbRecords, NamesThatWouldBreakALineAreNeverWritten) {
   EXPECT_EQ(written([] { EXPECT_FALSE(vdb_attr_text('G', "f(int)\nGf injected")); }), "");
 }
 
-// The check reads eight bytes at a time: every byte that breaks a line is
-// found at every place in a word and in the tail, and every other byte
-// (blanks, the printable range, the bytes of UTF-8) passes, also beside a
-// byte whose test borrows from its neighbour.
+// The check reads eight bytes at a time (sixteen in a record's operand):
+// every byte that breaks a line is found at every place in a word and in
+// the tail, and every other byte (blanks, the printable range, the bytes of
+// UTF-8) passes, also beside a byte whose test borrows from its neighbour.
+// The name check alone and a record's operand answer alike.
 TEST(VdbRecords, NameCheckFindsABadByteAtEveryPlace) {
   const unsigned char bad[] = {'"', 0x01, 0x09, 0x0a, 0x0d, 0x1f, 0x7f};
   const unsigned char good[] = {0x20, 0x21, 0x23, 0x7e, 0x80, 0x9f, 0xa0, 0xc3, 0xff};
-  for (size_t length = 1; length <= 19; ++length) {
+  for (size_t length = 1; length <= 40; ++length) {
     for (size_t at = 0; at < length; ++at) {
       for (unsigned char b : bad) {
         std::string name(length, 'a');
         name[at] = static_cast<char>(b);
         EXPECT_FALSE(vdb_name_ok(name.c_str())) << "byte " << int{b} << " at " << at << " of " << length;
+        EXPECT_EQ(written([&] { EXPECT_FALSE(vdb_entity('G', 'v', name.c_str())); }), "")
+            << "byte " << int{b} << " at " << at << " of " << length;
       }
       for (unsigned char g : good) {
         std::string name(length, static_cast<char>(0x80));
         name[at] = static_cast<char>(g);
         EXPECT_TRUE(vdb_name_ok(name.c_str())) << "byte " << int{g} << " at " << at << " of " << length;
+        const std::string operand = g == ' ' ? "\"" + name + "\"" : name;
+        EXPECT_EQ(written([&] { EXPECT_TRUE(vdb_entity('G', 'v', name.c_str())); }), "Gv " + operand + "\n")
+            << "byte " << int{g} << " at " << at << " of " << length;
       }
     }
+  }
+}
+
+// A record's names are copied into its line as they are checked, in pieces
+// of eight or sixteen bytes, the last piece overlapping the one before:
+// names of every length with no two bytes alike come out whole and in
+// order, quoted or not, at either end of a link; a link whose second name
+// is refused writes nothing, and the record after it is whole.
+TEST(VdbRecords, NamesOfEveryLengthAreCopiedWhole) {
+  for (size_t length = 1; length <= 70; ++length) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char>('#' + i);
+    ASSERT_TRUE(vdb_name_ok(name.c_str())) << name;
+    EXPECT_EQ(written([&] { vdb_link('c', name.c_str(), VdbQuote::as_needed, name.c_str(), VdbQuote::always); }),
+              "Lc " + name + " \"" + name + "\"\n")
+        << length;
+    std::string blank = name;
+    blank[length / 2] = ' ';
+    EXPECT_EQ(written([&] { vdb_mlink('t', blank.c_str(), VdbQuote::as_needed); }), "Mt \"" + blank + "\"\n")
+        << length;
+    std::string refused = name;
+    refused[length - 1] = '\n';
+    EXPECT_EQ(written([&] {
+                EXPECT_FALSE(vdb_link('c', name.c_str(), VdbQuote::always, refused.c_str(), VdbQuote::as_needed));
+                vdb_entity('G', 'f', "main");
+              }),
+              "Gf main\n")
+        << length;
   }
 }
 
@@ -123,7 +157,7 @@ TEST(VdbRecords, NameCheckFindsABadByteAtEveryPlace) {
 // a word and in the last word read (which may overlap the one before), and
 // a bad byte anywhere still refuses a name that also holds a blank.
 TEST(VdbRecords, ABlankAtEveryPlaceQuotesTheName) {
-  for (size_t length = 1; length <= 19; ++length) {
+  for (size_t length = 1; length <= 40; ++length) {
     for (size_t at = 0; at < length; ++at) {
       std::string name(length, 'a');
       name[at] = ' ';
