@@ -204,6 +204,52 @@ TEST(VdbRecords, ReadingAgainWritesEveryLineThatDiffersInOneByte) {
   vdb_filter_reset();
 }
 
+// A re-reading that adds a member to a structure written before: the new
+// member's record comes after the lines it needs, which were left out as
+// they came (the structure's record with the line that makes it the
+// container, its block), and the block closes after it. The known member's
+// other attribute, a block none of whose lines is new and an entity record
+// replaced by the next one leave nothing.
+TEST(VdbRecords, ReadingAgainWritesANewLineAfterTheLinesItNeeds) {
+  filedef file{};
+  gen.curfile = &file;
+  gen.replay_files.clear();
+  vdb_filter_reset();
+  const auto reading = [](bool again) {
+    vdb_entity('G', 's', "./#s");
+    vdb_container();
+    vdb_block_open("^");
+    vdb_entity('G', 'v', "./#s/a");
+    vdb_attr('l', again ? 9 : 3);
+    if (again) {
+      vdb_entity('G', 'u', "./#u");
+      vdb_container();
+      vdb_block_open("^");
+      vdb_entity('G', 'v', "./#u/a");
+      vdb_attr('l', 5);
+      vdb_block_close();
+      vdb_entity('G', 'v', "./#s/a");
+      vdb_entity('G', 'v', "./#s/b");
+      vdb_attr('l', 4);
+    }
+    vdb_block_close();
+  };
+  EXPECT_EQ(written([&] { reading(false); }), "Gs ./#s\n^\n{^\nGv ./#s/a\nSl 3\n}\n");
+  gen.replay_files.push_back(&file);
+  vdb_filter_switch();
+  ASSERT_TRUE(gen.replay);
+  EXPECT_EQ(written([&] { reading(true); }),
+            "Gs ./#s\n^\n{^\nGu ./#u\n^\n{^\nGv ./#u/a\nSl 5\n}\nGv ./#s/b\nSl 4\n}\n");
+  // What the re-reading wrote counts as written once the input leaves it.
+  vdb_filter_switch();
+  gen.replay_files.push_back(&file);
+  vdb_filter_switch();
+  EXPECT_EQ(written([&] { reading(true); }), "");
+  gen.replay_files.clear();
+  gen.curfile = nullptr;
+  vdb_filter_reset();
+}
+
 TEST(VdbRecords, NothingIsWrittenWithoutAStream) {
   gen.vdb = nullptr;
   EXPECT_FALSE(vdb_entity('G', 'f', "main"));
