@@ -212,6 +212,14 @@ uint64_t vdb_line_hash(std::string_view text) {
   return h ^ (h >> 32);
 }
 
+namespace {
+// Where `c` first stands in `text`, else its size.
+size_t position_of(std::string_view text, char c) {
+  const void* at = std::memchr(text.data(), c, text.size());
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : text.size();
+}
+}  // namespace
+
 // The key of the entity an entity record names, whatever its record form:
 // a definition read again is written as an instance of itself ("Gv ./x"
 // the first time, "Iv x" the next), at the same place.
@@ -223,13 +231,10 @@ uint64_t vdb_entity_name_key(std::string_view line, uint64_t owner) {
   bool quoted = !rest.empty() && rest[0] == '"';
   if (quoted) rest.remove_prefix(1);
   // The name ends at its closing quote, else at a blank or the line's end
-  // (a plain loop: find_first_of asks memchr about every character).
-  size_t end = 0;
-  if (quoted)
-    while (end < rest.size() && rest[end] != '"') end++;
-  else
-    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\n') end++;
-  rest = rest.substr(0, end);
+  // (one search for each character: find_first_of asks memchr about every
+  // character of the name, and a loop over them was a tenth of the filter).
+  rest = rest.substr(0, position_of(rest, quoted ? '"' : ' '));
+  if (!quoted) rest = rest.substr(0, position_of(rest, '\n'));
   for (const char* prefix : {"./", "|/"})
     if (rest.substr(0, 2) == prefix) rest.remove_prefix(2);
   uint64_t key = vdb_key_mix(vdb_line_hash(rest), static_cast<unsigned char>(type) + 0x5a5a0000ull);
@@ -246,19 +251,22 @@ uint64_t owner_of_new_block(VdbLine kind) {
   return filter.blocks.empty() ? 0 : filter.blocks.back().owner;
 }
 
-FileKeys* keys_of(const filedef* file) {
-  if (!file) return nullptr;
-  if (file != filter.cached_file) {
-    filter.cached_file = file;
-    filter.cached = &filter.keys[file];
-  }
+// The map is looked up only when the file changes (every line asks).
+[[gnu::noinline]] FileKeys* keys_of_other(const filedef* file) {
+  filter.cached_file = file;
+  filter.cached = &filter.keys[file];
   return filter.cached;
+}
+inline FileKeys* keys_of(const filedef* file) {
+  if (file == filter.cached_file) return filter.cached;
+  return file ? keys_of_other(file) : nullptr;
 }
 
 void write(std::string_view line) { fwrite_unlocked(line.data(), 1, line.size(), gen.vdb); }
 
 // A new line of a re-reading: its section opens, then the lines it needs.
-void write_new(std::string_view given) {
+// Out of line: most lines of a re-reading are not new.
+[[gnu::noinline]] void write_new(std::string_view given) {
   std::string line(given);  // the record writers' buffer, which the reopen's lines reuse
   if (gen.replay_unopened) gen_reopen_now();
   if (gen.reopen) {

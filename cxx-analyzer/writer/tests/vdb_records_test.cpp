@@ -250,6 +250,33 @@ TEST(VdbRecords, ReadingAgainWritesANewLineAfterTheLinesItNeeds) {
   vdb_filter_reset();
 }
 
+// An entity is known by its name whatever record names it: the name ends at
+// its closing quote, else at the blank before the shown name or at the line
+// feed, and the "./" and "|/" of a name written in its file go.
+TEST(VdbRecords, AnEntityIsKnownByItsNameWhateverRecordNamesIt) {
+  struct KeyCase {
+    const char* first;
+    const char* second;
+    bool same;
+  };
+  const KeyCase cases[] = {
+      {"Gv ./count\n", "Iv count\n", true},
+      {"Gf ./open open\n", "If open\n", true},
+      {"Cf |/open open\n", "If open\n", true},
+      {"Gt \"a b\" shown\n", "It \"a b\"\n", true},
+      {"Gt \"a b\"\n", "It \"a\"\n", false},
+      {"Gv count\n", "Gf count\n", false},
+      {"Gv count\n", "Gv counter\n", false},
+      {"Gv count", "Gv count\n", true},
+      {"Gv ./a/b c\n", "Iv a/b\n", true},
+  };
+  for (const KeyCase& c : cases)
+    EXPECT_EQ(vdb_entity_name_key(c.first, 0) == vdb_entity_name_key(c.second, 0), c.same)
+        << c.first << " / " << c.second;
+  // Within another owner the same name is another entity.
+  EXPECT_NE(vdb_entity_name_key("Gv ./count\n", 0), vdb_entity_name_key("Gv ./count\n", 12345));
+}
+
 TEST(VdbRecords, NothingIsWrittenWithoutAStream) {
   gen.vdb = nullptr;
   EXPECT_FALSE(vdb_entity('G', 'f', "main"));
