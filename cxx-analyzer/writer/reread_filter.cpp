@@ -109,9 +109,42 @@ struct OpenBlock {
   bool written;
 };
 
-struct PendingLine {
-  std::string text;
-  bool entity;
+// The lines a re-reading left out that a later new line may need, in the
+// order they are written. Their texts stand one after another in one buffer
+// (most re-read lines are dropped: a string each was an allocation each), so
+// that they are written with one call when a new line needs them.
+class PendingLines {
+ public:
+  bool empty() const { return lines_.empty(); }
+  bool last_is_entity() const { return !lines_.empty() && lines_.back().entity; }
+  void push(std::string_view line, bool entity) {
+    lines_.push_back({text_.size(), entity});
+    text_.append(line);
+  }
+  // The last line's text becomes `line`.
+  void replace_last(std::string_view line) {
+    text_.resize(lines_.back().start);
+    text_.append(line);
+  }
+  // Adds `line` to the last line's text.
+  void extend_last(std::string_view line) { text_.append(line); }
+  void pop() {
+    text_.resize(lines_.back().start);
+    lines_.pop_back();
+  }
+  void clear() {
+    text_.clear();
+    lines_.clear();
+  }
+  std::string_view text() const { return text_; }
+
+ private:
+  struct Line {
+    size_t start;
+    bool entity;
+  };
+  std::string text_;
+  std::vector<Line> lines_;
 };
 
 struct FilterState {
@@ -121,7 +154,7 @@ struct FilterState {
   std::vector<OpenBlock> blocks;  // blocks open in the current section
   uint64_t last_entity = 0;       // the key of the last entity record
   uint64_t last_named = 0;        // the scoped name key of the last entity record
-  std::vector<PendingLine> pending;  // re-reading: lines left out that a new line may need
+  PendingLines pending;              // re-reading: lines left out that a new line may need
   std::vector<uint64_t> added;       // re-reading: keys of the new lines written
   // re-reading: the last entity record names an entity this file wrote
   // before; the attributes and links that follow it add nothing
@@ -179,6 +212,14 @@ uint64_t vdb_line_hash(std::string_view text) {
   return h ^ (h >> 32);
 }
 
+namespace {
+// Where `c` first stands in `text`, else its size.
+size_t position_of(std::string_view text, char c) {
+  const void* at = std::memchr(text.data(), c, text.size());
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : text.size();
+}
+}  // namespace
+
 // The key of the entity an entity record names, whatever its record form:
 // a definition read again is written as an instance of itself ("Gv ./x"
 // the first time, "Iv x" the next), at the same place.
@@ -190,13 +231,10 @@ uint64_t vdb_entity_name_key(std::string_view line, uint64_t owner) {
   bool quoted = !rest.empty() && rest[0] == '"';
   if (quoted) rest.remove_prefix(1);
   // The name ends at its closing quote, else at a blank or the line's end
-  // (a plain loop: find_first_of asks memchr about every character).
-  size_t end = 0;
-  if (quoted)
-    while (end < rest.size() && rest[end] != '"') end++;
-  else
-    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\n') end++;
-  rest = rest.substr(0, end);
+  // (one search for each character: find_first_of asks memchr about every
+  // character of the name, and a loop over them was a tenth of the filter).
+  rest = rest.substr(0, position_of(rest, quoted ? '"' : ' '));
+  if (!quoted) rest = rest.substr(0, position_of(rest, '\n'));
   for (const char* prefix : {"./", "|/"})
     if (rest.substr(0, 2) == prefix) rest.remove_prefix(2);
   uint64_t key = vdb_key_mix(vdb_line_hash(rest), static_cast<unsigned char>(type) + 0x5a5a0000ull);
@@ -213,25 +251,28 @@ uint64_t owner_of_new_block(VdbLine kind) {
   return filter.blocks.empty() ? 0 : filter.blocks.back().owner;
 }
 
-FileKeys* keys_of(const filedef* file) {
-  if (!file) return nullptr;
-  if (file != filter.cached_file) {
-    filter.cached_file = file;
-    filter.cached = &filter.keys[file];
-  }
+// The map is looked up only when the file changes (every line asks).
+[[gnu::noinline]] FileKeys* keys_of_other(const filedef* file) {
+  filter.cached_file = file;
+  filter.cached = &filter.keys[file];
   return filter.cached;
+}
+inline FileKeys* keys_of(const filedef* file) {
+  if (file == filter.cached_file) return filter.cached;
+  return file ? keys_of_other(file) : nullptr;
 }
 
 void write(std::string_view line) { fwrite_unlocked(line.data(), 1, line.size(), gen.vdb); }
 
 // A new line of a re-reading: its section opens, then the lines it needs.
-void write_new(std::string_view given) {
+// Out of line: most lines of a re-reading are not new.
+[[gnu::noinline]] void write_new(std::string_view given) {
   std::string line(given);  // the record writers' buffer, which the reopen's lines reuse
   if (gen.replay_unopened) gen_reopen_now();
   if (gen.reopen) {
     // The reopen writes section lines, which start the section's context
     // afresh: this one's is kept.
-    std::vector<PendingLine> pending = std::move(filter.pending);
+    PendingLines pending = std::move(filter.pending);
     std::vector<OpenBlock> blocks = filter.blocks;
     uint64_t last_entity = filter.last_entity;
     uint64_t last_named = filter.last_named;
@@ -242,7 +283,7 @@ void write_new(std::string_view given) {
     filter.last_named = last_named;
   }
   if (!gen.vdb) return;
-  for (const PendingLine& p : filter.pending) write(p.text);
+  if (!filter.pending.empty()) write(filter.pending.text());
   filter.pending.clear();
   for (OpenBlock& b : filter.blocks) b.written = true;
   write(line);
@@ -258,9 +299,9 @@ void close_block(std::string_view line) {
   filter.last_entity = 0;
   filter.last_named = 0;
   if (gen.replay) {
-    if (!filter.pending.empty() && filter.pending.back().entity) filter.pending.pop_back();
+    if (filter.pending.last_is_entity()) filter.pending.pop();
     if (!block.written) {
-      filter.pending.pop_back();
+      filter.pending.pop();
       return;
     }
   }
@@ -297,6 +338,9 @@ void vdb_emit(VdbLine kind, std::string_view line) {
     close_block(line);
     return;
   }
+  // An attribute or link of an entity the re-read file wrote before adds
+  // nothing and leaves the context as it is: dropped before its key is made.
+  if (kind == VdbLine::dependent && filter.known_entity && gen.replay && gen.curfile && line[0] != '^') return;
   uint64_t key = mix(text_hash(line), filter.blocks.empty() ? 0 : filter.blocks.back().key);
   bool dependent = kind == VdbLine::dependent || kind == VdbLine::dependent_block;
   if (dependent) key = mix(key, filter.last_entity);
@@ -320,21 +364,20 @@ void vdb_emit(VdbLine kind, std::string_view line) {
   }
   LineKeys* keys = &file_keys->lookup();
   if (kind == VdbLine::entity) filter.known_entity = record && keys->contains(named);
-  if (kind == VdbLine::dependent && filter.known_entity && line[0] != '^') return;
-  if (keys->contains(key) || (kind == VdbLine::entity && filter.known_entity)) {
-    if (kind == VdbLine::entity && !filter.pending.empty() && filter.pending.back().entity)
-      filter.pending.back().text = line;
+  if ((kind == VdbLine::entity && filter.known_entity) || keys->contains(key)) {
+    if (kind == VdbLine::entity && filter.pending.last_is_entity())
+      filter.pending.replace_last(line);
     else if (kind == VdbLine::entity || opens)
-      filter.pending.push_back({std::string(line), kind == VdbLine::entity});
-    else if (line == "^\n" && !filter.pending.empty() && filter.pending.back().entity)
+      filter.pending.push(line, kind == VdbLine::entity);
+    else if (line == "^\n" && filter.pending.last_is_entity())
       // The line that makes the entity the container goes with it: a new
       // line in its body ("{^") would otherwise open the block of whatever
       // the loader last made the container.
-      filter.pending.back().text += line;
+      filter.pending.extend_last(line);
     if (opens) filter.blocks.push_back({key, owner, false});
     return;
   }
-  if (kind == VdbLine::entity && !filter.pending.empty() && filter.pending.back().entity) filter.pending.pop_back();
+  if (kind == VdbLine::entity && filter.pending.last_is_entity()) filter.pending.pop();
   write_new(line);
   filter.added_file = gen.curfile;
   filter.added.push_back(key);

@@ -238,6 +238,79 @@ TEST(VdbRecords, ReadingAgainWritesEveryLineThatDiffersInOneByte) {
   vdb_filter_reset();
 }
 
+// A re-reading that adds a member to a structure written before: the new
+// member's record comes after the lines it needs, which were left out as
+// they came (the structure's record with the line that makes it the
+// container, its block), and the block closes after it. The known member's
+// other attribute, a block none of whose lines is new and an entity record
+// replaced by the next one leave nothing.
+TEST(VdbRecords, ReadingAgainWritesANewLineAfterTheLinesItNeeds) {
+  filedef file{};
+  gen.curfile = &file;
+  gen.replay_files.clear();
+  vdb_filter_reset();
+  const auto reading = [](bool again) {
+    vdb_entity('G', 's', "./#s");
+    vdb_container();
+    vdb_block_open("^");
+    vdb_entity('G', 'v', "./#s/a");
+    vdb_attr('l', again ? 9 : 3);
+    if (again) {
+      vdb_entity('G', 'u', "./#u");
+      vdb_container();
+      vdb_block_open("^");
+      vdb_entity('G', 'v', "./#u/a");
+      vdb_attr('l', 5);
+      vdb_block_close();
+      vdb_entity('G', 'v', "./#s/a");
+      vdb_entity('G', 'v', "./#s/b");
+      vdb_attr('l', 4);
+    }
+    vdb_block_close();
+  };
+  EXPECT_EQ(written([&] { reading(false); }), "Gs ./#s\n^\n{^\nGv ./#s/a\nSl 3\n}\n");
+  gen.replay_files.push_back(&file);
+  vdb_filter_switch();
+  ASSERT_TRUE(gen.replay);
+  EXPECT_EQ(written([&] { reading(true); }),
+            "Gs ./#s\n^\n{^\nGu ./#u\n^\n{^\nGv ./#u/a\nSl 5\n}\nGv ./#s/b\nSl 4\n}\n");
+  // What the re-reading wrote counts as written once the input leaves it.
+  vdb_filter_switch();
+  gen.replay_files.push_back(&file);
+  vdb_filter_switch();
+  EXPECT_EQ(written([&] { reading(true); }), "");
+  gen.replay_files.clear();
+  gen.curfile = nullptr;
+  vdb_filter_reset();
+}
+
+// An entity is known by its name whatever record names it: the name ends at
+// its closing quote, else at the blank before the shown name or at the line
+// feed, and the "./" and "|/" of a name written in its file go.
+TEST(VdbRecords, AnEntityIsKnownByItsNameWhateverRecordNamesIt) {
+  struct KeyCase {
+    const char* first;
+    const char* second;
+    bool same;
+  };
+  const KeyCase cases[] = {
+      {"Gv ./count\n", "Iv count\n", true},
+      {"Gf ./open open\n", "If open\n", true},
+      {"Cf |/open open\n", "If open\n", true},
+      {"Gt \"a b\" shown\n", "It \"a b\"\n", true},
+      {"Gt \"a b\"\n", "It \"a\"\n", false},
+      {"Gv count\n", "Gf count\n", false},
+      {"Gv count\n", "Gv counter\n", false},
+      {"Gv count", "Gv count\n", true},
+      {"Gv ./a/b c\n", "Iv a/b\n", true},
+  };
+  for (const KeyCase& c : cases)
+    EXPECT_EQ(vdb_entity_name_key(c.first, 0) == vdb_entity_name_key(c.second, 0), c.same)
+        << c.first << " / " << c.second;
+  // Within another owner the same name is another entity.
+  EXPECT_NE(vdb_entity_name_key("Gv ./count\n", 0), vdb_entity_name_key("Gv ./count\n", 12345));
+}
+
 TEST(VdbRecords, NothingIsWrittenWithoutAStream) {
   gen.vdb = nullptr;
   EXPECT_FALSE(vdb_entity('G', 'f', "main"));
