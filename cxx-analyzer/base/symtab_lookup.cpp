@@ -213,6 +213,15 @@ static defn* lookup_walk(defn* first, int kind, scope* sc, int flags) {
 // would have counted are worked out from the places, so the step limit and
 // the trace lines come out the same. Scopes with base classes take the walk.
 static defn* lookup_levels(defn* first, int kind, scope* sc, int flags) {
+  // The name's newest record comes first at the first level; when it answers
+  // by its own fields (a keyword or a live macro, the scanner's question for
+  // every name it reads), it is the answer after one step, and listing the
+  // scopes and the chain's other records would change nothing.
+  if (answers_anywhere(kind, first)) {
+    lookup_steps = 1;
+    defn* unused = nullptr;
+    if (defn* m = lookup_match(sc, 0, kind, first, &unused, flags)) return m;
+  }
   scope* levels[kMaxLevels];
   int nlevels = 0;
   if (!list_levels(sc, flags, levels, nlevels)) return lookup_walk(first, kind, sc, flags);
