@@ -782,7 +782,7 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
     }
   }
   if (c != LX_EOI) unget_char();
-  if (defn* found = st_get_macro_of(st_find_name_hashed(name, hash), 0)) {
+  if (defn* found = st_get_macro_hashed(name, hash, 0)) {
     MacroBody* fb = found->body;
     bool may_expand = !fb->follow && !((k.body->nosubst >> (k.index & 31)) & 1u);
     call_nesting.refused = false;

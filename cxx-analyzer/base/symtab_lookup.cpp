@@ -422,3 +422,11 @@ defn* st_get_macro_of(const StName& name, int any) {
 }
 
 defn* st_get_macro(const char* name, int any) { return st_get_macro_of(st_find_name(name), any); }
+
+// Most names read among a call's arguments are no macros, and most chains
+// hold none: the answer of such a chain is known before the name's walk.
+defn* st_get_macro_hashed(const char* name, uint32_t step_hash, int any) {
+  const int i = static_cast<int>(st_hash_reduce(step_hash, ST_HASH_SIZE));
+  if (!st_table.macros[i]) return nullptr;
+  return st_get_macro_of(StName{name, i, find(st_table.chains[i], name)}, any);
+}
