@@ -184,14 +184,9 @@ int read_identifier(Scan& s) {
     // per-character checks: none of them is a NUL, so none ends a text or a
     // block. The loop below takes whatever ends the run.
     {
-      char* p = _ipp;
-      while (len < token_text_max && is_ident_char(static_cast<signed char>(*p))) {
-        r->text[len++] = *p;
-        hash = st_hash_step(hash, *p);
-        ++p;
-      }
-      lx_column += static_cast<int32_t>(p - _ipp);
-      _ipp = p;
+      char* out = r->text + len;
+      take_name_run(out, r->text + token_text_max, hash);
+      len = static_cast<int>(out - r->text);
     }
     if (!(LanguageFlags & LF_KR) && at_end_of_inserted_text()) {
       // An identifier ends with the text it came from (except under -kr):
