@@ -30,7 +30,8 @@
 namespace {
 
 void print_token(const TokenRecord& t) {
-  tokdump::DumpLine line;
+  // Kept from token to token: its start is the "FILE:LINE:" of the last one.
+  static tokdump::DumpLine line;
   tokdump::begin_line(line, t.pos.file, lx_file_name(t.pos.file), t.pos.line, t.pos.column, t.code);
   line.add_name(tok_name(t.code), t.code);
   if (t.text[0]) {
