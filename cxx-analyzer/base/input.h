@@ -19,9 +19,11 @@
 // mark) are narrowed to one byte per unit as they are read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "char_tables.h"
+#include "file_chains.h"  // st_hash_step
 #include "token.h"
 #include "source_files.h"
 
@@ -121,6 +123,32 @@ inline int next_char() {
   ++lx_column;
   int c = static_cast<signed char>(*_ipp++);
   return c != 0 ? c : loadbuf();
+}
+
+// Takes the run of name characters at the read pointer straight from the
+// buffer, storing them at `out` while it is below `out_end` and adding each
+// to the djb2 `hash` (st_hash_step); advances `out`, the read pointer and
+// the column. A run of name characters holds no NUL, so it ends no text or
+// block: none of the per-character checks of next_char can apply inside it.
+// The character that ends the run (or a name character met at `out_end`) is
+// left to be read.
+inline void take_name_run(char*& out, const char* out_end, uint32_t& hash) {
+  const char* p = _ipp;
+  char* o = out;
+  uint32_t h = hash;
+  // Indexed by the signed byte itself, which saves the offset per byte.
+  const uint32_t* const flags = char_flags_table.data() + 128;
+  while (o < out_end) {
+    const signed char b = static_cast<signed char>(*p);
+    if (!(flags[static_cast<ptrdiff_t>(b)] & CF_IDENT)) break;
+    *o++ = b;
+    h = st_hash_step(h, static_cast<char>(b));
+    ++p;
+  }
+  lx_column += static_cast<int32_t>(p - _ipp);
+  _ipp = const_cast<char*>(p);
+  out = o;
+  hash = h;
 }
 
 inline void unget_char() {

@@ -753,13 +753,9 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
   // The run of name characters in the buffer holds no NUL, so it ends no
   // text or block: it is taken without the reader's per-character checks.
   {
-    char* p = _ipp;
-    while (len < kPPTextMax - 1 && is_ident_char(static_cast<signed char>(*p))) {
-      hash = st_hash_step(hash, *p);
-      name[len++] = *p++;
-    }
-    lx_column += static_cast<int32_t>(p - _ipp);
-    _ipp = p;
+    char* out = name + len;
+    take_name_run(out, name + kPPTextMax - 1, hash);
+    len = static_cast<int>(out - name);
   }
   c = next_char();
   while (is_ident_char(c)) {
@@ -782,7 +778,7 @@ void collect_name(Collector& k, int c, int paren_depth, int* template_depth) {
     }
   }
   if (c != LX_EOI) unget_char();
-  if (defn* found = st_get_macro_of(st_find_name_hashed(name, hash), 0)) {
+  if (defn* found = st_get_macro_hashed(name, hash, 0)) {
     MacroBody* fb = found->body;
     bool may_expand = !fb->follow && !((k.body->nosubst >> (k.index & 31)) & 1u);
     call_nesting.refused = false;

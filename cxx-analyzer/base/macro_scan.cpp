@@ -32,23 +32,48 @@ struct BodyText {
   size_t length;
   size_t capacity;
 
+  // Makes room for `n` more bytes and the final NUL; the capacity doubles
+  // as often as one byte at a time would have doubled it.
+  void reserve(size_t n) {
+    if (length + n < capacity) return;
+    size_t grown = capacity;
+    while (length + n >= grown) grown *= 2;
+    char* fresh = static_cast<char*>(pool_alloc(grown));
+    std::memcpy(fresh, data, length);
+    data = fresh;
+    capacity = grown;
+  }
   void put(char c) {
-    if (length + 1 >= capacity) {
-      size_t grown = capacity * 2;
-      char* fresh = static_cast<char*>(pool_alloc(grown));
-      std::memcpy(fresh, data, length);
-      data = fresh;
-      capacity = grown;
-    }
+    reserve(1);
     data[length++] = c;
   }
   void put(const char* s, size_t n) {
-    for (size_t i = 0; i < n; ++i) put(s[i]);
+    reserve(n);
+    std::memcpy(data + length, s, n);
+    length += n;
   }
   char last() const { return length ? data[length - 1] : '\0'; }
 };
 
 bool is_line_end(int c) { return c != LX_EOI && char_class(c) == CC_NEWLINE; }
+
+// The bytes that the body reader stores as they are, with no rule of their
+// own: not a NUL (the reader's end of a buffer), a line end, a backslash,
+// a quote, '/', '#', '0' (the start of a hexadecimal number), the byte of a
+// formal reference (stored as a blank), and, when the macro has formals, no
+// character that starts a name. The class table is read at each call: a
+// compilation may change it.
+struct BodyBytes {
+  bool plain(int c, bool has_formals) const {
+    if (c == 0 || c == '\\' || c == '\'' || c == '"' || c == '/' || c == '#' || c == '0' ||
+        c == MB_FORMAL_REF)
+      return false;
+    const int cls = char_class(c);
+    if (cls == CC_NEWLINE) return false;
+    return !(has_formals && cls == CC_IDSTART);
+  }
+};
+constexpr BodyBytes body_bytes{};
 
 // A byte of the input as it is stored. The byte that marks a formal
 // reference means something only where this reader wrote it: met in the
@@ -300,6 +325,21 @@ char* scan_macro_body(uint32_t* nosubst, const PoolList* formals, int* length, i
     t.put(input_byte(c));
     if (char_class(c) != CC_BLANK) paste = 0;
     c = next_char();
+    if (c != LX_EOI && body_bytes.plain(c, has_formals)) {
+      // This character and the bytes after it in the buffer that take the
+      // same rule are stored in one piece: none of those bytes is a NUL, so
+      // none ends a text or a block.
+      bool blanks_only = char_class(c) == CC_BLANK;
+      const char* p = _ipp;
+      for (; body_bytes.plain(static_cast<signed char>(*p), has_formals); ++p)
+        if (char_class(static_cast<signed char>(*p)) != CC_BLANK) blanks_only = false;
+      if (!blanks_only) paste = 0;
+      t.put(static_cast<char>(c));
+      t.put(_ipp, static_cast<size_t>(p - _ipp));
+      lx_column += static_cast<int32_t>(p - _ipp);
+      _ipp = const_cast<char*>(p);
+      c = next_char();
+    }
   }
   t.data[t.length] = '\0';
   *length = static_cast<int>(t.length);

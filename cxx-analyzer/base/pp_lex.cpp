@@ -407,13 +407,9 @@ int pp_scan(DirectiveToken* t, int mode) {
     // block: it is taken without the reader's per-character checks.
     uint32_t hash = st_hash_step(st_hash_seed, static_cast<char>(c));
     {
-      char* p = _ipp;
-      while (len < kPPTextMax - 1 && is_ident_char(static_cast<signed char>(*p))) {
-        hash = st_hash_step(hash, *p);
-        t->text[len++] = *p++;
-      }
-      lx_column += static_cast<int32_t>(p - _ipp);
-      _ipp = p;
+      char* out = t->text + len;
+      take_name_run(out, t->text + kPPTextMax - 1, hash);
+      len = static_cast<int>(out - t->text);
     }
     c = next_char();
     while (is_ident_char(c)) {

@@ -86,6 +86,24 @@ bool one_of(int c, const char* set) { return c > 0 && c < 128 && strchr(set, c) 
 
 int digit_of(int c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
+// Passes the blanks that follow `c` in the buffer and returns the first
+// other character (`c` itself when it is no blank). A blank takes no part in
+// any token, and a run of them in the buffer holds no NUL, so it ends no
+// text or block: nothing the reader does per character can happen inside
+// the run, and taking each blank through the token loop (its position,
+// comment and class tests) was a tenth of the loop.
+int next_blank_free(int c) {
+  if (char_class(c) != CC_BLANK) return c;
+  // The read of `c` may have left a used-up expansion: the macros are
+  // enabled before the next character, as the token loop does.
+  EnableMacros();
+  const char* p = _ipp;
+  while (char_class(static_cast<signed char>(*p)) == CC_BLANK) ++p;
+  lx_column += static_cast<int32_t>(p - _ipp);
+  _ipp = const_cast<char*>(p);
+  return next_char();
+}
+
 // What scanning does after a rule.
 enum class Next {
   done,       // the token is complete: its code is in the record
@@ -166,14 +184,9 @@ int read_identifier(Scan& s) {
     // per-character checks: none of them is a NUL, so none ends a text or a
     // block. The loop below takes whatever ends the run.
     {
-      char* p = _ipp;
-      while (len < token_text_max && is_ident_char(static_cast<signed char>(*p))) {
-        r->text[len++] = *p;
-        hash = st_hash_step(hash, *p);
-        ++p;
-      }
-      lx_column += static_cast<int32_t>(p - _ipp);
-      _ipp = p;
+      char* out = r->text + len;
+      take_name_run(out, r->text + token_text_max, hash);
+      len = static_cast<int>(out - r->text);
     }
     if (!(LanguageFlags & LF_KR) && at_end_of_inserted_text()) {
       // An identifier ends with the text it came from (except under -kr):
@@ -747,7 +760,7 @@ void scan_token(TokenRecord* r, scope* sc) {
     switch (char_class(c)) {
       case CC_BLANK:
         EnableMacros();
-        s.c = next_char();
+        s.c = next_blank_free(next_char());
         continue;
       case CC_NEWLINE:
         if (c == '\n') lx_newline();

@@ -328,6 +328,9 @@ StName st_find_name(const char* name);
 StName st_find_name_hashed(const char* name, uint32_t step_hash);
 defn* st_get_defn_of(const StName& name, int kind);  // st_get_defn
 defn* st_get_macro_of(const StName& name, int any);  // st_get_macro
+// st_get_macro_of(st_find_name_hashed(name, step_hash), any), without the
+// walk of a chain that holds no macro.
+defn* st_get_macro_hashed(const char* name, uint32_t step_hash, int any);
 
 // Keywords (keywords.cpp).
 defn* st_add_keyword(const char* name, int token, uint32_t dialects);

@@ -213,6 +213,15 @@ static defn* lookup_walk(defn* first, int kind, scope* sc, int flags) {
 // would have counted are worked out from the places, so the step limit and
 // the trace lines come out the same. Scopes with base classes take the walk.
 static defn* lookup_levels(defn* first, int kind, scope* sc, int flags) {
+  // The name's newest record comes first at the first level; when it answers
+  // by its own fields (a keyword or a live macro, the scanner's question for
+  // every name it reads), it is the answer after one step, and listing the
+  // scopes and the chain's other records would change nothing.
+  if (answers_anywhere(kind, first)) {
+    lookup_steps = 1;
+    defn* unused = nullptr;
+    if (defn* m = lookup_match(sc, 0, kind, first, &unused, flags)) return m;
+  }
   scope* levels[kMaxLevels];
   int nlevels = 0;
   if (!list_levels(sc, flags, levels, nlevels)) return lookup_walk(first, kind, sc, flags);
@@ -413,3 +422,11 @@ defn* st_get_macro_of(const StName& name, int any) {
 }
 
 defn* st_get_macro(const char* name, int any) { return st_get_macro_of(st_find_name(name), any); }
+
+// Most names read among a call's arguments are no macros, and most chains
+// hold none: the answer of such a chain is known before the name's walk.
+defn* st_get_macro_hashed(const char* name, uint32_t step_hash, int any) {
+  const int i = static_cast<int>(st_hash_reduce(step_hash, ST_HASH_SIZE));
+  if (!st_table.macros[i]) return nullptr;
+  return st_get_macro_of(StName{name, i, find(st_table.chains[i], name)}, any);
+}

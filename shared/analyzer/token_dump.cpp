@@ -27,9 +27,6 @@ const char* shown_file(const char* name) {
 const void* last_file = nullptr;
 const char* last_shown = nullptr;
 size_t last_shown_length = 0;
-char prefix[sizeof(DumpLine::text)];
-size_t prefix_length = 0;
-int32_t prefix_line = 0;
 
 // Writes the decimal digits of `u` at `p`; returns the end.
 char* put_digits(char* p, uint32_t u) {
@@ -145,29 +142,28 @@ void DumpLine::finish() {
 
 void begin_line(DumpLine& line, const void* file, const char* name, int32_t line_no, int32_t column,
                 int32_t code) {
-  if (file != last_file || last_shown == nullptr) {
-    last_file = file;
-    last_shown = shown_file(name);
-    last_shown_length = strlen(last_shown);
-    prefix_length = 0;
-  }
-  // Runs of tokens share their line too: "FILE:LINE:" is kept for the last
-  // file and line. A name longer than the line's room is cut as add cuts it.
-  if (prefix_length == 0 || line_no != prefix_line) {
+  // Runs of tokens share their file and line: "FILE:LINE:" stays at the
+  // start of the line from its last use. A name longer than the line's room
+  // is cut as add cuts it.
+  if (line.prefix_length == 0 || file != line.prefix_file || line_no != line.prefix_line) {
+    if (file != last_file || last_shown == nullptr) {
+      last_file = file;
+      last_shown = shown_file(name);
+      last_shown_length = strlen(last_shown);
+    }
     size_t n = last_shown_length;
     if (n > sizeof line.text - DumpLine::kFixedRoom) n = sizeof line.text - DumpLine::kFixedRoom;
-    memcpy(prefix, last_shown, n);
-    char* p = prefix + n;
+    memcpy(line.text, last_shown, n);
+    char* p = line.text + n;
     *p++ = ':';
     p = put_number(p, line_no);
     *p++ = ':';
-    prefix_length = static_cast<size_t>(p - prefix);
-    prefix_line = line_no;
+    line.prefix_file = file;
+    line.prefix_line = line_no;
+    line.prefix_length = static_cast<size_t>(p - line.text);
   }
-  // The line is empty here: the prefix and the fixed parts fit.
-  char* p = line.text;
-  memcpy(p, prefix, prefix_length);
-  p += prefix_length;
+  // The prefix and the fixed parts fit.
+  char* p = line.text + line.prefix_length;
   p = put_number(p, column);
   *p++ = ' ';
   p = put_number(p, code);

@@ -27,6 +27,12 @@ struct DumpLine {
   static constexpr size_t kFixedRoom = 128;
   char text[16384];
   size_t length = 0;
+  // "FILE:LINE:" at the start of `text`, as begin_line left it for this
+  // object's last line: runs of tokens share file and line, and a line kept
+  // from one token to the next starts from it without copying it again.
+  const void* prefix_file = nullptr;
+  int32_t prefix_line = 0;
+  size_t prefix_length = 0;
 
   void add(const char* s);
   void add(const char* s, size_t n);
@@ -47,7 +53,7 @@ struct DumpLine {
   void finish();
 };
 
-// Starts the empty `line` with "FILE:LINE:COLUMN CODE ". `file` identifies the file
+// Starts `line` afresh with "FILE:LINE:COLUMN CODE ". `file` identifies the file
 // record (its address names one file for the whole run), `name` is its name.
 void begin_line(DumpLine& line, const void* file, const char* name, int32_t line_no, int32_t column,
                 int32_t code);

@@ -65,6 +65,19 @@ TEST(TokenDump, ExpansionTextsMatchTheGolden) {
   compare_with_golden(out, std::string(kFixtures) + "/texts.golden");
 }
 
+// What the readers take in one piece gives the tokens the byte-wise reading
+// gave (the golden was made before they did): runs of blanks and CRs, also
+// right after an expansion ends and before its macro's name again; macro
+// bodies of plain bytes around formals, "#", "##", hexadecimal numbers,
+// digit separators, splices, comments and a control byte; a name longer
+// than a token holds, in the text, in an argument and in #ifdef; and the
+// keyword question for names that are macros (of keywords too), that are
+// disabled inside their own expansion, and that were undefined.
+TEST(TokenDump, RunsReadInOnePieceMatchTheGolden) {
+  std::string out = run_in(kFixtures, std::string(VELMOR_TOKDUMP_BIN) + " runs.c");
+  compare_with_golden(out, std::string(kFixtures) + "/runs.golden");
+}
+
 // A dump several times the size of the output buffer: every line arrives
 // whole and in order, and a message written between the tokens stands
 // between them in the output too.

@@ -29,10 +29,35 @@
 
 namespace {
 
+// The grammar's token names and their lengths, measured once: each dumped
+// line names its token, and measuring the name was a tenth of the line.
+struct NamedToken {
+  const char* name;
+  size_t length;
+};
+const NamedToken* named_token(int code) {
+  static NamedToken table[tok::LAST_NAMED - tok::IDENTIFIER + 1];
+  static bool filled = false;
+  if (code < tok::IDENTIFIER || code > tok::LAST_NAMED) return nullptr;
+  if (!filled) {
+    for (int c = tok::IDENTIFIER; c <= tok::LAST_NAMED; ++c) {
+      const char* name = tok_name(c);
+      table[c - tok::IDENTIFIER] = NamedToken{name, name ? std::strlen(name) : 0};
+    }
+    filled = true;
+  }
+  const NamedToken* t = &table[code - tok::IDENTIFIER];
+  return t->name ? t : nullptr;
+}
+
 void print_token(const TokenRecord& t) {
-  tokdump::DumpLine line;
+  // Kept from token to token: its start is the "FILE:LINE:" of the last one.
+  static tokdump::DumpLine line;
   tokdump::begin_line(line, t.pos.file, lx_file_name(t.pos.file), t.pos.line, t.pos.column, t.code);
-  line.add_name(tok_name(t.code), t.code);
+  if (const NamedToken* named = named_token(t.code))
+    line.add(named->name, named->length);
+  else
+    line.add_name(nullptr, t.code);
   if (t.text[0]) {
     line.add(' ');
     line.add(t.text);

@@ -44,6 +44,30 @@ TEST(TokenDumpLine, TheKeptPrefixFollowsFileAndLine) {
   EXPECT_EQ(begun(kA, kA, 6, 0, 0), "/nowhere/a.c:6:0 0 ");  // back, the same line
 }
 
+// A line object kept from one token to the next (as the dumpers keep it)
+// starts every line with the right "FILE:LINE:" whatever the last one was,
+// also after parts were added to the last line.
+TEST(TokenDumpLine, AKeptLineGivesTheTextOfAFreshOne) {
+  static const char kA[] = "/nowhere/a.c";
+  static const char kB[] = "/nowhere/b.h";
+  struct Case {
+    const char* file;
+    int32_t line_no, column, code;
+  };
+  const Case cases[] = {{kA, 5, 1, 2},    {kA, 5, 3, 4},   {kB, 5, 3, 4},   {kB, 6, 0, 0},
+                        {kA, 6, 0, 0},    {kA, 6, 12, 258}, {kA, 1000, 7, 59}, {kA, 6, 1, 1},
+                        {kB, 1000, 2, 3}, {kB, 1000, 2, 3}};
+  tokdump::DumpLine kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ":" + std::to_string(c.line_no));
+    tokdump::begin_line(kept, c.file, c.file, c.line_no, c.column, c.code);
+    EXPECT_EQ(text_of(kept), begun(c.file, c.file, c.line_no, c.column, c.code));
+    kept.add("IDENTIFIER");
+    kept.add(' ', '=');
+    kept.add_number(-123456);
+  }
+}
+
 TEST(TokenDumpLine, OverLongPartsAreCutAndTheFixedPartsStillFit) {
   const size_t room = sizeof(tokdump::DumpLine::text) - tokdump::DumpLine::kFixedRoom;
   const std::string long_name = "/" + std::string(room + 500, 'n');
