@@ -19,6 +19,7 @@
 #include "file_track.h"
 #include "run_state.h"
 #include "seams.h"
+#include "token_codes.h"
 #include "trace_bits.h"
 #include "types.h"
 #include "writer.h"
@@ -79,6 +80,18 @@ nameSeq* name_seq_of(PoolList* names, SourcePos pos) {
   return first;
 }
 
+// An import's upper-case component followed by a further name
+// (`import static p.F.S.*`, `import java.util.Map.Entry`) is an outer
+// class, as an upper-case simple name of the first pass is. Written as a
+// package, it would stand beside the class of that name in the repository
+// (the same file declaring F makes the loader find "#p#F" twice, and the
+// nested S under either). It is not requested: the import's own request
+// finds the class file through its names.
+bool class_named_in_import(const defn* prefix) {
+  return glbNameContext == IMPORT && glbFirstProcessing && (prefix->flags & DF_FORWARD) && prefix->name &&
+         std::isupper(static_cast<unsigned char>(prefix->name[0]));
+}
+
 // A placeholder of a package named by an import is a class after all.
 void package_becomes_class(defn* d) {
   if (d && d->typeof && d->typeof->kind == DK_NAMESPACE) d->typeof->kind = DK_CLASS;
@@ -115,6 +128,10 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
       bool package = sem_kind(prefix->typeof) == DK_NAMESPACE;
       if (prefix->flags & DF_IMPORT_PENDING) {
         if (!package) javRequestImportFromDef(prefix, nullptr);
+        if (package && class_named_in_import(prefix)) {
+          prefix->typeof->kind = DK_CLASS;
+          package = false;
+        }
         gen_classref(prefix, prefix->pos, 1);
         prefix->flags &= ~DF_IMPORT_PENDING;
       }
@@ -249,18 +266,23 @@ bool before_in_file(const SourcePos& a, const SourcePos& b) {
 }
 
 // A nested class's simple name used inside its enclosing class before the
-// declaration (a field type, a parameter, another nested class's base) was
-// taken in the first pass for a class of the package and became a forward
-// placeholder there. The use lies inside the enclosing class, which is still
-// open, so it meant this nested class: the placeholder becomes its alias,
-// and the package-level written name it may have been given is no name of
-// the nested class: the class keeps its own, and the alias takes it too.
-// The placeholder, or null when there is none.
-defn* forward_use_inside_open_class(defn* klass, SourcePos pos) {
+// declaration (a field type, a parameter, another nested class's base, or
+// the class's own header: `class R implements Comparable<R>`, a type
+// parameter bound naming a later parameter) was taken in the first pass for
+// a class of the package and became a forward placeholder there. The use
+// lies inside the enclosing class, which is still open, so it meant this
+// nested class: the placeholder becomes its alias, and the package-level
+// written name it may have been given is no name of the nested class: the
+// class keeps its own, and the alias takes it too. The use is bounded by the
+// token being read, not by the class's name: the header after the name has
+// been read already, while a placeholder further on in the file (made in
+// the first pass, met again by a local class of a delayed body) is not this
+// class's. The placeholder, or null when there is none.
+defn* forward_use_inside_open_class(defn* klass) {
   if (!glbOpenClass || !klass->name) return nullptr;
   defn* used = st_get_defn_in_scope(klass->name, semPackageScope(klass), DK_TAG, 0);
   if (!used || !(used->flags & DF_FORWARD) || sem_kind(used->typeof) != DK_CLASS) return nullptr;
-  if (!before_in_file(glbOpenClass->pos, used->pos) || !before_in_file(used->pos, pos)) return nullptr;
+  if (!before_in_file(glbOpenClass->pos, used->pos) || !before_in_file(used->pos, lx_token.pos)) return nullptr;
   return used;
 }
 
@@ -308,7 +330,7 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
 
   defn* used_inside = nullptr;
   if (glbOpenClass) {
-    used_inside = forward_use_inside_open_class(klass, pos);
+    used_inside = forward_use_inside_open_class(klass);
     semAliasClass(semPackageScope(klass), klass, (modifiers & MOD_STATIC) ? 1 : 0);
     if (used_inside) klass->text = DefText{};
   }

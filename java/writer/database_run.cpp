@@ -72,6 +72,21 @@ std::string loading_line(filedef* source) {
 
 }  // namespace
 
+bool gen_join_loading_line(filedef* source, filedef* class_file) {
+  auto at = gen.loading_line_of.find(source);
+  if (at == gen.loading_line_of.end() || at->second >= gen.loading_lines.size()) return false;
+  std::string& line = gen.loading_lines[at->second].second;
+  // The source's own entry ends its line; the lines are emptied when the
+  // run's databases are renamed into place, and a later line may hold the
+  // index now.
+  const std::string own = " {" + gen_loadname(source, 1) + "}\n";
+  if (line.size() < own.size() || line.compare(line.size() - own.size(), own.size(), own) != 0) return false;
+  std::string entry;
+  vdb_loading_entry(entry, gen_loadname(class_file, 1), "standard");
+  line.insert(line.size() - own.size(), entry);
+  return true;
+}
+
 void close_database(FILE* stream);
 
 void gen_open_unique_output() {
@@ -109,7 +124,10 @@ void gen_final(filedef* file) {
     gen.reopen = 0;
   } else {
     closevdbpair(gen.vdb, gen.vdbprev, close_database);
+    size_t lines = gen.loading_lines.size();
     write_loading_line(gen.loading_name, loading_line(file));
+    if (file != nullptr && file->db_name != nullptr && gen.loading_lines.size() > lines)
+      gen.loading_line_of[file] = lines;
   }
   gcf_endfile(1);
   qcm_final();

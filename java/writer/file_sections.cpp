@@ -508,8 +508,12 @@ ClassFileResume* gen_begin_classfile(ClassFileResume* record, filedef* class_fil
 void gen_end_classfile(ClassFileResume record) {
   // The class file's database is loaded before the source it was read for
   // (or on a line of its own): without its entry it would never be loaded.
+  // A delayed body of a source already finished joins that source's line;
+  // otherwise the entry waits for the next line written.
   filedef* class_file = gen.curfile;
-  if (gen.sepfile && class_file != nullptr && class_file->db_name != nullptr) gen.standard_list.push_back(class_file);
+  if (gen.sepfile && class_file != nullptr && class_file->db_name != nullptr &&
+      !gen_join_loading_line(record.file, class_file))
+    gen.standard_list.push_back(class_file);
   gen_endfile(record.file, 0, 1, 0, 0);
   if (record.file == nullptr) {
     if (gen.reopen && gen.vdb != nullptr) {

@@ -46,6 +46,9 @@ struct VdbWriterState {
   // The run's loading-list lines {list, line}, appended when the databases
   // are renamed into place (gen_term).
   std::vector<std::pair<std::string, std::string>> loading_lines;
+  // The index in loading_lines of each finished source's line: a class file
+  // that its delayed bodies read after it was finished joins that line.
+  std::map<const filedef*, size_t> loading_line_of;
   int32_t dirmap_count = 0;   // directories known from dir_map
   // A database file was opened (or tried) since gen_init: the source has had
   // its turn at the ".vdb" name, every later file gets a ".vdh" name.
@@ -107,6 +110,10 @@ void AddFile(filedef* file, int state, const char* dbname, int dirindex);
 // (`strip` 1: the part after the last '/').
 std::string gen_vdbname(filedef* file);
 std::string gen_loadname(filedef* file, int strip);
+// Puts a class file's entry on the loading-list line of `source`, before the
+// source's own, when that line is written already (a class file read by a
+// delayed body of a finished source). False when there is no such line.
+bool gen_join_loading_line(filedef* source, filedef* class_file);
 // Applies the end of an invocation to one file record (gen_finalfiles).
 void CBFileFinal(filedef* file);
 

@@ -272,7 +272,12 @@ TEST(ClassSearchRun, EveryClassDatabaseIsInTheLoadingList) {
   // The class file and the jar named on the command line: a line each.
   EXPECT_EQ(list.size(), 3u);
   ASSERT_GE(list.size(), 3u);
-  EXPECT_EQ(list[0], " {Main.vdb}");
+  // The classes Main's delayed body read (A0 to A4; A5 was read already)
+  // stand in Main's line before Main, though the bodies run after Main's
+  // line was written.
+  EXPECT_EQ(list[0],
+            " {@@@cp@p@A0.class.vdh} {@@@cp@p@A1.class.vdh} {@@@cp@p@A2.class.vdh} {@@@cp@p@A3.class.vdh}"
+            " {@@@cp@p@A4.class.vdh} {Main.vdb}");
   EXPECT_EQ(list[1], " {A5.vdb}");
   EXPECT_EQ(list[2].rfind(" {Outer$Inner.vdb}", 0), 0u) << list[2];
   // Every database file written is named in the list, once.
@@ -287,6 +292,31 @@ TEST(ClassSearchRun, EveryClassDatabaseIsInTheLoadingList) {
     EXPECT_NE(all.find("{" + name + "}"), std::string::npos) << name;
   }
   EXPECT_EQ(files, 3 + 2 + 10);  // Main, A5, the jar's three classes, the ten other classes of the chain
+}
+
+// A class file read by a delayed body is named on the line of the source
+// whose body read it, whether that source came first or last: the bodies
+// run after every source's line but the last is written.
+TEST(ClassSearchRun, AClassReadInABodyIsOnItsSourcesLine) {
+  std::string classes;
+  for (int i = 0; i <= 10; i++) classes += " {@@@cp@p@A" + std::to_string(i) + ".class.vdh}";
+  struct Case {
+    std::vector<std::string> sources;
+    Lines list;
+  } cases[] = {
+      {{"Main.java", "Z.java"}, {classes + " {Main.vdb}", " {Z.vdb}"}},
+      {{"Z.java", "Main.java"}, {" {Z.vdb}", classes + " {Main.vdb}"}},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    chain_tree(scratch);
+    write_file(scratch.path("Z.java"), "class Z {\n  int z() { return 1; }\n}\n");
+    std::vector<std::string> args = {"-genvdbdb", "-cp", "cp"};
+    args.insert(args.end(), c.sources.begin(), c.sources.end());
+    JavaRun run = run_java(scratch, args);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(lines_of(read_file(scratch.path("db/loading.log"))), c.list) << c.sources[0];
+  }
 }
 
 }  // namespace

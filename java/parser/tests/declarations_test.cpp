@@ -196,3 +196,49 @@ TEST(Declarations, NestedClassesNamedBeforeTheirDeclaration) {
 }
 
 }  // namespace
+
+namespace {
+
+// The class and namespace records of a run, in order (G and I records whose
+// entity letter is c, l or z), less the implicit java and java.lang ones.
+Lines class_records(const std::string& all) {
+  Lines out;
+  static const std::regex record(R"re(^[GI][clz] )re");
+  std::istringstream in(all);
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, record) && line.find("#java#lang") == std::string::npos && line != "Iz #java java")
+      out.push_back(line);
+  return out;
+}
+
+// Names that a class's own file uses before declaring it, each of which
+// once gave the loader two entities of one name ("ambiguous entity name"):
+// an import's upper-case component before a further name is a class, not a
+// package (a static import of the file's own nested enum, an import of a
+// nested class of the library); a nested class named in its own header (its
+// implements clause, its type parameter's bound) and a method's type
+// parameter named in an earlier parameter's bound keep their own names.
+TEST(Declarations, NamesUsedBeforeTheirDeclarationInTheSameFile) {
+  struct Case {
+    const char* file;
+    Lines records;
+  } cases[] = {
+      {"ImportsOwnNested.java",
+       {"Iz #p p", "Ic /#p/#p#F F", "Ic /#p#F/#p#F#S S", "Iz /#java/#java#util util", "Ic /#java#util/#java#util#Map Map",
+        "Ic /#java#util#Map/#java#util#Map#Entry Entry", "Gl /#p/#p#F F", "Gc ./#p#F#S S"}},
+      {"HeaderNames.java",
+       {"Iz #p p", "Gc /#p/#p#O O", "Ic /#p/#p#R R", "Ic /#p/#p#Comparable Comparable", "Gc ./#p#O#R R",
+        "Ic /#p/#p#K K", "Ic /#p/#p#T T", "Gc ./#p#O#T T", "Gc ./#p#O#T#K K", "Iz /#java/#java#util util", "Ic /#p/#p#D D",
+        "Ic /#java#util/#java#util#Map Map", "Gc ./#p#O#D D",
+        "Gc ./#p#O#M M", "Gc ./#p#O#K K"}},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    write_file(scratch.path(c.file), read_file(std::string("tests/fixtures/") + c.file));
+    JavaRun run = run_java(scratch, {c.file});
+    ASSERT_EQ(run.status, 0) << c.file << "\n" << run.out;
+    EXPECT_EQ(class_records(run.all), c.records) << c.file << "\n" << run.all;
+  }
+}
+
+}  // namespace
