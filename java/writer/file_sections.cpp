@@ -449,6 +449,9 @@ void gen_append_file(filedef* file) {
       vdb_section_close();
     }
     if (gen.sepfile) {
+      // A class file read by the body before left this stream as the one
+      // to go back to: it must not be closed a second time by gen_final.
+      if (gen.vdbprev == gen.vdb) gen.vdbprev = nullptr;
       close_database(gen.vdb);
       gen.vdb = nullptr;
     }
