@@ -18,10 +18,8 @@ if {[llength $argv] != 3} {
     exit 2
 }
 lassign $argv package schema database
-if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
-close [file tempfile logPath vdb-classes-log]
-set ::velmorLogFile $logPath
 source [file join [file dirname [info script]] vdb_files.tcl]
+set logPath [vdbStartLog $package vdb-classes-log]
 
 # The "vtgET:" and "vtgRT:" lists of the schema's top comment (the comment
 # lines before the first record line).

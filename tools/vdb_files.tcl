@@ -1,13 +1,24 @@
 # The database files of an analyzer database, in the order to load them.
 # Sourced by the scripts that load databases (vdb_load_check.tcl,
-# open_database.tcl, cxx_classes.tcl, tests/entity_tree.tcl), and the
-# reading of the loader's log that cxx_classes.tcl and entity_tree.tcl share.
+# open_database.tcl, cxx_classes.tcl, tests/entity_tree.tcl, ...), with the
+# start they share and the reading of the loader's log that cxx_classes.tcl
+# and entity_tree.tcl share.
 #
 # A database is a directory that `velmor-nolk -genvdb` wrote, whose files are
 # loaded compilation by compilation in the order of its loading list, each
 # file once (a header's database is listed by every compilation that includes
 # it), or one database file (a -o stream). Raises an error naming what is
 # wrong when the database cannot be read.
+
+# The start every loading script shares: the repository package loaded from
+# `package` unless the interpreter has it already, and the loader's log sent
+# to a new private file named after `tag`. Answers the log's path.
+proc vdbStartLog {package tag} {
+    if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
+    close [file tempfile logPath $tag]
+    set ::velmorLogFile $logPath
+    return $logPath
+}
 
 proc vdbDatabaseFiles {db} {
     if {![file isdirectory $db]} {

@@ -45,13 +45,9 @@ if {[llength $argv] < 3} usage
 lassign $argv package schema
 set databases [lrange $argv 2 end]
 
-if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
-
-# The log goes to a private file; the loader appends its lines there.
-close [file tempfile logPath vdb-load-log]
-set ::velmorLogFile $logPath
-
 source [file join [file dirname [info script]] vdb_files.tcl]
+# The loader appends its lines to a private log.
+set logPath [vdbStartLog $package vdb-load-log]
 
 vtiTerminate
 vtiAddData [file normalize $schema]

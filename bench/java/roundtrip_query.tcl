@@ -14,11 +14,9 @@ if {[llength $argv] != 3} {
     exit 2
 }
 lassign $argv package schema database
-if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
-close [file tempfile logPath vdb-roundtrip-log]
-set ::velmorLogFile $logPath
 set here [file dirname [info script]]
 source [file join $here .. .. tools vdb_files.tcl]
+set logPath [vdbStartLog $package vdb-roundtrip-log]
 
 vdbLoadFresh $schema $database
 

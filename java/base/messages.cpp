@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "diag.h"
+#include "keywords.h"
 #include "streams.h"
 #include "trace_bits.h"
 #include "writer.h"
@@ -37,12 +38,38 @@ constexpr LiteralName kLiteralNames[] = {
     {CHAR_LITERAL, "char-literal"},
 };
 
-void name_literal(TokenRecord& token) {
+// The spelling of an operator the scanner delivers without a text.
+constexpr LiteralName kOperatorNames[] = {
+    {INC_OP, "++"},        {DEC_OP, "--"},        {LEFT_OP, "<<"},       {RIGHT_OP, ">>"},
+    {LE_OP, "<="},         {GE_OP, ">="},         {EQ_OP, "=="},         {NE_OP, "!="},
+    {AND_OP, "&&"},        {OR_OP, "||"},         {RSIGN_OP, ">>>"},     {MUL_ASSIGN, "*="},
+    {DIV_ASSIGN, "/="},    {MOD_ASSIGN, "%="},    {ADD_ASSIGN, "+="},    {SUB_ASSIGN, "-="},
+    {LEFT_ASSIGN, "<<="},  {RIGHT_ASSIGN, ">>="}, {AND_ASSIGN, "&="},    {XOR_ASSIGN, "^="},
+    {OR_ASSIGN, "|="},     {RSIGN_ASSIGN, ">>>="}, {PTR_OP, "->"},       {BRACKETS, "[]"},
+    {GENERIC_OPEN, "<"},   {ELIPSIS, "..."},      {LAMBDAOPEN, "("},
+};
+
+// The text a report names a token by when the token carries none: keywords
+// and operators have no text of their own, and no token replayed from a
+// delayed body keeps its text. A Java keyword is named as it is written, a
+// marker token of the capture by its grammar name.
+const char* spelling(int code) {
+  for (const LiteralName& o : kOperatorNames)
+    if (o.code == code) return o.name;
+  for (int i = 0; i < kKeywordCount; i++)
+    if (kKeywordTable[i].token == code && (kKeywordTable[i].language & 0x6000) != 0) return kKeywordTable[i].name;
+  return java_token_name(code);
+}
+
+// A literal is named by its class, a token without a text by its spelling.
+void name_token(TokenRecord& token) {
   for (const LiteralName& l : kLiteralNames)
     if (token.code == l.code) {
       std::snprintf(token.text, sizeof token.text, "%s", l.name);
       return;
     }
+  if (token.text[0] != '\0' || token.code <= 256) return;
+  if (const char* name = spelling(token.code)) std::snprintf(token.text, sizeof token.text, "%s", name);
 }
 
 // An error the parser met at the end of input: no token was skipped and
@@ -80,7 +107,7 @@ void print_pending() {
 }
 
 void report(const char* message, bool by_parser) {
-  name_literal(lx_token);
+  name_token(lx_token);
   if (tr(TR_JAVA | TR_GENERAL))
     trace_line("syntax error: file=%s, line=%d, symbol=%s\n", file_or_unknown(lx_token.pos), lx_token.pos.line,
                lx_token.text);

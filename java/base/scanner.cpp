@@ -660,9 +660,15 @@ void DetermineIdentifierPhase2(TokenRecord* token) {
 // ---- captured lists ----
 toklist* lx_new_toklist() { return static_cast<toklist*>(pool_alloc(sizeof(toklist), kToklistTag)); }
 
+// An identifier keeps its text in the captured list, and so does a word the
+// grammar has no token for ("::"): its text is all that names it in a report.
+namespace {
+bool keeps_text(int code) { return code == IDENTIFIER || code == TK_NONE; }
+}  // namespace
+
 TokElem* lx_save_token(toklist* list, const TokenRecord* token) {
   TokElem* e;
-  if (token->code == IDENTIFIER) {
+  if (keeps_text(token->code)) {
     size_t n = std::strlen(token->text);
     auto* x = static_cast<TokElemIdent*>(pool_alloc(sizeof(TokElemIdent) + n, kToklistTag));
     x->def = token->def;
@@ -706,7 +712,7 @@ void lx_restore_token(toklist* list, TokenRecord* token) {
   if (e == nullptr) return;
   token->code = e->code;
   token->pos = SourcePos{e->file, e->line, e->column};
-  if (e->code == IDENTIFIER) {
+  if (keeps_text(e->code)) {
     auto* x = static_cast<TokElemIdent*>(e);
     token->def = x->def;
     std::strcpy(token->text, x->text);

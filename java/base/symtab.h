@@ -193,6 +193,9 @@ enum : int32_t { ED_NAME = 0, ED_REF = 1, ED_DEREF = 2, ED_ASSIGN = 3, ED_CALL =
 
 struct expdesc {
   int32_t kind;
+  // The modes (bits 1 << 0, 1, 2) the writer's walk of sets and reads has
+  // taken this descriptor in during the walk under way; 0 between walks.
+  uint8_t walked_modes;
   expdesc* ed1;
   ExprDef def;
   expdesc* ed2;

@@ -252,32 +252,48 @@ bool read_member_attributes(ClassReader& r, bool method) {
   return synthetic;
 }
 
+// One entry of the fields or methods table: its access flags, name and
+// descriptor, and whether a "Synthetic" attribute marks it.
+struct Member {
+  uint32_t flags;
+  const char* name;
+  const char* descriptor;
+  bool synthetic;
+};
+
+// Reads the next entry of the fields or methods table; false when the data
+// ended in it.
+bool read_member(ClassReader& r, bool method, Member& m) {
+  m.flags = readU2(r);
+  m.name = poolString(r, readU2(r));
+  m.descriptor = poolString(r, readU2(r));
+  m.synthetic = read_member_attributes(r, method);
+  return !class_read_failed(r);
+}
+
 void readFields(ClassReader& r) {
   uint32_t count = readU2(r);
+  Member m{};
   for (uint32_t i = 0; i < count && !class_read_failed(r); i++) {
-    uint32_t flags = readU2(r);
-    const char* name = poolString(r, readU2(r));
-    const char* descriptor = poolString(r, readU2(r));
-    bool synthetic = read_member_attributes(r, false);
-    if (class_read_failed(r)) break;
-    if (synthetic) continue;
-    defn* field = st_add_defn(DK_STRUCTMEMB, name);
+    if (!read_member(r, false, m)) break;
+    if (m.synthetic) continue;
+    defn* field = st_add_defn(DK_STRUCTMEMB, m.name);
     st_set_pos(field, jav_classfile_pos.file, 0, 0);
-    st_add_typeof(field, readSignature(descriptor));
-    field->modifiers = member_modifiers(flags, false);
+    st_add_typeof(field, readSignature(m.descriptor));
+    field->modifiers = member_modifiers(m.flags, false);
     gen_def(field, nullptr, glbClassPath);
   }
 }
 
 void readMethods(ClassReader& r, defn* klass) {
   uint32_t count = readU2(r);
+  Member m{};
   for (uint32_t i = 0; i < count && !class_read_failed(r); i++) {
-    uint32_t flags = readU2(r);
-    const char* name = poolString(r, readU2(r));
-    const char* descriptor = poolString(r, readU2(r));
-    bool synthetic = read_member_attributes(r, true);
-    if (class_read_failed(r)) break;
-    if (synthetic || (flags & ACC_SYNTHETIC)) continue;
+    if (!read_member(r, true, m)) break;
+    if (m.synthetic || (m.flags & ACC_SYNTHETIC)) continue;
+    uint32_t flags = m.flags;
+    const char* name = m.name;
+    const char* descriptor = m.descriptor;
     bool constructor = std::strcmp(name, "<init>") == 0;
     if (constructor) name = pool_strcat2("@", klass->name);
     defn* method = st_add_defn(DK_FUNCTION, name);

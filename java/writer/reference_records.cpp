@@ -15,7 +15,6 @@
 // the order a recursive walk would.
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -368,19 +367,27 @@ void gen_setref(expdesc* e) {
 void exprVarSetsReads(expdesc* e, int mode) {
   // Each entry is a chain still to be walked; the operand a recursive walk
   // would take first is walked at once, the rest waits on the stack.
-  std::vector<Step> pending;
-  pending.push_back(Step{e, mode});
+  // Both lists are kept from walk to walk: the walk runs once per
+  // statement, and allocating them anew cost more than the walk itself.
+  static std::vector<Step> pending;
   // An operand can be shared: `x++` sets and reads one descriptor, and
   // `x++ ++ ++ ...` shares each level twice, so a walk as of a tree doubles
   // with every level. A node walked once in a mode writes nothing new the
-  // second time.
-  std::set<std::pair<const expdesc*, int>> walked;
+  // second time. The modes walked are marked on the node itself and cleared
+  // when the walk ends.
+  static std::vector<expdesc*> marked;
+  pending.clear();
+  marked.clear();
+  pending.push_back(Step{e, mode});
   while (!pending.empty()) {
     Step at = pending.back();
     pending.pop_back();
     for (expdesc* node = at.node; node != nullptr;) {
       int m = at.mode;
-      if (!walked.insert({node, m}).second) break;
+      const auto bit = static_cast<uint8_t>(1u << m);
+      if ((node->walked_modes & bit) != 0) break;
+      if (node->walked_modes == 0) marked.push_back(node);
+      node->walked_modes |= bit;
       switch (node->kind) {
         case ED_NAME:
         case ED_REF:
@@ -423,6 +430,7 @@ void exprVarSetsReads(expdesc* e, int mode) {
       }
     }
   }
+  for (expdesc* node : marked) node->walked_modes = 0;
 }
 
 void gen_exprsetsreads(expdesc* e) {

@@ -10,10 +10,8 @@ if {[llength $argv] < 4} {
 }
 lassign $argv package schema database
 set types [lrange $argv 3 end]
-if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
-close [file tempfile logPath vdb-names-log]
-set ::velmorLogFile $logPath
 source [file join [file dirname [info script]] .. vdb_files.tcl]
+set logPath [vdbStartLog $package vdb-names-log]
 
 vdbLoadFresh $schema $database
 foreach type $types {

@@ -13,10 +13,8 @@ if {[llength $argv] != 3} {
     exit 2
 }
 lassign $argv package schema database
-if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
-close [file tempfile logPath vdb-java-log]
-set ::velmorLogFile $logPath
 source [file join [file dirname [info script]] .. vdb_files.tcl]
+set logPath [vdbStartLog $package vdb-java-log]
 
 vdbLoadFresh $schema $database
 proc namesOf {e relship} {

@@ -3,10 +3,8 @@
 # lines.
 #   tclsh set_read_links.tcl PACKAGE SCHEMA DATABASE
 lassign $argv package schema database
-if {[info commands vtiAddData] eq ""} { load [file normalize $package] Velmorrepo }
 source [file join [file dirname [info script]] .. vdb_files.tcl]
-close [file tempfile logPath vdb-load-log]
-set ::velmorLogFile $logPath
+set logPath [vdbStartLog $package vdb-load-log]
 vtiTerminate
 vtiAddData [file normalize $schema]
 foreach file [vdbDatabaseFiles $database] { vtiAddData [file normalize $file] }

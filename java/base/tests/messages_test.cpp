@@ -232,6 +232,29 @@ TEST_F(SyntaxTest, LiteralsAreNamedByTheirClass) {
   }
 }
 
+// Keywords and operators come without a text (and a replayed token without
+// any): the report names them as they are written.
+TEST_F(SyntaxTest, TokensWithoutTextAreNamedByTheirSpelling) {
+  struct Case {
+    int code;
+    const char* text;
+    const char* name;
+  };
+  const Case cases[] = {{PTR_OP, "", "->"},      {SWITCH, "", "switch"},   {DEFAULT, "", "default"},
+                        {ENUM, "", "enum"},      {RSIGN_ASSIGN, "", ">>>="}, {IMPORT, "", "import"},
+                        {TK_NONE, "::", "::"},   {SPECIAL_TOKEN, "", "SPECIAL_TOKEN"},
+                        {IDENTIFIER, "x", "x"}};
+  for (const Case& c : cases) {
+    yy_clear_pending();
+    set_token(c.code, c.text, file, 3);
+    yyerror("syntax error");
+    set_token(';', "", file, 4);
+    yy_skipped_token();
+    yyerror_flush();
+    EXPECT_EQ(out.text(), std::string("A.java, 3: syntax error at ") + c.name + " - input ignored up to line 4\n");
+  }
+}
+
 TEST_F(SyntaxTest, AnErrorAtTheEndOfInputIsReported) {
   set_token(0, "", file, 9);
   yyerror("syntax error");  // the parser met the end of a truncated file

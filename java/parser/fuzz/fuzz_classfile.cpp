@@ -14,14 +14,8 @@
 #include <filesystem>
 #include <string>
 
-#include "class_reader.h"
-#include "classes.h"
-#include "decl_state.h"
+#include "class_reading_state.h"
 #include "fuzz_state.h"
-#include "run_state.h"
-#include "types.h"
-#include "writer.h"
-#include "writer_state.h"
 
 namespace {
 
@@ -61,16 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   glbOpt.genvdb = true;
   glbOpt.vdb_dir = db.c_str();
-  glbFirstProcessing = 1;
-  glbOpenClass = nullptr;
-  glbOpenDef = nullptr;
-  glbClassPath = "";
-  glbPackagePath = "";
-  sem_parse_init();
-  javInitBuiltins();
-  gen = VdbWriterState{};
-  gen_init(1, db.c_str(), 1);
-  gen_init(1, db.c_str(), 0);
+  fresh_class_reading(1, db.c_str());
   int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) std::abort();
   ReadClassFile(path.c_str(), nullptr, fd, static_cast<uint32_t>(size), 0);

@@ -20,6 +20,7 @@
 #include "capture.h"
 #include "class_pool.h"
 #include "class_reader.h"
+#include "class_reading_state.h"
 #include "classes.h"
 #include "decl_state.h"
 #include "options.h"
@@ -45,18 +46,9 @@ class ClassReaderTest : public ::testing::Test {
     st_init();
     reset_options();
     glbMsgLevel = 2;
-    glbFirstProcessing = 1;
-    glbOpenClass = nullptr;
-    glbOpenDef = nullptr;
-    glbClassPath = "";
-    glbPackagePath = "";
-    sem_parse_init();
-    javInitBuiltins();
-    gen = VdbWriterState{};
     out_ = std::tmpfile();
     glbOutFile = out_;
-    gen_init(0, nullptr, 1);
-    gen_init(0, nullptr, 0);
+    fresh_class_reading(0, nullptr);
   }
   void TearDown() override {
     glbOutFile = stdout;
