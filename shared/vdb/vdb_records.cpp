@@ -114,16 +114,6 @@ void finish(VdbLine kind) {
   vdb_emit(kind, line_buf);
 }
 
-// What one pass over a name operand finds: its length, whether it may be
-// written (vdb_name_ok) and whether it holds a blank (and so is quoted).
-struct NameScan {
-  size_t length;
-  bool ok;
-  bool blank;
-};
-
-NameScan scan_name(const char* name);
-
 // "@" as a link's end: the previous entity.
 bool is_previous_entity(const char* name) { return name[0] == '@' && name[1] == '\0'; }
 
@@ -183,11 +173,16 @@ bool scan_byte(unsigned char c, bool& blank) {
   return true;
 }
 
+// Checks a name of `length` bytes and, when kCopy, copies it to `out`
+// (which has room for length + 8 bytes) in the same pass: the check, the
+// blank that asks for quotes and the copy. A name of eight bytes or more
+// goes a word at a time, its end as the last word (which may overlap one
+// already done); where SSE2 is there (every x86-64), a name of sixteen
+// bytes or more goes sixteen at a time: most names of records are paths
+// and qualified names of 16 to 60 bytes, and one test of sixteen bytes
+// costs what one of eight does.
 #if defined(__SSE2__)
-// Sixteen bytes of a name at once, as scan_word does eight: most names of
-// records are paths and qualified names of 16 to 60 bytes, and one test of
-// sixteen bytes costs what one of eight does. Unsigned c <= 0x20 is
-// min(c, 0x20) == c.
+// scan_word for sixteen bytes. Unsigned c <= 0x20 is min(c, 0x20) == c.
 bool scan_16(__m128i v, bool& blank) {
   const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v);
   const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7f)));
@@ -198,47 +193,41 @@ bool scan_16(__m128i v, bool& blank) {
   return true;
 }
 
-// copy_checked for a name of 16 bytes or more, sixteen at a time, the end
-// as the last sixteen.
-bool copy_checked_16(const char* name, size_t length, char* out, bool& blank) {
-  for (size_t i = 0; i + 16 <= length; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-    if (!scan_16(v, blank)) return false;
-  }
-  if (length % 16 == 0) return true;
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + length - 16));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length - 16), v);
+template <bool kCopy>
+bool check_16_at(const char* name, size_t at, char* out, bool& blank) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + at));
+  if (kCopy) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
   return scan_16(v, blank);
 }
 #endif
 
-// Checks a name of `length` bytes as it copies it to `out` (which has room
-// for length + 8 bytes): the check, the blank that asks for quotes and the
-// copy in one pass. A name of eight bytes or more goes a word at a time, its
-// end as the last eight bytes (which may overlap a word already done).
-bool copy_checked(const char* name, size_t length, char* out, bool& blank) {
-#if defined(__SSE2__)
-  if (length >= 16) return copy_checked_16(name, length, out, blank);
-#endif
+template <bool kCopy>
+bool check_word_at(const char* name, size_t at, char* out, bool& blank) {
   uint64_t word;
+  std::memcpy(&word, name + at, sizeof word);
+  if (kCopy) std::memcpy(out + at, &word, sizeof word);
+  return scan_word(word, blank);
+}
+
+template <bool kCopy>
+bool check_name(const char* name, size_t length, char* out, bool& blank) {
+#if defined(__SSE2__)
+  if (length >= 16) {
+    for (size_t i = 0; i + 16 <= length; i += 16)
+      if (!check_16_at<kCopy>(name, i, out, blank)) return false;
+    return length % 16 == 0 || check_16_at<kCopy>(name, length - 16, out, blank);
+  }
+#endif
   if (length < 8) {
     for (size_t i = 0; i < length; ++i) {
-      const auto c = static_cast<unsigned char>(name[i]);
-      if (!scan_byte(c, blank)) return false;
-      out[i] = static_cast<char>(c);
+      if (!scan_byte(static_cast<unsigned char>(name[i]), blank)) return false;
+      if (kCopy) out[i] = name[i];
     }
     return true;
   }
-  for (size_t i = 0; i + 8 <= length; i += 8) {
-    std::memcpy(&word, name + i, sizeof word);
-    std::memcpy(out + i, &word, sizeof word);
-    if (!scan_word(word, blank)) return false;
-  }
-  if (length % 8 == 0) return true;
-  std::memcpy(&word, name + length - 8, sizeof word);
-  std::memcpy(out + length - 8, &word, sizeof word);
-  return scan_word(word, blank);
+  for (size_t i = 0; i + 8 <= length; i += 8)
+    if (!check_word_at<kCopy>(name, i, out, blank)) return false;
+  return length % 8 == 0 || check_word_at<kCopy>(name, length - 8, out, blank);
 }
 
 // A name operand, in double quotes when asked for or when it holds a blank.
@@ -253,7 +242,7 @@ bool put_name(const char* name, VdbQuote quote) {
   const bool always = quote == VdbQuote::always;
   char* const out = line_buf.room(length + 2 + sizeof(uint64_t));
   bool blank = false;
-  if (!copy_checked(name, length, out + always, blank)) return false;
+  if (!check_name<true>(name, length, out + always, blank)) return false;
   if (!always && !blank) {
     line_buf.commit(out + length);
     return true;
@@ -265,26 +254,6 @@ bool put_name(const char* name, VdbQuote quote) {
   return true;
 }
 
-// The name check alone (vdb_name_ok), by the same rules as put_name's.
-NameScan scan_name(const char* name) {
-  if (name == nullptr || *name == '\0') return {0, false, false};
-  const size_t length = std::strlen(name);
-  bool blank = false;
-  if (length < 8) {
-    for (size_t i = 0; i < length; ++i)
-      if (!scan_byte(static_cast<unsigned char>(name[i]), blank)) return {length, false, false};
-    return {length, true, blank};
-  }
-  uint64_t word;
-  for (size_t i = 0; i + 8 <= length; i += 8) {
-    std::memcpy(&word, name + i, sizeof word);
-    if (!scan_word(word, blank)) return {length, false, false};
-  }
-  std::memcpy(&word, name + length - 8, sizeof word);
-  if (!scan_word(word, blank)) return {length, false, false};
-  return {length, true, blank};
-}
-
 void put_fixed(const char* text, VdbLine kind) {
   if (!vdb_has_stream()) return;
   line_buf.assign(text);
@@ -293,7 +262,11 @@ void put_fixed(const char* text, VdbLine kind) {
 
 }  // namespace
 
-bool vdb_name_ok(const char* name) { return scan_name(name).ok; }
+bool vdb_name_ok(const char* name) {
+  if (name == nullptr || *name == '\0') return false;
+  bool blank = false;
+  return check_name<false>(name, std::strlen(name), nullptr, blank);
+}
 
 std::string vdb_root_name(const char* path) {
   std::string name = "/#root";
