@@ -15,27 +15,13 @@
 # cmake -DGENERATED=grammar.cpp -P driver_lookahead.cmake
 file(READ ${GENERATED} text)
 
-# On failure the generated file goes, so that the next build runs the
-# generator and the steps after it again (as check_automaton.sh does).
-function(stop message)
-  file(REMOVE ${GENERATED})
-  message(FATAL_ERROR "driver_lookahead.cmake: ${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/driver_edit.cmake)
 
 # Each piece must occur exactly once in the generated file.
 set(locals "  yysymbol_kind_t yytoken = YYSYMBOL_YYEMPTY;\n")
 set(tests "\n  if (yychar <= ")
 set(translate "    {\n      yytoken = YYTRANSLATE (yychar);\n      YY_SYMBOL_PRINT (\"Next token is\"")
-foreach(piece locals tests translate)
-  string(FIND "${text}" "${${piece}}" first)
-  string(FIND "${text}" "${${piece}}" last REVERSE)
-  if(first EQUAL -1)
-    stop("the generated driver has another shape (no ${piece})")
-  endif()
-  if(NOT first EQUAL last)
-    stop("the generated driver has another shape (${piece} twice)")
-  endif()
-endforeach()
+driver_edit_require(text locals tests translate)
 
 string(REPLACE "${locals}"
                "${locals}  /* The last ordinary token code translated and its symbol

@@ -17,12 +17,7 @@
 # cmake -DGENERATED=grammar.cpp -P driver_stacks.cmake
 file(READ ${GENERATED} text)
 
-# On failure the generated file goes, so that the next build runs the
-# generator and the steps after it again (as check_automaton.sh does).
-function(stop message)
-  file(REMOVE ${GENERATED})
-  message(FATAL_ERROR "driver_stacks.cmake: ${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/driver_edit.cmake)
 
 # Each piece must occur exactly once in the generated file.
 set(publish "yy_publish_stacks(&yyss, &yyssp, &yyvsp);")
@@ -31,16 +26,7 @@ set(read_token "      yychar = yylex ();\n")
 set(action "  yyval = yyvsp[1-yylen];\n")
 set(error_report "yyerrlab:\n")
 set(size_report "yyexhaustedlab:\n")
-foreach(piece publish locals read_token action error_report size_report)
-  string(FIND "${text}" "${${piece}}" first)
-  string(FIND "${text}" "${${piece}}" last REVERSE)
-  if(first EQUAL -1)
-    stop("the generated driver has another shape (no ${piece})")
-  endif()
-  if(NOT first EQUAL last)
-    stop("the generated driver has another shape (${piece} twice)")
-  endif()
-endforeach()
+driver_edit_require(text publish locals read_token action error_report size_report)
 
 set(show "(yyss_seen = yyss, yyssp_seen = yyssp, yyvsp_seen = yyvsp)")
 string(REPLACE "${publish}" "yy_publish_stacks(&yyss_seen, &yyssp_seen, &yyvsp_seen);" text "${text}")

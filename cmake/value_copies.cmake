@@ -15,29 +15,19 @@
 # cmake -DGENERATED=grammar.cpp -P value_copies.cmake
 file(READ ${GENERATED} text)
 
-# On failure the generated file goes, so that the next build runs the
-# generator and this step again (as check_automaton.sh does).
-function(stop message)
-  file(REMOVE ${GENERATED})
-  message(FATAL_ERROR "value_copies.cmake: ${message}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/driver_edit.cmake)
 
 set(copy_in "  yyval = yyvsp[1-yylen];\n")
 set(push_out "  YYPOPSTACK (yylen);\n  yylen = 0;\n\n  *++yyvsp = yyval;\n")
 set(driver_start "/*----------.\n| yyparse.  |")
-foreach(piece copy_in push_out driver_start)
-  string(FIND "${text}" "${${piece}}" at)
-  if(at EQUAL -1)
-    stop("the generated driver has another shape (no ${piece})")
-  endif()
-endforeach()
+driver_edit_require(text copy_in push_out driver_start)
 
 # The action switch runs from the copy into $$ to its `default: break;`.
 string(FIND "${text}" "${copy_in}" switch_start)
 string(SUBSTRING "${text}" ${switch_start} -1 rest)
 string(FIND "${rest}" "      default: break;" switch_length)
 if(switch_length EQUAL -1)
-  stop("no end of the action switch")
+  driver_edit_stop("no end of the action switch")
 endif()
 string(SUBSTRING "${rest}" 0 ${switch_length} switch_text)
 string(REGEX MATCHALL "\n  case [0-9]+:" cases "${switch_text}")
@@ -48,7 +38,7 @@ foreach(c ${cases})
 endforeach()
 list(LENGTH acting count)
 if(count EQUAL 0)
-  stop("no rule actions found")
+  driver_edit_stop("no rule actions found")
 endif()
 
 # The table: one byte a rule, 1 where the rule has an action; the compiler

@@ -63,8 +63,8 @@ function(velmor_grammar name)
     COMMAND ${CMAKE_COMMAND} -DGENERATED=${generated} -P ${tools}/value_copies.cmake
     COMMAND ${CMAKE_COMMAND} -DGENERATED=${generated} -P ${tools}/driver_stacks.cmake
     COMMAND ${CMAKE_COMMAND} -DGENERATED=${generated} -P ${tools}/driver_lookahead.cmake
-    DEPENDS ${joined} ${tools}/check_automaton.sh ${tools}/value_copies.cmake ${tools}/driver_stacks.cmake
-            ${tools}/driver_lookahead.cmake
+    DEPENDS ${joined} ${tools}/check_automaton.sh ${tools}/driver_edit.cmake ${tools}/value_copies.cmake
+            ${tools}/driver_stacks.cmake ${tools}/driver_lookahead.cmake
     COMMENT "Generating the parser ${name} and checking its automaton")
   string(REPLACE ";" " " check_text "${check}")
   set(${name}_Y ${joined} PARENT_SCOPE)
