@@ -204,3 +204,26 @@ TEST_F(LoaderTest, SchemaLoadedTwiceKeepsItsFirstLetters) {
   EXPECT_GT(redefined, 40);
   EXPECT_EQ(vdsLoader.defines.entityTypes[uint8_t('f')], functionTypes);
 }
+
+// Directories stay in the root section, which every load opens again, so a
+// call, read or set by plain name must not end at a directory of that name.
+TEST_F(LoaderTest, SchemaKeepsDirectoriesOutOfCallsReadsAndSets) {
+  loadSchema();
+  loadText(
+      "GD \"/#root/a\"\nGD \"/#root/a/invoke\"\nGD \"/#root/b\"\nGD \"/#root/b/invoke\"\n"
+      "Gf invoke\nSl 3.1\nGv count\nSl 4.1\nGf caller\nSl 5.1\n"
+      "Lc caller invoke 6.3\nLR caller invoke 6.3\nLS caller count 7.3\n");
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+  Elist callers = vdsGet("caller", nullptr, nullptr, false, nullptr);
+  ASSERT_TRUE(callers && *callers && !(*callers)->next);
+  EntityRecord* caller = (*callers)->entity;
+  EXPECT_EQ(targets(caller, "Calls"), std::vector<std::string>{"invoke"});
+  EXPECT_EQ(targets(caller, "Reads"), std::vector<std::string>{"invoke"});
+  EXPECT_EQ(targets(caller, "Sets"), std::vector<std::string>{"count"});
+  for (const char* rel : {"Calls", "Reads"}) {
+    EntityRecord* R = relship(rel);
+    ElistNode* c = vdsFirstCell(avList(vdsGetAttr(caller, R)));
+    ASSERT_NE(c, nullptr) << rel;
+    EXPECT_EQ(c->entity->type, entityType("Function")) << rel;
+  }
+}
