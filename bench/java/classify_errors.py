@@ -13,7 +13,9 @@ Each report ("FILE, LINE: syntax error at TOKEN ...", also "error - " and
 "warning - minor syntax problem" forms) is classified by the source text of
 its line, or else of the two lines before it (an error often stands at the
 token after the construct): the first construct of the table whose pattern
-the text matches. A report that matches none counts as "after an earlier
+the text matches. A line after one that ends in `instanceof` (with or
+without its type) is also read joined to that line, for the instanceof
+pattern alone. A report that matches none counts as "after an earlier
 error in the file" when the file had one (the recovery's later reports),
 else as "unexplained". Prints per construct the errors, the files with such an
 error, and the files whose first error it is; then the errors left
@@ -76,16 +78,31 @@ def reports_of(run):
     return out
 
 
+# A line that ends in `instanceof`, or in `instanceof` and a type: the
+# pattern's variable (or type and variable) stands on the next line. Nothing
+# but an operator or ')' can follow a type after `instanceof`, so a name at
+# the start of the next line is that variable.
+INSTANCEOF_AT_END = re.compile(r"\binstanceof(\s+(final\s+)?[\w.]+(<[^;]*?>)?(\[\])*)?\s*(//.*)?$")
+INSTANCEOF_PATTERN = dict(CONSTRUCTS)["pattern matching in instanceof"]
+
+
 def classify(name, text, line):
     if os.path.basename(name) == "module-info.java":
         return "module declaration"
     for back in range(0, 3):
-        if line - 1 - back < 0 or line - 1 - back >= len(text):
+        at = line - 1 - back
+        if at < 0 or at >= len(text):
             continue
-        source = text[line - 1 - back]
+        source = text[at]
         for construct, pattern in CONSTRUCTS:
             if pattern is not None and pattern.search(source):
                 return construct
+        # An instanceof pattern written over two lines: only that construct
+        # is looked for in the two lines joined.
+        if at > 0 and INSTANCEOF_AT_END.search(text[at - 1]):
+            joined = re.sub(r"\s*//.*$", "", text[at - 1]) + " " + source
+            if INSTANCEOF_PATTERN.search(joined):
+                return "pattern matching in instanceof"
     return None
 
 

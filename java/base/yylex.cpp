@@ -87,7 +87,12 @@ bool opens_type_arguments() {
       trace_line("GENERIC_OPEN 1 kind=%d typeof-kind=%d", prev_def != nullptr ? prev_def->kind : 0, 0);
     return true;
   }
-  if (in_list(nt1, kGenericContext1) || in_list(nt2, kGenericContext1) || in_list(nt3, kGenericContext2)) {
+  // Right after an opening of type arguments or parameters the grammar
+  // takes nothing but a type, so a name there followed by '<' is a generic
+  // type (`ThreadLocal<Map.Entry<W<B>, Integer>[]>`), whatever is known of
+  // its last component.
+  if (same(nt1, "GENERIC_OPEN") || in_list(nt1, kGenericContext1) || in_list(nt2, kGenericContext1) ||
+      in_list(nt3, kGenericContext2)) {
     if (tr(TR_GENERAL | TR_JAVA)) trace_line("GENERIC_OPEN 4");
     return true;
   }

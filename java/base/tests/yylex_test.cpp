@@ -86,6 +86,13 @@ const GenericsRow kGenericsRows[] = {
     {"Step3FirstListTwoBelow", "IDENTIFIER", nullptr, {"X", "Modifiers", nullptr}, "a<b", 0, 0x4000, GENERIC_OPEN},
     {"Step3SecondListThreeBelow", "IDENTIFIER", nullptr, {"X", "Y", "TypeArgumentsList"}, "a<b", 0, 0x4000,
      GENERIC_OPEN},
+    // The first type argument: a name right after an opening of type
+    // arguments is a type, known or not, qualified or simple.
+    {"Step3FirstTypeArgumentQualified", "QualifiedIdentifier", nullptr,
+     {"GENERIC_OPEN", "QualifiedIdentifier", nullptr}, "Entry<W<B>", 0, 0x4000, GENERIC_OPEN},
+    {"Step3FirstTypeArgumentSimple", "IDENTIFIER", nullptr, {"GENERIC_OPEN", "QualifiedIdentifier", nullptr}, "a<b",
+     0, 0x4000, GENERIC_OPEN},
+    {"Step3OpeningTwoBelowIsNotEnough", "IDENTIFIER", nullptr, {"X", "GENERIC_OPEN", nullptr}, "a<b", 0, 0x4000, '<'},
     {"Step3FirstListThreeBelowIsNotEnough", "IDENTIFIER", nullptr, {"X", "Y", "EXTENDS"}, "a<b", 0, 0x4000, '<'},
     {"Step3TypeThenComma", "IDENTIFIER", nullptr, {"X", nullptr, nullptr}, "Map<String, v", 0, 0x4000, GENERIC_OPEN},
     {"Step3TypeThenClose", "IDENTIFIER", nullptr, {"X", nullptr, nullptr}, "m<String> v", 0, 0x4000, GENERIC_OPEN},

@@ -253,6 +253,35 @@ TEST(ParseRun, TokenRewritesWithTheGrammarsStack) {
   EXPECT_EQ(tokens[replay - 1].line, 10);
 }
 
+// A qualified name as the first type argument, followed by type arguments
+// of its own, whose classes nothing declares: each '<' of a type opens type
+// arguments, in a field's type, a creation, a parameter, a local and a
+// method's explicit type arguments; a comparison of two member reads stays
+// one.
+TEST(ParseRun, QualifiedGenericTypeAsTheFirstTypeArgument) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch,
+                         {{"QualifiedTypeArguments.java", read_file("tests/fixtures/QualifiedTypeArguments.java")}},
+                         {"-maint8", "-warn", "QualifiedTypeArguments.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("syntax"), std::string::npos) << run.out;
+  std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
+  struct Expected {
+    int line;
+    bool replayed;
+    int opens;
+    int less;
+  };
+  // Line 4 counts the field's type and its replayed initializer (replayed
+  // before the first method body). The explicit type arguments of a call
+  // open with a plain '<' (line 6), which the grammar takes there.
+  for (const Expected& e : {Expected{4, false, 6, 0}, Expected{5, false, 2, 0},
+                            Expected{6, true, 3, 1}, Expected{7, true, 0, 1}}) {
+    EXPECT_EQ(count_on_line(tokens, 343, e.line, e.replayed), e.opens) << "line " << e.line;
+    EXPECT_EQ(count_on_line(tokens, '<', e.line, e.replayed), e.less) << "line " << e.line;
+  }
+}
+
 // -maint11: every body is skipped, none replayed.
 TEST(ParseRun, NoCaptureSkipsEveryBody) {
   Scratch scratch;
