@@ -19,8 +19,11 @@ pattern alone. A report that matches none counts as "after an earlier
 error in the file" when the file had one (the recovery's later reports),
 else as "unexplained". Prints per construct the errors, the files with such an
 error, and the files whose first error it is; then the errors left
-unexplained with their lines, the files without a syntax error, and the
-lines the reports ignored ("input ignored up to line N") per 1,000 lines.
+unexplained with their lines, the files without a syntax error, the
+lines the reports ignored ("input ignored up to line N") per 1,000 lines,
+and the files that use no construct of the list anywhere (comments and
+literals aside), how many of them have no report, and the first report of
+each that has one.
 """
 import collections
 import glob
@@ -106,6 +109,83 @@ def classify(name, text, line):
     return None
 
 
+# Whether a file uses a construct of the list at all, error or not: the
+# patterns are read on each line with its comments and the contents of its
+# string and character literals taken out (a text block is seen before).
+# They are narrower than the classification's where that one's would take
+# what the grammar reads (`Thread.yield()`, `x.permits(...)`, lambdas the
+# grammar takes); the misparse groups of the table are no construct.
+USES = [
+    ("method reference", re.compile(r"::")),
+    ("try-with-resources", re.compile(r"\btry\s*\(")),
+    ("multi-catch", dict(CONSTRUCTS)["multi-catch"]),
+    ("switch expression", re.compile(r"(=|\breturn|\(|\)|,|->|\?|:)\s*switch\s*\(|^\s*yield\b(?!\s*\()")),
+    ("switch arrow", dict(CONSTRUCTS)["switch arrow"]),
+    ("record", dict(CONSTRUCTS)["record"]),
+    ("sealed class", re.compile(r"\b(non-)?sealed\s+((abstract|static|public|private|protected|strictfp)\s+)*"
+                                r"(class|interface)\b|(?<![.\w])permits\s+[\w.]+(\s*,\s*[\w.]+)*\s*(\{|,|$)")),
+    ("default method", dict(CONSTRUCTS)["default method"]),
+    ("pattern matching in instanceof", INSTANCEOF_PATTERN),
+    ("binary literal", dict(CONSTRUCTS)["binary literal"]),
+    ("underscored literal", dict(CONSTRUCTS)["underscored literal"]),
+    ("intersection cast", dict(CONSTRUCTS)["intersection cast"]),
+    ("annotation in an expression", dict(CONSTRUCTS)["annotation in an expression"]),
+    ("lambda", re.compile(r"\(\s*(final\s+)?[\w.<>\[\]?]+(<[^()]*>)?\s+\w+(\s*,\s*(final\s+)?[\w.<>\[\]?]+\s+\w+)*\s*\)\s*->"
+                          r"|\(\s*[\w.<>?,& ]+\)\s*(\([^()]*\)|\w+)\s*->")),
+    ("qualified generic type after the first of a list", dict(CONSTRUCTS)["qualified generic type after the first of a list"]),
+]
+LITERAL = re.compile(r'"(\\.|[^"\\])*"|\'(\\.|[^\'\\])*\'')
+
+
+def code_lines(text):
+    """The lines of a file without comments and literal contents."""
+    out = []
+    in_comment = False
+    for raw in text:
+        line = raw
+        if in_comment:
+            end = line.find("*/")
+            if end < 0:
+                out.append("")
+                continue
+            line = line[end + 2:]
+            in_comment = False
+        line = LITERAL.sub('""', line)
+        while True:
+            start = line.find("/*")
+            slash = line.find("//")
+            if slash >= 0 and (start < 0 or slash < start):
+                line = line[:slash]
+                break
+            if start < 0:
+                break
+            end = line.find("*/", start + 2)
+            if end < 0:
+                line = line[:start]
+                in_comment = True
+                break
+            line = line[:start] + " " + line[end + 2:]
+        out.append(line)
+    return out
+
+
+def constructs_used(name, text):
+    """The listed constructs a file uses."""
+    if os.path.basename(name) == "module-info.java":
+        return {"module declaration"}
+    used = set()
+    if any('"""' in line for line in text):
+        used.add("text block")
+    code = code_lines(text)
+    for i, line in enumerate(code):
+        for construct, pattern in USES:
+            if construct not in used and pattern.search(line):
+                used.add(construct)
+        if i > 0 and INSTANCEOF_AT_END.search(code[i - 1]) and INSTANCEOF_PATTERN.search(code[i - 1] + " " + line):
+            used.add("pattern matching in instanceof")
+    return used
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit("usage: classify_errors.py RUN [TREE]")
@@ -119,6 +199,7 @@ def main():
     unexplained = []
     ignored = 0
     seen_first = set()
+    first_report = {}
     for name, line, token, end in reports:
         if name not in texts:
             path = name if os.path.isabs(name) else os.path.join(tree, name)
@@ -137,6 +218,8 @@ def main():
         if name not in seen_first:
             seen_first.add(name)
             first[construct] += 1
+            source = texts[name][line - 1].strip() if 0 < line <= len(texts[name]) else ""
+            first_report[name] = "%d at %s (%s): %s" % (line, token, construct, source[:100])
         if construct == "unexplained":
             source = texts[name][line - 1].strip() if 0 < line <= len(texts[name]) else ""
             unexplained.append("%s:%d at %s: %s" % (name, line, token, source[:120]))
@@ -150,9 +233,14 @@ def main():
     else:
         all_files = sorted(glob.glob(os.path.join(tree, "java.base", "**", "*.java"), recursive=True))
     lines = 0
+    plain = []  # the files that use no listed construct
     for path in all_files:
         with open(path, "rb") as f:
-            lines += f.read().count(b"\n")
+            data = f.read()
+        lines += data.count(b"\n")
+        name = os.path.relpath(path, tree)
+        if not constructs_used(name, data.decode("latin-1").split("\n")):
+            plain.append(name)
     print("%-32s %7s %6s %11s" % ("construct", "errors", "files", "first error"))
     for construct in [c for c, _ in CONSTRUCTS] + ["after an earlier error in the file", "unexplained"]:
         if errors[construct]:
@@ -162,6 +250,12 @@ def main():
         clean = len(all_files) - len(seen_first)
         print("files without a syntax error: %d of %d (%.1f%%)" % (clean, len(all_files), 100.0 * clean / len(all_files)))
         print("lines ignored after errors: %d, %.2f per 1,000 lines (%d lines)" % (ignored, 1000.0 * ignored / lines, lines))
+    if all_files:
+        broken = [n for n in plain if n in seen_first]
+        print("files using no listed construct: %d, without a syntax error: %d (%.1f%%)" %
+              (len(plain), len(plain) - len(broken), 100.0 * (len(plain) - len(broken)) / max(len(plain), 1)))
+        for n in broken:
+            print("  with a report: " + n + ": " + first_report[n])
     if unexplained:
         print("unexplained:")
         for u in unexplained:

@@ -29,9 +29,11 @@ namespace {
 // The grammar symbols after which a '<' opens type arguments: the first list
 // is tested against the symbols one and two entries below the top of the
 // parser's stack, the second against the symbol three entries below.
-const char* const kGenericContext1[] = {"EXTENDS",    "IMPLEMENTS",           "Modifiers",           "Annotations",
-                                        "BlockStatements", "ClassBodyDeclarations", "TypeParametersCreate",
-                                        "TypeArgumentsList"};
+// QualifiedIdentifierList is the list of extends, implements and throws, so
+// below a name with the ',' between it holds types only.
+const char* const kGenericContext1[] = {"EXTENDS",         "IMPLEMENTS",            "Modifiers",
+                                        "Annotations",     "BlockStatements",       "ClassBodyDeclarations",
+                                        "TypeParametersCreate", "TypeArgumentsList", "QualifiedIdentifierList"};
 const char* const kGenericContext2[] = {"TypeArgumentsList"};
 
 template <size_t N>
@@ -87,12 +89,14 @@ bool opens_type_arguments() {
       trace_line("GENERIC_OPEN 1 kind=%d typeof-kind=%d", prev_def != nullptr ? prev_def->kind : 0, 0);
     return true;
   }
-  // Right after an opening of type arguments or parameters the grammar
-  // takes nothing but a type, so a name there followed by '<' is a generic
-  // type (`ThreadLocal<Map.Entry<W<B>, Integer>[]>`), whatever is known of
-  // its last component.
-  if (same(nt1, "GENERIC_OPEN") || in_list(nt1, kGenericContext1) || in_list(nt2, kGenericContext1) ||
-      in_list(nt3, kGenericContext2)) {
+  // Right after an opening of type arguments the grammar takes nothing but
+  // a type, so a name there followed by '<' is a generic type
+  // (`ThreadLocal<Map.Entry<W<B>, Integer>[]>`), whatever is known of its
+  // last component. So is a name first in a for's parentheses: a for's
+  // initialization is a declaration or statement expressions, and no
+  // statement expression is a name followed by '<'.
+  if (same(nt1, "GENERIC_OPEN") || (same(nt1, "'('") && same(nt2, "FOR")) || in_list(nt1, kGenericContext1) ||
+      in_list(nt2, kGenericContext1) || in_list(nt3, kGenericContext2)) {
     if (tr(TR_GENERAL | TR_JAVA)) trace_line("GENERIC_OPEN 4");
     return true;
   }

@@ -253,12 +253,12 @@ TEST(ParseRun, TokenRewritesWithTheGrammarsStack) {
   EXPECT_EQ(tokens[replay - 1].line, 10);
 }
 
-// A qualified name as the first type argument, followed by type arguments
-// of its own, whose classes nothing declares: each '<' of a type opens type
-// arguments, in a field's type, a creation, a parameter, a local and a
-// method's explicit type arguments; a comparison of two member reads stays
-// one.
-TEST(ParseRun, QualifiedGenericTypeAsTheFirstTypeArgument) {
+// Qualified generic types whose classes nothing declares, where only a type
+// can stand: after a first name of an implements list, as the first type
+// argument (in a field's type, a creation, a parameter, a local), as a for
+// variable's type. Each of their '<' opens type arguments; the comparisons
+// of a condition and of a for's test stay comparisons.
+TEST(ParseRun, QualifiedGenericTypesWhereOnlyATypeStands) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
                          {{"QualifiedTypeArguments.java", read_file("tests/fixtures/QualifiedTypeArguments.java")}},
@@ -275,8 +275,9 @@ TEST(ParseRun, QualifiedGenericTypeAsTheFirstTypeArgument) {
   // Line 4 counts the field's type and its replayed initializer (replayed
   // before the first method body). The explicit type arguments of a call
   // open with a plain '<' (line 6), which the grammar takes there.
-  for (const Expected& e : {Expected{4, false, 6, 0}, Expected{5, false, 2, 0},
-                            Expected{6, true, 3, 1}, Expected{7, true, 0, 1}}) {
+  for (const Expected& e : {Expected{3, false, 2, 0}, Expected{4, false, 6, 0}, Expected{5, false, 2, 0},
+                            Expected{6, true, 3, 1}, Expected{7, true, 0, 1}, Expected{9, true, 2, 0},
+                            Expected{11, true, 0, 1}}) {
     EXPECT_EQ(count_on_line(tokens, 343, e.line, e.replayed), e.opens) << "line " << e.line;
     EXPECT_EQ(count_on_line(tokens, '<', e.line, e.replayed), e.less) << "line " << e.line;
   }
