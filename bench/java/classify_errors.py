@@ -132,8 +132,8 @@ USES = [
     ("annotation in an expression", dict(CONSTRUCTS)["annotation in an expression"]),
     ("lambda", re.compile(r"\(\s*(final\s+)?[\w.<>\[\]?]+(<[^()]*>)?\s+\w+(\s*,\s*(final\s+)?[\w.<>\[\]?]+\s+\w+)*\s*\)\s*->"
                           r"|\(\s*[\w.<>?,& ]+\)\s*(\([^()]*\)|\w+)\s*->")),
-    ("qualified generic type after the first of a list", dict(CONSTRUCTS)["qualified generic type after the first of a list"]),
 ]
+LAMBDA_USE = dict(USES)["lambda"]
 LITERAL = re.compile(r'"(\\.|[^"\\])*"|\'(\\.|[^\'\\])*\'')
 
 
@@ -183,6 +183,9 @@ def constructs_used(name, text):
                 used.add(construct)
         if i > 0 and INSTANCEOF_AT_END.search(code[i - 1]) and INSTANCEOF_PATTERN.search(code[i - 1] + " " + line):
             used.add("pattern matching in instanceof")
+        # A cast on one line, the lambda it casts on the next.
+        if i > 0 and "lambda" not in used and LAMBDA_USE.search(code[i - 1] + " " + line):
+            used.add("lambda")
     return used
 
 
@@ -251,11 +254,13 @@ def main():
         print("files without a syntax error: %d of %d (%.1f%%)" % (clean, len(all_files), 100.0 * clean / len(all_files)))
         print("lines ignored after errors: %d, %.2f per 1,000 lines (%d lines)" % (ignored, 1000.0 * ignored / lines, lines))
     if all_files:
-        broken = [n for n in plain if n in seen_first]
+        # Reports name a file as the run was given it, or absolute.
+        reported = {os.path.relpath(n, tree) if os.path.isabs(n) else os.path.normpath(n): n for n in seen_first}
+        broken = [n for n in plain if n in reported]
         print("files using no listed construct: %d, without a syntax error: %d (%.1f%%)" %
               (len(plain), len(plain) - len(broken), 100.0 * (len(plain) - len(broken)) / max(len(plain), 1)))
         for n in broken:
-            print("  with a report: " + n + ": " + first_report[n])
+            print("  with a report: " + n + ": " + first_report[reported[n]])
     if unexplained:
         print("unexplained:")
         for u in unexplained:

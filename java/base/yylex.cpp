@@ -35,6 +35,10 @@ const char* const kGenericContext1[] = {"EXTENDS",         "IMPLEMENTS",        
                                         "Annotations",     "BlockStatements",       "ClassBodyDeclarations",
                                         "TypeParametersCreate", "TypeArgumentsList", "QualifiedIdentifierList"};
 const char* const kGenericContext2[] = {"TypeArgumentsList"};
+// The statement keywords an expression follows: a name right after one of
+// them, with the block's statements below, starts that expression, and a
+// '<' after it is a comparison (`return cursor < size;`, `assert lo < hi;`).
+const char* const kExpressionKeywords[] = {"RETURN", "ASSERT", "THROW"};
 
 template <size_t N>
 bool in_list(const char* name, const char* const (&list)[N]) {
@@ -96,7 +100,7 @@ bool opens_type_arguments() {
   // initialization is a declaration or statement expressions, and no
   // statement expression is a name followed by '<'.
   if (same(nt1, "GENERIC_OPEN") || (same(nt1, "'('") && same(nt2, "FOR")) || in_list(nt1, kGenericContext1) ||
-      in_list(nt2, kGenericContext1) || in_list(nt3, kGenericContext2)) {
+      (in_list(nt2, kGenericContext1) && !in_list(nt1, kExpressionKeywords)) || in_list(nt3, kGenericContext2)) {
     if (tr(TR_GENERAL | TR_JAVA)) trace_line("GENERIC_OPEN 4");
     return true;
   }
@@ -104,6 +108,17 @@ bool opens_type_arguments() {
   if (is_type_kind(lx_queue_entry(LookAheadCount).def)) {
     int after = preprocess(0, nullptr);
     if (after == '>' || after == ',' || after == RIGHT_OP) {
+      if (tr(TR_GENERAL)) trace_line("GENERIC_OPEN 2");
+      return true;
+    }
+    return false;
+  }
+  // `a < b > c` is no expression (a comparison's result is no operand of
+  // '>'), so a name between '<' and '>' is a type argument, known or not:
+  // `(List<AclEntry>) value`. (`a < b >> c` is a comparison: '>>' is
+  // another token.)
+  if (next == IDENTIFIER) {
+    if (preprocess(0, nullptr) == '>') {
       if (tr(TR_GENERAL)) trace_line("GENERIC_OPEN 2");
       return true;
     }

@@ -283,6 +283,29 @@ TEST(ParseRun, QualifiedGenericTypesWhereOnlyATypeStands) {
   }
 }
 
+// Comparisons after return, assert and throw, whose names are fields,
+// parameters or nothing declared, stay comparisons (a '>>' after the right
+// operand too); a name between '<' and '>' in a cast is a type argument
+// though nothing declares it.
+TEST(ParseRun, ComparisonsAfterStatementKeywordsAndCastsOfUnknownTypes) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"Comparisons.java", read_file("tests/fixtures/Comparisons.java")}},
+                         {"-maint8", "-warn", "Comparisons.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("syntax"), std::string::npos) << run.out;
+  std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
+  struct Expected {
+    int line;
+    int opens;
+    int less;
+  };
+  for (const Expected& e : {Expected{6, 0, 1}, Expected{9, 0, 1}, Expected{10, 0, 2}, Expected{11, 0, 2},
+                            Expected{14, 1, 0}}) {
+    EXPECT_EQ(count_on_line(tokens, 343, e.line, true), e.opens) << "line " << e.line;
+    EXPECT_EQ(count_on_line(tokens, '<', e.line, true), e.less) << "line " << e.line;
+  }
+}
+
 // -maint11: every body is skipped, none replayed.
 TEST(ParseRun, NoCaptureSkipsEveryBody) {
   Scratch scratch;
