@@ -50,7 +50,7 @@ CONSTRUCTS = [
                                   r"default\s+[\w<@]")),
     ("pattern matching in instanceof", re.compile(r"\binstanceof\s+(final\s+)?[\w.]+(<[^;]*?>)?(\[\])*\s+\w+\b")),
     ("binary literal", re.compile(r"\b0[bB][01_]+[lL]?\b")),
-    ("underscored literal", re.compile(r"\b\d[\d_]*_\d|\b0[xX][\da-fA-F_]*_[\da-fA-F]")),
+    ("underscored literal", re.compile(r"\b\d[\d_]*_\d|\b0[xX][\da-fA-F_.]*_[\da-fA-F]")),
     ("intersection cast", re.compile(r"\(\s*[\w.<>?, ]+\s*&\s*[\w.<>?, ]+\)\s*[\w(]")),
     ("annotation in an expression", re.compile(r"\binstanceof\s+@|\bnew\s+@|<\s*@\w")),
     ("lambda", re.compile(r"->|\)\s*\(\s*\)\s*$")),

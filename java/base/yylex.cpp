@@ -50,6 +50,13 @@ bool in_list(const char* name, const char* const (&list)[N]) {
 
 bool is_type_kind(const defn* d) { return d != nullptr && (d->kind == DK_TYPEDEF || d->kind == DK_TAG); }
 
+// A type that is not a placeholder typed as a package: a package takes no
+// type arguments, and a lower-case placeholder (`i` of `i.intValue()` read
+// where no variable i was known) is more likely a variable than a class.
+bool is_class_type(const defn* d) {
+  return is_type_kind(d) && (d->typeof == nullptr || d->typeof->kind != DK_NAMESPACE);
+}
+
 // The look-back into the parser's state stack; a program without the
 // parser has no stack to look into.
 void* stack_symbol(const char* name, int back, int back2) {
@@ -363,6 +370,10 @@ void lx_scan_initializer(defn* def, int mode) {
   }
   int depth = mode == 2 || mode == 3 ? 1 : 0;
   int captured = 0;
+  // The type arguments the capture counts are its own: one it took for
+  // type arguments and never saw closed must not outlive it (and end the
+  // next initializer, in this file or the next, at the end of the input).
+  const int32_t open_generics = lx_open_generics;
   int prev_code = 0;
   defn* prev_def = nullptr;
   for (;;) {
@@ -371,7 +382,10 @@ void lx_scan_initializer(defn* def, int mode) {
     LookAheadCount = -1;
     int next = preprocess(0, nullptr);
     LookAheadCount = -1;
-    if (depth < 1 && lx_open_generics <= 0 && (next == ',' || next == ';')) break;
+    // No type arguments hold a ';': one ends the initializer, whatever '<'
+    // before it was taken for an opening (`boolean x = a < b;` with a
+    // unknown).
+    if (depth < 1 && (next == ';' || (next == ',' && lx_open_generics <= 0))) break;
     if (!take_captured(kInitializer, start.line, def)) break;
     int code = lx_token.code;
     if (code == '(' || code == '{') depth++;
@@ -382,7 +396,7 @@ void lx_scan_initializer(defn* def, int mode) {
     if (code == GENERIC_OPEN) {
       if ((JavaLevel & 0x2000) == 0) lx_open_generics++;
     } else if (code == '<') {
-      if (prev_code == IDENTIFIER && (is_type_kind(prev_def) || (depth == 0 && prev_def == nullptr))) lx_open_generics++;
+      if (prev_code == IDENTIFIER && (is_class_type(prev_def) || (depth == 0 && prev_def == nullptr))) lx_open_generics++;
     } else if (code == '>') {
       if (lx_open_generics > 0) lx_open_generics--;
     }
@@ -393,6 +407,7 @@ void lx_scan_initializer(defn* def, int mode) {
       captured++;
     }
   }
+  lx_open_generics = open_generics;
   if (on && captured > 0) {
     TokenRecord t = special_token(SPECIAL_TOKEN3, nullptr, nullptr, start);
     lx_save_token(list, &t);

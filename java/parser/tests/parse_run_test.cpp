@@ -306,6 +306,31 @@ TEST(ParseRun, ComparisonsAfterStatementKeywordsAndCastsOfUnknownTypes) {
   }
 }
 
+// The capture of a field initializer ends at its ';' or at a ',' outside
+// parentheses and type arguments. In one invocation: a package named `i`
+// (A.java) does not make `i < N` in another file's anonymous class open
+// type arguments (B.java), a comparison of a name nothing declares ends at
+// its ';' (D.java), and an initializer that the end of its file cuts
+// (E.java) leaves no open type arguments to the next file (C.java).
+TEST(ParseRun, FieldInitializersEndWhereTheyEnd) {
+  Scratch scratch;
+  const std::map<std::string, std::string> files = {
+      {"A.java", "package p;\nclass A {\n  i.Foo f;\n}\n"},
+      {"B.java",
+       "package p;\nclass B {\n  static final int N = 3;\n  static Object t = new Object() {\n    int sum() {\n"
+       "      int s = 0;\n      for (int i = 0; i < N; i++) {\n        s += i;\n      }\n      return s;\n    }\n"
+       "  };\n  int g;\n}\n"},
+      {"D.java", "package p;\nclass D {\n  boolean x = a < b;\n  int g;\n}\n"},
+      {"E.java", "package p;\nclass E {\n  boolean x = a < b\n"},
+      {"C.java", "package p;\nclass C {\n  int h = 1;\n}\n"},
+  };
+  TreeRun run = run_tree(scratch, files, {"-warn", "A.java", "B.java", "D.java", "E.java", "C.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(messages(run), (Lines{"E.java, 3: Error - End of file in initializer",
+                                  "E.java, 4: error - syntax error at end-of-file"}))
+      << run.out;
+}
+
 // -maint11: every body is skipped, none replayed.
 TEST(ParseRun, NoCaptureSkipsEveryBody) {
   Scratch scratch;
