@@ -253,34 +253,45 @@ TEST(ParseRun, TokenRewritesWithTheGrammarsStack) {
   EXPECT_EQ(tokens[replay - 1].line, 10);
 }
 
+// How the '<' of a line came out of yylex: opening type arguments (343) or
+// less-than, in the first pass or the replay of the delayed units.
+struct LessThans {
+  int line;
+  bool replayed;
+  int opens;
+  int less;
+};
+
+// velmor-java over one fixture under -maint8: no syntax report, and each
+// line's '<' as expected.
+void expect_less_thans(const std::string& fixture, const std::vector<LessThans>& expected) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{fixture, read_file("tests/fixtures/" + fixture)}}, {"-maint8", "-warn", fixture});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("syntax"), std::string::npos) << run.out;
+  std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
+  for (const LessThans& e : expected) {
+    EXPECT_EQ(count_on_line(tokens, 343, e.line, e.replayed), e.opens) << fixture << " line " << e.line;
+    EXPECT_EQ(count_on_line(tokens, '<', e.line, e.replayed), e.less) << fixture << " line " << e.line;
+  }
+}
+
 // Qualified generic types whose classes nothing declares, where only a type
 // can stand: after a first name of an implements list, as the first type
 // argument (in a field's type, a creation, a parameter, a local), as a for
 // variable's type. Each of their '<' opens type arguments; the comparisons
-// of a condition and of a for's test stay comparisons.
+// of a condition and of a for's test stay comparisons. Line 4 counts the
+// field's type and its replayed initializer (replayed before the first
+// method body). The explicit type arguments of a call open with a plain
+// '<' (line 6), which the grammar takes there.
 TEST(ParseRun, QualifiedGenericTypesWhereOnlyATypeStands) {
-  Scratch scratch;
-  TreeRun run = run_tree(scratch,
-                         {{"QualifiedTypeArguments.java", read_file("tests/fixtures/QualifiedTypeArguments.java")}},
-                         {"-maint8", "-warn", "QualifiedTypeArguments.java"});
-  ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out.find("syntax"), std::string::npos) << run.out;
-  std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
-  struct Expected {
-    int line;
-    bool replayed;
-    int opens;
-    int less;
-  };
-  // Line 4 counts the field's type and its replayed initializer (replayed
-  // before the first method body). The explicit type arguments of a call
-  // open with a plain '<' (line 6), which the grammar takes there.
-  for (const Expected& e : {Expected{3, false, 2, 0}, Expected{4, false, 6, 0}, Expected{5, false, 2, 0},
-                            Expected{6, true, 3, 1}, Expected{7, true, 0, 1}, Expected{9, true, 2, 0},
-                            Expected{11, true, 0, 1}}) {
-    EXPECT_EQ(count_on_line(tokens, 343, e.line, e.replayed), e.opens) << "line " << e.line;
-    EXPECT_EQ(count_on_line(tokens, '<', e.line, e.replayed), e.less) << "line " << e.line;
-  }
+  expect_less_thans("QualifiedTypeArguments.java", {{3, false, 2, 0},
+                                                    {4, false, 6, 0},
+                                                    {5, false, 2, 0},
+                                                    {6, true, 3, 1},
+                                                    {7, true, 0, 1},
+                                                    {9, true, 2, 0},
+                                                    {11, true, 0, 1}});
 }
 
 // Comparisons after return, assert and throw, whose names are fields,
@@ -288,22 +299,8 @@ TEST(ParseRun, QualifiedGenericTypesWhereOnlyATypeStands) {
 // operand too); a name between '<' and '>' in a cast is a type argument
 // though nothing declares it.
 TEST(ParseRun, ComparisonsAfterStatementKeywordsAndCastsOfUnknownTypes) {
-  Scratch scratch;
-  TreeRun run = run_tree(scratch, {{"Comparisons.java", read_file("tests/fixtures/Comparisons.java")}},
-                         {"-maint8", "-warn", "Comparisons.java"});
-  ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out.find("syntax"), std::string::npos) << run.out;
-  std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
-  struct Expected {
-    int line;
-    int opens;
-    int less;
-  };
-  for (const Expected& e : {Expected{6, 0, 1}, Expected{9, 0, 1}, Expected{10, 0, 2}, Expected{11, 0, 2},
-                            Expected{14, 1, 0}}) {
-    EXPECT_EQ(count_on_line(tokens, 343, e.line, true), e.opens) << "line " << e.line;
-    EXPECT_EQ(count_on_line(tokens, '<', e.line, true), e.less) << "line " << e.line;
-  }
+  expect_less_thans("Comparisons.java",
+                    {{6, true, 0, 1}, {9, true, 0, 1}, {10, true, 0, 2}, {11, true, 0, 2}, {14, true, 1, 0}});
 }
 
 // The capture of a field initializer ends at its ';' or at a ',' outside
