@@ -29,10 +29,16 @@ namespace {
 // The grammar symbols after which a '<' opens type arguments: the first list
 // is tested against the symbols one and two entries below the top of the
 // parser's stack, the second against the symbol three entries below.
-const char* const kGenericContext1[] = {"EXTENDS",    "IMPLEMENTS",           "Modifiers",           "Annotations",
-                                        "BlockStatements", "ClassBodyDeclarations", "TypeParametersCreate",
-                                        "TypeArgumentsList"};
+// QualifiedIdentifierList is the list of extends, implements and throws, so
+// below a name with the ',' between it holds types only.
+const char* const kGenericContext1[] = {"EXTENDS",         "IMPLEMENTS",            "Modifiers",
+                                        "Annotations",     "BlockStatements",       "ClassBodyDeclarations",
+                                        "TypeParametersCreate", "TypeArgumentsList", "QualifiedIdentifierList"};
 const char* const kGenericContext2[] = {"TypeArgumentsList"};
+// The statement keywords an expression follows: a name right after one of
+// them, with the block's statements below, starts that expression, and a
+// '<' after it is a comparison (`return cursor < size;`, `assert lo < hi;`).
+const char* const kExpressionKeywords[] = {"RETURN", "ASSERT", "THROW"};
 
 template <size_t N>
 bool in_list(const char* name, const char* const (&list)[N]) {
@@ -43,6 +49,13 @@ bool in_list(const char* name, const char* const (&list)[N]) {
 }
 
 bool is_type_kind(const defn* d) { return d != nullptr && (d->kind == DK_TYPEDEF || d->kind == DK_TAG); }
+
+// A type that is not a placeholder typed as a package: a package takes no
+// type arguments, and a lower-case placeholder (`i` of `i.intValue()` read
+// where no variable i was known) is more likely a variable than a class.
+bool is_class_type(const defn* d) {
+  return is_type_kind(d) && (d->typeof == nullptr || d->typeof->kind != DK_NAMESPACE);
+}
 
 // The look-back into the parser's state stack; a program without the
 // parser has no stack to look into.
@@ -87,7 +100,14 @@ bool opens_type_arguments() {
       trace_line("GENERIC_OPEN 1 kind=%d typeof-kind=%d", prev_def != nullptr ? prev_def->kind : 0, 0);
     return true;
   }
-  if (in_list(nt1, kGenericContext1) || in_list(nt2, kGenericContext1) || in_list(nt3, kGenericContext2)) {
+  // Right after an opening of type arguments the grammar takes nothing but
+  // a type, so a name there followed by '<' is a generic type
+  // (`ThreadLocal<Map.Entry<W<B>, Integer>[]>`), whatever is known of its
+  // last component. So is a name first in a for's parentheses: a for's
+  // initialization is a declaration or statement expressions, and no
+  // statement expression is a name followed by '<'.
+  if (same(nt1, "GENERIC_OPEN") || (same(nt1, "'('") && same(nt2, "FOR")) || in_list(nt1, kGenericContext1) ||
+      (in_list(nt2, kGenericContext1) && !in_list(nt1, kExpressionKeywords)) || in_list(nt3, kGenericContext2)) {
     if (tr(TR_GENERAL | TR_JAVA)) trace_line("GENERIC_OPEN 4");
     return true;
   }
@@ -95,6 +115,17 @@ bool opens_type_arguments() {
   if (is_type_kind(lx_queue_entry(LookAheadCount).def)) {
     int after = preprocess(0, nullptr);
     if (after == '>' || after == ',' || after == RIGHT_OP) {
+      if (tr(TR_GENERAL)) trace_line("GENERIC_OPEN 2");
+      return true;
+    }
+    return false;
+  }
+  // `a < b > c` is no expression (a comparison's result is no operand of
+  // '>'), so a name between '<' and '>' is a type argument, known or not:
+  // `(List<AclEntry>) value`. (`a < b >> c` is a comparison: '>>' is
+  // another token.)
+  if (next == IDENTIFIER) {
+    if (preprocess(0, nullptr) == '>') {
       if (tr(TR_GENERAL)) trace_line("GENERIC_OPEN 2");
       return true;
     }
@@ -339,6 +370,10 @@ void lx_scan_initializer(defn* def, int mode) {
   }
   int depth = mode == 2 || mode == 3 ? 1 : 0;
   int captured = 0;
+  // The type arguments the capture counts are its own: one it took for
+  // type arguments and never saw closed must not outlive it (and end the
+  // next initializer, in this file or the next, at the end of the input).
+  const int32_t open_generics = lx_open_generics;
   int prev_code = 0;
   defn* prev_def = nullptr;
   for (;;) {
@@ -347,7 +382,10 @@ void lx_scan_initializer(defn* def, int mode) {
     LookAheadCount = -1;
     int next = preprocess(0, nullptr);
     LookAheadCount = -1;
-    if (depth < 1 && lx_open_generics <= 0 && (next == ',' || next == ';')) break;
+    // No type arguments hold a ';': one ends the initializer, whatever '<'
+    // before it was taken for an opening (`boolean x = a < b;` with a
+    // unknown).
+    if (depth < 1 && (next == ';' || (next == ',' && lx_open_generics <= 0))) break;
     if (!take_captured(kInitializer, start.line, def)) break;
     int code = lx_token.code;
     if (code == '(' || code == '{') depth++;
@@ -358,7 +396,7 @@ void lx_scan_initializer(defn* def, int mode) {
     if (code == GENERIC_OPEN) {
       if ((JavaLevel & 0x2000) == 0) lx_open_generics++;
     } else if (code == '<') {
-      if (prev_code == IDENTIFIER && (is_type_kind(prev_def) || (depth == 0 && prev_def == nullptr))) lx_open_generics++;
+      if (prev_code == IDENTIFIER && (is_class_type(prev_def) || (depth == 0 && prev_def == nullptr))) lx_open_generics++;
     } else if (code == '>') {
       if (lx_open_generics > 0) lx_open_generics--;
     }
@@ -369,6 +407,7 @@ void lx_scan_initializer(defn* def, int mode) {
       captured++;
     }
   }
+  lx_open_generics = open_generics;
   if (on && captured > 0) {
     TokenRecord t = special_token(SPECIAL_TOKEN3, nullptr, nullptr, start);
     lx_save_token(list, &t);

@@ -253,6 +253,81 @@ TEST(ParseRun, TokenRewritesWithTheGrammarsStack) {
   EXPECT_EQ(tokens[replay - 1].line, 10);
 }
 
+// How the '<' of a line came out of yylex: opening type arguments (343) or
+// less-than, in the first pass or the replay of the delayed units.
+struct LessThans {
+  int line;
+  bool replayed;
+  int opens;
+  int less;
+};
+
+// velmor-java over one fixture under -maint8: no syntax report, and each
+// line's '<' as expected.
+void expect_less_thans(const std::string& fixture, const std::vector<LessThans>& expected) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{fixture, read_file("tests/fixtures/" + fixture)}}, {"-maint8", "-warn", fixture});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("syntax"), std::string::npos) << run.out;
+  std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
+  for (const LessThans& e : expected) {
+    EXPECT_EQ(count_on_line(tokens, 343, e.line, e.replayed), e.opens) << fixture << " line " << e.line;
+    EXPECT_EQ(count_on_line(tokens, '<', e.line, e.replayed), e.less) << fixture << " line " << e.line;
+  }
+}
+
+// Qualified generic types whose classes nothing declares, where only a type
+// can stand: after a first name of an implements list, as the first type
+// argument (in a field's type, a creation, a parameter, a local), as a for
+// variable's type. Each of their '<' opens type arguments; the comparisons
+// of a condition and of a for's test stay comparisons. Line 4 counts the
+// field's type and its replayed initializer (replayed before the first
+// method body). The explicit type arguments of a call open with a plain
+// '<' (line 6), which the grammar takes there.
+TEST(ParseRun, QualifiedGenericTypesWhereOnlyATypeStands) {
+  expect_less_thans("QualifiedTypeArguments.java", {{3, false, 2, 0},
+                                                    {4, false, 6, 0},
+                                                    {5, false, 2, 0},
+                                                    {6, true, 3, 1},
+                                                    {7, true, 0, 1},
+                                                    {9, true, 2, 0},
+                                                    {11, true, 0, 1}});
+}
+
+// Comparisons after return, assert and throw, whose names are fields,
+// parameters or nothing declared, stay comparisons (a '>>' after the right
+// operand too); a name between '<' and '>' in a cast is a type argument
+// though nothing declares it.
+TEST(ParseRun, ComparisonsAfterStatementKeywordsAndCastsOfUnknownTypes) {
+  expect_less_thans("Comparisons.java",
+                    {{6, true, 0, 1}, {9, true, 0, 1}, {10, true, 0, 2}, {11, true, 0, 2}, {14, true, 1, 0}});
+}
+
+// The capture of a field initializer ends at its ';' or at a ',' outside
+// parentheses and type arguments. In one invocation: a package named `i`
+// (A.java) does not make `i < N` in another file's anonymous class open
+// type arguments (B.java), a comparison of a name nothing declares ends at
+// its ';' (D.java), and an initializer that the end of its file cuts
+// (E.java) leaves no open type arguments to the next file (C.java).
+TEST(ParseRun, FieldInitializersEndWhereTheyEnd) {
+  Scratch scratch;
+  const std::map<std::string, std::string> files = {
+      {"A.java", "package p;\nclass A {\n  i.Foo f;\n}\n"},
+      {"B.java",
+       "package p;\nclass B {\n  static final int N = 3;\n  static Object t = new Object() {\n    int sum() {\n"
+       "      int s = 0;\n      for (int i = 0; i < N; i++) {\n        s += i;\n      }\n      return s;\n    }\n"
+       "  };\n  int g;\n}\n"},
+      {"D.java", "package p;\nclass D {\n  boolean x = a < b;\n  int g;\n}\n"},
+      {"E.java", "package p;\nclass E {\n  boolean x = a < b\n"},
+      {"C.java", "package p;\nclass C {\n  int h = 1;\n}\n"},
+  };
+  TreeRun run = run_tree(scratch, files, {"-warn", "A.java", "B.java", "D.java", "E.java", "C.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(messages(run), (Lines{"E.java, 3: Error - End of file in initializer",
+                                  "E.java, 4: error - syntax error at end-of-file"}))
+      << run.out;
+}
+
 // -maint11: every body is skipped, none replayed.
 TEST(ParseRun, NoCaptureSkipsEveryBody) {
   Scratch scratch;
