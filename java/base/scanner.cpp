@@ -15,6 +15,7 @@
 #include "pp_lex.h"
 #include "run_state.h"
 #include "seams.h"
+#include "token_store.h"
 #include "trace_bits.h"
 #include "writer.h"
 #include "yylex.h"
@@ -491,10 +492,14 @@ int replay_token(TokenRecord& t) {
     t.pos.line = 0;
     return 0;
   }
+  const TokElem* element = list->first;
   lx_restore_token(list, &t);
   replay_last_pos = t.pos;
   replay_body_ended = list->first == nullptr;
-  if (replay_body_ended) lx_replay_cursor = lx_replay_cursor->next;
+  if (replay_body_ended) {
+    lx_replay_cursor = lx_replay_cursor->next;
+    lx_store_release_before(element);
+  }
   if (t.code == SPECIAL_TOKEN || is_scoped_special(t.code)) lx_replay_unit = t.code;
   switch (t.code) {
     case IDENTIFIER:
@@ -670,26 +675,26 @@ TokElem* lx_save_token(toklist* list, const TokenRecord* token) {
   TokElem* e;
   if (keeps_text(token->code)) {
     size_t n = std::strlen(token->text);
-    auto* x = static_cast<TokElemIdent*>(pool_alloc(sizeof(TokElemIdent) + n, kToklistTag));
+    auto* x = static_cast<TokElemIdent*>(lx_store_alloc(sizeof(TokElemIdent) + n));
     x->def = token->def;
     std::memcpy(x->text, token->text, n + 1);
     e = x;
   } else if (is_literal_code(token->code)) {
-    auto* x = static_cast<TokElemValue*>(pool_alloc(sizeof(TokElemValue), kToklistTag));
+    auto* x = static_cast<TokElemValue*>(lx_store_alloc(sizeof(TokElemValue)));
     x->has_value = token->has_value;
     x->value = token->value;
     e = x;
   } else if (token->code == SPECIAL_TOKEN) {
-    auto* x = static_cast<TokElemSpecial*>(pool_alloc(sizeof(TokElemSpecial), kToklistTag));
+    auto* x = static_cast<TokElemSpecial*>(lx_store_alloc(sizeof(TokElemSpecial)));
     x->def = token->def;
     e = x;
   } else if (is_scoped_special(token->code)) {
-    auto* x = static_cast<TokElemScoped*>(pool_alloc(sizeof(TokElemScoped), kToklistTag));
+    auto* x = static_cast<TokElemScoped*>(lx_store_alloc(sizeof(TokElemScoped)));
     x->def = token->def;
     x->sc = token->scope;
     e = x;
   } else {
-    e = static_cast<TokElem*>(pool_alloc(sizeof(TokElem), kToklistTag));
+    e = static_cast<TokElem*>(lx_store_alloc(sizeof(TokElem)));
   }
   e->code = token->code;
   e->file = token->pos.file;
@@ -784,6 +789,7 @@ void lx_reset_token_layer(int mode) {
   if (mode != 0) {
     lx_delayed_bodies = nullptr;
     lx_replay_cursor = nullptr;
+    lx_store_clear();
   }
 }
 
