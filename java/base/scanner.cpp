@@ -277,6 +277,11 @@ int classify_identifier(TokenRecord& t, bool no_expand) {
     t.def = nullptr;  // no record of the name in reach: a lookup of any kind finds none either
   else if (d->kind >= DK_FUNCTION && d->kind <= 40)
     t.def = d;
+  else if (d->defin != nullptr && d->kind != DK_KEYWORD && d->kind != DK_MACRO)
+    // A record of a scope: the lookup passed the keywords and macros of the
+    // name, and then walked the scopes as a lookup of any kind does, which
+    // would answer the same record.
+    t.def = d;
   else
     t.def = st_get_defn(t.text, DK_UNDEF);
   return t.code = IDENTIFIER;
