@@ -55,6 +55,8 @@ size_t slot_of(int i) {
 // A token record is mostly its text buffer; what counts of it ends at the
 // text's NUL. The queue moves records for every token peeked, so it copies
 // only that part (whole copies were a fifth of the token stream's time).
+// The texts are short, and most tokens have none: a byte loop costs less
+// than the calls to measure and copy them.
 void copy_token(TokenRecord& to, const TokenRecord& from) {
   to.code = from.code;
   to.pos = from.pos;
@@ -63,8 +65,8 @@ void copy_token(TokenRecord& to, const TokenRecord& from) {
   to.scope = from.scope;
   to.has_value = from.has_value;
   to.value = from.value;
-  size_t n = strnlen(from.text, sizeof from.text - 1);
-  std::memcpy(to.text, from.text, n);
+  size_t n = 0;
+  for (; n < sizeof from.text - 1 && from.text[n] != '\0'; n++) to.text[n] = from.text[n];
   to.text[n] = '\0';
 }
 

@@ -250,8 +250,9 @@ const char* st_index_interned(const char* text) {
 }
 
 bool st_index_name(const char* text, NameInfo* info) {
+  // After a release of the pool the table of names is empty until a record
+  // is added, and adding one brings the scopes' table up to date as well.
   names.check_pool();
-  table.check_pool();
   NameEntry* e = names.find(text);
   if (e == nullptr) return false;
   info->name = e->name;

@@ -7,6 +7,11 @@
 // size). Since elements are taken in the order of the bodies and the replay
 // reads the bodies in that order, the chunks before the one holding the
 // replay's last element are free to go.
+//
+// The count of bytes handed out follows the pool's tally of the tag, which
+// a release of the pool clears; the store notices a release when it takes
+// a chunk or is asked for the count, not at every element (the report is in
+// megabytes).
 #include "token_store.h"
 
 #include <cstdint>
@@ -49,6 +54,7 @@ bool holds(const StoreChunk* chunk, const void* element) {
 void give_back(StoreChunk* chunk) { xfree(chunk, chunk->size); }
 
 void take_chunk(size_t request) {
+  note_pool_release();
   size_t size = request + sizeof(StoreChunk) > kChunkBytes ? request + sizeof(StoreChunk) : kChunkBytes;
   auto* chunk = static_cast<StoreChunk*>(xmalloc(size));
   chunk->size = size;
@@ -63,7 +69,6 @@ void take_chunk(size_t request) {
 }  // namespace
 
 void* lx_store_alloc(size_t size) {
-  note_pool_release();
   size = (size + kUnit - 1) / kUnit * kUnit;
   if (store.newest == nullptr || store.newest->size - store.newest->used < size) take_chunk(size);
   unsigned char* block = reinterpret_cast<unsigned char*>(store.newest) + store.newest->used;
