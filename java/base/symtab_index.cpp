@@ -261,6 +261,15 @@ bool st_index_name(const char* text, NameInfo* info) {
   return true;
 }
 
+bool st_name_may_have_kind(const char* name, int kind) {
+  NameInfo info;
+  if (!st_index_name(name, &info)) return false;
+  if (info.all.items == nullptr) return true;
+  for (uint32_t k = 0; k < info.all.count; k++)
+    if (info.all.items[k]->kind == kind) return true;
+  return false;
+}
+
 NameRecords st_index_fields(const char* name) { return st_index_records(kFields, name); }
 
 NameRecords st_index_records(const scope* sc, const char* name) {

@@ -225,6 +225,19 @@ TEST_F(SymtabTest, LookupTracesNameTheRule) {
       << text;
 }
 
+// Whether a name may have a record of a kind: read from the kinds its
+// records have now while they are few; a name of many may always.
+TEST_F(SymtabTest, NameMayHaveKind) {
+  EXPECT_FALSE(st_name_may_have_kind("C", DK_TYPEDEF));
+  defn* klass = st_add_defn(DK_TAG, "C");
+  EXPECT_FALSE(st_name_may_have_kind("C", DK_TYPEDEF));
+  EXPECT_TRUE(st_name_may_have_kind("C", DK_TAG));
+  klass->kind = DK_TYPEDEF;  // a kind changed after the record was made counts
+  EXPECT_TRUE(st_name_may_have_kind("C", DK_TYPEDEF));
+  for (int k = 0; k < 20; k++) st_add_defn(DK_VARIABLE, "many");
+  EXPECT_TRUE(st_name_may_have_kind("many", DK_TYPEDEF));
+}
+
 // A keyword lookup examines the keywords and macros of the name in every
 // scope it passes, and counts them there: two macros being expanded, walked
 // past from three nested scopes to the global one, are eight steps.
