@@ -55,14 +55,24 @@ struct Slot {
   defn** entries() { return capacity > 1 ? items : &one; }
 };
 
-struct Table {
-  std::vector<Slot> slots;  // open addressing; the size is a power of two
+struct NameEntry;
+Slot& list_of(Slot& s) { return s; }
+Slot& list_of(NameEntry& e);
+
+// What the two tables below share: open addressing over slots whose size is
+// a power of two, each slot in use (a name not null) holding one list, and
+// the emptying after a release of the pool.
+template <class Entry>
+struct OpenTable {
+  std::vector<Entry> slots;
   size_t used = 0;
   uint64_t pool_seen = 0;
 
   void clear() {
-    for (Slot& s : slots)
-      if (s.name != nullptr && s.capacity > 1) std::free(s.items);
+    for (Entry& e : slots) {
+      Slot& list = list_of(e);
+      if (e.name != nullptr && list.capacity > 1) std::free(list.items);
+    }
     slots.clear();
     used = 0;
   }
@@ -71,7 +81,9 @@ struct Table {
   void check_pool() {
     if (pool_released_since(pool_seen)) clear();
   }
+};
 
+struct Table : OpenTable<Slot> {
   static size_t hash(const scope* sc, const char* name) {
     uint64_t v = reinterpret_cast<uintptr_t>(sc) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(name);
     v ^= v >> 29;
@@ -130,22 +142,9 @@ uint64_t text_hash(const char* text) {
   return h ^ (h >> 32);
 }
 
-struct Names {
-  std::vector<NameEntry> slots;  // open addressing; the size is a power of two
-  size_t used = 0;
-  uint64_t pool_seen = 0;
+Slot& list_of(NameEntry& e) { return e.all; }
 
-  void clear() {
-    for (NameEntry& e : slots)
-      if (e.name != nullptr && e.all.capacity > 1) std::free(e.all.items);
-    slots.clear();
-    used = 0;
-  }
-
-  void check_pool() {
-    if (pool_released_since(pool_seen)) clear();
-  }
-
+struct Names : OpenTable<NameEntry> {
   static NameEntry* probe(std::vector<NameEntry>& in, const char* text, uint64_t h) {
     const size_t mask = in.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
