@@ -3,8 +3,9 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <ctime>
+#include <string_view>
+#include <unordered_map>
 
 #include "shared_heap.h"
 #include "variant.h"
@@ -37,13 +38,17 @@ FileStatus* examine(const char* path) {
 }
 
 #if !defined(VELMOR_VARIANT_NOLK)
-// The programs without file records: a list searched by exact name, newest first.
+// The programs without file records: a list, newest first, and an index by
+// exact name over its entries. The writers ask for every directory above
+// every source, so a walk of the list per question grew with the square of
+// the tree (a tenth of a run over a tree of 3,000 sources).
 struct CachedStatus {
   CachedStatus* next;
   char* path;
   FileStatus* status;
 };
 CachedStatus* status_list = nullptr;
+std::unordered_map<std::string_view, CachedStatus*> status_index;
 #endif
 
 }  // namespace
@@ -56,8 +61,8 @@ const FileStatus* stat_cached(const char* path) {
   if (!*slot.status) *slot.noreopen = 3;
   return *slot.status;
 #else
-  for (CachedStatus* entry = status_list; entry; entry = entry->next)
-    if (std::strcmp(entry->path, path) == 0) return entry->status;
+  auto found = status_index.find(std::string_view(path));
+  if (found != status_index.end()) return found->second->status;
   FileStatus* status = examine(path);
   if (!status) return nullptr;
   CachedStatus* entry = static_cast<CachedStatus*>(sh_alloc(sizeof(CachedStatus)));
@@ -65,6 +70,7 @@ const FileStatus* stat_cached(const char* path) {
   entry->path = sh_strdup(path);
   entry->status = status;
   status_list = entry;
+  status_index.emplace(std::string_view(entry->path), entry);
   return status;
 #endif
 }

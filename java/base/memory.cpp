@@ -12,6 +12,7 @@
 #include "diag.h"
 #include "pool.h"
 #include "symtab.h"
+#include "token_store.h"
 #include "trace_bits.h"
 
 namespace jv {
@@ -50,9 +51,13 @@ const char* mem_statistics() {
   int n = std::snprintf(buffer, sizeof buffer, "Total:%uMB, Avail:%uMB, Used:%uMB, Since Last:%uMB, GAlloc:%uMB",
                         mb(static_cast<int64_t>(total)), mb(static_cast<int64_t>(avail)),
                         mb(static_cast<int64_t>(total - avail)), mb(since_last), mb(heap_bytes()));
-  for (int tag = 0; tag < kPoolTags && n > 0 && static_cast<size_t>(n) < sizeof buffer; tag++)
+  for (int tag = 0; tag < kPoolTags && n > 0 && static_cast<size_t>(n) < sizeof buffer; tag++) {
+    // The elements of the captured lists live outside the pool (so that the
+    // replay can give them back); their tag still counts them.
+    size_t taken = pool_tally(tag) + (tag == TAG_TOKEN_LISTS ? lx_store_taken() : 0);
     n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ", TAlloc(%u):%uMB",
-                       static_cast<unsigned>(tag), mb(static_cast<int64_t>(pool_tally(tag))));
+                       static_cast<unsigned>(tag), mb(static_cast<int64_t>(taken)));
+  }
   previous_avail = avail;
   return buffer;
 }

@@ -15,6 +15,7 @@
 #include "pp_lex.h"
 #include "run_state.h"
 #include "seams.h"
+#include "token_store.h"
 #include "trace_bits.h"
 #include "writer.h"
 #include "yylex.h"
@@ -54,6 +55,8 @@ size_t slot_of(int i) {
 // A token record is mostly its text buffer; what counts of it ends at the
 // text's NUL. The queue moves records for every token peeked, so it copies
 // only that part (whole copies were a fifth of the token stream's time).
+// The texts are short, and most tokens have none: a byte loop costs less
+// than the calls to measure and copy them.
 void copy_token(TokenRecord& to, const TokenRecord& from) {
   to.code = from.code;
   to.pos = from.pos;
@@ -62,8 +65,8 @@ void copy_token(TokenRecord& to, const TokenRecord& from) {
   to.scope = from.scope;
   to.has_value = from.has_value;
   to.value = from.value;
-  size_t n = strnlen(from.text, sizeof from.text - 1);
-  std::memcpy(to.text, from.text, n);
+  size_t n = 0;
+  for (; n < sizeof from.text - 1 && from.text[n] != '\0'; n++) to.text[n] = from.text[n];
   to.text[n] = '\0';
 }
 
@@ -275,6 +278,11 @@ int classify_identifier(TokenRecord& t, bool no_expand) {
   if (d == nullptr)
     t.def = nullptr;  // no record of the name in reach: a lookup of any kind finds none either
   else if (d->kind >= DK_FUNCTION && d->kind <= 40)
+    t.def = d;
+  else if (d->defin != nullptr && d->kind != DK_KEYWORD && d->kind != DK_MACRO)
+    // A record of a scope: the lookup passed the keywords and macros of the
+    // name, and then walked the scopes as a lookup of any kind does, which
+    // would answer the same record.
     t.def = d;
   else
     t.def = st_get_defn(t.text, DK_UNDEF);
@@ -491,10 +499,14 @@ int replay_token(TokenRecord& t) {
     t.pos.line = 0;
     return 0;
   }
+  const TokElem* element = list->first;
   lx_restore_token(list, &t);
   replay_last_pos = t.pos;
   replay_body_ended = list->first == nullptr;
-  if (replay_body_ended) lx_replay_cursor = lx_replay_cursor->next;
+  if (replay_body_ended) {
+    lx_replay_cursor = lx_replay_cursor->next;
+    lx_store_release_before(element);
+  }
   if (t.code == SPECIAL_TOKEN || is_scoped_special(t.code)) lx_replay_unit = t.code;
   switch (t.code) {
     case IDENTIFIER:
@@ -670,26 +682,26 @@ TokElem* lx_save_token(toklist* list, const TokenRecord* token) {
   TokElem* e;
   if (keeps_text(token->code)) {
     size_t n = std::strlen(token->text);
-    auto* x = static_cast<TokElemIdent*>(pool_alloc(sizeof(TokElemIdent) + n, kToklistTag));
+    auto* x = static_cast<TokElemIdent*>(lx_store_alloc(sizeof(TokElemIdent) + n));
     x->def = token->def;
     std::memcpy(x->text, token->text, n + 1);
     e = x;
   } else if (is_literal_code(token->code)) {
-    auto* x = static_cast<TokElemValue*>(pool_alloc(sizeof(TokElemValue), kToklistTag));
+    auto* x = static_cast<TokElemValue*>(lx_store_alloc(sizeof(TokElemValue)));
     x->has_value = token->has_value;
     x->value = token->value;
     e = x;
   } else if (token->code == SPECIAL_TOKEN) {
-    auto* x = static_cast<TokElemSpecial*>(pool_alloc(sizeof(TokElemSpecial), kToklistTag));
+    auto* x = static_cast<TokElemSpecial*>(lx_store_alloc(sizeof(TokElemSpecial)));
     x->def = token->def;
     e = x;
   } else if (is_scoped_special(token->code)) {
-    auto* x = static_cast<TokElemScoped*>(pool_alloc(sizeof(TokElemScoped), kToklistTag));
+    auto* x = static_cast<TokElemScoped*>(lx_store_alloc(sizeof(TokElemScoped)));
     x->def = token->def;
     x->sc = token->scope;
     e = x;
   } else {
-    e = static_cast<TokElem*>(pool_alloc(sizeof(TokElem), kToklistTag));
+    e = static_cast<TokElem*>(lx_store_alloc(sizeof(TokElem)));
   }
   e->code = token->code;
   e->file = token->pos.file;
@@ -784,6 +796,7 @@ void lx_reset_token_layer(int mode) {
   if (mode != 0) {
     lx_delayed_bodies = nullptr;
     lx_replay_cursor = nullptr;
+    lx_store_clear();
   }
 }
 

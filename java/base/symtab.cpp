@@ -162,12 +162,9 @@ symrec* st_alloc_defn(int kind) {
 
 defn* enter(const char* name, int kind) {
   int slot = st_hash(name);
-  const char* interned = name;
-  for (defn* r = st_table.chains[slot]; r != nullptr; r = r->next)
-    if (r->name != nullptr && std::strcmp(r->name, name) == 0) {
-      interned = r->name;
-      break;
-    }
+  // Every record of a name carries the text of its first record.
+  const char* interned = st_index_interned(name);
+  if (interned == nullptr) interned = name;
   auto* d = static_cast<defn*>(st_alloc_defn(kind));
   d->name = interned;
   d->next = st_table.chains[slot];

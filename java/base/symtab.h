@@ -262,6 +262,10 @@ defn* st_get_defn_in_scope(const char* name, scope* sc, int kind, int with_bases
 defn* st_get_macro(const char* name);
 defn* st_get_next_defn(defn* d, int derived);
 int st_is_defn_in_scope(const defn* d, const scope* sc);
+// Whether some record of the name may be of kind `kind` now: false only for
+// a name of few records of which none is (so that a lookup of it cannot
+// answer one), true for a name of many.
+bool st_name_may_have_kind(const char* name, int kind);
 
 // Scopes.
 scope* st_add_scope(const char* name);

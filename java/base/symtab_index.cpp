@@ -20,9 +20,16 @@
 // did, without a probe per scope) and the list of its records made as
 // fields, which a lookup of a field in any scope takes instead of the chain.
 //
-// The table and its lists live on the heap; a release of the pool (which
-// holds the records) empties the table before its next use, and so does
-// st_init.
+// A lookup starts from the text of a name. The table of names answers, for
+// a text, its interned name, its newest record (the first of the hash chain
+// that carries it) and the list of all its records: one probe, where the
+// chain walk compared the text with the records of every name of its chain
+// first (and hashed it with the chain's slower hash).
+//
+// The tables and their lists live on the heap; a release of the pool (which
+// holds the records) empties them before their next use, and so does
+// st_init. The lists of one scope are read without that test: a lookup asks
+// the table of names first, in the same call.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -48,14 +55,24 @@ struct Slot {
   defn** entries() { return capacity > 1 ? items : &one; }
 };
 
-struct Table {
-  std::vector<Slot> slots;  // open addressing; the size is a power of two
+struct NameEntry;
+Slot& list_of(Slot& s) { return s; }
+Slot& list_of(NameEntry& e);
+
+// What the two tables below share: open addressing over slots whose size is
+// a power of two, each slot in use (a name not null) holding one list, and
+// the emptying after a release of the pool.
+template <class Entry>
+struct OpenTable {
+  std::vector<Entry> slots;
   size_t used = 0;
   uint64_t pool_seen = 0;
 
   void clear() {
-    for (Slot& s : slots)
-      if (s.name != nullptr && s.capacity > 1) std::free(s.items);
+    for (Entry& e : slots) {
+      Slot& list = list_of(e);
+      if (e.name != nullptr && list.capacity > 1) std::free(list.items);
+    }
     slots.clear();
     used = 0;
   }
@@ -64,7 +81,9 @@ struct Table {
   void check_pool() {
     if (pool_released_since(pool_seen)) clear();
   }
+};
 
+struct Table : OpenTable<Slot> {
   static size_t hash(const scope* sc, const char* name) {
     uint64_t v = reinterpret_cast<uintptr_t>(sc) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(name);
     v ^= v >> 29;
@@ -104,12 +123,63 @@ struct Table {
 
 Table table;
 
-// Two lists per name beside those of the scopes, under keys no scope has:
-// every record of the name while there are few, and the records made as
-// fields (kind 23).
-const scope* const kAllRecords = reinterpret_cast<const scope*>(alignof(scope));
+// The records made as fields (kind 23) of a name, under a key no scope has.
 const scope* const kFields = reinterpret_cast<const scope*>(2 * alignof(scope));
+// Every record of a name is listed while there are at most this many.
 constexpr uint32_t kFewRecords = 12;
+
+struct NameEntry {
+  const char* name;  // interned; null for an empty slot
+  uint64_t hash;
+  defn* newest;
+  Slot all;  // every record, oldest first, up to kFewRecords + 1 of them
+};
+
+uint64_t text_hash(const char* text) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; p++)
+    h = (h ^ *p) * 0x100000001b3ull;
+  return h ^ (h >> 32);
+}
+
+Slot& list_of(NameEntry& e) { return e.all; }
+
+struct Names : OpenTable<NameEntry> {
+  static NameEntry* probe(std::vector<NameEntry>& in, const char* text, uint64_t h) {
+    const size_t mask = in.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      NameEntry& e = in[i];
+      if (e.name == nullptr || (e.hash == h && (e.name == text || std::strcmp(e.name, text) == 0))) return &e;
+    }
+  }
+
+  NameEntry* find(const char* text) {
+    if (slots.empty()) return nullptr;
+    NameEntry* e = probe(slots, text, text_hash(text));
+    return e->name != nullptr ? e : nullptr;
+  }
+
+  // The entry of a record's (interned) name, made when it is the first.
+  NameEntry* find_or_add(const char* interned) {
+    if ((used + 1) * 2 > slots.size()) grow();
+    uint64_t h = text_hash(interned);
+    NameEntry* e = probe(slots, interned, h);
+    if (e->name == nullptr) {
+      *e = NameEntry{interned, h, nullptr, Slot{nullptr, interned, 0, 1, {nullptr}}};
+      used++;
+    }
+    return e;
+  }
+
+  void grow() {
+    std::vector<NameEntry> bigger(slots.empty() ? 4096 : slots.size() * 2, NameEntry{});
+    for (const NameEntry& e : slots)
+      if (e.name != nullptr) *probe(bigger, e.name, e.hash) = e;
+    slots.swap(bigger);
+  }
+};
+
+Names names;
 
 void push(Slot* s, defn* d) {
   if (s->count == s->capacity) {
@@ -138,14 +208,19 @@ void erase(const scope* sc, defn* d) {
 
 }  // namespace
 
-void st_index_clear() { table.clear(); }
+void st_index_clear() {
+  table.clear();
+  names.clear();
+}
 
 void st_index_add(defn* d) {
   if (d->name == nullptr) return;
   table.check_pool();
+  names.check_pool();
   push(table.find_or_add(d->defin, d->name), d);
-  Slot* all = table.find_or_add(kAllRecords, d->name);
-  if (all->count <= kFewRecords) push(all, d);
+  NameEntry* e = names.find_or_add(d->name);
+  e->newest = d;
+  if (e->all.count <= kFewRecords) push(&e->all, d);
   // A field may become a class later, never the other way.
   if (d->kind == DK_STRUCTMEMB) push(table.find_or_add(kFields, d->name), d);
 }
@@ -167,17 +242,36 @@ void st_index_moved(defn* d, const scope* old, bool newest) {
   for (auto r = newest_first.rbegin(); r != newest_first.rend(); ++r) push(s, *r);
 }
 
-NameRecords st_index_all(const char* name) {
-  table.check_pool();
-  Slot* s = table.find(kAllRecords, name);
-  if (s == nullptr || s->count == 0 || s->count > kFewRecords) return NameRecords{nullptr, 0};
-  return NameRecords{s->entries(), s->count};
+const char* st_index_interned(const char* text) {
+  names.check_pool();
+  const NameEntry* e = names.find(text);
+  return e != nullptr ? e->name : nullptr;
+}
+
+bool st_index_name(const char* text, NameInfo* info) {
+  // After a release of the pool the table of names is empty until a record
+  // is added, and adding one brings the scopes' table up to date as well.
+  names.check_pool();
+  NameEntry* e = names.find(text);
+  if (e == nullptr) return false;
+  info->name = e->name;
+  info->newest = e->newest;
+  info->all = e->all.count <= kFewRecords ? NameRecords{e->all.entries(), e->all.count} : NameRecords{nullptr, 0};
+  return true;
+}
+
+bool st_name_may_have_kind(const char* name, int kind) {
+  NameInfo info;
+  if (!st_index_name(name, &info)) return false;
+  if (info.all.items == nullptr) return true;
+  for (uint32_t k = 0; k < info.all.count; k++)
+    if (info.all.items[k]->kind == kind) return true;
+  return false;
 }
 
 NameRecords st_index_fields(const char* name) { return st_index_records(kFields, name); }
 
 NameRecords st_index_records(const scope* sc, const char* name) {
-  table.check_pool();
   Slot* s = table.find(sc, name);
   if (s == nullptr || s->count == 0) return NameRecords{nullptr, 0};
   return NameRecords{s->entries(), s->count};

@@ -38,9 +38,20 @@ struct NameRecords {
 void st_index_add(defn* d);                       // a new record, the newest of its name
 // d->defin changed from `old`; `newest` when no record of the name is newer.
 void st_index_moved(defn* d, const scope* old, bool newest);
+// A text's interned name, its newest record (the first of its hash chain
+// that carries the name) and every record of it, oldest first, while it has
+// few (else `all.items` null); false when no record carries the text.
+// Brings the index up to date with a release of the pool, which the two
+// calls below, made after it in the same lookup, do not test.
+struct NameInfo {
+  const char* name;
+  defn* newest;
+  NameRecords all;
+};
+bool st_index_name(const char* text, NameInfo* info);
+// The interned name of a text, null when no record carries it.
+const char* st_index_interned(const char* text);
 NameRecords st_index_records(const scope* sc, const char* name);
-// Every record of the name, oldest first, while it has few; else items null.
-NameRecords st_index_all(const char* name);
 // The records of the name made as fields (kind 23), oldest first.
 NameRecords st_index_fields(const char* name);
 void st_index_clear();

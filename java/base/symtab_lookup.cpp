@@ -1,8 +1,9 @@
 // Lookup in the Java symbol table (see symtab.h).
 //
-// A lookup walks the hash chain of the name once comparing strings, to find
-// the interned name N and the first record F that carries it; after that
-// only pointers are compared. From the start scope it takes the scope's
+// A lookup asks the name index for the interned name N of its text and the
+// first record F of the hash chain that carries it (the newest record of
+// the name); after that only pointers are compared. From the start scope it
+// takes the scope's
 // records of N from the name index (symtab_index.cpp), newest first, as the
 // chain would meet them, and tests each by the requested kind (eight rules,
 // each named in its trace line by a number), then optionally the base scopes
@@ -11,7 +12,6 @@
 // examined counts a step (the "searched" of the traces): past 10,000,000
 // steps the lookup gives up and finds nothing, which bounds a lookup however
 // long a chain or a scope graph grows.
-#include <cstring>
 
 #include "symtab.h"
 #include "symtab_internal.h"
@@ -33,6 +33,17 @@ struct Walk {
       return false;
     }
     steps++;
+    return true;
+  }
+
+  // `k` steps at once, as `k` calls of step() would count them.
+  bool step_over(int k) {
+    if (k > 0 && steps + k - 1 > ST_LOOKUP_STEPS) {
+      if (steps <= ST_LOOKUP_STEPS) steps = ST_LOOKUP_STEPS + 1;
+      if (tr(TR_GENERAL)) trace_line("lookup(x):%s(%lx) exceeding limits", name, hx(name));
+      return false;
+    }
+    steps += k;
     return true;
   }
 
@@ -86,24 +97,15 @@ bool base_kind_fits(int kind, const defn* r) {
 
 defn* lookup(const char* name, int kind, scope* start, int mode) {
   st_table.searches++;
-  defn* first = nullptr;
-  for (defn* r = st_table.chains[st_hash(name)]; r != nullptr; r = r->next) {
-    if (r->name == nullptr) {
-      if (tr(TR_SYMTAB)) trace_line("lookup:%s,%s : bad entry", name, st_kind_name(kind));
-      continue;
-    }
-    if (std::strcmp(r->name, name) == 0) {
-      first = r;
-      break;
-    }
-  }
-  if (first == nullptr) return nullptr;
-  const char* n = first->name;
+  NameInfo info;
+  if (!st_index_name(name, &info)) return nullptr;
+  defn* first = info.newest;
+  const char* n = info.name;
   Walk w{name, kind};
 
   // A name of few records: all of them, tested by scope (they stay in the
   // cache from scope to scope); else the index's records of each scope.
-  const NameRecords all = st_index_all(n);
+  const NameRecords all = info.all;
   const bool few = all.items != nullptr;
   auto records_in = [&](const scope* sc) {
     return few ? Records{all, sc} : Records{st_index_records(sc, n), nullptr};
@@ -114,6 +116,8 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
   // later scope has one either.
   const bool any_scope = kind == DK_FILE || kind == DK_MACRO || kind == DK_STRUCTMEMB;
   bool any_scope_searched = false;
+  // The steps the keywords and macros of the name took (-1: not examined).
+  int loose_steps = -1;
 
   for (scope* s = start; s != nullptr;) {
     defn* candidate = nullptr;
@@ -135,14 +139,24 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
     } else {
       if (kind == DK_KEYWORD) {
         // Keywords and macros belong to no scope; the newest of them wins.
-        Records loose = few ? Records{all, nullptr} : Records{st_index_records(nullptr, n), nullptr};
-        for (defn* r = loose.next(); r != nullptr; r = loose.next()) {
-          if (r->kind == DK_KEYWORD) return w.found(5, r, s);
-          if (r->kind == DK_MACRO && r->body != nullptr && !(r->flags & DF_EXPANDING)) return w.found(1, r, s);
-          if (!w.step()) {
-            w.note();
-            return nullptr;
+        // Every scope asks again, with the same answer: the records are
+        // examined at the first scope only, and later scopes count the
+        // steps that examination took.
+        if (loose_steps < 0) {
+          loose_steps = 0;
+          Records loose = few ? Records{all, nullptr} : Records{st_index_records(nullptr, n), nullptr};
+          for (defn* r = loose.next(); r != nullptr; r = loose.next()) {
+            if (r->kind == DK_KEYWORD) return w.found(5, r, s);
+            if (r->kind == DK_MACRO && r->body != nullptr && !(r->flags & DF_EXPANDING)) return w.found(1, r, s);
+            if (!w.step()) {
+              w.note();
+              return nullptr;
+            }
+            loose_steps++;
           }
+        } else if (!w.step_over(loose_steps)) {
+          w.note();
+          return nullptr;
         }
       }
       Records own = records_in(s);

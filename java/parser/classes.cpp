@@ -210,7 +210,10 @@ defn* semVariableOfName(defn* def) {
 int semTypeInScope(defn* def) {
   if (!def) return 0;
   int in_scope = st_is_defn_in_scope(def, st_get_current_scope());
-  if (!in_scope && def->name) {
+  // Only an alias of the class makes it visible by its name: a name of few
+  // records none of which is an alias needs no lookup (this runs for every
+  // candidate field of every name the replay finds no record of).
+  if (!in_scope && def->name && st_name_may_have_kind(def->name, DK_TYPEDEF)) {
     defn* seen = st_get_defn(def->name, 0);
     in_scope = seen && seen->kind == DK_TYPEDEF && aliased_class(seen) == def;
   }

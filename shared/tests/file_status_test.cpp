@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,31 @@ TEST_F(FileStatusTest, CachedStatusKeepsTheFirstAnswer) {
   const FileStatus* again = stat_cached(path.c_str());
   EXPECT_EQ(again, first);
   EXPECT_EQ(again->size, 7);
+}
+
+// Many paths, each with its own first answer, found by its exact name (a
+// prefix or a longer name is another path).
+TEST_F(FileStatusTest, EachPathKeepsItsOwnAnswer) {
+  constexpr int kFiles = 300;
+  std::vector<const FileStatus*> first;
+  for (int i = 0; i < kFiles; i++) {
+    std::string name = "m" + std::to_string(i) + ".c";
+    tree.file(name, std::string(static_cast<size_t>(i), 'x'));
+    first.push_back(stat_cached(tree.path(name).c_str()));
+    ASSERT_NE(first.back(), nullptr);
+  }
+  for (int i = 0; i < kFiles; i++) tree.file("m" + std::to_string(i) + ".c", "");
+  for (int i = kFiles; i-- > 0;) {
+    const FileStatus* again = stat_cached(tree.path("m" + std::to_string(i) + ".c").c_str());
+    EXPECT_EQ(again, first[static_cast<size_t>(i)]);
+    EXPECT_EQ(again->size, i);
+  }
+  EXPECT_EQ(stat_cached(tree.path("m1").c_str()), nullptr);
+  const FileStatus* dir = stat_cached(tree.path("d").c_str());
+  const FileStatus* dir_slash = stat_cached((tree.path("d") + "/").c_str());
+  ASSERT_NE(dir, nullptr);
+  ASSERT_NE(dir_slash, nullptr);
+  EXPECT_NE(dir, dir_slash);
 }
 
 TEST_F(FileStatusTest, AMissingPathIsExaminedAgain) {

@@ -7,6 +7,7 @@
 
 #include "reader_fixture.h"
 #include "scanner.h"
+#include "token_store.h"
 #include "token_codes.h"
 #include "trace_bits.h"
 #include "yylex.h"
@@ -324,6 +325,77 @@ TEST_F(Capture, ReplayWithoutAScopeTakesTheGlobalScope) {
   EXPECT_EQ(preprocess(1, nullptr), SPECIAL_TOKEN2);
   EXPECT_EQ(st_get_current_scope(), st_get_global_scope());
   EXPECT_EQ(preprocess(1, nullptr), 0);
+}
+
+// The replay gives back the memory of the bodies it has passed, chunk by
+// chunk, and what it reads after a give-back is intact: three bodies of
+// 60,000 tokens each span several of the store's chunks.
+TEST_F(Capture, TheReplayGivesBackWhatItHasPassed) {
+  constexpr int kNames = 30000;
+  std::string text;
+  for (int body = 0; body < 3; body++) {
+    text += "void m" + std::to_string(body) + "() {";
+    for (int i = 0; i < kNames; i++) text += " b" + std::to_string(body) + "_" + std::to_string(i) + ";";
+    text += " }\n";
+  }
+  ASSERT_NE(open(text), nullptr);
+  lx_store_clear();
+  int64_t before = heap_bytes();
+  for (int body = 0; body < 3; body++) {
+    while (yylex() != '{') {
+    }
+    lx_scan_fctbody('{', nullptr);
+  }
+  ASSERT_EQ(delayed_count(), 3);
+  int64_t captured = heap_bytes() - before;
+  ASSERT_GT(captured, 4 << 20);
+
+  ASSERT_EQ(lx_switch_to_delayed(), 1);
+  int64_t after_first = -1;
+  for (int body = 0; body < 3; body++) {
+    ASSERT_EQ(preprocess(1, nullptr), SPECIAL_TOKEN);
+    ASSERT_EQ(preprocess(1, nullptr), '{');
+    for (int i = 0; i < kNames; i++) {
+      ASSERT_EQ(preprocess(1, nullptr), IDENTIFIER);
+      ASSERT_STREQ(lx_token.text, ("b" + std::to_string(body) + "_" + std::to_string(i)).c_str());
+      ASSERT_EQ(preprocess(1, nullptr), ';');
+    }
+    ASSERT_EQ(preprocess(1, nullptr), '}');
+    if (body == 0) after_first = heap_bytes() - before;
+  }
+  EXPECT_EQ(preprocess(1, nullptr), 0);
+  // The first body's chunks but the one its last token lies in went back;
+  // after the last body, all but the last chunk.
+  EXPECT_LE(after_first, captured - (1 << 20));
+  EXPECT_LE(heap_bytes() - before, 1 << 20);
+}
+
+// The store on its own: elements come zeroed and in order; a give-back stops
+// at the chunk of the element named, one the store does not hold gives back
+// nothing, and clearing gives back everything.
+TEST(TokenStore, GivesBackTheChunksBeforeAnElement) {
+  lx_store_clear();
+  int64_t before = heap_bytes();
+  std::vector<unsigned char*> blocks;
+  for (int i = 0; i < 3000; i++) {
+    auto* b = static_cast<unsigned char*>(lx_store_alloc(1000));
+    for (int k = 0; k < 1000; k++) ASSERT_EQ(b[k], 0);
+    b[0] = static_cast<unsigned char>(i);
+    blocks.push_back(b);
+  }
+  int64_t full = heap_bytes() - before;
+  EXPECT_GE(full, 3000 * 1000);
+  int outside = 0;
+  lx_store_release_before(&outside);
+  EXPECT_EQ(heap_bytes() - before, full);
+  lx_store_release_before(blocks[2500]);
+  EXPECT_LT(heap_bytes() - before, full - (1 << 20));
+  for (int i = 2500; i < 3000; i++) EXPECT_EQ(blocks[static_cast<size_t>(i)][0], static_cast<unsigned char>(i));
+  // An element larger than a chunk gets a chunk of its own.
+  auto* big = static_cast<unsigned char*>(lx_store_alloc(3 << 20));
+  big[(3 << 20) - 1] = 1;
+  lx_store_clear();
+  EXPECT_EQ(heap_bytes(), before);
 }
 
 // Opening a source with a nonzero mode drops the captured lists; mode 0

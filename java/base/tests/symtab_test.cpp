@@ -65,6 +65,32 @@ TEST_F(SymtabTest, Interning) {
   EXPECT_EQ(b->next, a);
 }
 
+// Interning over many names: every record carries the text of the first
+// record of its name, whatever was made in between; after the pool's release
+// and a fresh table, a name starts anew.
+TEST_F(SymtabTest, InterningOverManyNames) {
+  std::vector<std::string> first_texts;
+  std::vector<std::string> second_texts;
+  for (int k = 0; k < 5000; k++) {
+    first_texts.push_back("n" + std::to_string(k));
+    second_texts.push_back("n" + std::to_string(k));
+  }
+  std::vector<defn*> first;
+  for (std::string& t : first_texts) first.push_back(st_add_defn(DK_VARIABLE, t.data()));
+  for (size_t k = 0; k < second_texts.size(); k++) {
+    defn* again = st_add_defn(DK_FUNCTION, second_texts[k].data());
+    ASSERT_EQ(again->name, first[k]->name) << k;
+    ASSERT_EQ(lookup(second_texts[k].c_str(), 0, st_get_global_scope(), 0), again) << k;
+    ASSERT_EQ(st_get_next_defn(again, 0), first[k]) << k;
+  }
+  pool_release();
+  st_init();
+  char fresh_text[] = "n7";
+  defn* fresh = st_add_defn(DK_VARIABLE, fresh_text);
+  EXPECT_EQ(fresh->name, fresh_text);
+  EXPECT_EQ(lookup("n7", 0, st_get_global_scope(), 0), fresh);
+}
+
 // The edge cases of lookup, one row each.
 TEST_F(SymtabTest, LookupRules) {
   scope* global = st_get_global_scope();
@@ -196,6 +222,46 @@ TEST_F(SymtabTest, LookupTracesNameTheRule) {
   lookup("v", 0, st_get_global_scope(), ST_ENCLOSING);
   text = out.text();
   EXPECT_TRUE(std::regex_search(text, std::regex("TRACE:lookup:v,undef,startscope=[0-9a-f]+,searched=0 : not found\n")))
+      << text;
+}
+
+// Whether a name may have a record of a kind: read from the kinds its
+// records have now while they are few; a name of many may always.
+TEST_F(SymtabTest, NameMayHaveKind) {
+  EXPECT_FALSE(st_name_may_have_kind("C", DK_TYPEDEF));
+  defn* klass = st_add_defn(DK_TAG, "C");
+  EXPECT_FALSE(st_name_may_have_kind("C", DK_TYPEDEF));
+  EXPECT_TRUE(st_name_may_have_kind("C", DK_TAG));
+  klass->kind = DK_TYPEDEF;  // a kind changed after the record was made counts
+  EXPECT_TRUE(st_name_may_have_kind("C", DK_TYPEDEF));
+  for (int k = 0; k < 20; k++) st_add_defn(DK_VARIABLE, "many");
+  EXPECT_TRUE(st_name_may_have_kind("many", DK_TYPEDEF));
+}
+
+// A keyword lookup examines the keywords and macros of the name in every
+// scope it passes, and counts them there: two macros being expanded, walked
+// past from three nested scopes to the global one, are eight steps.
+TEST_F(SymtabTest, KeywordLookupCountsTheMacrosAtEveryScope) {
+  for (int k = 0; k < 2; k++) {
+    defn* busy = st_add_macro("Q");
+    busy->body = reinterpret_cast<MacroBody*>(busy);
+    busy->flags |= DF_EXPANDING;
+  }
+  scope* inner = st_add_scope("A");
+  inner = st_add_scope("B");
+  inner = st_add_scope("C");
+  MaintMask = 0x4;
+  EXPECT_EQ(lookup("Q", DK_KEYWORD, inner, ST_ENCLOSING), nullptr);
+  std::string text = out.text();
+  EXPECT_TRUE(std::regex_search(text, std::regex("TRACE:lookup:Q,[a-z]+,startscope=[0-9a-f]+,searched=8 : not found\n")))
+      << text;
+  // A record of the name in the middle scope ends the walk there. A name of
+  // few records examines all of them as its keywords and macros: three at
+  // each of the two scopes.
+  defn* plain = st_add_defn_in_scope(DK_VARIABLE, "Q", inner->parent);
+  EXPECT_EQ(lookup("Q", DK_KEYWORD, inner, ST_ENCLOSING), plain);
+  text = out.text();
+  EXPECT_TRUE(std::regex_search(text, std::regex("TRACE:lookup\\(6\\):Q,variable,scope=[0-9a-f]+,searched=6 -> [0-9a-f]+\n")))
       << text;
 }
 
