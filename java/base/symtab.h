@@ -196,6 +196,9 @@ struct expdesc {
   // The modes (bits 1 << 0, 1, 2) the writer's walk of sets and reads has
   // taken this descriptor in during the walk under way; 0 between walks.
   uint8_t walked_modes;
+  // The same for the data-flow walk: bit 1 << nested once it has scheduled
+  // this descriptor's parts.
+  uint8_t flow_walked;
   expdesc* ed1;
   ExprDef def;
   expdesc* ed2;

@@ -214,12 +214,24 @@ void exprDFI(expdesc* root, int nested, std::string& out) {
     bool own;
   };
   std::vector<Task> work;
+  // An operand can be shared: `x++` assigns and reads one descriptor, and
+  // `x++ ++ ++ ...` shares each level twice, so a walk as of a tree doubles
+  // with every level, and a call in a shared operand (`m().x++`) was written
+  // as two calls. Each descriptor is walked once per nesting; the marks are
+  // cleared when the walk ends.
+  std::vector<expdesc*> marked;
   work.push_back(Task{root, nested, false});
   while (!work.empty()) {
     const Task t = work.back();
     work.pop_back();
     expdesc* e = t.e;
     if (!e) continue;
+    if (!t.own) {
+      const auto bit = static_cast<uint8_t>(1u << (t.nested != 0));
+      if ((e->flow_walked & bit) != 0) continue;
+      if (e->flow_walked == 0) marked.push_back(e);
+      e->flow_walked |= bit;
+    }
     if (t.own) {
       if (is_reference(e) && t.nested) {
         // Inside an expression a reference writes nothing of its own; an
@@ -255,6 +267,7 @@ void exprDFI(expdesc* root, int nested, std::string& out) {
         break;
     }
   }
+  for (expdesc* e : marked) e->flow_walked = 0;
 }
 
 void exprPutDFI(expdesc* d, int mode, std::string& out) {

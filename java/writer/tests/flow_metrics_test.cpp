@@ -173,6 +173,28 @@ TEST_F(JavaFlowTest, LongSumIsWalkedWithoutRecursion) {
   EXPECT_EQ(out.rfind("{c 12 1 #p#A::#nf(#Aint,int#E) {#p#A::#a #p#A::#b ", 0), 0u);
 }
 
+// `x++` assigns and reads one descriptor. `x++ ++ ++ ...` (a fuzzed source)
+// shares each level twice: sixty levels give sixty records, not 2^60 walks,
+// and a call in a shared operand (`f(a).x++`) is one call, not two.
+TEST_F(JavaFlowTest, SharedOperandsAreWalkedOnce) {
+  expdesc* chain = ref(&x, 5);
+  for (int level = 0; level < 60; level++) chain = assign(chain, chain);
+  const std::string out = data_flow(chain);
+  size_t records = 0;
+  for (size_t at = out.find("{= "); at != std::string::npos; at = out.find("{= ", at + 1)) records++;
+  EXPECT_EQ(records, 60u);
+  EXPECT_EQ(out.rfind("{= 5 #p#A::#x #p#A::#x } ", 0), 0u) << out.substr(0, 80);
+
+  flow.cfd.call_counter = 0;
+  expdesc* member = make(ED_NAME, call(ref(&f, 6), cell(ref(&a, 6, 3), nullptr)), nullptr, &x, 6, 6);
+  const std::string shared = data_flow(assign(member, member));
+  EXPECT_EQ(shared.find("{c 6 1 #p#A::#nf(#Aint,int#E) {#p#A::#a } } "), 0u) << shared;
+  EXPECT_EQ(shared.find("{c ", 1), std::string::npos) << shared;
+  // The marks are gone after the walk: the same tree walked again is
+  // written again, with the next call number.
+  EXPECT_EQ(data_flow(assign(member, member)).find("{c 6 2 "), 0u);
+}
+
 // Nodes: the count-or-text rule, no extra number, the used definitions,
 // the "Function" node that empties the use table, and the for loop.
 TEST_F(JavaFlowTest, NodesAndForLoops) {
