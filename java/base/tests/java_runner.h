@@ -57,6 +57,17 @@ inline std::string messages_of(const std::string& text) {
   return out;
 }
 
+// The text without its "SM" lines: the directory-data records hold the
+// modification times of the directories above a source (/tmp among them),
+// which other processes change between two runs.
+inline std::string without_times(const std::string& text) {
+  std::string out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("SM ", 0) != 0) out += line + "\n";
+  return out;
+}
+
 // The scratch directory as the program names its files (links resolved).
 inline std::string real_dir(const Scratch& scratch) {
   char real[PATH_MAX];

@@ -33,16 +33,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// The text without its "SM" lines: the directory-data records hold the
-// modification times of the directories above a source (/tmp among them),
-// which other processes change between two runs.
-std::string without_times(const std::string& text) {
-  std::string out;
-  for (const std::string& line : lines_of(text))
-    if (line.rfind("SM ", 0) != 0) out += line + "\n";
-  return out;
-}
-
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }

@@ -136,7 +136,7 @@ TEST(JavaFlowRuns, UnwritableDirectoriesKeepTheDatabase) {
   std::string plain = read_file(scratch.path("plain.vdb"));
   for (size_t at = plain.find("plain.vdb"); at != std::string::npos; at = plain.find("plain.vdb", at))
     plain.replace(at, 9, "out.vdb");
-  EXPECT_EQ(written, plain);
+  EXPECT_EQ(without_times(written), without_times(plain));
 }
 
 // A method whose statement is a sum of 300,000 variables (a left-deep
