@@ -193,12 +193,9 @@ enum : int32_t { ED_NAME = 0, ED_REF = 1, ED_DEREF = 2, ED_ASSIGN = 3, ED_CALL =
 
 struct expdesc {
   int32_t kind;
-  // The modes (bits 1 << 0, 1, 2) the writer's walk of sets and reads has
-  // taken this descriptor in during the walk under way; 0 between walks.
-  uint8_t walked_modes;
-  // The same for the data-flow walk: bit 1 << nested once it has scheduled
-  // this descriptor's parts.
-  uint8_t flow_walked;
+  // How the writer's walk under way has taken this descriptor; 0 between
+  // walks (java/writer/walk_marks.h).
+  uint8_t walk_marks;
   expdesc* ed1;
   ExprDef def;
   expdesc* ed2;

@@ -20,6 +20,7 @@
 
 #include "diag.h"
 #include "flow_state.h"
+#include "walk_marks.h"
 #include "writer.h"
 
 namespace jv {
@@ -214,24 +215,18 @@ void exprDFI(expdesc* root, int nested, std::string& out) {
     bool own;
   };
   std::vector<Task> work;
-  // An operand can be shared: `x++` assigns and reads one descriptor, and
-  // `x++ ++ ++ ...` shares each level twice, so a walk as of a tree doubles
-  // with every level, and a call in a shared operand (`m().x++`) was written
-  // as two calls. Each descriptor is walked once per nesting; the marks are
-  // cleared when the walk ends.
-  std::vector<expdesc*> marked;
+  // A shared operand is walked once per nesting (walk_marks.h): as a tree
+  // it took 2^n steps for `x++ ++ ++ ...`, and a call in a shared operand
+  // (`m().x++`) was written as two calls.
+  static std::vector<expdesc*> marked;
+  WalkMarks marks(marked);
   work.push_back(Task{root, nested, false});
   while (!work.empty()) {
     const Task t = work.back();
     work.pop_back();
     expdesc* e = t.e;
     if (!e) continue;
-    if (!t.own) {
-      const auto bit = static_cast<uint8_t>(1u << (t.nested != 0));
-      if ((e->flow_walked & bit) != 0) continue;
-      if (e->flow_walked == 0) marked.push_back(e);
-      e->flow_walked |= bit;
-    }
+    if (!t.own && !marks.first(e, static_cast<uint8_t>(1u << (t.nested != 0)))) continue;
     if (t.own) {
       if (is_reference(e) && t.nested) {
         // Inside an expression a reference writes nothing of its own; an
@@ -267,7 +262,6 @@ void exprDFI(expdesc* root, int nested, std::string& out) {
         break;
     }
   }
-  for (expdesc* e : marked) e->flow_walked = 0;
 }
 
 void exprPutDFI(expdesc* d, int mode, std::string& out) {

@@ -29,6 +29,7 @@
 #include "trace_bits.h"
 #include "types.h"
 #include "vdb_records.h"
+#include "walk_marks.h"
 #include "writer.h"
 #include "writer_state.h"
 
@@ -370,24 +371,18 @@ void exprVarSetsReads(expdesc* e, int mode) {
   // Both lists are kept from walk to walk: the walk runs once per
   // statement, and allocating them anew cost more than the walk itself.
   static std::vector<Step> pending;
-  // An operand can be shared: `x++` sets and reads one descriptor, and
-  // `x++ ++ ++ ...` shares each level twice, so a walk as of a tree doubles
-  // with every level. A node walked once in a mode writes nothing new the
-  // second time. The modes walked are marked on the node itself and cleared
-  // when the walk ends.
+  // A shared operand (walk_marks.h) walked once in a mode writes nothing new
+  // the second time: each node is taken once per mode.
   static std::vector<expdesc*> marked;
+  WalkMarks marks(marked);
   pending.clear();
-  marked.clear();
   pending.push_back(Step{e, mode});
   while (!pending.empty()) {
     Step at = pending.back();
     pending.pop_back();
     for (expdesc* node = at.node; node != nullptr;) {
       int m = at.mode;
-      const auto bit = static_cast<uint8_t>(1u << m);
-      if ((node->walked_modes & bit) != 0) break;
-      if (node->walked_modes == 0) marked.push_back(node);
-      node->walked_modes |= bit;
+      if (!marks.first(node, static_cast<uint8_t>(1u << m))) break;
       switch (node->kind) {
         case ED_NAME:
         case ED_REF:
@@ -430,7 +425,6 @@ void exprVarSetsReads(expdesc* e, int mode) {
       }
     }
   }
-  for (expdesc* node : marked) node->walked_modes = 0;
 }
 
 void gen_exprsetsreads(expdesc* e) {
