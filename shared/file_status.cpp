@@ -38,17 +38,11 @@ FileStatus* examine(const char* path) {
 }
 
 #if !defined(VELMOR_VARIANT_NOLK)
-// The programs without file records: a list, newest first, and an index by
-// exact name over its entries. The writers ask for every directory above
-// every source, so a walk of the list per question grew with the square of
-// the tree (a tenth of a run over a tree of 3,000 sources).
-struct CachedStatus {
-  CachedStatus* next;
-  char* path;
-  FileStatus* status;
-};
-CachedStatus* status_list = nullptr;
-std::unordered_map<std::string_view, CachedStatus*> status_index;
+// The programs without file records: the statuses by exact path (the key's
+// text is a copy kept in the shared heap). The writers ask for every
+// directory above every source, so a list walked per question grew with
+// the square of the tree (a tenth of a run over a tree of 3,000 sources).
+std::unordered_map<std::string_view, FileStatus*> status_index;
 #endif
 
 }  // namespace
@@ -62,15 +56,10 @@ const FileStatus* stat_cached(const char* path) {
   return *slot.status;
 #else
   auto found = status_index.find(std::string_view(path));
-  if (found != status_index.end()) return found->second->status;
+  if (found != status_index.end()) return found->second;
   FileStatus* status = examine(path);
   if (!status) return nullptr;
-  CachedStatus* entry = static_cast<CachedStatus*>(sh_alloc(sizeof(CachedStatus)));
-  entry->next = status_list;
-  entry->path = sh_strdup(path);
-  entry->status = status;
-  status_list = entry;
-  status_index.emplace(std::string_view(entry->path), entry);
+  status_index.emplace(std::string_view(sh_strdup(path)), status);
   return status;
 #endif
 }

@@ -3,9 +3,8 @@
 // A file's status is read once per process and kept: a file that changes during
 // a run keeps its first status. The C/C++ analyzer keeps the cached status in
 // the path's file record (its file table provides the slot, below); the Java
-// analyzer and the application keep a list of {next, path, status}, indexed by
-// path. A path that does not exist is never cached, so it is examined again
-// next time.
+// analyzer and the application keep a table of statuses by path. A path that
+// does not exist is never cached, so it is examined again next time.
 #pragma once
 
 #include <cstdint>
