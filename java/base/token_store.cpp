@@ -51,7 +51,15 @@ bool holds(const StoreChunk* chunk, const void* element) {
   return at >= start && at - start < chunk->size;
 }
 
-void give_back(StoreChunk* chunk) { xfree(chunk, chunk->size); }
+// Gives back the chunks from the oldest up to `keep` (null: all of them).
+void give_back_before(StoreChunk* keep) {
+  while (store.oldest != keep) {
+    StoreChunk* next = store.oldest->next;
+    xfree(store.oldest, store.oldest->size);
+    store.oldest = next;
+  }
+  if (keep == nullptr) store.newest = nullptr;
+}
 
 void take_chunk(size_t request) {
   note_pool_release();
@@ -80,22 +88,10 @@ void* lx_store_alloc(size_t size) {
 void lx_store_release_before(const void* element) {
   StoreChunk* keep = store.oldest;
   while (keep != nullptr && !holds(keep, element)) keep = keep->next;
-  if (keep == nullptr) return;
-  while (store.oldest != keep) {
-    StoreChunk* next = store.oldest->next;
-    give_back(store.oldest);
-    store.oldest = next;
-  }
+  if (keep != nullptr) give_back_before(keep);
 }
 
-void lx_store_clear() {
-  while (store.oldest != nullptr) {
-    StoreChunk* next = store.oldest->next;
-    give_back(store.oldest);
-    store.oldest = next;
-  }
-  store.newest = nullptr;
-}
+void lx_store_clear() { give_back_before(nullptr); }
 
 size_t lx_store_taken() {
   note_pool_release();
