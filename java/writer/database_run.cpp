@@ -76,9 +76,8 @@ bool gen_join_loading_line(filedef* source, filedef* class_file) {
   auto at = gen.loading_line_of.find(source);
   if (at == gen.loading_line_of.end() || at->second >= gen.loading_lines.size()) return false;
   std::string& line = gen.loading_lines[at->second].second;
-  // The source's own entry ends its line; the lines are emptied when the
-  // run's databases are renamed into place, and a later line may hold the
-  // index now.
+  // The source's own entry ends its line (loading_line); the class file's
+  // goes before it.
   const std::string own = " {" + gen_loadname(source, 1) + "}\n";
   if (line.size() < own.size() || line.compare(line.size() - own.size(), own.size(), own) != 0) return false;
   std::string entry;
@@ -158,6 +157,8 @@ void gen_term() {
   gen.vdb = nullptr;
   gen.vdbprev = nullptr;
   gen_rename_databases();
+  // The lines are written and gone; the index names none of them now.
+  gen.loading_line_of.clear();
   qcm_endofrun();
 }
 
