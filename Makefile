@@ -13,6 +13,8 @@ PACKAGES  += libsqlite3-dev
 PACKAGES  += tcl tcl8.6-dev tk8.6-dev
 PACKAGES  += zlib1g-dev
 PACKAGES  += libgv-tcl libcups2-dev xvfb xauth libtk-img
+# The JDK's jimage extracts java.base's class files for the Java tests and the demo.
+PACKAGES  += openjdk-17-jdk-headless
 
 .PHONY: check demo deps build-debug build-asan build-release test-debug test-asan clean
 
