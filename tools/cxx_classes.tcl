@@ -3,7 +3,12 @@
 # derives from the virtual functions of the bases, and the calls of the
 # classes' member functions.
 #
-#   tclsh cxx_classes.tcl PACKAGE SCHEMA DATABASE
+#   tclsh cxx_classes.tcl [-under DIR] PACKAGE SCHEMA DATABASE
+#
+# With -under DIR only the classes and functions of the files in DIR and
+# below it are listed (a tree's own, not those of the system headers it
+# reads); the override links are removed and derived over the whole
+# database all the same.
 #
 # The lookup arrays vtgET and vtgRT are filled as the user interface fills
 # them: each element with the types that the schema file's top comment names
@@ -13,8 +18,13 @@
 # ones vtiOverrides makes are then printed. Exits 1 when the load logged a
 # failure.
 
+set under ""
+if {[lindex $argv 0] eq "-under" && [llength $argv] > 1} {
+    set under [file normalize [lindex $argv 1]]
+    set argv [lrange $argv 2 end]
+}
 if {[llength $argv] != 3} {
-    puts stderr "usage: tclsh cxx_classes.tcl PACKAGE SCHEMA DATABASE"
+    puts stderr "usage: tclsh cxx_classes.tcl \[-under DIR\] PACKAGE SCHEMA DATABASE"
     exit 2
 }
 lassign $argv package schema database
@@ -59,6 +69,17 @@ proc entitiesOf {types} {
     return $out
 }
 
+# The entities of entitiesOf that are listed: with -under, those of the
+# files in that directory.
+proc listedOf {types} {
+    if {$::under eq ""} { return [entitiesOf $types] }
+    set out {}
+    foreach e [entitiesOf $types] {
+        if {[vdbIsUnder $e $::under]} { lappend out $e }
+    }
+    return $out
+}
+
 vdbLoadFresh $schema $database
 
 foreach {array name types} [schemaLookupArrays $schema] {
@@ -73,7 +94,7 @@ puts "vtgRT(DerivedFrom) is {$::names(vtgRT.DerivedFrom)}"
 
 # Classes and their bases.
 set rows {}
-foreach c [entitiesOf $classTypes] {
+foreach c [listedOf $classTypes] {
     set bases {}
     forelist b [vtiRelships $c [vtiGet $derivedFrom R]] { lappend bases [vtiName $b] }
     lappend rows [list [vtiName $c] [vtiName [vtiType $c]] [lsort -unique $bases]]
@@ -84,17 +105,17 @@ foreach row [lsort -index 0 $rows] {
 }
 
 # The override links the database wrote, then those vtiOverrides derives.
-proc overrideRows {} {
+proc overrideRows {functions} {
     set rows {}
     set overrides [vtiGet Overrides R]
-    foreach f [entitiesOf $::funcTypes] {
+    foreach f $functions {
         forelist g [vtiRelships $f $overrides] {
             lappend rows "[vtiName [vtiType $f]] [vtiName $f] -> [vtiName [vtiType $g]] [vtiName $g]"
         }
     }
     return [lsort -unique $rows]
 }
-set written [overrideRows]
+set written [overrideRows [listedOf $funcTypes]]
 foreach row $written { puts "override written: $row" }
 set overrides [vtiGet Overrides R]
 foreach f [entitiesOf $funcTypes] {
@@ -102,15 +123,15 @@ foreach f [entitiesOf $funcTypes] {
     forelist g [vtiRelships $f $overrides] { lappend targets $g }
     foreach g $targets { vtiDelRelship $overrides $f $g }
 }
-puts "override links removed: [expr {[llength [overrideRows]] == 0 ? "all" : "not all"}]"
+puts "override links removed: [expr {[llength [overrideRows [entitiesOf $funcTypes]]] == 0 ? "all" : "not all"}]"
 vtiOverrides
-foreach row [overrideRows] { puts "override by vtiOverrides: $row" }
+foreach row [overrideRows [listedOf $funcTypes]] { puts "override by vtiOverrides: $row" }
 
 # The member functions (the functions a class contains or declares, by the
 # types of vtgRT(ContDecl)) and what they call.
 set calls [vtiGet Calls R]
 set rows {}
-foreach c [entitiesOf $classTypes] {
+foreach c [listedOf $classTypes] {
     forelist m [vtiRelships $c $::vtgRT(ContDecl)] {
         if {[lsearch -exact $funcTypes [vtiName [vtiType $m]]] < 0} continue
         set out {}

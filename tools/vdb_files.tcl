@@ -1,8 +1,9 @@
 # The database files of an analyzer database, in the order to load them.
 # Sourced by the scripts that load databases (vdb_load_check.tcl,
 # open_database.tcl, cxx_classes.tcl, tests/entity_tree.tcl, ...), with the
-# start they share and the reading of the loader's log that cxx_classes.tcl
-# and entity_tree.tcl share.
+# start they share, the reading of the loader's log that cxx_classes.tcl
+# and entity_tree.tcl share, and the files and paths above an entity that
+# the listings select by.
 #
 # A database is a directory that `velmor-nolk -genvdb` wrote, whose files are
 # loaded compilation by compilation in the order of its loading list, each
@@ -87,4 +88,57 @@ proc vdbFailureLines {logPath} {
         }
     }
     return $failures
+}
+
+# The files nearest above an entity: those that contain it, or else those
+# that contain its nearest containers (a member function defined in its
+# class is contained by the class, the class by its file).
+proc vdbFilesAbove {e} {
+    set containedIn [vtiGet inv-Contains R]
+    set level [list $e]
+    set seen [dict create]
+    for {set depth 0} {$depth < 10 && [llength $level] > 0} {incr depth} {
+        set files {}
+        set next {}
+        foreach x $level {
+            forelist c [vtiRelships $x $containedIn] {
+                set key [vtiName $c]/[vtiName [vtiType $c]]
+                if {[dict exists $seen $key]} continue
+                dict set seen $key 1
+                if {[vtiName [vtiType $c]] in {CSource CxxSource Header}} {
+                    lappend files $c
+                } else {
+                    lappend next $c
+                }
+            }
+        }
+        if {[llength $files] > 0} { return $files }
+        set level $next
+    }
+    return {}
+}
+
+# The absolute path of a file or directory entity, from the directories
+# that contain it up to the root directory "#root".
+proc vdbPathOf {e} {
+    set containedIn [vtiGet inv-Contains R]
+    set parts [list [vtiName $e]]
+    set dirType [vtiGet Directory E]
+    while {1} {
+        set up [vtiRelships $e $containedIn $dirType]
+        if {[vtiEmpty $up] || [vtiName $up] eq "#root"} break
+        set e [vtiEntity $up]
+        set parts [linsert $parts 0 [vtiName $e]]
+    }
+    return /[join $parts /]
+}
+
+# True when a file nearest above the entity lies in the directory `dir`
+# (an absolute path) or below it.
+proc vdbIsUnder {e dir} {
+    set dir [string trimright $dir /]
+    foreach f [vdbFilesAbove $e] {
+        if {[string equal -length [string length $dir/] $dir/ [vdbPathOf $f]]} { return 1 }
+    }
+    return 0
 }

@@ -2,7 +2,7 @@
 # reports what the loader logged. Used by the demo and to check that what the
 # analyzers write is what the loader reads.
 #
-#   tclsh vdb_load_check.tcl [-functions] [-calls] [-all] PACKAGE SCHEMA DATABASE...
+#   tclsh vdb_load_check.tcl [-functions] [-calls] [-under DIR] [-all] PACKAGE SCHEMA DATABASE...
 #
 # PACKAGE is the repository's Tcl package (libvelmorrepo.so); a shell that has
 # the commands linked in already ignores it. A DATABASE is a
@@ -14,7 +14,9 @@
 # -functions it lists every function loaded (plain, virtual and template
 # functions, members among them) with the file that contains it and its
 # line, with -calls every function with the functions it calls and those
-# that call it, before the failures. The first 20 failure lines are printed,
+# that call it, before the failures; with -under DIR both list only the
+# functions of the files in DIR and below it (a tree's own functions, not
+# those of the system headers it reads). The first 20 failure lines are printed,
 # or with -all every one.
 #
 # A failure is a line in one of the loader's own failure forms ("Error in
@@ -26,17 +28,24 @@
 # as a failure (see vdb_files.tcl).
 
 proc usage {} {
-    puts stderr "usage: tclsh vdb_load_check.tcl \[-functions\] \[-calls\] \[-all\] PACKAGE SCHEMA DATABASE..."
+    puts stderr "usage: tclsh vdb_load_check.tcl \[-functions\] \[-calls\] \[-under DIR\] \[-all\] PACKAGE SCHEMA\
+        DATABASE..."
     exit 2
 }
 set listFunctions 0
 set listCalls 0
 set listAll 0
+set under ""
 while {[llength $argv] > 0} {
     switch -- [lindex $argv 0] {
         -functions { set listFunctions 1 }
         -calls { set listCalls 1 }
         -all { set listAll 1 }
+        -under {
+            if {[llength $argv] < 2} usage
+            set under [file normalize [lindex $argv 1]]
+            set argv [lrange $argv 1 end]
+        }
         default break
     }
     set argv [lrange $argv 1 end]
@@ -102,34 +111,6 @@ proc linkCount {relship} {
 }
 puts "links: calls [linkCount Calls], reads [linkCount Reads], sets [linkCount Sets]"
 
-# The files nearest above an entity: those that contain it, or else those
-# that contain its nearest containers (a member function defined in its
-# class is contained by the class, the class by its file).
-proc filesAbove {e} {
-    set containedIn [vtiGet inv-Contains R]
-    set level [list $e]
-    set seen [dict create]
-    for {set depth 0} {$depth < 10 && [llength $level] > 0} {incr depth} {
-        set files {}
-        set next {}
-        foreach x $level {
-            forelist c [vtiRelships $x $containedIn] {
-                set key [vtiName $c]/[vtiName [vtiType $c]]
-                if {[dict exists $seen $key]} continue
-                dict set seen $key 1
-                if {[vtiName [vtiType $c]] in {CSource CxxSource Header}} {
-                    lappend files $c
-                } else {
-                    lappend next $c
-                }
-            }
-        }
-        if {[llength $files] > 0} { return $files }
-        set level $next
-    }
-    return {}
-}
-
 # Every function, of every kind, with the file that contains it, in name
 # order.
 if {$listFunctions} {
@@ -137,7 +118,8 @@ if {$listFunctions} {
     foreach type {Function VirtualFunction TemplateFunction} {
         if {[catch {vtiGet * [vtiGet $type E]} list]} continue
         forelist e $list {
-            foreach f [filesAbove $e] {
+            if {$under ne "" && ![vdbIsUnder $e $under]} continue
+            foreach f [vdbFilesAbove $e] {
                 lappend rows [list [vtiName $e] [file tail [vtiName $f]] [vtiAttrLineNumber $e]]
             }
         }
@@ -157,6 +139,7 @@ if {$listCalls} {
     foreach type {Function VirtualFunction TemplateFunction} {
         if {[catch {vtiGet * [vtiGet $type E]} list]} continue
         forelist e $list {
+            if {$under ne "" && ![vdbIsUnder $e $under]} continue
             set out {}
             forelist c [vtiRelships $e $calls] { lappend out [vtiName $c] }
             set in {}
