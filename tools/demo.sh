@@ -1,12 +1,15 @@
 #!/bin/sh
-# The example job of `make demo`: the directory-data records of the bundled
-# example tree, as the directory-data collector writes them; then the C/C++
+# The example job of `make demo`: a summary of the directory-data records of
+# the bundled example tree, as the directory-data collector writes them, with
+# one record in full; then the C/C++
 # analyzer over the tree's sources, with its run statistics, writing a
 # database directory; then the same for the C++ example tree, whose classes,
 # base classes, override links and member calls are listed from the loaded
 # database; then the Java analyzer over the Java example's command
 # file; then the C/C++ database opened in the application, which draws the
-# include graph of its files into BUILD_DIR/demo-graph.png.
+# call graph of the example's own functions into BUILD_DIR/demo-graph.png.
+# No listing prints more than a few records of the system headers the
+# sources read: the listings keep to the example trees' own files.
 #   sh tools/demo.sh BUILD_DIR
 set -eu
 build=${1:?usage: sh tools/demo.sh BUILD_DIR}
@@ -21,14 +24,26 @@ for program in "$tool" "$nolk" "$java" "$velmor"; do
     exit 1
   fi
 done
-echo "Directory-data records of examples/tree:"
-echo
-"$tool" examples/tree
-
 # The analyzer's database goes to a scratch directory; its messages and the
 # statistics (-pstats) go to the terminal.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+"$tool" examples/tree > "$scratch/dirdata"
+tree_abs=$(cd examples/tree && pwd)
+echo "Directory-data records of examples/tree (tools/velmor-dirdata, the collector"
+echo "that the application's vtiDirDataCol runs): $(grep -c '^G' "$scratch/dirdata") records in $(wc -l < "$scratch/dirdata") lines,"
+echo "one for each directory from the root down to examples/tree and one for each"
+echo "of its entries. A record is a G line that names the path (GD a"
+echo "directory, GC a C source, GH a header, GM a makefile) and attribute lines:"
+echo "the two path hashes S1 and S2, the parent SP, the size SS, the mode SR and"
+echo "the modification time SM. The entries of examples/tree:"
+echo
+sed -n "s|^\(G.\) \"/#root$tree_abs/\(.*\)\"\$|    \1 \2|p" "$scratch/dirdata"
+echo
+echo "The record of main.c:"
+echo
+sed -n "\|^GC \"/#root$tree_abs/main.c\"\$|,/^SM /p" "$scratch/dirdata" | sed 's/^/    /'
 
 # The analyzer is told what the compiler knows, as a user would tell it: the
 # system include directories that gcc searches (-S), and gcc's predefined
@@ -71,39 +86,42 @@ echo
 awk '{ printf "    %d databases, the last %s\n", NF, $NF }' "$database/loading.log"
 echo
 echo "The database loaded into a repository (tools/vdb_load_check.tcl): what it"
-echo "holds by type and its call, read and set links, each function with the"
-echo "file that contains it, and the functions and macros that the example's own"
-echo "functions call (the C library's functions are left out of that list):"
+echo "holds by type (the C library's headers among it) and its call, read and set"
+echo "links; then, with -under examples/tree, the example's own functions, each"
+echo "with the file that contains it, and what each calls and is called by:"
 echo
-tclsh8.6 tools/vdb_load_check.tcl -functions -calls "$build/app/repository/tcl/libvelmorrepo.so" \
-  app/repository/schema/velmor.schema "$database" |
-  grep -Ev '^[A-Za-z_0-9]+ calls ' |
+tclsh8.6 tools/vdb_load_check.tcl -functions -calls -under examples/tree \
+  "$build/app/repository/tcl/libvelmorrepo.so" app/repository/schema/velmor.schema "$database" |
   sed 's/^/    /'
-tclsh8.6 tools/vdb_load_check.tcl -calls "$build/app/repository/tcl/libvelmorrepo.so" \
-  app/repository/schema/velmor.schema "$database" |
-  grep -E '^(list_free|list_length|list_push|longest_word|main) calls ' | sed 's/^/    /'
 echo
-echo "velmor-nolk -c11 -warn -pstats -genvdb DATABASE over examples/cxx (a namespace,"
-echo "a base class with virtual member functions, a derived class overriding one"
-echo "of them, a member function calling a member declared later in its class, a"
-echo "function template and its use):"
+mkdir "$scratch/cxxflags"
+cxx_flags=$(sh tools/gcc_flags.sh --c++ "$scratch/cxxflags")
+echo "velmor-nolk -pstats \$(sh tools/gcc_flags.sh --c++ DIR) -genvdb DATABASE over"
+echo "examples/cxx (a namespace, a base class with virtual member functions, a"
+echo "derived class overriding one of them, a member function calling a member"
+echo "declared later in its class, a function template and its use, and a"
+echo "function over the standard library's strings, vectors and maps). The options"
+echo "are g++'s in C++11: -c11, libstdc++'s directories, g++'s predefined macros."
+echo "The warnings and skipped symbols the statistics count are libstdc++'s"
+echo "constructs that the analyzer passes over (-warn lists them):"
 echo
 cxx_database="$scratch/cxxdb"
 mkdir "$cxx_database"
-# shellcheck disable=SC2046
-"$nolk" -c11 -warn -pstats -genvdb"$cxx_database" $(find examples/cxx -name '*.cpp' | LC_ALL=C sort)
+# shellcheck disable=SC2046,SC2086
+"$nolk" -pstats $cxx_flags -genvdb"$cxx_database" $(find examples/cxx -name '*.cpp' | LC_ALL=C sort)
 echo
-echo "Its database loaded (tools/vdb_load_check.tcl), with each function's callees:"
+echo "Its database loaded (tools/vdb_load_check.tcl), with the callees of each"
+echo "function of examples/cxx:"
 echo
-tclsh8.6 tools/vdb_load_check.tcl -calls "$build/app/repository/tcl/libvelmorrepo.so" \
+tclsh8.6 tools/vdb_load_check.tcl -calls -under examples/cxx "$build/app/repository/tcl/libvelmorrepo.so" \
   app/repository/schema/velmor.schema "$cxx_database" | sed 's/^/    /'
 echo
-echo "Its classes with their base classes (the declared-by links of the base"
-echo "clauses), the override links the analyzer wrote, the ones vtiOverrides"
-echo "derives once those are removed, and the calls of the member functions"
-echo "(tools/cxx_classes.tcl):"
+echo "The classes of examples/cxx with their base classes (the declared-by links"
+echo "of the base clauses), the override links the analyzer wrote, the ones"
+echo "vtiOverrides derives once those are removed, and the calls of the member"
+echo "functions (tools/cxx_classes.tcl -under examples/cxx):"
 echo
-tclsh8.6 tools/cxx_classes.tcl "$build/app/repository/tcl/libvelmorrepo.so" \
+tclsh8.6 tools/cxx_classes.tcl -under examples/cxx "$build/app/repository/tcl/libvelmorrepo.so" \
   app/repository/schema/velmor.schema "$cxx_database" | sed 's/^/    /'
 echo
 echo "velmor-java -warn -maint28 -genvdb DATABASE -cmmd cmds.txt in examples/java (one"
@@ -119,7 +137,13 @@ echo
 tclsh8.6 tools/vdb_load_check.tcl "$build/app/repository/tcl/libvelmorrepo.so" \
   app/repository/schema/velmor.schema "$java_database" | sed 's/^/    /'
 echo
-echo "The database opened in the application (tools/open_database.sh), the include"
-echo "graph of its files drawn into a PNG:"
+echo "The database of examples/tree opened in the application (tools/demo_graph.tcl"
+echo "in velmor): the call graph of the example's own functions drawn into a PNG,"
+echo "one node per function, a line with an arrowhead from caller to callee:"
 echo
-sh tools/open_database.sh "$database" "$build/demo-graph.png"
+set -- tools/demo_graph.tcl "$database" examples/tree "$build/demo-graph.png" -log "$scratch/velmor.log"
+if [ -z "${DISPLAY:-}" ]; then set -- xvfb-run -a "$velmor" "$@"; else set -- "$velmor" "$@"; fi
+status=0
+"$@" > "$scratch/graph.out" 2>&1 || status=$?
+sed 's/^/    /' "$scratch/graph.out"
+exit $status
