@@ -1,15 +1,15 @@
 #!/bin/sh
-# The example job of `make demo`: a summary of the directory-data records of
-# the bundled example tree, as the directory-data collector writes them, with
-# one record in full; then the C/C++
-# analyzer over the tree's sources, with its run statistics, writing a
+# The example job of `make demo`: the directory-data records of the bundled
+# example tree, as the directory-data collector writes them, counted, with
+# its entries and one record in full; then the C/C++ analyzer over the
+# tree's sources, with its run statistics, writing a
 # database directory; then the same for the C++ example tree, whose classes,
 # base classes, override links and member calls are listed from the loaded
 # database; then the Java analyzer over the Java example's command
 # file; then the C/C++ database opened in the application, which draws the
 # call graph of the example's own functions into BUILD_DIR/demo-graph.png.
-# No listing prints more than a few records of the system headers the
-# sources read: the listings keep to the example trees' own files.
+# The listings and the picture keep to the example trees' own files and
+# functions, not those of the system headers the sources read.
 #   sh tools/demo.sh BUILD_DIR
 set -eu
 build=${1:?usage: sh tools/demo.sh BUILD_DIR}
