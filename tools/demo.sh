@@ -2,8 +2,8 @@
 # The example job of `make demo`: the directory-data records of the bundled
 # example tree, as the directory-data collector writes them, counted, with
 # its entries and one record in full; then the C/C++ analyzer over the
-# tree's sources, with its run statistics, writing a
-# database directory; then the same for the C++ example tree, whose classes,
+# tree's sources, with its run statistics, one function's nodes of a
+# control-flow file and the Halstead counts, writing a database directory; then the same for the C++ example tree, whose classes,
 # base classes, override links and member calls are listed from the loaded
 # database; then the Java analyzer over the Java example's command
 # file; then the C/C++ database opened in the application, which draws the
@@ -67,18 +67,43 @@ echo
 "$nolk" -pstats $system_flags -genvdb"$database" -genflow"$flow" -genqcf"$metrics" -maint21 \
   $(find examples/tree -name '*.c' | LC_ALL=C sort)
 echo
-echo "The control-flow file of examples/tree/lib/list.c (-genflow: one node per"
-echo "line, numbered from 1; a function's node lists the nodes of its body):"
-echo
+flow_file=
 for file in "$flow"/*; do
-  case "$file" in *examples@tree@lib@list.c) sed 's/^/    /' "$file"; echo ;; esac
+  case "$file" in *examples@tree@lib@list.c) flow_file=$file ;; esac
 done
+echo "The control-flow file of examples/tree/lib/list.c (-genflow): $(wc -l < "$flow_file") nodes, one"
+echo "per line, numbered from 1; a function's node lists the nodes of its body."
+echo "The node of list_length and the nodes of its body, each with its number:"
+echo
+# Each line is a Tcl list holding one node: its kind, lines and columns,
+# and for a function the numbers of its body's nodes and its name.
+tclsh8.6 /dev/stdin "$flow_file" <<'EOF'
+set f [open [lindex $argv 0]]
+set nodes [split [string trimright [read $f] \n] \n]
+close $f
+set number 0
+foreach line $nodes {
+    incr number
+    set node [lindex $line 0]
+    if {[lindex $node 0] eq "Function" && [lindex $node 5] eq "list_length"} {
+        foreach n [lsort -integer [lindex $node 4]] { puts "    $n [lindex $nodes [expr {$n - 1}]]" }
+        puts "    $number $line"
+    }
+}
+EOF
 echo
 echo "The Halstead counts of each function of the tree, from all.qcm (-genqcf with"
-echo "-maint21: operators, distinct operators, operands, distinct operands):"
+echo "-maint21: the records FncOpCnt, FncUOpCnt, FncOpdCnt and FncUOpdCnt of each):"
 echo
-awk '/^} \{\{file / { ours = index($0, "/examples/tree/") > 0 } ours && /^\{Fnc/' "$metrics/all.qcm" |
-  sed 's/^/    /'
+awk '/^} \{\{file / { ours = index($0, "/examples/tree/") > 0 }
+     ours && /^\{Fnc/ { gsub(/[{}]/, ""); count[$2, $1] = $3; if (!($2 in seen)) { seen[$2] = 1; order[++n] = $2 } }
+     END {
+       for (i = 1; i <= n; i++) {
+         f = order[i]
+         printf "    %s: %d operators (%d distinct), %d operands (%d distinct)\n", f,
+                count[f, "FncOpCnt"], count[f, "FncUOpCnt"], count[f, "FncOpdCnt"], count[f, "FncUOpdCnt"]
+       }
+     }' "$metrics/all.qcm"
 echo
 echo "Its loading list: one line per compilation, naming the databases to load"
 echo "in order, the compilation's own last (its headers' databases before it):"
