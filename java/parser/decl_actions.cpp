@@ -385,6 +385,21 @@ void yy_delayed_error() {
   lx_open_generics = 0;
 }
 
+void yy_unfinished_declaration(const char* symbol, const YYSTYPE_JAVA& value) {
+  static const char* const kClassOpeners[] = {"ClassOrInterfaceHeader", "EnumHeader", "AnnotationHeader",
+                                              "AnonymousClass"};
+  for (const char* opener : kClassOpeners) {
+    if (std::strcmp(symbol, opener) == 0) {
+      end_class(value, lx_token.pos);
+      return;
+    }
+  }
+  if (std::strcmp(symbol, "MethodDeclarator") == 0) {
+    glbOpenDef = value.word_ptr<defn>(1);
+    st_close_scope();  // the parameter scope
+  }
+}
+
 void yy_delayed_unfinished(int unit_code) {
   // What the unit's own end would have closed: a method's body block exists
   // only when locals are written (the method's end closes it on the same

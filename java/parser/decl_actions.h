@@ -140,6 +140,11 @@ void yy_delayed_initializer(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, cons
 void yy_delayed_class_block_end(const YYSTYPE_JAVA& body);
 // DelayedUnits error: an open method is closed.
 void yy_delayed_error();
+// A first-pass parse that ended inside a declaration (the stacks were
+// exhausted): the symbol `symbol` with value `value` still on the stack is
+// closed if it opened something (a class header or anonymous class: the
+// class ends; a method head: its parameter scope is left).
+void yy_unfinished_declaration(const char* symbol, const YYSTYPE_JAVA& value);
 // A delayed unit whose parse ended before the unit did (a syntax error and
 // the end of its body): what its start opened is closed, by the code of the
 // special token that began it.
