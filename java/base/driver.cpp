@@ -212,7 +212,16 @@ Outcome analyze_entry(const FileArg& entry, filedef** parsed) {
   utlInformation(1, "Analyzing %s...\n", entry.name, nullptr);
   gen_javalang();
   Outcome outcome = Outcome::done;
-  if (java_seams.yyparse() == -1) {
+  int result = java_seams.yyparse();
+  if (result == 2 && !lx_source_ended) {
+    // The stacks were exhausted: the parse of this file ends there. The rest
+    // of its input is dropped and its records end, so that the next file is
+    // read alone and its section holds only its own records.
+    java_seams.CloseInput();
+    lx_end_input(lx_token.pos.line);
+    lx_token.code = 0;
+  }
+  if (result == -1) {
     java_seams.CloseInput();
     gen_endfile(nullptr, 0, 0, 0, 0);
     lx_token.code = 0;

@@ -60,6 +60,19 @@ scope* parameter_scope(const defn* method) {
   return type != nullptr && type->kind == DK_FUNCTYPE ? type->params : nullptr;
 }
 
+// VariableDeclaratorCore: IDENTIFIER BracketsOpt is reduced with both on
+// top of the stack; below them lies the declaration's Type (the first
+// declarator) or ',' VariableDeclarators Type (a further one). Only an
+// annotation type's constant has a ModifiersOpt under that Type: a local
+// declaration has Modifiers or nothing, a for header '(', FINAL or
+// annotations.
+bool declares_annotation_constant() {
+  const char* below = static_cast<const char*>(SymbolInStack(nullptr, 2, 0));
+  const int under_type = below != nullptr && std::strcmp(below, "Type") == 0 ? 3 : 5;
+  const char* under = static_cast<const char*>(SymbolInStack(nullptr, under_type, 0));
+  return under != nullptr && std::strcmp(under, "ModifiersOpt") == 0;
+}
+
 }  // namespace
 
 void yy_zero(YYSTYPE_JAVA* value) { *value = YYSTYPE_JAVA{}; }
@@ -276,6 +289,32 @@ void yy_method_head(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* resul
   value->set_word_ptr(1, enclosing);
 }
 
+void yy_default_method_head(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* result_type,
+                            PoolList* type_params) {
+  yy_method_head(value, name, result_type, glbModifiers, type_params);
+  glbOpenDef->modifiers &= static_cast<uint16_t>(~MOD_ABSTRACT);
+}
+
+void yy_annotation_element(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* type, uint32_t modifiers) {
+  // The annotation type is an interface: the element is made abstract.
+  defn* enclosing = glbOpenDef;
+  glbOpenDef = semCreateMethod(name.text(), type, static_cast<uint16_t>(modifiers), name.pos());
+  gen_def(glbOpenDef, nullptr, glbClassPath);
+  gen_params(glbOpenDef);
+  glbOpenDef = enclosing;
+  st_close_scope();  // the parameter scope
+  yy_count_statement();
+  yy_zero(value);
+}
+
+void yy_annotation_constants(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& declarators) {
+  PoolList* inits = declarators.pending_exprs();
+  for (PoolNode* n = inits != nullptr ? inits->first : nullptr; n != nullptr; n = n->next)
+    gen_addinitexpr(n->value.as<expdesc>());
+  yy_count_statement();
+  yy_zero(value);
+}
+
 void yy_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& type, const YYSTYPE_JAVA& name,
                   const YYSTYPE_JAVA& brackets, uint32_t modifiers) {
   defn* parameter = semDeclareParam(name.text(), type.type(), yy_bracket_count(brackets),
@@ -300,8 +339,11 @@ void yy_method_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& head, bool body) {
 // ---- local variables ----
 
 void yy_local(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& brackets) {
-  defn* variable = semDeclareLocal(name.text(), glbDeclType, yy_bracket_count(brackets),
-                                   static_cast<uint16_t>(glbModifiers), name.pos(), 0, nullptr);
+  const auto modifiers = static_cast<uint16_t>(glbModifiers);
+  defn* variable =
+      declares_annotation_constant()
+          ? semDeclareField(name.text(), glbDeclType, yy_bracket_count(brackets), modifiers, name.pos(), 0)
+          : semDeclareLocal(name.text(), glbDeclType, yy_bracket_count(brackets), modifiers, name.pos(), 0, nullptr);
   value->set_word_ptr(5, variable);
   value->w[6] = glbModifiers;
   value->set_word_ptr(7, glbDeclType);
@@ -317,7 +359,12 @@ void yy_initialized_local(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& core, const Y
   glbExpOpCnt = 0;
   glbExpCallCnt = 0;
   value->set_word_ptr(1, variable != nullptr ? st_get_init(variable) : nullptr);
-  if (variable != nullptr) gen_varinit(variable, name_at.file, name_at.line);
+  // An annotation type's constant is a field: its initializer is written
+  // as a field's replayed one is, without a local's storage record.
+  if (variable != nullptr && variable->kind == DK_STRUCTMEMB)
+    gen_exprsetsreads(st_get_init(variable));
+  else if (variable != nullptr)
+    gen_varinit(variable, name_at.file, name_at.line);
   glbModifiers = static_cast<uint32_t>(core.w[6]);
   glbDeclType = core.word_ptr<symrec>(7);
 }
@@ -383,6 +430,21 @@ void yy_delayed_error() {
     glbOpenDef = nullptr;
   }
   lx_open_generics = 0;
+}
+
+void yy_unfinished_declaration(const char* symbol, const YYSTYPE_JAVA& value) {
+  static const char* const kClassOpeners[] = {"ClassOrInterfaceHeader", "EnumHeader", "AnnotationHeader",
+                                              "AnonymousClass"};
+  for (const char* opener : kClassOpeners) {
+    if (std::strcmp(symbol, opener) == 0) {
+      end_class(value, lx_token.pos);
+      return;
+    }
+  }
+  if (std::strcmp(symbol, "MethodDeclarator") == 0) {
+    glbOpenDef = value.word_ptr<defn>(1);
+    st_close_scope();  // the parameter scope
+  }
 }
 
 void yy_delayed_unfinished(int unit_code) {

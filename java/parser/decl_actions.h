@@ -117,6 +117,18 @@ void yy_further_field(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTY
 // value keeps the one it replaces (w1).
 void yy_method_head(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* result_type, uint32_t modifiers,
                     PoolList* type_params);
+// A default method's head (DefaultModifiers before the result type): a
+// method of its interface that has a body, so not abstract.
+void yy_default_method_head(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* result_type,
+                            PoolList* type_params);
+// An annotation type's element (Type IDENTIFIER '(' ')', with or without a
+// default value): an abstract method of the annotation type without
+// parameters, as a compiled annotation's class file declares it.
+void yy_annotation_element(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* type, uint32_t modifiers);
+// An annotation type's constants (ModifiersOpt Type VariableDeclarators
+// ';'): their declarators made them fields; their initializers join the
+// file's initializer node.
+void yy_annotation_constants(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& declarators);
 // FormalParameter: the parameter (w5) at its name's position (w2-w4).
 void yy_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& type, const YYSTYPE_JAVA& name,
                   const YYSTYPE_JAVA& brackets, uint32_t modifiers);
@@ -125,6 +137,7 @@ void yy_method_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& head, bool body);
 
 // Local variable declarators: the variable (w5) with the modifiers (w6) and
 // type (w7) in force; its initializer (w1); the declarators' initializers (w13).
+// The declarators of an annotation type's constants declare fields.
 void yy_local(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& brackets);
 void yy_initialized_local(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& core, const YYSTYPE_JAVA& assign,
                           const YYSTYPE_JAVA& init);
@@ -140,6 +153,11 @@ void yy_delayed_initializer(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, cons
 void yy_delayed_class_block_end(const YYSTYPE_JAVA& body);
 // DelayedUnits error: an open method is closed.
 void yy_delayed_error();
+// A first-pass parse that ended inside a declaration (the stacks were
+// exhausted): the symbol `symbol` with value `value` still on the stack is
+// closed if it opened something (a class header or anonymous class: the
+// class ends; a method head: its parameter scope is left).
+void yy_unfinished_declaration(const char* symbol, const YYSTYPE_JAVA& value);
 // A delayed unit whose parse ended before the unit did (a syntax error and
 // the end of its body): what its start opened is closed, by the code of the
 // special token that began it.

@@ -34,9 +34,9 @@ void yy_publish_stacks(int16_t** bottom, int16_t** top, YYSTYPE_JAVA** values);
 // from depth `back` down to depth `back2`, or null. Null when no parse runs.
 void* SymbolInStack(const char* name, int back, int back2);
 
-// The symbol tables of the generated parser: 117 terminals then 111
+// The symbol tables of the generated parser: 117 terminals then 112
 // nonterminals.
-constexpr int kSymbolCount = 228;
+constexpr int kSymbolCount = 229;
 const char* yy_symbol_name(int symbol);   // null outside the table
 int yy_symbol_of_state(int state);        // the symbol that enters a state
 int yy_token_number(int symbol);          // a terminal's token code, else -1

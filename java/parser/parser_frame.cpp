@@ -37,7 +37,13 @@ int yy_run_parse(int (*tables)()) {
     // method's head leaves that method open, and the records of the next
     // source's initializers would name it as their context.
     glbOpenDef = nullptr;
+    // The import section's name context ends with its compilation unit: a
+    // unit whose imports never reached a type declaration (an error's
+    // recovery that skipped to the end of input) would otherwise leave it
+    // set, and every replayed body would ignore what its names resolve to.
+    glbNameContext = 0;
     int result = tables();
+    glbNameContext = 0;
     yy_publish_stacks(nullptr, nullptr, nullptr);
     if (import_stop) {
       import_stop = false;
@@ -58,8 +64,28 @@ int yy_run_parse(int (*tables)()) {
 
 void yy_stop_for_import() { import_stop = true; }
 
+namespace {
+
+// A first-pass parse that exhausts the stacks ends its file there (the
+// driver drops the rest of the input): the classes and method heads still
+// open on the stacks are closed from the innermost out while the stacks
+// still live, so that the next file starts at file level in the symbol
+// table and in the writer.
+void close_unfinished_declarations() {
+  if (yy_state_top == nullptr || yy_state_bottom == nullptr || yy_value_top == nullptr) return;
+  const int16_t* top = *yy_state_top;
+  const int deepest = static_cast<int>(top - *yy_state_bottom);
+  for (int depth = 0; depth < deepest; ++depth) {
+    const char* symbol = yy_symbol_name(yy_symbol_of_state(top[-depth]));
+    if (symbol != nullptr) yy_unfinished_declaration(symbol, *(*yy_value_top - depth));
+  }
+}
+
+}  // namespace
+
 void yy_parser_error(const char* message) {
-  if (lx_replaying != 0 && std::strcmp(message, "memory exhausted") == 0) {
+  const bool exhausted = std::strcmp(message, "memory exhausted") == 0;
+  if (lx_replaying != 0 && exhausted) {
     // One parse replays every body: a body nested too deep ends alone, named
     // by its method, and the bodies after it are parsed again.
     msg_syntax("error", message, glbOpenDef != nullptr ? glbOpenDef->name : nullptr);
@@ -68,6 +94,7 @@ void yy_parser_error(const char* message) {
   }
   if (lx_replaying != 0) lx_replay_error = 1;
   yyerror(message);
+  if (exhausted) close_unfinished_declarations();
 }
 
 void* SymbolInStack(const char* name, int back, int back2) {

@@ -235,11 +235,14 @@ void yy_try(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, YYSTYPE_JAVA block, 
   count_statement();
 }
 
-void yy_switch(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& expr, YYSTYPE_JAVA groups) {
+void yy_switch(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& expr, YYSTYPE_JAVA groups,
+               const YYSTYPE_JAVA& close) {
   yy_flush(&groups);
-  int node = gcf_node("Switch", token.pos(), SourcePos{}, groups.stmt_end(), groups.nodes(), text(""),
+  // The switch ends at its closing '}': no rule of the groups sets an end
+  // of its own.
+  int node = gcf_node("Switch", token.pos(), SourcePos{}, close.pos(), groups.nodes(), text(""),
                       one_expr(expr.expr_desc()));
-  *value = node_statement(token.pos(), one_node(node), groups.stmt_end(), SWITCH);
+  *value = node_statement(token.pos(), one_node(node), close.pos(), SWITCH);
   count_statement();
 }
 
@@ -273,6 +276,8 @@ void yy_empty_statement(YYSTYPE_JAVA* value) {
   const SourcePos own = value->pos();
   *value = statement(own);
   value->set_pending_end(own);
+  // The ';' is its last token: a loop or branch whose body it is ends there.
+  value->set_stmt_end(own);
   value->set_kind_mark(MARK_EMPTY);
 }
 

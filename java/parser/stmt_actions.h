@@ -52,7 +52,8 @@ void yy_do(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, YYSTYPE_JAVA body, co
            const YYSTYPE_JAVA& semi);
 void yy_try(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, YYSTYPE_JAVA block, const YYSTYPE_JAVA& catches,
             const YYSTYPE_JAVA& finally_block);
-void yy_switch(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& expr, YYSTYPE_JAVA groups);
+void yy_switch(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& expr, YYSTYPE_JAVA groups,
+               const YYSTYPE_JAVA& close);
 void yy_synchronized(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& expr, YYSTYPE_JAVA block);
 // RETURN ExpressionOpt ';', THROW StmtExpr ';' (`text` "Throw")
 void yy_return(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& expr, const YYSTYPE_JAVA& semi,

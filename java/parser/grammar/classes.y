@@ -65,9 +65,9 @@ AnnotationTypeElementDeclarations: %empty { yy_zero(&$$); }
   | AnnotationTypeElementDeclarations AnnotationTypeElementDeclaration
   ;
 AnnotationTypeElementDeclaration: ';'
-  | ModifiersOpt Type IDENTIFIER '(' ')' ';' { yy_zero(&$$); yy_count_statement(); }
-  | ModifiersOpt Type IDENTIFIER '(' ')' DEFAULT ElementValue ';' { yy_zero(&$$); yy_count_statement(); }
-  | ModifiersOpt Type IDENTIFIER VariableDeclarators ';' { yy_zero(&$$); yy_count_statement(); }
+  | ModifiersOpt Type IDENTIFIER '(' ')' ';' { yy_annotation_element(&$$, $3, $2.type(), yy_modifier_bits($1)); }
+  | ModifiersOpt Type IDENTIFIER '(' ')' DEFAULT ElementValue ';' { yy_annotation_element(&$$, $3, $2.type(), yy_modifier_bits($1)); }
+  | ModifiersOpt Type VariableDeclarators ';' { yy_annotation_constants(&$$, $3); }
   | ClassOrInterfaceDeclaration
   ;
 ClassBodyDeclarations: %empty { yy_zero(&$$); }

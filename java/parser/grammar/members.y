@@ -58,3 +58,17 @@ DelayedMethod: dmf_head '{' BlockStatements '}' { yy_delayed_method_end(&$$, $2,
   ;
 dmf_head: SPECIAL_TOKEN { yy_delayed_method_start(&$$, $1); }
   ;
+
+/* Default methods of interfaces. DEFAULT is a modifier of a method head
+   only, in a list of its own: a block statement never starts with it, so
+   after a switch group's statements DEFAULT still begins the next label.
+   Given last, so that the rules above keep their numbers. */
+DefaultModifiers: DEFAULT { yy_modifiers(&$$, 0); }
+  | Modifiers DEFAULT { yy_modifiers(&$$, yy_modifier_bits($1)); }
+  | DefaultModifiers Modifier { yy_modifiers(&$$, yy_modifier_bits($1) | yy_modifier_bits($2)); }
+  ;
+MethodDeclarator: DefaultModifiers Type IDENTIFIER { yy_default_method_head(&$$, $3, $2.type(), nullptr); }
+  | DefaultModifiers TypeParametersCreate Type IDENTIFIER { yy_default_method_head(&$$, $4, $3.type(), yy_chain<PoolList>($2)); }
+  | DefaultModifiers VOID IDENTIFIER { yy_default_method_head(&$$, $3, yy_void_type($2), nullptr); }
+  | DefaultModifiers TypeParametersCreate VOID IDENTIFIER { yy_default_method_head(&$$, $4, yy_void_type($3), yy_chain<PoolList>($2)); }
+  ;

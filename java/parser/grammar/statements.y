@@ -26,7 +26,7 @@ Statement: Block
   | WHILE '(' Condition ')' Statement { yy_while(&$$, $1, $3, $4, $5); }
   | DO Statement WHILE '(' Condition ')' ';' { yy_do(&$$, $1, $2, $5, $7); }
   | TRY Block Catches FinalBlockOpt { yy_try(&$$, $1, $2, $3, $4); }
-  | SWITCH '(' StmtExpr ')' '{' SwitchBlockStatementGroups '}' { yy_switch(&$$, $1, $3, $6); }
+  | SWITCH '(' StmtExpr ')' '{' SwitchBlockStatementGroups '}' { yy_switch(&$$, $1, $3, $6, $7); }
   | SYNCHRONIZED '(' StmtExpr ')' Block { yy_synchronized(&$$, $1, $3, $5); }
   | RETURN ExpressionOpt ';' { yy_return(&$$, $1, $2, $3, ""); }
   | THROW StmtExpr ';' { yy_return(&$$, $1, $2, $3, "Throw"); }

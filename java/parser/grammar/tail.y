@@ -5,17 +5,17 @@
 #undef yyerror
 
 static_assert(YYNTOKENS == 117, "117 terminals");
-static_assert(YYNNTS == 111, "111 nonterminals");
-static_assert(YYNRULES == 394, "394 rules");
-static_assert(YYNSTATES == 723, "723 states");
+static_assert(YYNNTS == 112, "112 nonterminals");
+static_assert(YYNRULES == 401, "401 rules");
+static_assert(YYNSTATES == 736, "736 states");
 static_assert(YYFINAL == 4, "the accepting state is 4");
 static_assert(YYTABLE_NINF == -382, "the error marker of the packed table");
 /* The packing of the action table is the generator's own: Bison 3.8 packs
-   this automaton into 3202 entries with -497 as the marker of a state
-   without an action row (an older packing gave 3254 and -505). The values
-   are checked so that a change of generator or grammar shows here. */
-static_assert(YYLAST + 1 == 3202, "the packed action table of this generator");
-static_assert(YYPACT_NINF == -497, "the marker of a state without an action row");
+   this automaton into 3256 entries with -505 as the marker of a state
+   without an action row. The values are checked so that a change of
+   generator or grammar shows here. */
+static_assert(YYLAST + 1 == 3256, "the packed action table of this generator");
+static_assert(YYPACT_NINF == -505, "the marker of a state without an action row");
 /* The generator numbers its invalid token after the last named one: every
    code above 346 is the undefined symbol. */
 static_assert(YYMAXUTOK == jv::TK_LAST_GRAMMAR + 1, "codes translated up to the last named token");

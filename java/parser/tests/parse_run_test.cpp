@@ -109,6 +109,32 @@ TEST(ParseRun, ABodyTooDeepEndsAloneInTheReplay) {
   EXPECT_EQ(lines_with(run.writer, "gen_endfunc").size(), 2u) << run.writer;
 }
 
+// A first-pass parse that exhausts the stacks ends its file there: every
+// class it opened is ended, innermost first, the rest of the file is
+// dropped, and the next file is parsed alone (no report of its own, none of
+// the first file's classes among its records).
+TEST(ParseRun, AFileTooDeepEndsAloneInTheFirstPass) {
+  constexpr int kClasses = 510;
+  std::string deep;
+  for (int i = 0; i < kClasses; i++) deep += "class C" + std::to_string(i) + " {\n";
+  deep += std::string(kClasses, '}') + "\n";
+  Scratch scratch;
+  TreeRun run = run_tree(scratch, {{"D.java", deep}, {"E.java", "class E {\n  int f;\n  int m() { return f; }\n}\n"}},
+                         {"D.java", "E.java"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(messages(run), Lines{"D.java, 499: error - memory exhausted near symbol C498"}) << run.out;
+  const size_t second = run.writer.find("gen_file E.java");
+  ASSERT_NE(second, std::string::npos) << run.writer;
+  const std::string first = run.writer.substr(0, second), rest = run.writer.substr(second);
+  // C0 ... C497 were opened before the exhaustion; each is ended, C0 last.
+  const Lines ends = lines_with(first, "gen_endaggr");
+  ASSERT_EQ(ends.size(), 498u) << first.substr(first.size() > 2000 ? first.size() - 2000 : 0);
+  EXPECT_EQ(ends.front(), "gen_endaggr C497 D.java 499.6");
+  EXPECT_EQ(ends.back(), "gen_endaggr C0 D.java 499.6");
+  EXPECT_EQ(rest.find("C4"), std::string::npos) << rest.substr(0, 2000);
+  EXPECT_EQ(lines_with(rest, "gen_classdef").size(), 1u) << rest.substr(0, 2000);
+}
+
 // The deepest nesting of the database's blocks ("{" lines open one, "}"
 // lines close one) and the depth left at its end.
 struct Nesting {

@@ -97,7 +97,7 @@ TEST(SymbolInStack, NoParseActive) {
   EXPECT_EQ(SymbolInStack("QualifiedIdentifier", 0, 5), nullptr);
 }
 
-// The symbol table has 228 names: the numbers 228 and above have none.
+// The symbol table has 229 names: the numbers 229 and above have none.
 TEST(SymbolInStack, SymbolNumbersBeyondTheTable) {
   EXPECT_NE(yy_symbol_name(kSymbolCount - 1), nullptr);
   EXPECT_EQ(yy_symbol_name(kSymbolCount), nullptr);

@@ -31,7 +31,6 @@ TEST(UnsupportedConstructs, EachIsRejectedAtItsLine) {
       {"ArrayConstructorReference.java", 2, "::"},
       {"BinaryLiteral.java", 2, "b1010"},
       {"ConstructorReference.java", 2, "::"},
-      {"DefaultMethod.java", 2, "default"},
       {"InstanceofPattern.java", 3, "s"},
       {"IntersectionCastOfLambda.java", 2, "("},
       {"LambdaCast.java", 2, "("},
@@ -72,12 +71,12 @@ TEST(UnsupportedConstructs, EachIsRejectedAtItsLine) {
 // A switch arrow and a switch expression stand in method bodies, which are
 // parsed after the whole file (and after every file of the invocation): the
 // report names the token and the lines of the file, however many files
-// came before.
+// came before (a record's header is reported in the first pass).
 TEST(UnsupportedConstructs, ReportsOfDelayedBodiesNameTheTokenAndTheLines) {
   Scratch scratch;
   std::map<std::string, std::string> files;
   std::vector<std::string> args = {"-warn"};
-  for (const char* name : {"DefaultMethod.java", "SwitchArrow.java", "SwitchExpression.java"}) {
+  for (const char* name : {"Record.java", "SwitchArrow.java", "SwitchExpression.java"}) {
     files[name] = read_file(std::string("tests/fixtures/unsupported/") + name);
     args.push_back(name);
   }
@@ -85,7 +84,7 @@ TEST(UnsupportedConstructs, ReportsOfDelayedBodiesNameTheTokenAndTheLines) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(lines_with(run.out, "syntax"),
             (std::vector<std::string>{
-                "DefaultMethod.java, 2: syntax error at default - input ignored up to line 3",
+                "Record.java, 2: warning - minor syntax problem at record",
                 "SwitchArrow.java, 4: syntax error at -> - input ignored up to line 7",
                 "SwitchExpression.java, 3: syntax error at switch - input ignored up to line 5",
             }))

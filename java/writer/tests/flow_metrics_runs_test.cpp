@@ -87,6 +87,21 @@ TEST(JavaFlowRuns, WhileLoopWithAndWithoutDataFlow) {
   expect_tcl_lists({plain.path("flow")});
 }
 
+// Nodes end on the line of their last token: a switch at its closing '}', a
+// loop or branch whose body is an empty statement at that ';'.
+TEST(JavaFlowRuns, NodesEndAtTheirLastToken) {
+  Scratch scratch;
+  make_directories(scratch, {"flow"});
+  JavaRun run = run_java(scratch, {"-o" + scratch.path("out.vdb"), "-genflow" + scratch.path("flow"),
+                                   kFixtures + "/S.java"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string flow = only_file(scratch.path("flow"));
+  for (const char* node : {"{Switch 4 0 7 ", "{While 8 0 8 ", "{If 9 0 10 "})
+    EXPECT_NE(flow.find(node), std::string::npos) << node << "\n" << flow;
+  EXPECT_EQ(flow.find(" 0 0 {"), std::string::npos) << flow;
+  expect_tcl_lists({scratch.path("flow")});
+}
+
 // All-in-one metrics (trace bit 21): the run header, the file line, the
 // findings of the operator grouping and the end of the run; the database
 // holds the reads of the fields.
