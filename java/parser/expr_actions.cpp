@@ -106,6 +106,10 @@ defn* member_def(const char* name, symrec* type) {
   return d;
 }
 
+// A method member of `type` in call position: a field of the name gives way
+// to the method of the name.
+defn* method_member_def(const char* name, symrec* type) { return semMethodOfName(member_def(name, type), true); }
+
 // A member read: the member `name` of `type`, reached through `object`, the
 // value at `at`.
 void member_read(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* type, expdesc* object, SourcePos at) {
@@ -512,7 +516,7 @@ void yy_super_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTY
 }
 
 void yy_super_method_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& args) {
-  defn* d = member_def(name.text(), type_of_class(semSuperClass(glbOpenDef)));
+  defn* d = method_member_def(name.text(), type_of_class(semSuperClass(glbOpenDef)));
   call(value, d, args, name.pos(), nullptr);
 }
 
@@ -634,7 +638,7 @@ void yy_qualified_super_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& qualifie
 void yy_qualified_super_method_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& qualifier, const YYSTYPE_JAVA& name,
                                     const YYSTYPE_JAVA& args) {
   defn* klass = resolve_class(qualifier, true);
-  defn* d = member_def(name.text(), type_of_class(semSuperClass(klass)));
+  defn* d = method_member_def(name.text(), type_of_class(semSuperClass(klass)));
   call(value, d, args, name.pos(), qualifier.qual_object());
 }
 
@@ -644,7 +648,7 @@ void yy_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, const YYSTYPE_JA
 
 void yy_member_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, const YYSTYPE_JAVA& name,
                     const YYSTYPE_JAVA& args) {
-  defn* d = member_def(name.text(), object.expr_type());
+  defn* d = method_member_def(name.text(), object.expr_type());
   call(value, d, args, name.pos(), object.expr_desc());
 }
 
@@ -662,7 +666,7 @@ void yy_object_super_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, con
 void yy_object_super_method_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, const YYSTYPE_JAVA& name,
                                  const YYSTYPE_JAVA& args) {
   defn* super_class = semSuperClass(class_of_type(object.expr_type()));
-  defn* d = member_def(name.text(), type_of_class(super_class));
+  defn* d = method_member_def(name.text(), type_of_class(super_class));
   call(value, d, args, name.pos(), object.expr_desc());
 }
 
