@@ -5,8 +5,10 @@
 // the name); after that only pointers are compared. From the start scope it
 // takes the scope's
 // records of N from the name index (symtab_index.cpp), newest first, as the
-// chain would meet them, and tests each by the requested kind (eight rules,
-// each named in its trace line by a number), then optionally the base scopes
+// chain would meet them, and tests each by the requested kind (nine rules,
+// each named in its trace line by a number: a class lookup takes only
+// classes and aliases, a method lookup only methods, any other the first
+// record), then optionally the base scopes
 // of the scope and its enclosing scopes. Files, macros and fields answer
 // from any scope: for them the chain is walked from F once. Every record
 // examined counts a step (the "searched" of the traces): past 10,000,000
@@ -90,7 +92,8 @@ class Records {
 
 // Whether a record of a base scope answers the requested kind.
 bool base_kind_fits(int kind, const defn* r) {
-  return kind == DK_UNDEF || kind == DK_KEYWORD || r->kind == kind || (kind == DK_TAG && r->kind == DK_TYPEDEF);
+  return kind == DK_UNDEF || kind == DK_KEYWORD || r->kind == kind || (kind == DK_TAG && r->kind == DK_TYPEDEF) ||
+         (kind == DK_FUNCTION && r->kind == DK_FUNCDECL);
 }
 
 }  // namespace
@@ -165,8 +168,9 @@ defn* lookup(const char* name, int kind, scope* start, int mode) {
           candidate = r;
           break;
         }
-        if (kind != DK_TAG) return w.found(2, r, s);
-        if (r->kind == DK_TAG || r->kind == DK_TYPEDEF) return w.found(7, r, s);
+        if (kind != DK_TAG && kind != DK_FUNCTION) return w.found(2, r, s);
+        if (kind == DK_TAG && (r->kind == DK_TAG || r->kind == DK_TYPEDEF)) return w.found(7, r, s);
+        if (kind == DK_FUNCTION && (r->kind == DK_FUNCTION || r->kind == DK_FUNCDECL)) return w.found(9, r, s);
         if (!w.step()) {
           w.note();
           return nullptr;

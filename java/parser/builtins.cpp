@@ -62,6 +62,17 @@ void javInitBuiltins() {
   st_reopen_scope(global);
 }
 
+defn* javEnumClass() {
+  scope* lang = glbJavaLangPackage && glbJavaLangPackage->typeof ? st_get_defof(glbJavaLangPackage->typeof) : nullptr;
+  if (!lang) return nullptr;
+  if (defn* found = st_get_defn_in_scope("Enum", lang, DK_TAG, 0)) return found;
+  scope* saved = st_get_current_scope();
+  st_reopen_scope(lang);
+  defn* made = javMakeBuiltinDef(DK_CLASS, "Enum");
+  st_reopen_scope(saved);
+  return made;
+}
+
 void javAddClasspath(const char* path) {
   jav_search.classpath = lst_append(jav_search.classpath, pool_strdup(path));
 }

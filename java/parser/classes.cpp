@@ -112,15 +112,24 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
 
   defn* result = nullptr;
   bool settled = false;
+  bool nothing_named = false;
   if (prefix) {
     if (!(prefix->flags & DF_IMPORT_PENDING) && prefix->pos.line != 0) gen_typeref(prefix, prefix_pos);
     if (prefix->kind != DK_TAG) {
       // A variable, field or alias: its class takes its place.
       prefix_is_package = 0;
-      prefix = sem_tag_of_type(st_get_typeof(prefix));
+      symrec* prefix_type = st_get_typeof(prefix);
+      prefix = sem_tag_of_type(prefix_type);
       if (!prefix) {
-        result = token_def;
+        // An array's members are its length and Object's methods, none of
+        // them a field that some class declares under the name; a variable
+        // of no known type (a lambda's parameter) names nothing either. The
+        // token's definition is whatever the name meant elsewhere.
+        const bool names_nothing = is_variable_kind(given_prefix->kind) &&
+                                   (!prefix_type || sem_kind(prefix_type) == DK_ARRAY);
+        result = names_nothing ? nullptr : token_def;
         settled = true;
+        nothing_named = names_nothing;
       }
     }
     if (!settled && prefix->kind == DK_TAG) {
@@ -156,12 +165,9 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
 
   if (result && result->kind == DK_TYPEDEF) result = aliased_class(result);
 
-  if (!result && name) {
+  if (!result && name && !nothing_named) {
     if (prefix_is_package || maybe_class) {
       result = make_placeholder(name, name_pos, force_class ? DK_CLASS : DK_NAMESPACE);
-    } else if (std::strcmp(name, "length") == 0 && given_prefix && is_variable_kind(given_prefix->kind) &&
-               sem_kind(given_prefix->typeof) == DK_ARRAY) {
-      // The length of an array is no definition.
     } else {
       result = st_add_defn(DK_STRUCTMEMB, name);
       st_set_pos(result, name_pos.file, name_pos.line, name_pos.column);
@@ -205,6 +211,20 @@ defn* semVariableOfName(defn* def) {
     if (is_variable_kind(d->kind)) return d;
   }
   return nullptr;
+}
+
+defn* semMethodOfName(defn* def, bool qualified) {
+  if (!def || !def->name || !is_variable_kind(def->kind)) return def;
+  defn* method = qualified ? (def->defin ? st_get_defn_in_scope(def->name, def->defin, DK_FUNCTION, 1) : nullptr)
+                           : st_get_defn(def->name, DK_FUNCTION);
+  return method ? method : def;
+}
+
+defn* semTypeOfName(defn* def, PoolList* names, SourcePos pos) {
+  if (!def || !def->name || def->kind == DK_TAG || def->kind == DK_TYPEDEF) return def;
+  if (lst_count(names) != 1) return def;
+  if (defn* type = st_get_defn(def->name, DK_TAG)) return type;
+  return semBuildQualId(nullptr, SourcePos{}, nullptr, def->name, pos, 2);
 }
 
 int semTypeInScope(defn* def) {
@@ -412,6 +432,38 @@ defn* semCreateMethod(const char* name, symrec* result_type, uint16_t modifiers,
   if (glbOpenClass) st_set_declin(method, glbOpenClass);
   if (!glbOpenDef) lx_stmt_lines = 1;
   return method;
+}
+
+ClassSeq* semEnumBase(SourcePos pos) {
+  defn* base = javEnumClass();
+  if (!base) return nullptr;
+  if (base->kind == DK_TYPEDEF) base = aliased_class(base);
+  if (!base) return nullptr;
+  if (base->flags & DF_IMPORT_PENDING) {
+    javRequestImportFromDef(base, nullptr);
+    gen_classref(base, pos, 1);
+    base->flags &= ~DF_IMPORT_PENDING;
+  }
+  auto* e = static_cast<ClassSeq*>(pool_alloc(sizeof(ClassSeq), TAG_NAMESEQ));
+  *e = ClassSeq{nullptr, base, pos.file, pos.line, pos.column};
+  return e;
+}
+
+void semDeclareEnumMethods(defn* klass, SourcePos pos) {
+  if (!klass) return;
+  defn* saved = glbOpenDef;
+  const uint16_t modifiers = MOD_PUBLIC | MOD_STATIC;
+  symrec* array = semMakeType(rename_of(klass), 1, nullptr, pos);
+  glbOpenDef = semCreateMethod("values", array, modifiers, pos);
+  gen_def(glbOpenDef, nullptr, glbClassPath);
+  gen_params(glbOpenDef);
+  st_close_scope();
+  glbOpenDef = semCreateMethod("valueOf", rename_of(klass), modifiers, pos);
+  semDeclareParam("name", jav_builtins.string_ref, 0, 0, pos, nullptr);
+  gen_def(glbOpenDef, nullptr, glbClassPath);
+  gen_params(glbOpenDef);
+  st_close_scope();
+  glbOpenDef = saved;
 }
 
 void semAdoptDefinitions(PoolList* defs) {

@@ -52,6 +52,22 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
 // reference written. Always null (the import request never loads at once).
 defn* semResolveClassRef(defn* def, PoolList* names, SourcePos pos, scope* package_scope);
 defn* semVariableOfName(defn* def);
+// A name is looked up by what its place takes. In call position: the method
+// of the name that a variable, parameter or field `def` hides (looked up
+// from the current scope, or in the scope that holds a field reached through
+// a qualifier), else `def`. In type position: the class, interface or alias
+// that a definition of another kind hides (a field named like a class), for
+// a simple name only; none visible gives a class placeholder, as an unknown
+// name in a type does.
+defn* semMethodOfName(defn* def, bool qualified);
+defn* semTypeOfName(defn* def, PoolList* names, SourcePos pos);
+// An enum's base: java.lang.Enum, its import requested and the class
+// referenced at `pos` when it is not known yet; the one element of an
+// extends list.
+ClassSeq* semEnumBase(SourcePos pos);
+// The static methods every enum declares without a word of source:
+// `values()`, giving an array of the enum, and `valueOf(String)`.
+void semDeclareEnumMethods(defn* klass, SourcePos pos);
 int semTypeInScope(defn* def);
 defn* semSuperClass(defn* def);
 scope* semPackageScope(defn* def);
@@ -130,6 +146,9 @@ extern ClassSearchState jav_search;
 
 void javInitBuiltins();
 defn* javMakeBuiltinDef(int type_kind, const char* name);
+// java.lang.Enum, the base of every enum: the class of that name in
+// java.lang, made a placeholder there by the first enum that needs it.
+defn* javEnumClass();
 void javAddClasspath(const char* path);
 void javClearIgnoreImports();
 

@@ -168,9 +168,14 @@ bool yy_import_on_demand(const YYSTYPE_JAVA& name) {
 // ---- types ----
 
 void yy_named_type(YYSTYPE_JAVA* value) {
-  semResolveClassRef(value->qual_def(), value->qual_names(), value->qual_pos(), glbPackageScope);
-  value->set_type(new_rename(value->qual_def(), value->qual_pos()));
+  defn* type = semTypeOfName(value->qual_def(), value->qual_names(), value->qual_pos());
+  semResolveClassRef(type, value->qual_names(), value->qual_pos(), glbPackageScope);
+  value->set_type(new_rename(type, value->qual_pos()));
   glbDeclType = value->type();
+}
+
+defn* yy_type_name(const YYSTYPE_JAVA& name) {
+  return semTypeOfName(name.qual_def(), name.qual_names(), name.qual_pos());
 }
 
 void yy_array_type(YYSTYPE_JAVA* value, symrec* base, const YYSTYPE_JAVA& brackets, PoolList* names) {
@@ -204,6 +209,11 @@ void yy_class_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, int kind, ui
   value->set_word_pos(1, first);
   value->set_word_ptr(4, enclosing);
   value->set_word_ptr(5, enclosing_path);
+}
+
+void yy_enum_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, uint32_t modifiers, ClassSeq* implements) {
+  yy_class_header(value, name, DK_CLASS, modifiers, nullptr, semEnumBase(name.pos()), implements);
+  semDeclareEnumMethods(glbOpenClass, name.pos());
 }
 
 uint32_t yy_annotation_modifiers() {
@@ -316,8 +326,9 @@ void yy_annotation_constants(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& declarator
 }
 
 void yy_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& type, const YYSTYPE_JAVA& name,
-                  const YYSTYPE_JAVA& brackets, uint32_t modifiers) {
-  defn* parameter = semDeclareParam(name.text(), type.type(), yy_bracket_count(brackets),
+                  const YYSTYPE_JAVA& brackets, uint32_t modifiers, bool variable_arity) {
+  const int dimensions = yy_bracket_count(brackets) + (variable_arity ? 1 : 0);
+  defn* parameter = semDeclareParam(name.text(), type.type(), dimensions,
                                     static_cast<uint16_t>(modifiers), name.pos(), nullptr);
   *value = YYSTYPE_JAVA{};
   value->set_word_pos(2, name.pos());

@@ -50,6 +50,8 @@ T* yy_chain(const YYSTYPE_JAVA& value) {
 
 // Type: QualifiedIdentifier (the value is a copy of the name's).
 void yy_named_type(YYSTYPE_JAVA* value);
+// The type a QualifiedIdentifier names in type position.
+defn* yy_type_name(const YYSTYPE_JAVA& name);
 // Type: a name or a basic type followed by brackets.
 void yy_array_type(YYSTYPE_JAVA* value, symrec* base, const YYSTYPE_JAVA& brackets, PoolList* names);
 // A new void type at the VOID token, and the open class as a constructor's result.
@@ -87,6 +89,9 @@ bool yy_import_on_demand(const YYSTYPE_JAVA& name);
 // and its written name (w5) to restore at the end.
 void yy_class_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, int kind, uint32_t modifiers,
                      nameSeq* type_params, ClassSeq* extends, ClassSeq* implements);
+// An enum's header: a class based on java.lang.Enum, with its implicit
+// static methods `values()` and `valueOf(String)`.
+void yy_enum_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, uint32_t modifiers, ClassSeq* implements);
 // An annotation type's modifiers: those of a Modifiers prefix, else none.
 uint32_t yy_annotation_modifiers();
 // A class declaration ends at its '}': at file or member level
@@ -129,9 +134,10 @@ void yy_annotation_element(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec
 // ';'): their declarators made them fields; their initializers join the
 // file's initializer node.
 void yy_annotation_constants(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& declarators);
-// FormalParameter: the parameter (w5) at its name's position (w2-w4).
+// FormalParameter: the parameter (w5) at its name's position (w2-w4). A
+// variable-arity parameter (`Object... p`) is an array of its declared type.
 void yy_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& type, const YYSTYPE_JAVA& name,
-                  const YYSTYPE_JAVA& brackets, uint32_t modifiers);
+                  const YYSTYPE_JAVA& brackets, uint32_t modifiers, bool variable_arity = false);
 // MemberDecl with a body ('{', captured) or without (';').
 void yy_method_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& head, bool body);
 

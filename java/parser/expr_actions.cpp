@@ -106,6 +106,10 @@ defn* member_def(const char* name, symrec* type) {
   return d;
 }
 
+// A method member of `type` in call position: a field of the name gives way
+// to the method of the name.
+defn* method_member_def(const char* name, symrec* type) { return semMethodOfName(member_def(name, type), true); }
+
 // A member read: the member `name` of `type`, reached through `object`, the
 // value at `at`.
 void member_read(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* type, expdesc* object, SourcePos at) {
@@ -320,6 +324,49 @@ YYSTYPE_JAVA yy_lambda_value(const YYSTYPE_JAVA& lambda) {
 
 void yy_lambda(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& lambda) { *value = yy_lambda_value(lambda); }
 
+PoolList* yy_lambda_name(PoolList* names, const YYSTYPE_JAVA& name) {
+  SourcePos at = name.pos();
+  return lst_append(names, st_mk_nameseq(name.text(), at.file, at.line, at.column, nullptr));
+}
+
+void yy_lambda_names(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name) {
+  PoolList* names = yy_lambda_name(list != nullptr ? list->word_ptr<PoolList>(1) : nullptr, name);
+  *value = YYSTYPE_JAVA{};
+  value->set_word_ptr(1, names);
+}
+
+void yy_parameter_list(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& parameter) {
+  PoolList* parameters = list != nullptr ? list->word_ptr<PoolList>(1) : nullptr;
+  if (defn* p = parameter.word_ptr<defn>(5)) parameters = lst_append(parameters, p);
+  *value = YYSTYPE_JAVA{};
+  value->set_word_ptr(1, parameters);
+}
+
+void yy_lambda_parameters(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& first, PoolList* typed, PoolList* names) {
+  scope* lambda = st_add_scope("#lambda");
+  for (PoolNode* n = typed != nullptr ? typed->first : nullptr; n != nullptr; n = n->next) {
+    defn* p = n->value.as<defn>();
+    if (p == nullptr) continue;
+    st_set_defin(p, lambda);
+    if (glbOpt.write_locals) gen_localvar(p, p->pos, nullptr);
+  }
+  // An inferred parameter's type is not known: it is a variable of no type.
+  for (PoolNode* n = names != nullptr ? names->first : nullptr; n != nullptr; n = n->next) {
+    const nameSeq* e = n->value.as<nameSeq>();
+    if (e == nullptr || e->name == nullptr) continue;
+    defn* p = st_add_defn(DK_VARIABLE, e->name);
+    st_set_pos(p, e->file, e->line, e->column);
+    if (glbOpt.write_locals) gen_localvar(p, p->pos, "");
+  }
+  *value = YYSTYPE_JAVA{};
+  value->set_word_pos(2, first.pos());
+}
+
+void yy_lambda_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& parameters) {
+  st_close_scope();
+  *value = parameters;
+}
+
 // ---- conditional, binary operators, instanceof ----
 
 void yy_conditional(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& cond, const YYSTYPE_JAVA& question,
@@ -469,7 +516,7 @@ void yy_super_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTY
 }
 
 void yy_super_method_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& args) {
-  defn* d = member_def(name.text(), type_of_class(semSuperClass(glbOpenDef)));
+  defn* d = method_member_def(name.text(), type_of_class(semSuperClass(glbOpenDef)));
   call(value, d, args, name.pos(), nullptr);
 }
 
@@ -557,14 +604,16 @@ void yy_class_literal(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& at) {
 }
 
 void yy_name_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA& args) {
-  call(value, name.qual_def(), args, name.qual_pos(), name.qual_object());
+  const bool qualified = lst_count(name.qual_names()) > 1;
+  call(value, semMethodOfName(name.qual_def(), qualified), args, name.qual_pos(), name.qual_object());
 }
 
 void yy_qualified_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& qualifier, const YYSTYPE_JAVA& name,
                        const YYSTYPE_JAVA& args) {
   defn* prefix = qualifier.qual_def();
-  defn* method = semBuildQualId(prefix, qualifier.qual_pos(), name.def(), name.text(), name.pos(),
-                                glbFirstProcessing != 0 ? 1 : 0);
+  defn* method = semMethodOfName(semBuildQualId(prefix, qualifier.qual_pos(), name.def(), name.text(), name.pos(),
+                                                glbFirstProcessing != 0 ? 1 : 0),
+                                 true);
   expdesc* object = is_variable(prefix)
                         ? sem_mkexpr(ED_DEREF, qualifier.qual_object(), prefix, nullptr, qualifier.qual_pos())
                         : nullptr;
@@ -589,7 +638,7 @@ void yy_qualified_super_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& qualifie
 void yy_qualified_super_method_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& qualifier, const YYSTYPE_JAVA& name,
                                     const YYSTYPE_JAVA& args) {
   defn* klass = resolve_class(qualifier, true);
-  defn* d = member_def(name.text(), type_of_class(semSuperClass(klass)));
+  defn* d = method_member_def(name.text(), type_of_class(semSuperClass(klass)));
   call(value, d, args, name.pos(), qualifier.qual_object());
 }
 
@@ -599,7 +648,7 @@ void yy_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, const YYSTYPE_JA
 
 void yy_member_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, const YYSTYPE_JAVA& name,
                     const YYSTYPE_JAVA& args) {
-  defn* d = member_def(name.text(), object.expr_type());
+  defn* d = method_member_def(name.text(), object.expr_type());
   call(value, d, args, name.pos(), object.expr_desc());
 }
 
@@ -617,7 +666,7 @@ void yy_object_super_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, con
 void yy_object_super_method_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, const YYSTYPE_JAVA& name,
                                  const YYSTYPE_JAVA& args) {
   defn* super_class = semSuperClass(class_of_type(object.expr_type()));
-  defn* d = member_def(name.text(), type_of_class(super_class));
+  defn* d = method_member_def(name.text(), type_of_class(super_class));
   call(value, d, args, name.pos(), object.expr_desc());
 }
 

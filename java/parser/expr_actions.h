@@ -58,6 +58,17 @@ void yy_assignment(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& target, const YYSTYP
 // A lambda as an expression: no type, no descriptor, at its first token.
 YYSTYPE_JAVA yy_lambda_value(const YYSTYPE_JAVA& lambda);
 void yy_lambda(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& lambda);
+// A lambda's parameters are locals of the lambda, in a scope of its own
+// that its body sees and nothing after it does. The names of an inferred
+// list (w1: a PoolList of nameSeq) wait for that scope; the parameters of a
+// typed list (FormalParameterList w1: a PoolList of the parameters), which
+// their own actions declared, move into it. The value keeps the first
+// token's position (w2-w4) for the lambda's value.
+PoolList* yy_lambda_name(PoolList* names, const YYSTYPE_JAVA& name);
+void yy_lambda_names(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name);
+void yy_parameter_list(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& parameter);
+void yy_lambda_parameters(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& first, PoolList* typed, PoolList* names);
+void yy_lambda_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& parameters);
 
 // ---- conditional, binary operators, instanceof (rules 50-72) ----
 void yy_conditional(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& cond, const YYSTYPE_JAVA& question,

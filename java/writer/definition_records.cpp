@@ -527,7 +527,9 @@ void gen_localvar(defn* variable, SourcePos pos, const char* type_text) {
   int visibility = variable->kind == DK_PARAMETER ? 132 : (variable->modifiers & MOD_STATIC) ? 6 : 4;
   vdb_attr('s', visibility);
   vdb_attr_pos('l', pos_of(pos));
-  has_type(text, type_pos(variable->typeof, pos));
+  // An empty type text: the variable's type is not known (a lambda's
+  // inferred parameter), and no type is claimed for it.
+  if (type_text == nullptr || *type_text != '\0') has_type(text, type_pos(variable->typeof, pos));
   gen_storage(variable->typeof, variable);
   gen_defcrc(variable, glbOpenDef);
 }

@@ -4,9 +4,10 @@
 //
 // A type's text is its entity name: a class's written path, a basic type's
 // kind name, or a derived text built on the base's ("int[]",
-// "#java#lang#String[]"). A derived type over anything but a basic type is
-// an entity of its own: an "I" record with the derived text and the name it
-// is shown under, linked to its base by "Mh". Java makes arrays only; the
+// "#java#lang#String[]"). An array is an entity of its own, whatever its
+// element: an "I" record with the derived text and the name it is shown
+// under, linked to its element by "Mh"; a pointer or reference over a basic
+// type is only a text. Java makes arrays only; the
 // pointer, reference and function-type cases serve records that carry such
 // a kind.
 #include <cstring>
@@ -123,7 +124,8 @@ std::string gen_type(symrec* type, const char* name, const char* prefix, SourceP
     case DK_ARRAY: {
       symrec* element = st_get_typeof(type);
       std::string text = gen_type(element, name, prefix, pos);
-      if (is_basic(element)) return text + "[]";
+      // An array of a basic type is an entity as any other array: the
+      // records that use "int[]" name it, so it is written before them.
       std::string shown = after_last_hash(text);
       gen_typeuse(text, 'a', shown.c_str(), type, pos, "[]");
       if (element && element->kind == DK_TAG && gen_reopen()) use_link(gen_defname(static_cast<defn*>(element)), pos);

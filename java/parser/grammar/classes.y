@@ -13,7 +13,7 @@ ClassOrInterfaceDeclaration: ModifiersOpt ClassOrInterfaceHeader '{' ClassBodyDe
 ClassOrInterfaceHeader: CLASS IDENTIFIER TypeParametersOpt ClassExtendsOpt ImplementsOpt { yy_class_header(&$$, $2, DK_CLASS, glbModifiers, yy_chain<nameSeq>($3), yy_chain<ClassSeq>($4), yy_chain<ClassSeq>($5)); }
   | INTERFACE IDENTIFIER TypeParametersOpt InterfaceExtendsOpt { yy_class_header(&$$, $2, DK_TEMPLTYPE, glbModifiers, yy_chain<nameSeq>($3), yy_chain<ClassSeq>($4), nullptr); }
   ;
-EnumHeader: ENUM IDENTIFIER ImplementsOpt { yy_class_header(&$$, $2, DK_CLASS, glbModifiers, nullptr, nullptr, yy_chain<ClassSeq>($3)); }
+EnumHeader: ENUM IDENTIFIER ImplementsOpt { yy_enum_header(&$$, $2, glbModifiers, yy_chain<ClassSeq>($3)); }
   ;
 AnnotationHeader: '@' INTERFACE IDENTIFIER { yy_class_header(&$$, $3, DK_TEMPLTYPE, yy_annotation_modifiers(), nullptr, nullptr, nullptr); }
   ;

@@ -13,15 +13,15 @@ Expression: Expression1
   | Expression3 AssignmentOperator Expression { yy_assignment(&$$, $1, $2, $3); }
   | LambdaExpression { yy_lambda(&$$, $1); }
   ;
-LambdaExpression: LambdaParameters PTR_OP LambdaBody
+LambdaExpression: LambdaParameters PTR_OP LambdaBody { yy_lambda_end(&$$, $1); }
   ;
-LambdaParameters: LAMBDAIDENTIFIER
-  | LAMBDAOPEN ')'
-  | LAMBDAOPEN FormalParameterList ')'
-  | LAMBDAOPEN InferredFormalParameterList ')'
+LambdaParameters: LAMBDAIDENTIFIER { yy_lambda_parameters(&$$, $1, nullptr, yy_lambda_name(nullptr, $1)); }
+  | LAMBDAOPEN ')' { yy_lambda_parameters(&$$, $1, nullptr, nullptr); }
+  | LAMBDAOPEN FormalParameterList ')' { yy_lambda_parameters(&$$, $1, yy_chain<PoolList>($2), nullptr); }
+  | LAMBDAOPEN InferredFormalParameterList ')' { yy_lambda_parameters(&$$, $1, nullptr, yy_chain<PoolList>($2)); }
   ;
-InferredFormalParameterList: IDENTIFIER
-  | InferredFormalParameterList ',' IDENTIFIER
+InferredFormalParameterList: IDENTIFIER { yy_lambda_names(&$$, nullptr, $1); }
+  | InferredFormalParameterList ',' IDENTIFIER { yy_lambda_names(&$$, &$1, $3); }
   ;
 LambdaBody: Expression
   | Block

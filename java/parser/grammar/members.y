@@ -46,13 +46,13 @@ FormalParameters: '(' FormalParameterList ')'
 FormalParameter: Annotations Type IDENTIFIER BracketsOpt { yy_parameter(&$$, $2, $3, $4, 0); }
   | FINAL Annotations Type IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $4, $5, kFinal); }
   | Annotations FINAL Type IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $4, $5, kFinal); }
-  | Annotations Type ELIPSIS IDENTIFIER BracketsOpt { yy_parameter(&$$, $2, $4, $5, 0); }
-  | FINAL Annotations Type ELIPSIS IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $5, $6, 0); }
-  | Annotations FINAL Type ELIPSIS IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $5, $6, 0); }
+  | Annotations Type ELIPSIS IDENTIFIER BracketsOpt { yy_parameter(&$$, $2, $4, $5, 0, true); }
+  | FINAL Annotations Type ELIPSIS IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $5, $6, 0, true); }
+  | Annotations FINAL Type ELIPSIS IDENTIFIER BracketsOpt { yy_parameter(&$$, $3, $5, $6, 0, true); }
   | error { yy_zero(&$$); yy_skipped_token(); }
   ;
-FormalParameterList: FormalParameter
-  | FormalParameterList ',' FormalParameter
+FormalParameterList: FormalParameter { yy_parameter_list(&$$, nullptr, $1); }
+  | FormalParameterList ',' FormalParameter { yy_parameter_list(&$$, &$1, $3); }
   ;
 DelayedMethod: dmf_head '{' BlockStatements '}' { yy_delayed_method_end(&$$, $2, $3, $4); }
   ;

@@ -173,10 +173,11 @@ TEST_F(JavaRecordsTest, TypeTexts) {
   const std::vector<Case> cases = {
       {"none", nullptr, "void", ""},
       {"basic", int_type, "int", ""},
-      {"array of int", r_.type(DK_ARRAY, int_type), "int[]", ""},
-      // The element of the outer array is no basic type.
+      // An array of a basic type is an entity as any other array: the
+      // links that name it find it.
+      {"array of int", r_.type(DK_ARRAY, int_type), "int[]", "Ia int[]\nMh int 12.5\n"},
       {"array of array of int", r_.type(DK_ARRAY, r_.type(DK_ARRAY, int_type)), "int[][]",
-       "Ia int[][]\nMh int[] 12.5\n"},
+       "Ia int[]\nMh int 12.5\nIa int[][]\nMh int[] 12.5\n"},
       {"pointer to int", r_.type(DK_POINTER, int_type), "int*", ""},
       {"class", string, "#java#lang#String", ""},
       {"rename at its own position", placed_ref, "#java#lang#String", "Lq #java#lang#String | 4.3\n"},
@@ -195,7 +196,7 @@ TEST_F(JavaRecordsTest, TypeTexts) {
        "Ia #java#lang#String[] String[]\n"
        "Mh #java#lang#String 12.5\n"
        "Lq #java#lang#String | 12.5\n"},
-      {"rename of a type record", r_.type(DK_RENAME, r_.type(DK_ARRAY, int_type)), "int[]", ""},
+      {"rename of a type record", r_.type(DK_RENAME, r_.type(DK_ARRAY, int_type)), "int[]", "Ia int[]\nMh int 12.5\n"},
       {"function type", r_.type(DK_FUNCTYPE, int_type), "int()", "In int()\nMh int 12.5\n"},
       {"reference to a class", r_.type(DK_REFERENCE, string), "#java#lang#String&",
        "I* #java#lang#String& x&\nMh #java#lang#String 12.5\n"},
