@@ -39,6 +39,7 @@ void javInitBuiltins() {
   jav_search.pending_static = nullptr;
   jav_search.deferred_imports = nullptr;
   jav_search.ignoreImports = 0;
+  semResetFileImports();
   scope* global = st_get_global_scope();
   st_reopen_scope(global);
 

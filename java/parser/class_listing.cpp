@@ -123,6 +123,20 @@ void list_jar(const char* jar_path, const std::string& path, defn* package, Pool
   jarClose(jar);
 }
 
+// The classes that the invocation's sources (or class files read) have
+// declared in a package: an on-demand import finds them as it finds listed
+// ones, whether the class path holds the package or not (sources named on
+// the command line need not lie along it).
+PoolList* declared_classes(defn* package, PoolList* list) {
+  scope* members = package && package->typeof ? st_get_defof(package->typeof) : nullptr;
+  for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = st_get_next_scope_defn(d)) {
+    int kind = d->typeof ? d->typeof->kind : 0;
+    if (d->kind != DK_TAG || (kind != DK_CLASS && kind != DK_TEMPLTYPE) || (d->flags & DF_FORWARD)) continue;
+    if (!lst_member(d, list)) list = lst_append(list, d);
+  }
+  return list;
+}
+
 }  // namespace
 
 int javFindClassList(defn* package, nameSeq* names, SourcePos, PoolList** out) {
@@ -132,6 +146,8 @@ int javFindClassList(defn* package, nameSeq* names, SourcePos, PoolList** out) {
   if (package && !(package->flags & DF_FORWARD)) {
     int kind = package->typeof ? package->typeof->kind : 0;
     if (out && (kind == DK_CLASS || kind == DK_TEMPLTYPE)) *out = javPackageClasses(package);
+    // A package searched before in vain: what the sources declared in it.
+    if (out && kind == DK_NAMESPACE) *out = declared_classes(package, nullptr);
     return 0;
   }
   std::string path = package_path(names);
@@ -151,6 +167,7 @@ int javFindClassList(defn* package, nameSeq* names, SourcePos, PoolList** out) {
       if (list && list->first) break;
     }
   }
+  if (package && package->typeof && package->typeof->kind == DK_NAMESPACE) list = declared_classes(package, list);
   if (!list || !list->first) {
     utlInformation(2, "Warning: could not locate imports for %s\n", path.c_str(), nullptr);
     if (package) package->flags &= static_cast<uint8_t>(~DF_FORWARD);

@@ -106,6 +106,17 @@ void enter_component(defn* d) {
   if (scope* members = members_of(d)) st_reopen_scope(members);
 }
 
+// A class first met as the enclosing class of a nested one is a class of its
+// own, with members of its own: a placeholder made known so keeps its import
+// request. Its pending flag is what makes a use ask for it, and writing its
+// class reference clears that flag, so it is asked for then (String names
+// System.Logger; a body then calls System.currentTimeMillis(), which found
+// System's flag clear and never read it). The request waits until the
+// current class file has been read.
+void request_enclosing(defn* d) {
+  if ((d->flags & DF_IMPORT_PENDING) && (d->flags & DF_FORWARD)) javRequestImportFromDef(d, nullptr);
+}
+
 // Fills `r.data` with the class file's bytes; `r.length` becomes the number
 // of bytes actually obtained.
 void fill_data(ClassReader& r, const char* entry, int fd, uint32_t length, uint32_t compressed) {
@@ -450,6 +461,7 @@ const char* enter_package_and_outers(const NameParts& parts) {
   for (size_t i = 0; i + 1 < parts.classes.size(); i++) {
     prev = resolve_component(prev, parts.classes[i], 2);
     if (!prev) return nullptr;
+    request_enclosing(prev);
     enter_component(prev);
     glbClassPath = glbPackagePath = sem_text(prev) ? sem_text(prev) : "";
   }
@@ -580,9 +592,10 @@ defn* ClassFromFullname(char* text) {
   defn* prev = nullptr;
   for (const std::string& package : parts.packages)
     if (!(prev = resolve_component(prev, package, 0))) return nullptr;
-  for (const std::string& name : parts.classes) {
-    if (!(prev = resolve_component(prev, name, 2))) return nullptr;
+  for (size_t i = 0; i < parts.classes.size(); i++) {
+    if (!(prev = resolve_component(prev, parts.classes[i], 2))) return nullptr;
     if (prev->flags & DF_IMPORT_PENDING) {
+      if (i + 1 < parts.classes.size()) request_enclosing(prev);
       gen_classref(prev, jav_classfile_pos, 1);
       prev->flags &= ~DF_IMPORT_PENDING;
     }

@@ -375,6 +375,8 @@ int javRequestImportFromDef(defn* def, PoolList* names) {
 }
 
 PoolList* javDetermineJavaImports() {
+  // No source is parsed meanwhile: no file's imports stand.
+  semActivateFileImports(nullptr);
   jav_search.ignoreImports = ImportMode & 16;
   if (tr(kTraceImports))
     trace_line("javDetermineJavaImports: list#=%d, ignoreImports=%d", lst_count(jav_search.pending_imports),
@@ -426,6 +428,13 @@ bool imported_statically(const defn* d) {
   return d->kind >= DK_VARDECL && d->kind <= DK_UNIONMEMB && ((d->modifiers & MOD_STATIC) || held_by_interface(d));
 }
 
+// A static method is imported by its name (all of that name: the overloads),
+// or with every static member. Without it a call of the imported name found
+// no method (a plain name in the database), or a namesake of another class.
+bool method_imported_statically(const defn* d, const char* member) {
+  return d->kind == DK_FUNCTION && (d->modifiers & MOD_STATIC) && (!member || std::strcmp(d->name, member) == 0);
+}
+
 }  // namespace
 
 void javImportStaticMember(defn* klass, const char* member, scope* into) {
@@ -434,11 +443,13 @@ void javImportStaticMember(defn* klass, const char* member, scope* into) {
   scope* members = klass && klass->typeof ? st_get_defof(klass->typeof) : nullptr;
   int copied = 0;
   for (defn* d = members ? st_get_first_defn(members) : nullptr; d; d = st_get_next_scope_defn(d)) {
-    if (!d->name || !imported_statically(d)) continue;
+    if (!d->name || !(imported_statically(d) || method_imported_statically(d, member))) continue;
     defn* copy = st_add_defn_in_scope(d->kind, d->name, into);
     st_add_typeof(copy, st_get_typeof(d));
     copy->modifiers = d->modifiers;
     copy->text = d->text;
+    // A method's class names it where it is called.
+    if (d->kind == DK_FUNCTION) st_set_declin(copy, st_get_declin(d));
     copied++;
   }
   if (copied == 0 && member) {

@@ -14,6 +14,10 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "decl_state.h"
 #include "file_track.h"
@@ -97,6 +101,25 @@ void package_becomes_class(defn* d) {
   if (d && d->typeof && d->typeof->kind == DK_NAMESPACE) d->typeof->kind = DK_CLASS;
 }
 
+// The aliases single-type imports made, file by file, each with the scope it
+// stands in while its file is parsed; the file whose aliases stand now.
+struct FileImports {
+  std::unordered_map<const filedef*, std::vector<std::pair<defn*, scope*>>> by_file;
+  std::unordered_set<const defn*> aliases;
+  filedef* active = nullptr;
+};
+FileImports file_imports;
+
+bool is_import_alias(const defn* d) { return d && file_imports.aliases.count(d) != 0; }
+
+// What a scope declares of a name, past the aliases the current file's
+// imports put there: a qualified name (a.X) and a declaration name the
+// package's own class, never the class a file imported.
+defn* past_import_aliases(defn* d) {
+  for (int step = 0; d && is_import_alias(d) && step < 100; step++) d = st_get_next_defn(d, 0);
+  return is_import_alias(d) ? nullptr : d;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -146,7 +169,7 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
       }
       if (!package) prefix_is_package = 0;
     }
-    if (!settled && name) result = st_get_defn_in_scope(name, st_get_current_scope(), 0, 1);
+    if (!settled && name) result = past_import_aliases(st_get_defn_in_scope(name, st_get_current_scope(), 0, 1));
   } else if (token_def && !is_package(token_def)) {
     result = token_def;
   } else {
@@ -263,6 +286,11 @@ scope* package_scope_around(scope* sc) {
 scope* semPackageScope(defn* def) { return package_scope_around(def ? def->defin : nullptr); }
 
 void semEnterDelayedPackage(scope* unit_scope) {
+  // A unit of a class's block: its file's imports stand (a method's unit
+  // names its file itself).
+  defn* owner = unit_scope ? unit_scope->container : nullptr;
+  int owner_kind = owner && owner->typeof ? owner->typeof->kind : 0;
+  if (owner_kind == DK_CLASS || owner_kind == DK_TEMPLTYPE) semActivateFileImports(owner->pos.file);
   scope* package = package_scope_around(unit_scope);
   const char* text = package && package->container ? sem_text(package->container) : nullptr;
   glbClassPath = text ? text : "";
@@ -309,15 +337,31 @@ defn* forward_use_inside_open_class(defn* klass) {
   return used;
 }
 
+// Object, the base of every class that names none, is a placeholder until
+// its class file is read: a class based on it asks for it as a class naming
+// it would, so that its members (hashCode, equals ...) are known and the
+// base relation names a class the database defines. When java.lang was
+// looked for along the class path and not found, Object is not looked for
+// again (its warning would only repeat java.lang's).
+void request_implicit_base(defn* object, SourcePos pos) {
+  if (!(object->flags & DF_IMPORT_PENDING)) return;
+  if (glbJavaLangPackage && !(glbJavaLangPackage->flags & DF_FORWARD)) return;
+  semResolveClassRef(object, nullptr, pos, glbPackageScope);
+}
+
 }  // namespace
 
 defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, SourcePos pos, ClassSeq* extends,
                      ClassSeq* implements) {
   defn* klass = nullptr;
   bool reused = false;
+  defn* found = name ? st_get_defn_in_scope(name, st_get_current_scope(), DK_TAG, 0) : nullptr;
+  // An import's alias names a class of another package: a class declared
+  // under that name is a class of its own.
+  found = past_import_aliases(found);
   if (!name) {
     klass = st_add_defn(DK_TAG, sem_tag_name(0, nullptr, 0));
-  } else if (defn* found = st_get_defn_in_scope(name, st_get_current_scope(), DK_TAG, 0)) {
+  } else if (found) {
     found->flags &= ~DF_FORWARD;
     // A tag's class or package record takes the new kind; another kind of
     // definition gets a new type record below (its rename is left alone).
@@ -351,11 +395,16 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   st_set_pos(klass, pos.file, pos.line, pos.column);
   klass->modifiers = modifiers;
 
-  defn* used_inside = nullptr;
-  if (glbOpenClass) {
-    used_inside = forward_use_inside_open_class(klass);
-    semAliasClass(semPackageScope(klass), klass, (modifiers & MOD_STATIC) ? 1 : 0);
-    if (used_inside) klass->text = DefText{};
+  // A nested class is visible by its simple name inside its enclosing class
+  // and its subclasses (through their scopes), or through an import: it
+  // takes no name in its package. Only a placeholder that a use inside the
+  // enclosing class made there becomes its alias; an alias of every nested
+  // class in the package let a namesake elsewhere (another class's nested
+  // class, a class of the package an import names) take its place.
+  defn* used_inside = glbOpenClass ? forward_use_inside_open_class(klass) : nullptr;
+  if (used_inside) {
+    semAliasClass(semPackageScope(klass), klass, 0);
+    klass->text = DefText{};
   }
   gen_classdef(klass, type_kind);
   // Like any alias, the placeholder now carries the class's written name.
@@ -365,6 +414,7 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   if (!extends) {
     if ((type_kind == DK_CLASS || type_kind == DK_TEMPLTYPE) && object) {
       st_add_derivedfrom(st_get_current_scope(), members_of(object));
+      if (klass != object) request_implicit_base(object, klass->pos);
       gen_declref(klass, object, klass->pos);
     }
   } else {
@@ -376,10 +426,10 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   return klass;
 }
 
-void semAliasClass(scope* sc, defn* klass, int mode) {
-  if (!sc || !klass || !klass->name) return;
+defn* semAliasClass(scope* sc, defn* klass, int mode) {
+  if (!sc || !klass || !klass->name) return nullptr;
   defn* alias = st_get_defn_in_scope(klass->name, sc, DK_TAG, 0);
-  if (alias == klass) return;
+  if (alias == klass) return nullptr;
   if (alias && (alias->flags & DF_FORWARD)) {
     // The forward placeholder becomes the alias: whatever was derived from
     // it, or points to it, now reaches the class.
@@ -400,16 +450,20 @@ void semAliasClass(scope* sc, defn* klass, int mode) {
     alias = st_add_defn_in_scope(DK_TYPEDEF, klass->name, sc);
     alias->text = klass->text;
   } else {
-    return;
+    return nullptr;
   }
   st_add_typeof(alias, rename_of(klass));
+  return alias;
 }
 
-PoolList* semCreateTypeParams(nameSeq* params) {
+PoolList* semCreateTypeParams(TypeParamSeq* params) {
   PoolList* made = nullptr;
-  for (nameSeq* e = params; e; e = e->next) {
-    SourcePos pos{e->file, e->line, e->column};
-    defn* klass = semCreateClass(e->name, DK_CLASS, 0, pos, nullptr, nullptr);
+  for (TypeParamSeq* e = params; e; e = e->next) {
+    SourcePos pos = e->pos;
+    // A variable of a bounded type parameter has the members of its bounds
+    // (`E extends Comparable<E>`: a.compareTo(b)), so the bounds are its
+    // bases, as a class's extends and implements lists are.
+    defn* klass = semCreateClass(e->name, DK_CLASS, 0, pos, e->bounds, nullptr);
     gen_endaggr(klass, pos);
     st_close_scope();
     made = lst_append(made, klass);
@@ -599,8 +653,38 @@ void semImportClass(defn* def, PoolList* names, SourcePos pos) {
   if (!def) return;
   package_becomes_class(def);
   gen_import(def, pos);
-  if (def->defin != st_get_current_scope()) semAliasClass(st_get_current_scope(), def, 1);
+  scope* here = st_get_current_scope();
+  if (def->defin != here) {
+    defn* before = def->name ? st_get_defn_in_scope(def->name, here, DK_TAG, 0) : nullptr;
+    defn* alias = semAliasClass(here, def, 1);
+    // A new alias is the file's own; a forward placeholder of the package
+    // that the import filled stays the package's.
+    if (alias && alias != before && pos.file) {
+      file_imports.by_file[pos.file].emplace_back(alias, here);
+      file_imports.aliases.insert(alias);
+    }
+  }
   if (names && names->first) javRequestImport(names);
+}
+
+void semActivateFileImports(filedef* file) {
+  if (file == file_imports.active) return;
+  if (file_imports.active)
+    for (auto& [alias, where] : file_imports.by_file[file_imports.active])
+      if (alias->defin == where) st_set_defin(alias, nullptr);
+  file_imports.active = file;
+  if (!file) return;
+  auto found = file_imports.by_file.find(file);
+  if (found == file_imports.by_file.end()) return;
+  for (auto& [alias, where] : found->second)
+    if (!alias->defin) st_set_defin(alias, where);
+}
+
+void semResetFileImports() {
+  // The symbol table may have been made anew: its records are not touched.
+  file_imports.active = nullptr;
+  file_imports.by_file.clear();
+  file_imports.aliases.clear();
 }
 
 void semImportStatic(defn* def, PoolList* names, SourcePos pos, const char* member) {

@@ -41,6 +41,15 @@ struct ClassSeq {
   int32_t column;
 };
 
+// A type parameter: its name at its position and its bounds (the classes
+// after `extends`, joined by '&'), which become its bases.
+struct TypeParamSeq {
+  TypeParamSeq* next;
+  const char* name;
+  SourcePos pos;
+  ClassSeq* bounds;
+};
+
 // ---- name resolution ----
 // One component of a qualified name. `prefix` is what the components before
 // it resolved to (null for the first); `token_def` the definition the token
@@ -83,8 +92,9 @@ void semEnterDelayedPackage(scope* unit_scope);
 // and leaves its member scope current; a null name makes an anonymous class.
 defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, SourcePos pos, ClassSeq* extends,
                      ClassSeq* implements);
-// The PoolList of the classes made for a chain of type parameters.
-PoolList* semCreateTypeParams(nameSeq* params);
+// The PoolList of the classes made for a chain of type parameters, each
+// based on its bounds (on Object without one).
+PoolList* semCreateTypeParams(TypeParamSeq* params);
 // Declares a method or constructor of the current class and leaves its
 // parameter scope current.
 defn* semCreateMethod(const char* name, symrec* result_type, uint16_t modifiers, SourcePos pos);
@@ -113,7 +123,16 @@ void semImportStatic(defn* def, PoolList* names, SourcePos pos, const char* memb
 int semImportPackage(defn* package, PoolList* names, SourcePos pos);
 // `mode`: 0 fill a forward placeholder only, 1 always, 2 only when the
 // name is free in `sc`.
-void semAliasClass(scope* sc, defn* klass, int mode);
+defn* semAliasClass(scope* sc, defn* klass, int mode);
+// A single-type import names its class in its own file only: the aliases the
+// imports of a file made stand in its package's scope while that file is
+// parsed (its first pass and its delayed units), and are set aside while
+// another file is. `file` is the file now parsed; null sets every file's
+// aside (the class search between the passes).
+void semActivateFileImports(filedef* file);
+// Forgets every file's imports (a new invocation; the symbol table may have
+// been made anew, so its records are not touched).
+void semResetFileImports();
 
 // ---- built-in packages and classes, class path, import queues ----
 struct JavaBuiltins {

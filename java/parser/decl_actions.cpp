@@ -127,11 +127,16 @@ void yy_pass_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& list) {
 }
 
 void yy_type_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name) {
-  nameSeq* rest = list != nullptr ? list->word_ptr<nameSeq>(1) : nullptr;
-  SourcePos at = name.pos();
-  nameSeq* chain = st_mk_nameseq_alt(name.text(), at.file, at.line, at.column, rest);
+  auto* chain = static_cast<TypeParamSeq*>(pool_alloc(sizeof(TypeParamSeq), 0));
+  *chain = TypeParamSeq{list != nullptr ? list->word_ptr<TypeParamSeq>(1) : nullptr, name.text(), name.pos(),
+                        name.word_ptr<ClassSeq>(6)};
   *value = YYSTYPE_JAVA{};
   value->set_word_ptr(1, chain);
+}
+
+void yy_bounded_type_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA* bounds) {
+  *value = name;
+  value->set_word_ptr(6, bounds != nullptr ? yy_chain<ClassSeq>(*bounds) : nullptr);
 }
 
 void yy_throws_refs(const YYSTYPE_JAVA& list) {
@@ -154,7 +159,10 @@ void yy_modifiers_none(YYSTYPE_JAVA* value) {
   value->set_word_pos(2, lx_token.pos);
 }
 
-void yy_enter_package(defn* package, SourcePos pos) { glbPackageScope = semEnterPackage(package, pos); }
+void yy_enter_package(defn* package, SourcePos pos) {
+  semActivateFileImports(lx_token.pos.file);
+  glbPackageScope = semEnterPackage(package, pos);
+}
 
 bool yy_import_on_demand(const YYSTYPE_JAVA& name) {
   if (semImportPackage(name.qual_def(), name.qual_names(), name.qual_pos()) == 1) {
@@ -195,7 +203,7 @@ symrec* yy_class_type() { return new_rename(glbOpenClass, lx_token.pos); }
 // ---- classes ----
 
 void yy_class_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, int kind, uint32_t modifiers,
-                     nameSeq* type_params, ClassSeq* extends, ClassSeq* implements) {
+                     TypeParamSeq* type_params, ClassSeq* extends, ClassSeq* implements) {
   SourcePos first = value->pos();
   defn* enclosing = glbOpenClass;
   const char* enclosing_path = glbClassPath;
@@ -264,7 +272,7 @@ void yy_class_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE
 }
 
 void yy_method_type_parameters(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& list) {
-  PoolList* classes = semCreateTypeParams(yy_chain<nameSeq>(list));
+  PoolList* classes = semCreateTypeParams(yy_chain<TypeParamSeq>(list));
   *value = YYSTYPE_JAVA{};
   value->set_word_ptr(1, classes);
 }
@@ -402,6 +410,7 @@ void yy_delayed_method_start(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token) {
   *value = YYSTYPE_JAVA{};
   glbPackageScope = semPackageScope(method);
   semEnterDelayedPackage(glbPackageScope);
+  semActivateFileImports(params != nullptr ? method->pos.file : nullptr);
   glbOpenDef = method;
   lx_open_generics = 0;
 }

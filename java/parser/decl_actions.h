@@ -41,8 +41,8 @@ void yy_brackets(YYSTYPE_JAVA* value, int32_t count);
 inline int32_t yy_bracket_count(const YYSTYPE_JAVA& value) { return value.word_int(2); }
 
 // The chain word (w1) of a list value: extends, implements and throws
-// chains (ClassSeq), type parameters (nameSeq), the classes made for them
-// (PoolList).
+// chains (ClassSeq), type parameters (TypeParamSeq), the classes made for
+// them (PoolList).
 template <class T>
 T* yy_chain(const YYSTYPE_JAVA& value) {
   return value.word_ptr<T>(1);
@@ -68,6 +68,9 @@ void yy_annotation_type(const YYSTYPE_JAVA* type);
 // Chains of extends, implements and throws lists and of type parameters (w1).
 void yy_pass_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& list);
 void yy_type_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE_JAVA& name);
+// TypeParameter: the identifier's value, with the chain of its bounds
+// (ClassSeq, null without EXTENDS) in w6.
+void yy_bounded_type_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, const YYSTYPE_JAVA* bounds);
 void yy_throws_refs(const YYSTYPE_JAVA& list);
 // One statement counted in the current token's file.
 void yy_count_statement();
@@ -88,7 +91,7 @@ bool yy_import_on_demand(const YYSTYPE_JAVA& name);
 // position of the header's first token (w1-w3), the enclosing class (w4)
 // and its written name (w5) to restore at the end.
 void yy_class_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, int kind, uint32_t modifiers,
-                     nameSeq* type_params, ClassSeq* extends, ClassSeq* implements);
+                     TypeParamSeq* type_params, ClassSeq* extends, ClassSeq* implements);
 // An enum's header: a class based on java.lang.Enum, with its implicit
 // static methods `values()` and `valueOf(String)`.
 void yy_enum_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, uint32_t modifiers, ClassSeq* implements);

@@ -10,8 +10,8 @@ ClassOrInterfaceDeclaration: ModifiersOpt ClassOrInterfaceHeader '{' ClassBodyDe
   | AnnotationHeader '{' AnnotationTypeElementDeclarations '}' { yy_class_declaration_end(&$$, $1, $4, $1.word_pos(1)); }
   | Modifiers AnnotationHeader '{' AnnotationTypeElementDeclarations '}' { yy_class_declaration_end(&$$, $2, $5, $1.word_pos(2)); }
   ;
-ClassOrInterfaceHeader: CLASS IDENTIFIER TypeParametersOpt ClassExtendsOpt ImplementsOpt { yy_class_header(&$$, $2, DK_CLASS, glbModifiers, yy_chain<nameSeq>($3), yy_chain<ClassSeq>($4), yy_chain<ClassSeq>($5)); }
-  | INTERFACE IDENTIFIER TypeParametersOpt InterfaceExtendsOpt { yy_class_header(&$$, $2, DK_TEMPLTYPE, glbModifiers, yy_chain<nameSeq>($3), yy_chain<ClassSeq>($4), nullptr); }
+ClassOrInterfaceHeader: CLASS IDENTIFIER TypeParametersOpt ClassExtendsOpt ImplementsOpt { yy_class_header(&$$, $2, DK_CLASS, glbModifiers, yy_chain<TypeParamSeq>($3), yy_chain<ClassSeq>($4), yy_chain<ClassSeq>($5)); }
+  | INTERFACE IDENTIFIER TypeParametersOpt InterfaceExtendsOpt { yy_class_header(&$$, $2, DK_TEMPLTYPE, glbModifiers, yy_chain<TypeParamSeq>($3), yy_chain<ClassSeq>($4), nullptr); }
   ;
 EnumHeader: ENUM IDENTIFIER ImplementsOpt { yy_enum_header(&$$, $2, glbModifiers, yy_chain<ClassSeq>($3)); }
   ;
@@ -39,11 +39,11 @@ TypeParametersCreate: '<' TypeParametersList '>' { yy_method_type_parameters(&$$
 TypeParametersList: TypeParameter { yy_type_parameter(&$$, nullptr, $1); }
   | TypeParametersList ',' TypeParameter { yy_type_parameter(&$$, &$1, $3); }
   ;
-TypeParameter: IDENTIFIER
-  | IDENTIFIER EXTENDS Bound
+TypeParameter: IDENTIFIER { yy_bounded_type_parameter(&$$, $1, nullptr); }
+  | IDENTIFIER EXTENDS Bound { yy_bounded_type_parameter(&$$, $1, &$3); }
   ;
-Bound: Type
-  | Bound '&' Type
+Bound: Type { yy_class_chain(&$$, nullptr, $1); }
+  | Bound '&' Type { yy_class_chain(&$$, &$1, $3); }
   ;
 EnumBody: %empty { yy_zero(&$$); }
   | ';' ClassBodyDeclarations

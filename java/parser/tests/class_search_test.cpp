@@ -287,13 +287,22 @@ TEST_F(ClassSearchTest, AStaticImportCopiesEveryStaticMember) {
   semDeclareField("X", sem_types.int_type, 0, MOD_STATIC, at(2), 0);
   semDeclareField("Y", jav_builtins.string_ref, 0, MOD_STATIC | MOD_FINAL, at(3), 0);
   semDeclareField("own", sem_types.int_type, 0, 0, at(4), 0);
+  glbOpenClass = c;
+  defn* m = semCreateMethod("m", sem_types.void_type, MOD_STATIC, at(5));
+  st_close_scope();
+  semCreateMethod("m", sem_types.int_type, 0, at(6));  // an instance method
+  st_close_scope();
+  semCreateMethod("z", sem_types.int_type, MOD_STATIC, at(7));  // another name
+  st_close_scope();
+  glbOpenClass = nullptr;
   st_close_scope();
   st_reopen_scope(st_get_global_scope());
   scope* into = st_add_scope("unit");
   st_reopen_scope(st_get_global_scope());
+  clear_requests();  // C's implicit base Object
 
-  javRequestStaticImport(c, "X", into);  // the first pass: queued
-  EXPECT_EQ(requests(), std::vector<std::string>{"static C X"});
+  javRequestStaticImport(c, "m", into);  // the first pass: queued
+  EXPECT_EQ(requests(), std::vector<std::string>{"static C m"});
   EXPECT_EQ(st_get_defn_in_scope("X", into, 0, 0), nullptr);
   javDetermineStaticImports();
   EXPECT_TRUE(requests().empty());
@@ -305,6 +314,18 @@ TEST_F(ClassSearchTest, AStaticImportCopiesEveryStaticMember) {
   ASSERT_NE(y, nullptr);
   EXPECT_EQ(y->modifiers, MOD_STATIC | MOD_FINAL);
   EXPECT_EQ(st_get_defn_in_scope("own", into, 0, 0), nullptr);
+  // The static method of the imported name comes too, still a method of C
+  // (its calls name C's method); the instance method and another static
+  // method's name do not.
+  defn* copied = st_get_defn_in_scope("m", into, DK_FUNCTION, 0);
+  while (copied && copied->kind != DK_FUNCTION) copied = st_get_next_defn(copied, 0);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(st_get_typeof(copied), st_get_typeof(m));
+  EXPECT_EQ(copied->modifiers, MOD_STATIC);
+  EXPECT_EQ(st_get_declin(copied), c);
+  int methods = 0;
+  for (defn* d = st_get_first_defn(into); d; d = st_get_next_scope_defn(d)) methods += d->kind == DK_FUNCTION;
+  EXPECT_EQ(methods, 1);
 }
 
 TEST_F(ClassSearchTest, AStaticImportOfAClassWithoutStaticsMakesAnIntField) {

@@ -222,8 +222,9 @@ TEST_F(PlaceholderTest, AClassReferenceRequestsAPlaceholdersImport) {
   EXPECT_EQ(bar->defin, glbPackageScope);
   EXPECT_EQ(java_writer_calls, std::vector<std::string>{"gen_classref bar " + pos_text("src/p/T.java", 6, 1) + " 2"});
   // Nothing for a declared class or no definition.
+  defn* a = klass("A");
   java_writer_calls_clear();
-  EXPECT_EQ(semResolveClassRef(klass("A"), nullptr, at(7), glbPackageScope), nullptr);
+  EXPECT_EQ(semResolveClassRef(a, nullptr, at(7), glbPackageScope), nullptr);
   EXPECT_EQ(semResolveClassRef(nullptr, nullptr, at(7), glbPackageScope), nullptr);
   EXPECT_EQ(calls("gen_classref").size(), 0u);
 }
@@ -238,9 +239,18 @@ TEST_F(ClassesTest, AClassWithoutExtendsHasObjectAsBase) {
   EXPECT_EQ(a->modifiers, MOD_PUBLIC);
   EXPECT_EQ(sem_is_base_of(members, st_get_defof(jav_builtins.object_class->typeof)), 1);
   EXPECT_EQ(semSuperClass(a), jav_builtins.object_class);
+  // Object, a placeholder, is asked for as a class naming it would: once.
   EXPECT_EQ(java_writer_calls,
-            (std::vector<std::string>{"gen_classdef A 68", "gen_declref A Object " + pos_text("src/p/T.java", 2, 13)}));
+            (std::vector<std::string>{"gen_classdef A 68", "gen_classref Object " + pos_text("src/p/T.java", 2, 13) + " 1",
+                                      "gen_declref A Object " + pos_text("src/p/T.java", 2, 13)}));
+  EXPECT_EQ(requests(), std::vector<std::string>{"import java/lang/Object"});
   st_close_scope();
+  clear_requests();
+  java_writer_calls_clear();
+  semCreateClass("B", DK_CLASS, 0, at(3, 7), nullptr, nullptr);
+  st_close_scope();
+  EXPECT_TRUE(requests().empty());
+  EXPECT_EQ(calls("gen_classref").size(), 0u);
 }
 
 TEST_F(ClassesTest, AnInterfaceWithExtendsTakesOnlyItsBases) {
@@ -295,25 +305,30 @@ TEST_F(ClassesTest, AnAnonymousClassIsNamedByItsPlace) {
   st_close_scope();
 }
 
-TEST_F(ClassesTest, NestedClassesAreVisibleInTheirPackage) {
+TEST_F(ClassesTest, NestedClassesTakeNoNameInTheirPackage) {
   defn* q = semBuildQualId(nullptr, SourcePos{}, nullptr, "q", at(1), 0);
   glbPackageScope = semEnterPackage(q, at(1));
   scope* pkg = glbPackageScope;
   defn* outer = semCreateClass("Outer", DK_CLASS, 0, at(2), nullptr, nullptr);
   glbOpenClass = outer;
-  // A static nested class gets an alias in the package; another only fills
-  // a forward placeholder of its name.
+  // Neither a static nested class nor another gets an alias in the package
+  // (their enclosing class and its subclasses see them through its scope),
+  // and a forward placeholder of the name made outside the enclosing class
+  // (another class's use) is left to what that name means there.
+  lx_token.pos = at(9);
+  defn* elsewhere = semBuildQualId(nullptr, SourcePos{}, nullptr, "Inner", at(1, 5), 2);
+  ASSERT_NE(elsewhere, nullptr);
   defn* fixed = semCreateClass("Fixed", DK_CLASS, MOD_STATIC, at(3), nullptr, nullptr);
   st_close_scope();
   defn* inner = semCreateClass("Inner", DK_CLASS, 0, at(4), nullptr, nullptr);
   st_close_scope();
   glbOpenClass = nullptr;
   st_close_scope();
-  defn* alias = st_get_defn_in_scope("Fixed", pkg, DK_TAG, 0);
-  ASSERT_NE(alias, nullptr);
-  EXPECT_EQ(alias->kind, DK_TYPEDEF);
-  EXPECT_EQ(sem_tag_of_type(alias->typeof), fixed);
-  EXPECT_EQ(st_get_defn_in_scope("Inner", pkg, DK_TAG, 0), nullptr);
+  EXPECT_EQ(st_get_defn_in_scope("Fixed", pkg, DK_TAG, 0), nullptr);
+  EXPECT_EQ(fixed->defin, st_get_defof(outer->typeof));
+  EXPECT_EQ(st_get_defn_in_scope("Inner", pkg, DK_TAG, 0), elsewhere);
+  EXPECT_EQ(elsewhere->kind, DK_TAG);
+  EXPECT_NE(elsewhere->flags & DF_FORWARD, 0);
   EXPECT_EQ(semPackageScope(inner), pkg);
   EXPECT_EQ(semPackageScope(outer), pkg);
   EXPECT_EQ(semPackageScope(klass("Top")), pkg);
@@ -330,6 +345,7 @@ TEST_F(ClassesTest, AFieldTypedWithALaterNestedClassIsRetargeted) {
   ASSERT_NE(ahead, nullptr);
   symrec* type = semMakeType(ahead, 0, names({"Later"}), at(2, 3));
   defn* f = semDeclareField("f", type, 0, 0, at(2, 9), 0);
+  lx_token.pos = at(3, 15);  // the use lies inside Outer, before the token read
   defn* later = semCreateClass("Later", DK_CLASS, 0, at(3, 9), nullptr, nullptr);
   EXPECT_NE(later, ahead);
   gen_endaggr(later, at(3, 20));
@@ -367,7 +383,9 @@ TEST_F(ClassesTest, FieldsOfTheSameWrittenClassAreLeftAlone) {
 TEST_F(ClassesTest, TypeParametersAreEmptyClassesOfTheirScope) {
   defn* g = semCreateClass("G", DK_CLASS, 0, at(1), nullptr, nullptr);
   scope* members = st_get_current_scope();
-  nameSeq* params = st_mk_nameseq("T", file, 1, 8, st_mk_nameseq("U", file, 1, 11, nullptr));
+  TypeParamSeq u{nullptr, "U", SourcePos{file, 1, 11}, nullptr};
+  TypeParamSeq t_param{&u, "T", SourcePos{file, 1, 8}, nullptr};
+  TypeParamSeq* params = &t_param;
   java_writer_calls_clear();
   PoolList* made = semCreateTypeParams(params);
   ASSERT_EQ(lst_count(made), 2);
