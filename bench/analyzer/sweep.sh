@@ -51,7 +51,11 @@
 # that directory loaded at once with tools/vdb_load_check.tcl -all and the
 # shipped schema. OUT/rcs keeps each source's exit status, OUT/load the
 # load's output; the failure lines are counted by kind. SWEEP_OPTIONS adds
-# options to every compilation (-msrc, say).
+# options to every compilation (-msrc, say). With SWEEP_PER_DIR=1 one
+# process per directory of the tree's sources analyses all of them (as a
+# build that gives a directory's sources one command line would), in the
+# directories' byte order, under the time limit times their count; OUT/rcs
+# then keeps each directory's exit status.
 #
 # gcc: gcc -fsyntax-only (g++ -std=c++11 for the C++ trees; the kernel with
 # -std=gnu11) with the same include paths, macros and forced includes, less
@@ -533,17 +537,33 @@ together() {
   out=$(cd "$out" && pwd)
   write_flags "$tree" "$out" flags
   : > "$out/rcs"
-  files "$tree" | only | while read -r dir file; do
-    flags=$(cat "$out/flags/dir_$dir")
-    set +e
-    # shellcheck disable=SC2086
-    (cd "$(root_of "$tree")/$dir" && nice -n 10 timeout "$timeout" "$tool" -genvdb"$out/db" $flags ${SWEEP_OPTIONS:-} "$file" \
-       > /dev/null 2>> "$out/err")
-    rc=$?
-    set -e
-    echo "$dir $file $rc" >> "$out/rcs"
-  done
-  echo "$tree: $(wc -l < "$out/rcs") sources into one directory, $(awk '$3 != 0' "$out/rcs" | wc -l) with an exit status other than 0"
+  if [ "${SWEEP_PER_DIR:-0}" = 1 ]; then
+    files "$tree" | only | awk '{ n[$1]++; f[$1] = f[$1] " " $2 } END { for (d in n) print d, n[d] f[d] }' |
+      LC_ALL=C sort | while read -r dir count sources; do
+      flags=$(cat "$out/flags/dir_$dir")
+      set +e
+      # shellcheck disable=SC2086
+      (cd "$(root_of "$tree")/$dir" && nice -n 10 timeout $((timeout * count)) "$tool" -genvdb"$out/db" $flags \
+         ${SWEEP_OPTIONS:-} $sources > /dev/null 2>> "$out/err")
+      rc=$?
+      set -e
+      echo "$dir ($count sources) $rc" >> "$out/rcs"
+    done
+    echo "$tree: $(wc -l < "$out/rcs") directories into one directory, one process each," \
+         "$(awk '$NF != 0' "$out/rcs" | wc -l) with an exit status other than 0"
+  else
+    files "$tree" | only | while read -r dir file; do
+      flags=$(cat "$out/flags/dir_$dir")
+      set +e
+      # shellcheck disable=SC2086
+      (cd "$(root_of "$tree")/$dir" && nice -n 10 timeout "$timeout" "$tool" -genvdb"$out/db" $flags ${SWEEP_OPTIONS:-} "$file" \
+         > /dev/null 2>> "$out/err")
+      rc=$?
+      set -e
+      echo "$dir $file $rc" >> "$out/rcs"
+    done
+    echo "$tree: $(wc -l < "$out/rcs") sources into one directory, $(awk '$3 != 0' "$out/rcs" | wc -l) with an exit status other than 0"
+  fi
   set +e
   tclsh8.6 "$repo_root/tools/vdb_load_check.tcl" -all "$repo" "$repo_root/app/repository/schema/velmor.schema" \
     "$out/db" > "$out/load" 2>&1

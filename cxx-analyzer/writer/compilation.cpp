@@ -37,6 +37,15 @@ std::string loading_line(filedef* source) {
   return line + "\n";
 }
 
+// The databases the line names take their places in the run's loading list,
+// each at its first mention.
+void note_load_places(filedef* source) {
+  auto note = [](const filedef* file) { gen.load_places.emplace(file, gen.load_places.size()); };
+  for (filedef* file : gen.standard_list) note(file);
+  for (filedef* file : gen.delayed_list) note(file);
+  note(source);
+}
+
 void metrics_omitted(filedef* file) { gen_hooks.metrics_omitted(file); }
 
 }  // namespace
@@ -88,6 +97,7 @@ void gen_final(filedef* file) {
     // A source that was never written has no database to name.
     bool names_a_database = file && file->dbname;
     write_loading_line(gen.loading_name, names_a_database ? loading_line(file) : std::string());
+    if (names_a_database) note_load_places(file);
   } else if (gen.vdb && !gen.secclosed) {
     // Also a section that delayed bodies reopened after the file's end.
     vdb_section_close();

@@ -25,10 +25,17 @@ const char* database_of(const char* path) {
   return file ? file->dbname : nullptr;
 }
 
+// The merge of a header's database another run left, with the file entries
+// this run's file table gives.
+std::string merged_lines(std::string_view database, std::string_view reading,
+                         const std::function<bool(std::string_view)>& later_section) {
+  return gen_merged_lines(database, reading, later_section, gen_file_entry_text);
+}
+
 }  // namespace
 
 const VdbDatabaseHooks vdb_database_hooks = {write_vdb_header, note_opened,      &gen.loading_lines, &gen.dirmap_count,
-                                             directory_index,  keeplinks,        gen_merged_lines,   database_of};
+                                             directory_index,  keeplinks,        merged_lines,       database_of};
 
 std::string gen_vdbname(filedef* file) {
   return vdb_database_name(file ? file->name : nullptr, gen.dbdir, !gen.opened_in_compilation && gen.incfiles == 0);

@@ -25,6 +25,13 @@
 // include link still names the file, as a reading again in one run leaves
 // it.
 //
+// In the same way, an appended entity record named under a file whose
+// database is loaded after the merged one (a typedef that another header
+// defined first under the same include guard, in the later run's order of
+// includes) would have no container there: the file's directory-data records
+// and those of its directory chain go before it, unless a part of the
+// database holds them already.
+//
 // The merges of the runs into one directory take their turns under a lock on
 // the directory (gen_rename_databases), so that runs started at once give the
 // databases of the same runs one after another, in the order of their turns.
@@ -114,7 +121,9 @@ struct Pending {
 // (`merge`), which collects the lines to append in `appended`.
 class Merge {
  public:
-  explicit Merge(const std::function<bool(std::string_view)>& later_section) : later_section_(later_section) {}
+  Merge(const std::function<bool(std::string_view)>& later_section,
+        const std::function<std::string(std::string_view)>& entry_of)
+      : later_section_(later_section), entry_of_(entry_of) {}
   void seed(std::string_view text) { each_line(text, false); }
   void merge(std::string_view text) { each_line(text, true); }
   const std::string& appended() const { return appended_; }
@@ -216,6 +225,7 @@ class Merge {
     uint64_t named = names_entity ? vdb_entity_name_key(line, owner_now) : 0;
     if (kind == Kind::entity) last_named_ = named;
     uint64_t owner = !opens ? 0 : kind == Kind::dependent_block ? last_named_ : owner_now;
+    if (names_entity) note_file_entry(line);
     if (!merging_) {
       known_.insert(key);
       if (names_entity) known_.insert(named);
@@ -241,21 +251,61 @@ class Merge {
     }
     if (line[0] == 'X' && later_section_(std::string_view(line).substr(1, line.size() - 2))) return;
     if (kind == Kind::entity && !pending_.empty() && pending_.back().entity) pending_.pop_back();
-    write_new(line);
+    write_new(line, names_entity);
     added_.push_back(key);
     if (names_entity) added_.push_back(named);
     if (opens) blocks_.push_back({key, owner, true});
   }
 
-  void write_new(const std::string& line) {
+  void write_new(const std::string& line, bool names_entity) {
     if (file_block_.open && !file_block_.written) {
       write(file_block_.text);
       file_block_.written = true;
     }
+    if (names_entity) write_entry_before(line);
     for (const Pending& p : pending_) write(p.text);
     pending_.clear();
     for (Block& b : blocks_) b.written = true;
     write(line);
+  }
+
+  // A directory-data record ("GH \"/#root/d/t.h\"") that either side holds:
+  // its root name.
+  void note_file_entry(const std::string& line) {
+    std::string_view name = record_name(line);
+    if (name.substr(0, 6) == "/#root") entries_.insert(std::string(name));
+  }
+
+  // The entry of the file an entity record's name lies under
+  // ("I* \"/d/t.h/#pid*\" pid*": /d/t.h), when its database is loaded after
+  // this one and neither side holds the entry yet.
+  void write_entry_before(const std::string& line) {
+    std::string_view name = record_name(line);
+    if (name.size() < 2 || name[0] != '/' || name[1] == '#') return;
+    for (size_t slash = name.find('/', 1); slash != std::string_view::npos; slash = name.find('/', slash + 1)) {
+      std::string root = "/#root" + std::string(name.substr(0, slash));
+      if (entries_.count(root) != 0 || !later_section_(root)) continue;
+      std::string entry = entry_of_(name.substr(0, slash));
+      if (entry.empty()) continue;
+      write(entry);
+      for (size_t at = 0; at < entry.size();) {
+        size_t end = entry.find('\n', at);
+        end = end == std::string::npos ? entry.size() : end + 1;
+        std::string entry_line = entry.substr(at, end - at);
+        if (classify(entry_line) == Kind::entity) note_file_entry(entry_line);
+        at = end;
+      }
+      return;
+    }
+  }
+
+  // The name an entity record gives, without its quotes.
+  static std::string_view record_name(std::string_view line) {
+    if (line.size() < 4) return {};
+    std::string_view rest = line.substr(3);
+    std::string_view name = next_operand(rest);
+    if (name.size() >= 2 && name[0] == '"') name = name.substr(1, name.size() - 2);
+    return name;
   }
 
   void write(const std::string& line) {
@@ -272,6 +322,8 @@ class Merge {
   };
 
   const std::function<bool(std::string_view)>& later_section_;
+  const std::function<std::string(std::string_view)>& entry_of_;
+  std::unordered_set<std::string> entries_;  // root names of the files whose entries a side holds
   bool merging_ = false;
   std::unordered_set<uint64_t> known_;
   std::vector<uint64_t> added_;
@@ -288,8 +340,9 @@ class Merge {
 }  // namespace
 
 std::string gen_merged_lines(std::string_view database, std::string_view reading,
-                             const std::function<bool(std::string_view)>& later_section) {
-  Merge merge(later_section);
+                             const std::function<bool(std::string_view)>& later_section,
+                             const std::function<std::string(std::string_view)>& entry_of) {
+  Merge merge(later_section, entry_of);
   merge.seed(database);
   merge.merge(reading);
   return merge.appended();

@@ -16,8 +16,12 @@
 // one it includes has its stream set aside open until it is returned to.
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "def_records.h"
 #include "diag.h"
@@ -437,15 +441,99 @@ void gen_include(filedef* file, int complete, int line) {
   file->state = kFileIncluded;
 }
 
+namespace {
+
+// The kind letter of a file's directory-data record when another database
+// names it: a header's, or the compilation's own source's.
+char entry_kind(const filedef* file) {
+  bool source = file == gen.compilation_file || (file->dbname && ends_with(file->dbname, ".vdb"));
+  return !source ? 'H' : gen_is_cpp() ? 'X' : 'C';
+}
+
+void write_entry_of(const filedef* file, FILE* stream) {
+  std::string directory = directory_of(file->name);
+  if (!directory.empty()) DirDataParents(directory.c_str(), stream, 0, opt_keeplinks != 0);
+  DirDataEntry(file->name, directory.empty() ? nullptr : directory.c_str(), gen_basename(file), stream,
+               entry_kind(file), opt_keeplinks != 0);
+}
+
+// Where a file's database comes in the run's loading list, as far as the run
+// knows it now: {0, place} in the line of a finished compilation; in the
+// current compilation's line {1, group, place}, the groups in the order the
+// line names them (the standard list, the delayed list, the source), a file
+// still open after every file of its group listed so far, since its include
+// completes later. False for a file no line names (a source never written).
+using LoadPlace = std::tuple<int, int, uint64_t>;
+
+int list_group(const filedef* file) {
+  const char* dot = std::strrchr(file->name, '.');
+  const char* ext = dot ? dot + 1 : "";
+  return strcasecmp(ext, "cpp") == 0 || strcasecmp(ext, "cc") == 0 || strcasecmp(ext, "inl") == 0 ? 1 : 0;
+}
+
+bool load_place(const filedef* file, LoadPlace& place) {
+  auto finished = gen.load_places.find(file);
+  if (finished != gen.load_places.end()) {
+    place = LoadPlace{0, 0, finished->second};
+    return true;
+  }
+  if (file == gen.compilation_file) {
+    place = LoadPlace{1, 2, 0};
+    return true;
+  }
+  const std::vector<filedef*>& list = list_group(file) == 0 ? gen.standard_list : gen.delayed_list;
+  for (size_t i = 0; i < list.size(); i++)
+    if (list[i] == file) {
+      place = LoadPlace{1, list_group(file), i};
+      return true;
+    }
+  if (file->state != kFileOpen) return false;
+  place = LoadPlace{1, list_group(file), UINT64_MAX};
+  return true;
+}
+
+// Whether the database of `file` is loaded after the current file's.
+bool loads_after_current(const filedef* file) {
+  LoadPlace named, current;
+  return load_place(file, named) && load_place(gen.curfile, current) && named > current;
+}
+
+// The file whose database a name standing for an entity under a file lies in
+// ("/dir/t.h/#pid*": /dir/t.h): the shortest leading part of it up to a "/"
+// that is a file with a database; none for a name not given as a path.
+filedef* file_of_name(std::string_view name) {
+  if (name.size() < 2 || name[0] != '/' || name[1] == '#') return nullptr;
+  for (size_t slash = name.find('/', 1); slash != std::string_view::npos; slash = name.find('/', slash + 1)) {
+    filedef* file = st_find_file(std::string(name.substr(0, slash)).c_str());
+    if (file && file->dbname && file->combo != kComboSystemHeader) return file;
+  }
+  return nullptr;
+}
+
+// The name an entity record gives, without its quotes ("I* \"/d/t.h/#p*\" p*").
+std::string_view record_name(std::string_view line) {
+  if (line.size() < 4) return {};
+  std::string_view rest = line.substr(3);
+  if (rest[0] == '"') {
+    rest.remove_prefix(1);
+    return rest.substr(0, rest.find('"'));
+  }
+  return rest.substr(0, std::min(rest.find(' '), rest.find('\n')));
+}
+
+}  // namespace
+
 // With a database per file, an includer of the current file (a file still
 // open in this compilation) has its database completed, and so loaded, after
 // the current one. A type it defines before the include and the included
 // file uses is named by a path under the includer's entity, which would not
 // exist yet when the use is loaded: the includer's entry (and its directory
 // chain) is written first, once per database; the includer's own database
-// later finds the same entity.
+// later finds the same entity. A file read again leaves this to the filter,
+// which writes such an entry before each new record that needs one
+// (gen_reread_entry): its database is not open until its first new line.
 void gen_includer_entry(const char* path) {
-  if (!gen.sepfile || !gen.curfile || !gen.vdb || !path || path[0] != '/') return;
+  if (!gen.sepfile || gen.replay || !gen.curfile || !gen.vdb || !path || path[0] != '/') return;
   const char* hash = std::strstr(path, "/#");
   if (!hash) return;
   filedef* file = st_find_file(std::string(path, static_cast<size_t>(hash - path)).c_str());
@@ -454,10 +542,39 @@ void gen_includer_entry(const char* path) {
   for (const auto& entry : gen.includer_entries)
     if (entry == key) return;
   gen.includer_entries.push_back(key);
+  gen.file_entries.insert(key);
   char kind = file != gen.compilation_file ? 'H' : gen_is_cpp() ? 'X' : 'C';
   std::string directory = directory_of(file->name);
   if (!directory.empty()) DirDataParents(directory.c_str(), gen.vdb, 0, opt_keeplinks != 0);
   write_file_entry(file, directory, kind, gen.vdb);
+}
+
+// A file read again after it was written keeps its database's place in the
+// loading list, so what a new form of it names may lie in a file whose
+// database is loaded later: a typedef of a file that its includer includes
+// only in this form, or one that another header defined first under the
+// same include guard. The record's container would not exist when the
+// record is loaded; the file's entry goes first, as for an includer.
+void gen_reread_entry(std::string_view line) {
+  if (!gen.sepfile || !gen.curfile || !gen.vdb) return;
+  filedef* file = file_of_name(record_name(line));
+  if (!file || file == gen.curfile || !loads_after_current(file)) return;
+  if (!gen.file_entries.insert({gen.curfile, file}).second) return;
+  write_entry_of(file, gen.vdb);
+}
+
+std::string gen_file_entry_text(std::string_view path) {
+  filedef* file = st_find_file(std::string(path).c_str());
+  if (!file || !file->dbname || file->combo == kComboSystemHeader) return std::string();
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* stream = open_memstream(&text, &size);
+  if (!stream) return std::string();
+  write_entry_of(file, stream);
+  std::fclose(stream);
+  std::string entry(text, size);
+  std::free(text);
+  return entry;
 }
 
 namespace {

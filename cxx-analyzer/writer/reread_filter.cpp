@@ -264,9 +264,11 @@ inline FileKeys* keys_of(const filedef* file) {
 
 void write(std::string_view line) { fwrite_unlocked(line.data(), 1, line.size(), gen.vdb); }
 
-// A new line of a re-reading: its section opens, then the lines it needs.
-// Out of line: most lines of a re-reading are not new.
-[[gnu::noinline]] void write_new(std::string_view given) {
+// A new line of a re-reading: its section opens, then the entry of a file
+// whose database is loaded later that an entity record's name lies under
+// (gen_reread_entry), then the lines it needs. Out of line: most lines of a
+// re-reading are not new.
+[[gnu::noinline]] void write_new(std::string_view given, bool record) {
   std::string line(given);  // the record writers' buffer, which the reopen's lines reuse
   if (gen.replay_unopened) gen_reopen_now();
   if (gen.reopen) {
@@ -283,6 +285,7 @@ void write(std::string_view line) { fwrite_unlocked(line.data(), 1, line.size(),
     filter.last_named = last_named;
   }
   if (!gen.vdb) return;
+  if (record) gen_reread_entry(line);
   if (!filter.pending.empty()) write(filter.pending.text());
   filter.pending.clear();
   for (OpenBlock& b : filter.blocks) b.written = true;
@@ -378,7 +381,7 @@ void vdb_emit(VdbLine kind, std::string_view line) {
     return;
   }
   if (kind == VdbLine::entity && filter.pending.last_is_entity()) filter.pending.pop();
-  write_new(line);
+  write_new(line, record);
   filter.added_file = gen.curfile;
   filter.added.push_back(key);
   if (record) filter.added.push_back(named);

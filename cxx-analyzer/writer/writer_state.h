@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -123,6 +124,14 @@ struct VdbWriterState {
   // sepfile: the order in which files' includes first completed in this run,
   // which is the order their databases are loaded in
   std::unordered_map<const filedef*, uint64_t> completion_order;
+  // sepfile: the place of each database in the loading lines the run's
+  // finished compilations wrote (each at its first mention, as a loader
+  // takes it)
+  std::unordered_map<const filedef*, uint64_t> load_places;
+  // sepfile: {database's file, named file} pairs whose file entry a part of
+  // the database holds, for the whole run (gen_includer_entry,
+  // gen_reread_entry)
+  std::set<std::pair<const filedef*, const filedef*>> file_entries;
   std::string flowdir;       // -genflow: absolute directory of the control-flow files
   std::string qcfdir;        // -genqcf: absolute directory of the metrics files
   // The use table: within one file in order of line and column.
@@ -155,8 +164,13 @@ int gen_IsCName(const filedef* file);
 // left does not hold yet, each after the lines it needs (database_merge.cpp).
 // `later_section` answers for the root name of a cross-referenced section
 // ("/#root/dir/file.h") whether its database is loaded after this one.
+// `entry_of` answers for a file's path the directory-data records of its
+// directory chain and of the file ("" when it has none), which go before an
+// appended entity record named under a file whose database is loaded after
+// this one, unless a part of this one holds them already.
 std::string gen_merged_lines(std::string_view database, std::string_view reading,
-                             const std::function<bool(std::string_view)>& later_section);
+                             const std::function<bool(std::string_view)>& later_section,
+                             const std::function<std::string(std::string_view)>& entry_of);
 // Makes the numbered output file in the database directory the output stream.
 void openuniquevdb();
 
@@ -181,3 +195,13 @@ void gen_reopen();
 // The reopen step even while a file is read again: the filter performs it
 // before the first line the re-reading writes.
 void gen_reopen_now();
+
+// ---- file entries before the records that name a file ----
+// sepfile, a file read again: before the new entity record `line`, when its
+// name lies under another file whose database is loaded after the current
+// one, the directory-data records of that file and its directory chain, once
+// per database (the filter of reread_filter.cpp calls it).
+void gen_reread_entry(std::string_view line);
+// The same records for the file of `path` as text, for a database merged at
+// the end of the run; "" when the run knows no such file with a database.
+std::string gen_file_entry_text(std::string_view path);

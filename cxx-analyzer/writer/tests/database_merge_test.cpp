@@ -15,6 +15,7 @@ const char kHeader[] = "# VDB File test\n";
 std::string top() { return std::string(kHeader) + "GH \"/#root/h.h\"\nS1 7\n</#root/h.h\n|\n"; }
 
 bool no_later_section(std::string_view) { return false; }
+std::string no_entry(std::string_view) { return std::string(); }
 
 struct Case {
   const char* what;
@@ -47,7 +48,7 @@ TEST(DatabaseMerge, AppendsWhatTheDatabaseDoesNotHold) {
        std::string(kHeader) + "{/#root/h.h\n|\nGf ./f\n^\n{^\nLc ^ h 6.3\n}\n}\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(gen_merged_lines(top() + c.database, top() + c.reading, no_later_section), c.appended) << c.what;
+    EXPECT_EQ(gen_merged_lines(top() + c.database, top() + c.reading, no_later_section, no_entry), c.appended) << c.what;
   }
 }
 
@@ -56,8 +57,24 @@ TEST(DatabaseMerge, AppendsWhatTheDatabaseDoesNotHold) {
 TEST(DatabaseMerge, LeavesOutCrossReferencesToSectionsLoadedLater) {
   auto later = [](std::string_view name) { return name == "/#root/later.h"; };
   std::string reading = top() + "X/#root/later.h\nLI | \"/#root/later.h\" 3\nX/#root/earlier.h\n";
-  EXPECT_EQ(gen_merged_lines(top(), reading, later),
+  EXPECT_EQ(gen_merged_lines(top(), reading, later, no_entry),
             std::string(kHeader) + "LI | \"/#root/later.h\" 3\nX/#root/earlier.h\n");
+}
+
+// An appended entity record named under a file whose database is loaded
+// after the merged one follows that file's entry, written once; a file
+// loaded before, or one whose entry the database holds, gets none.
+TEST(DatabaseMerge, PutsTheEntryOfAFileLoadedLaterBeforeARecordNamedUnderIt) {
+  auto later = [](std::string_view name) { return name == "/#root/d/later.h" || name == "/#root/d/held.h"; };
+  auto entry = [](std::string_view path) { return "GH \"/#root" + std::string(path) + "\"\nS1 3\n"; };
+  std::string database = top() + "GH \"/#root/d/held.h\"\nS1 3\nGf ./f\n";
+  std::string reading = top() +
+                        "Gf ./f\nGv ./a\nI* \"/d/later.h/#t*\" t*\nMh \"/d/later.h/#t\" 2.0\n"
+                        "I* \"/d/later.h/#u*\" u*\nI* \"/d/held.h/#t*\" t*\nI* \"/d/earlier.h/#t*\" t*\n";
+  EXPECT_EQ(gen_merged_lines(database, reading, later, entry),
+            std::string(kHeader) +
+                "Gv ./a\nGH \"/#root/d/later.h\"\nS1 3\nI* \"/d/later.h/#t*\" t*\nMh \"/d/later.h/#t\" 2.0\n"
+                "I* \"/d/later.h/#u*\" u*\nI* \"/d/held.h/#t*\" t*\nI* \"/d/earlier.h/#t*\" t*\n");
 }
 
 }  // namespace
