@@ -302,7 +302,7 @@ defn* st_scope_entry_defn(defn* entry) { return entry; }
 defn* st_get_next_scope_defn(const defn* d) { return d != nullptr ? d->scopenext : nullptr; }
 scope* st_get_defin(const defn* d) { return d != nullptr ? d->defin : nullptr; }
 
-void st_set_defin(defn* d, scope* sc) {
+void st_set_defin(defn* d, scope* sc, bool newest) {
   scope* old = d->defin;
   if (tr(TR_GENERAL)) trace_line("st_set_defin def=%lx scope=%lx oldscope=%lx", hx(d), hx(sc), hx(old));
   if (sc == old) return;
@@ -330,7 +330,7 @@ void st_set_defin(defn* d, scope* sc) {
     return;
   }
   append_to_scope(d, sc);
-  st_index_moved(d, old, false);
+  st_index_moved(d, old, newest);
   // The members of the definition's type now lie inside the new scope.
   symrec* type = d->typeof;
   if (type != nullptr && st_has_defof(type->kind)) {

@@ -281,7 +281,10 @@ PoolList* st_get_derived(const scope* sc);
 defn* st_get_first_defn(const scope* sc);
 defn* st_scope_entry_defn(defn* entry);
 defn* st_get_next_scope_defn(const defn* d);
-void st_set_defin(defn* d, scope* sc);
+// Moves a definition into another scope (none: out of every scope). With
+// `newest`, lookups in the new scope find it before the others of its name
+// there, as if it had just been declared.
+void st_set_defin(defn* d, scope* sc, bool newest = false);
 scope* st_get_defin(const defn* d);
 
 // Field accessors.

@@ -230,6 +230,20 @@ void st_index_moved(defn* d, const scope* old, bool newest) {
   table.check_pool();
   erase(old, d);
   Slot* s = table.find_or_add(d->defin, d->name);
+  if (newest) {
+    // Found first, as a record just added is: in its scope's list and in
+    // the name's short list of all its records.
+    NameEntry* e = names.find(d->name);
+    if (e != nullptr && e->all.count <= kFewRecords) {
+      defn** all = e->all.entries();
+      for (uint32_t k = 0; k < e->all.count; k++) {
+        if (all[k] != d) continue;
+        std::memmove(all + k, all + k + 1, sizeof(defn*) * (e->all.count - k - 1));
+        all[e->all.count - 1] = d;
+        break;
+      }
+    }
+  }
   if (newest || s->count == 0) {
     push(s, d);
     return;

@@ -114,10 +114,13 @@ bool is_import_alias(const defn* d) { return d && file_imports.aliases.count(d) 
 
 // What a scope declares of a name, past the aliases the current file's
 // imports put there: a qualified name (a.X) and a declaration name the
-// package's own class, never the class a file imported.
+// package's own class, never the class a file imported. The import stands
+// first when its file is parsed, so the scope's list is searched.
 defn* past_import_aliases(defn* d) {
-  for (int step = 0; d && is_import_alias(d) && step < 100; step++) d = st_get_next_defn(d, 0);
-  return is_import_alias(d) ? nullptr : d;
+  if (!is_import_alias(d)) return d;
+  for (defn* r = st_get_first_defn(d->defin); r; r = st_get_next_scope_defn(r))
+    if (r->name && std::strcmp(r->name, d->name) == 0 && !is_import_alias(r)) return r;
+  return nullptr;
 }
 
 }  // namespace
@@ -676,8 +679,9 @@ void semActivateFileImports(filedef* file) {
   if (!file) return;
   auto found = file_imports.by_file.find(file);
   if (found == file_imports.by_file.end()) return;
+  // An import stands before the package's own class of its name.
   for (auto& [alias, where] : found->second)
-    if (!alias->defin) st_set_defin(alias, where);
+    if (!alias->defin) st_set_defin(alias, where, true);
 }
 
 void semResetFileImports() {

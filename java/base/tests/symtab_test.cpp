@@ -161,6 +161,32 @@ TEST_F(SymtabTest, LookupRules) {
   EXPECT_FALSE(st_is_defn_in_scope(member, global));
 }
 
+// A record moved into a scope as the newest (an import put back while its
+// file is parsed) is found before the records of its name made after it,
+// whether the name has few records or many; moved plainly, it is not.
+TEST_F(SymtabTest, ARecordMovedAsTheNewestIsFoundFirst) {
+  for (int others : {0, 20}) {
+    SCOPED_TRACE(others);
+    scope* pkg = st_add_scope("P");
+    st_close_scope();
+    scope* elsewhere = st_add_scope("E");
+    st_close_scope();
+    const char* name = others == 0 ? "X" : "Y";
+    for (int k = 0; k < others; k++) st_add_defn_in_scope(DK_VARIABLE, name, elsewhere);
+    defn* alias = st_add_defn_in_scope(DK_TYPEDEF, name, pkg);
+    defn* own = st_add_defn_in_scope(DK_TAG, name, pkg);
+    EXPECT_EQ(lookup(name, DK_TAG, pkg, 0), own);
+    st_set_defin(alias, nullptr);
+    st_set_defin(alias, pkg);
+    EXPECT_EQ(lookup(name, DK_TAG, pkg, 0), own);
+    st_set_defin(alias, nullptr);
+    EXPECT_EQ(lookup(name, DK_TAG, pkg, 0), own);
+    st_set_defin(alias, pkg, true);
+    EXPECT_EQ(lookup(name, DK_TAG, pkg, 0), alias);
+    EXPECT_EQ(lookup(name, 0, pkg, 0), alias);
+  }
+}
+
 // Records that move between scopes: a lookup answers the newest record of
 // the name in the scope by the order the records were made in, not the order
 // they arrived in; a record moved out of every scope is found in none; a
