@@ -131,6 +131,11 @@ extern ClassSearchState jav_search;
 void javInitBuiltins();
 defn* javMakeBuiltinDef(int type_kind, const char* name);
 void javAddClasspath(const char* path);
+// Warns ("Warning: class path entry %s is no directory and no readable
+// jar", always shown) for each class-path entry that gives no search
+// anything, once the invocation's options are read; entries added later are
+// checked as they are added.
+void javCheckClasspath();
 void javClearIgnoreImports();
 
 // The import requests (the class search, class_search.cpp). `names` are
