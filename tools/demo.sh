@@ -149,15 +149,27 @@ echo
 tclsh8.6 tools/cxx_classes.tcl -under examples/cxx "$build/app/repository/tcl/libvelmorrepo.so" \
   app/repository/schema/velmor.schema "$cxx_database" | sed 's/^/    /'
 echo
-echo "velmor-java -warn -maint28 -genvdb DATABASE -cmmd cmds.txt in examples/java (one"
-echo "invocation per line; the statistics of -maint28 count the sources' lines):"
+# The classes the example names from java.lang and java.io come from the
+# JDK's own class files, extracted once into the build directory (make demo
+# installs the JDK); without a JDK the example runs without them and its
+# load reports every name it could not find.
+jdk_classes=$(sh tools/jdk_classes.sh "$build/jdk-classes") ||
+  echo "demo: the Java example runs without the JDK's classes" >&2
+echo "velmor-java -cp JDK_CLASSES -maint28 -genvdb DATABASE -cmmd cmds.txt in examples/java"
+echo "(one invocation per line), JDK_CLASSES being the JDK's java.base class files"
+echo "from tools/jdk_classes.sh:"
+echo "    ${jdk_classes:-(no JDK found)}"
+echo "The statistics of -maint28 count the sources' lines and the class files read"
+echo "(imports). JDK 17's class files are of version 61, above the 53 the reader"
+echo "knows: each gets a warning, counted there and shown with -warn."
 echo
 java_abs="$(cd "$(dirname "$java")" && pwd)/velmor-java"
 java_database="$scratch/javadb"
 mkdir "$java_database"
-(cd examples/java && "$java_abs" -warn -maint28 -genvdb"$java_database" -cmmd cmds.txt)
+(cd examples/java && "$java_abs" ${jdk_classes:+-cp "$jdk_classes"} -maint28 -genvdb"$java_database" -cmmd cmds.txt)
 echo
-echo "Its database loaded (tools/vdb_load_check.tcl):"
+echo "Its database loaded (tools/vdb_load_check.tcl), the class files' databases"
+echo "with the sources':"
 echo
 tclsh8.6 tools/vdb_load_check.tcl "$build/app/repository/tcl/libvelmorrepo.so" \
   app/repository/schema/velmor.schema "$java_database" | sed 's/^/    /'

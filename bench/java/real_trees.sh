@@ -8,8 +8,11 @@
 #                                      (SWEEP_DIRS="java/lang java/util" limits it to those packages)
 #   real_trees.sh positions TOOL       check that every identifier read from file text stands
 #                                      at its dumped line and column
-#   real_trees.sh whole TOOL [OUT]     TOOL over every file in one invocation: status, reports,
-#                                      PACKAGE counts, a checksum of the dump
+#   real_trees.sh whole TOOL [OUT [CLASSPATH]]
+#                                      TOOL over every file in one invocation: status, reports,
+#                                      PACKAGE counts, a checksum of the dump; velmor-java with
+#                                      CLASSPATH (a directory or jar, or "jdk": the JDK's java.base
+#                                      class files, tools/jdk_classes.sh) given with -cp
 #   real_trees.sh count VELMOR_JAVA    velmor-java -maint28 over all files in one invocation
 #   real_trees.sh files                print the files of the tree, one a line
 #   real_trees.sh jars VELMOR_JAVA [OUT]
@@ -18,13 +21,17 @@
 #                                      jar's classes, the version warning of each newer class
 #   real_trees.sh roundtrip VDB_DIR LIBVELMORREPO
 #                                      load a database directory of `whole` into a fresh
-#                                      repository (tclsh, the shipped schema), query it, and
+#                                      repository (tclsh, the shipped schema), count every failure
+#                                      line of the load by cause (load_failures.py), query it, and
 #                                      check the block structure of every database file
 #
 # `whole` with velmor-java (not the dump) runs it under -warn, writes the
 # database with -genvdb into OUT/vdb (default OUT $VELMOR_REAL_TREES/java-whole) and counts the
 # databases, the loading list's lines, the sanitizer reports and the files
 # with a syntax error; OUT/vdb is what `roundtrip` and ctags_compare.sh read.
+# With CLASSPATH the classes the sources name are read from there (OUT/vdb
+# then holds a database per class file read); "jdk" extracts the JDK's
+# java.base class files once into $VELMOR_REAL_TREES/jdk-classes.
 #
 # TOOL is java-tokdump, best the one of the sanitizer build: velmor-java whose
 # parse step prints every token of yylex. The sweep also takes velmor-java
@@ -153,14 +160,14 @@ positions() {
 # sanitizer build): exit status, standard error, messages, the files without
 # exactly one PACKAGE token, and a checksum of the dump.
 whole() {
-  local tool=$1 out=$2 rc
+  local tool=$1 out=$2 classpath=$3 rc
   [ -x "$tool" ] || die "no tool $tool"
   tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
   [ -n "$out" ] || out=$trees/java-whole
   mkdir -p "$out"
   case "$(basename "$tool")" in
     *tokdump*) ;;
-    *) whole_database "$tool" "$out"; return ;;
+    *) whole_database "$tool" "$out" "$classpath"; return ;;
   esac
   set +e
   (cd "$jdk" && list_files | tr '\n' '\0' |
@@ -184,18 +191,29 @@ whole() {
 # velmor-java over every file in one invocation (one command line: the 3,102
 # names take about 150 KB), the database written with -genvdb into OUT/vdb.
 whole_database() {
-  local tool=$1 out=$2 rc sources
+  local tool=$1 out=$2 classpath=$3 rc sources
+  local cp_words=()
   [ -d "$jdk/java.base" ] || die "run prepare first"
+  if [ "$classpath" = jdk ]; then
+    outside_repo
+    classpath=$(sh "$here/../../tools/jdk_classes.sh" "$trees/jdk-classes") || die "no JDK classes"
+  fi
+  if [ -n "$classpath" ]; then
+    [ -e "$classpath" ] || die "no class path $classpath"
+    cp_words=(-cp "$(cd "$(dirname "$classpath")" && pwd)/$(basename "$classpath")")
+  fi
   rm -rf "$out/vdb"
   mkdir -p "$out/vdb"
   mapfile -t sources < <(list_files)
   set +e
   # -warn: the minor syntax problems (a construct the grammar lacks that
   # recovery passes over) are reported too.
-  (cd "$jdk" && ASAN_OPTIONS=detect_leaks=0 "$tool" -warn -genvdb"$out/vdb" "${sources[@]}" > "$out/messages" 2> "$out/err")
+  (cd "$jdk" && ASAN_OPTIONS=detect_leaks=0 "$tool" "${cp_words[@]}" -warn -genvdb"$out/vdb" "${sources[@]}" \
+     > "$out/messages" 2> "$out/err")
   rc=$?
   set -e
   {
+    echo "class path: ${cp_words[1]:-none}"
     echo "exit status: $rc"
     echo "standard error bytes: $(wc -c < "$out/err")"
     echo "sanitizer reports: $(grep -c 'ERROR: AddressSanitizer\|runtime error:' "$out/err" || true)"
@@ -203,7 +221,8 @@ whole_database() {
     echo "files with a syntax error: $(grep 'syntax error' "$out/messages" | sed 's/, [0-9]*:.*//' | LC_ALL=C sort -u | wc -l)," \
       "with a syntax error or a minor syntax problem: $(grep 'syntax error\|syntax problem' "$out/messages" |
                                                          sed 's/, [0-9]*:.*//' | LC_ALL=C sort -u | wc -l)"
-    echo "database files: $(find "$out/vdb" -type f -name '*.vdb' | wc -l)," \
+    echo "database files: $(find "$out/vdb" -type f -name '*.vdb' | wc -l) of sources," \
+      "$(find "$out/vdb" -type f -name '*.class.vdh' | wc -l) of class files," \
       "$(du -sm "$out/vdb" | cut -f1) MB; loading list lines: $(wc -l < "$out/vdb/loading.log" 2>/dev/null || echo none)"
   } | tee "$out/summary"
   [ "$rc" = 0 ]
@@ -250,26 +269,37 @@ jars() {
 }
 
 # The database directory of `whole` loaded and queried (roundtrip_query.tcl
-# and tools/vdb_load_check.tcl), and the block structure of each database
-# file: the depth of the "{" and "}" lines never drops below 0.
+# and tools/vdb_load_check.tcl), every failure line of the load counted by
+# cause (load_failures.py; the lines themselves in VDB_DIR/../load-check),
+# and the block structure of each database file: the depth of the "{" and
+# "}" lines never drops below 0.
 roundtrip() {
-  local vdb=$1 package=$2 repo rc=0 bad
+  local vdb=$1 package=$2 repo rc=0 bad check
   [ -f "$vdb/loading.log" ] || die "no loading list in $vdb: run 'whole VELMOR_JAVA' first"
   [ -f "$package" ] || die "no repository package $package (libvelmorrepo.so of a build)"
   repo=$(cd "$here/../.." && pwd)
+  vdb=$(cd "$vdb" && pwd)
+  check=$(dirname "$vdb")/load-check
   local schema=$repo/app/repository/schema/velmor.schema
-  echo "load check (tools/vdb_load_check.tcl):"
-  tclsh "$repo/tools/vdb_load_check.tcl" "$package" "$schema" "$vdb" | sed 's/^/  /'
+  echo "load check (tools/vdb_load_check.tcl; every failure line in $check):"
+  set +e
+  tclsh "$repo/tools/vdb_load_check.tcl" -all "$package" "$schema" "$vdb" > "$check"
+  [ $? = 0 ] || rc=1
+  set -e
+  awk '/^  / { if (++shown > 20) next } { print "  " $0 }' "$check"
+  echo "failure lines by cause (load_failures.py):"
+  python3 "$here/load_failures.py" "$vdb" "$check" | sed 's/^/  /'
   [ "${PIPESTATUS[0]}" = 0 ] || rc=1
   echo "query (roundtrip_query.tcl):"
   tclsh "$here/roundtrip_query.tcl" "$package" "$schema" "$vdb" | sed 's/^/  /'
   [ "${PIPESTATUS[0]}" = 0 ] || rc=1
-  bad=$(find "$vdb" -type f -name '*.vdb' -exec awk '
+  bad=$(find "$vdb" -type f \( -name '*.vdb' -o -name '*.vdh' \) -exec awk '
     FNR == 1 { depth = 0; done = 0 }
     /^\{/ { depth++ }
     /^\}$/ { depth-- }
     depth < 0 && !done { print FILENAME ": line " FNR ": \"}\" with no block open"; done = 1 }' {} +)
-  echo "database files: $(find "$vdb" -type f -name '*.vdb' | wc -l), with a \"}\" and no block open: $(echo -n "$bad" | grep -c . || true)"
+  echo "database files: $(find "$vdb" -type f \( -name '*.vdb' -o -name '*.vdh' \) | wc -l)," \
+    "with a \"}\" and no block open: $(echo -n "$bad" | grep -c . || true)"
   [ -z "$bad" ] || { echo "$bad" | head -n 20; rc=1; }
   return $rc
 }
@@ -290,10 +320,10 @@ case "$1" in
   prepare) prepare ;;
   sweep) [ -n "$2" ] || die "usage: real_trees.sh sweep TOOL [OUT]"; sweep "$2" "$3" ;;
   positions) [ -n "$2" ] || die "usage: real_trees.sh positions TOOL"; positions "$2" ;;
-  whole) [ -n "$2" ] || die "usage: real_trees.sh whole TOOL [OUT]"; whole "$2" "$3" ;;
+  whole) [ -n "$2" ] || die "usage: real_trees.sh whole TOOL [OUT [CLASSPATH]]"; whole "$2" "$3" "$4" ;;
   count) [ -n "$2" ] || die "usage: real_trees.sh count VELMOR_JAVA"; count "$2" ;;
   files) list_files ;;
   jars) [ -n "$2" ] || die "usage: real_trees.sh jars VELMOR_JAVA [OUT]"; jars "$2" "$3" ;;
   roundtrip) [ -n "$3" ] || die "usage: real_trees.sh roundtrip VDB_DIR LIBVELMORREPO"; roundtrip "$2" "$3" ;;
-  *) die "usage: real_trees.sh prepare | sweep TOOL [OUT] | whole TOOL [OUT] | positions TOOL | count VELMOR_JAVA | files | jars VELMOR_JAVA [OUT] | roundtrip VDB_DIR LIBVELMORREPO" ;;
+  *) die "usage: real_trees.sh prepare | sweep TOOL [OUT] | whole TOOL [OUT [CLASSPATH]] | positions TOOL | count VELMOR_JAVA | files | jars VELMOR_JAVA [OUT] | roundtrip VDB_DIR LIBVELMORREPO" ;;
 esac

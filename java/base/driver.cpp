@@ -167,6 +167,9 @@ void start_invocation(int argc, char** argv) {
   java_seams.sem_parse_init();
   java_seams.javInitBuiltins();
   parse_options(argc, argv);
+  // Checked once every option word is read, so that the warnings go where
+  // -msg sends messages whatever the words' order.
+  if (java_seams.javCheckClasspath) java_seams.javCheckClasspath();
   trace_memory("Invoke initialized");
 }
 

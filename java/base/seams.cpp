@@ -28,7 +28,7 @@ JavaSeams java_seams = {
     nullptr,               nullptr,    nullptr,              nullptr,
     nullptr,               nullptr,    nullptr,              nullptr,
     nullptr,               replace,    EnableMacros,         mark_expansion_done,
-    nullptr,
+    nullptr,               nullptr,
 };
 
 }  // namespace jv

@@ -74,6 +74,11 @@ struct JavaSeams {
   // annotation value takes back the package paths of the file whose scope
   // `unit_scope` is (null in a program without the semantics).
   void (*semEnterDelayedPackage)(scope* unit_scope);
+  // ---- class search ----
+  // javCheckClasspath: after the invocation's options, a warning for each
+  // class-path entry that is no directory and no readable jar (null in a
+  // program without the class search).
+  void (*javCheckClasspath)();
 };
 
 extern JavaSeams java_seams;

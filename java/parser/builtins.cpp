@@ -9,6 +9,9 @@
 // scopes finds its classes from anywhere.
 #include "classes.h"
 
+#include "file_status.h"
+#include "jar_archive.h"
+#include "messages.h"
 #include "seams.h"
 #include "types.h"
 #include "writer.h"
@@ -17,6 +20,30 @@ namespace jv {
 
 JavaBuiltins jav_builtins = {};
 ClassSearchState jav_search = {};
+
+namespace {
+
+// Whether the invocation's own option words have been read (the class path
+// they give checked): a -cp word after that, from a source's
+// #pragma cmdflag, is checked as it comes.
+bool classpath_checked = false;
+
+// A class-path entry that is neither a directory nor a jar whose directory
+// reads gives nothing to any search, silently; the user learns which word
+// it was. A colon-separated list is one such word.
+void check_classpath_entry(const char* path) {
+  int kind = file_kind(path);
+  if (kind == 1) return;
+  if (kind == 2) {
+    JarArchive* jar = jarOpen(path);
+    bool readable = jar && !jar->entries.empty();
+    if (jar) jarClose(jar);
+    if (readable) return;
+  }
+  utlInformation(2, "Warning: class path entry %s is no directory and no readable jar\n", path, nullptr);
+}
+
+}  // namespace
 
 defn* javMakeBuiltinDef(int type_kind, const char* name) {
   if (defn* found = st_get_defn(name, type_kind)) {
@@ -35,6 +62,7 @@ defn* javMakeBuiltinDef(int type_kind, const char* name) {
 
 void javInitBuiltins() {
   jav_search.classpath = lst_append(nullptr, ".");
+  classpath_checked = false;
   jav_search.pending_imports = nullptr;
   jav_search.pending_static = nullptr;
   jav_search.deferred_imports = nullptr;
@@ -76,6 +104,13 @@ defn* javEnumClass() {
 
 void javAddClasspath(const char* path) {
   jav_search.classpath = lst_append(jav_search.classpath, pool_strdup(path));
+  if (classpath_checked) check_classpath_entry(path);
+}
+
+void javCheckClasspath() {
+  for (const PoolNode* n = jav_search.classpath ? jav_search.classpath->first : nullptr; n; n = n->next)
+    if (const char* entry = n->value.as<const char>()) check_classpath_entry(entry);
+  classpath_checked = true;
 }
 
 void javClearIgnoreImports() { jav_search.ignoreImports = 0; }

@@ -169,6 +169,11 @@ defn* javMakeBuiltinDef(int type_kind, const char* name);
 // java.lang, made a placeholder there by the first enum that needs it.
 defn* javEnumClass();
 void javAddClasspath(const char* path);
+// Warns ("Warning: class path entry %s is no directory and no readable
+// jar", always shown) for each class-path entry that gives no search
+// anything, once the invocation's options are read; entries added later are
+// checked as they are added.
+void javCheckClasspath();
 void javClearIgnoreImports();
 
 // The import requests (the class search, class_search.cpp). `names` are

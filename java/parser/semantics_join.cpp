@@ -19,6 +19,7 @@ struct JoinSemantics {
     java_seams.sem_parse_init = sem_parse_init;
     java_seams.javInitBuiltins = javInitBuiltins;
     java_seams.javAddClasspath = javAddClasspath;
+    java_seams.javCheckClasspath = javCheckClasspath;
     java_seams.javClearIgnoreImports = javClearIgnoreImports;
     java_seams.javFindClassList = javFindClassList;
     java_seams.javDetermineJavaImports = javDetermineJavaImports;
