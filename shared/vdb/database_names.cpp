@@ -11,7 +11,11 @@
 //   it is replaced by one "@" per directory level, and every "/" and ":" of the
 //   rest becomes "@".
 // Two sources with the same base name would overwrite each other's ".vdb": the
-// later one is named by its whole path instead, with a warning.
+// later one is named by its whole path instead, with a warning. That holds
+// across the runs that fill one directory too (one per directory of a tree):
+// a ".vdb" an earlier run left for another source is kept, since the loading
+// list loads it at that source's place, before the headers the later source
+// names.
 //
 // Both writers name their databases here (see database_files.h); each hands
 // over its own state: the database directory, whether the source has its
@@ -21,8 +25,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "diag.h"
 #include "paths.h"
@@ -34,6 +40,30 @@ namespace {
 std::map<std::string, std::string> vdb_claims;
 
 bool tracing() { return maint_bit(0) || maint_bit(2); }
+
+// The source whose records a database an earlier run left holds: the path
+// its top section names ("</#root/dir/x.c"); "" when there is no such file
+// or it names none near its top (after its directory records).
+std::string source_of_database(const std::string& name) {
+  FILE* in = std::fopen(name.c_str(), "r");
+  if (!in) return std::string();
+  std::string found;
+  char line[4096];
+  for (int n = 0; n < 1000 && std::fgets(line, sizeof line, in); n++) {
+    if (std::strncmp(line, "</#root", 7) != 0) continue;
+    found = line + 7;
+    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
+    break;
+  }
+  std::fclose(in);
+  return found;
+}
+
+// Whether a top section's path ("/dir/x.c", or "/x.c" for a relative
+// "x.c") names `path`.
+bool names_path(const std::string& section_path, const char* path) {
+  return section_path == path || section_path == std::string("/") + path;
+}
 
 // Reads dir_map once: the k-th line is the directory with index k.
 void read_dir_map(const std::string& dirmap) {
@@ -165,8 +195,12 @@ std::string vdb_database_name(const char* path, const std::string& dbdir, bool s
     if (!path) return name;
     auto claim = vdb_claims.find(name);
     if (claim == vdb_claims.end()) {
-      vdb_claims.emplace(name, path);
-      return name;
+      std::string earlier = source_of_database(name);
+      if (earlier.empty() || names_path(earlier, path)) {
+        vdb_claims.emplace(name, path);
+        return name;
+      }
+      claim = vdb_claims.emplace(name, earlier).first;
     }
     if (claim->second == path) return name;
     std::string own = vdb_filename(path, dbdir.c_str(), ".vdb");
