@@ -301,7 +301,9 @@ int pp_scan(DirectiveToken* t, int mode) {
   for (;;) {
     int c = next_char();
     if (c == LX_EOI) return finish(t, PP_EOL);
-    if (c < 0) {
+    if (c < 0 && char_class(c) != CC_IDSTART) {
+      // Under UTF-8 such a byte begins a name; under the other code pages it
+      // is no character of a directive.
       msg_warning("non-ascii '\\%03o' read", static_cast<unsigned char>(c));
       continue;
     }

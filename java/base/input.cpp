@@ -408,8 +408,8 @@ filedef* open_include(const char* name, PoolList* first, PoolList* second, int b
     return nullptr;
   }
   s->fd = handle;
-  _ipp = s->buffer;
-  ipp_limit = s->buffer;
+  _ipp = s->buffer + utf8_bom_length(s->buffer, s->count);
+  ipp_limit = _ipp;
   EnteringFile(f);
   return f;
 }

@@ -211,7 +211,9 @@ int pp_scan(DirectiveToken* t, int mode) {
     }
     java_seams.EnableMacros();
     int c = lx_getc();
-    if (c != kEndOfInput && c < 0) {
+    if (c != kEndOfInput && c < 0 && char_class(c) != CC_IDENT) {
+      // A byte from 0x80 is a name character (char_class.cpp), which begins
+      // a name here as in the source; no other is a character of a directive.
       msg_warning("non-ascii '\\%03o' read", c & 0xFF);
       continue;
     }
