@@ -211,12 +211,6 @@ int pp_scan(DirectiveToken* t, int mode) {
     }
     java_seams.EnableMacros();
     int c = lx_getc();
-    if (c != kEndOfInput && c < 0 && char_class(c) != CC_IDENT) {
-      // A byte from 0x80 is a name character (char_class.cpp), which begins
-      // a name here as in the source; no other is a character of a directive.
-      msg_warning("non-ascii '\\%03o' read", c & 0xFF);
-      continue;
-    }
     switch (char_class(c)) {
       case CC_BLANK:
         continue;
@@ -226,6 +220,13 @@ int pp_scan(DirectiveToken* t, int mode) {
       case CC_END:
         return end_of_line(t);
       case CC_OTHER:
+        if (c < 0) {
+          // A byte from 0x80 that is no name character (char_class.cpp
+          // makes every one a name character, which begins a name here as
+          // in the source) is no character of a directive.
+          msg_warning("non-ascii '\\%03o' read", c & 0xFF);
+          continue;
+        }
         if (c == '\\') {
           int d = lx_getc();
           if (is_newline(d)) {
