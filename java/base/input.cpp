@@ -408,6 +408,8 @@ filedef* open_include(const char* name, PoolList* first, PoolList* second, int b
     return nullptr;
   }
   s->fd = handle;
+  // A UTF-8 byte-order mark is no text of the file: its bytes are name
+  // characters, and would begin the file's first name.
   _ipp = s->buffer + utf8_bom_length(s->buffer, s->count);
   ipp_limit = _ipp;
   EnteringFile(f);
