@@ -1,10 +1,18 @@
 // The character tables, built at compile time from the lists below so that
 // each row reads like the class or flag it defines. Characters not named in
 // the class rows are "other"; characters not named in a flag row lack it.
+//
+// The bytes from 0x80 up depend on the code page: under UTF-8 they are name
+// characters (name_bytes.h), under every other page "other". Both readings
+// are built here; a change of code page copies that part of the chosen
+// reading into the tables, so that no reader pays for the choice.
 #include "char_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+
+#include "name_bytes.h"
 
 namespace {
 
@@ -46,21 +54,31 @@ constexpr FlagRow kFlagRows[] = {
     {CF_DECLPUNCT, "&()*[]"},
 };
 
-constexpr std::array<uint8_t, 382> build_classes() {
+// `utf8_names`: whether the bytes beyond ASCII are name characters.
+constexpr std::array<uint8_t, 382> build_classes(bool utf8_names) {
   std::array<uint8_t, 382> t{};
   for (auto& e : t) e = CC_OTHER;
   for (const ClassRow& row : kClassRows)
     for (const char* p = row.chars; *p; ++p) t[static_cast<signed char>(*p) + 128] = row.cls;
+  for (int c = -128; c < 128; ++c)
+    if (utf8_names && is_non_ascii_name_byte(c)) t[c + 128] = CC_IDSTART;
   t[LX_EOI + 128] = CC_END;
   return t;
 }
 
-constexpr std::array<uint32_t, 256> build_flags() {
+constexpr std::array<uint32_t, 256> build_flags(bool utf8_names) {
   std::array<uint32_t, 256> t{};
   for (const FlagRow& row : kFlagRows)
     for (const char* p = row.chars; *p; ++p) t[static_cast<signed char>(*p) + 128] |= row.flag;
+  for (int c = -128; c < 128; ++c)
+    if (utf8_names && is_non_ascii_name_byte(c)) t[c + 128] |= CF_IDENT;
   return t;
 }
+
+constexpr auto kUtf8Classes = build_classes(true);
+constexpr auto kOtherClasses = build_classes(false);
+constexpr auto kUtf8Flags = build_flags(true);
+constexpr auto kOtherFlags = build_flags(false);
 
 // A run of lead bytes {first, last, length}; every byte not in a run has
 // length 1 (a backslash always has).
@@ -92,8 +110,9 @@ constexpr auto kGenericLengths = build_lengths(kGenericRuns);
 
 }  // namespace
 
-std::array<uint8_t, 382> char_class_table = build_classes();
-const std::array<uint32_t, 256> char_flags_table = build_flags();
+// The default code page is UTF-8.
+std::array<uint8_t, 382> char_class_table = kUtf8Classes;
+std::array<uint32_t, 256> char_flags_table = kUtf8Flags;
 const uint8_t* mb_length = kUtf8Lengths.data();
 
 void set_mb_table(CodePage page) {
@@ -104,6 +123,14 @@ void set_mb_table(CodePage page) {
     case CodePage::euc: mb_length = kEucLengths.data(); break;
     case CodePage::generic: mb_length = kGenericLengths.data(); break;
   }
+  // The two readings differ in the entries of the bytes from 0x80 (the
+  // values -128..-1, the tables' first 128 entries) only; the end value's
+  // class is the compilation's to set.
+  const bool utf8 = page == CodePage::utf8;
+  const auto& classes = utf8 ? kUtf8Classes : kOtherClasses;
+  const auto& flags = utf8 ? kUtf8Flags : kOtherFlags;
+  std::copy(classes.begin(), classes.begin() + 128, char_class_table.begin());
+  std::copy(flags.begin(), flags.begin() + 128, char_flags_table.begin());
 }
 
 bool MbTracker::mb_utf8_active() { return mb_length == kUtf8Lengths.data(); }

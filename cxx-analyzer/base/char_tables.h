@@ -19,10 +19,11 @@ constexpr int LX_EOI = 253;
 enum : uint8_t {
   CC_BLANK = 0,     // TAB, CR, Ctrl-Z, space
   CC_NEWLINE = 1,   // LF, VT, FF
-  CC_OTHER = 2,     // control characters, # ; @ [ \ ] `, DEL, bytes from 0x80
+  CC_OTHER = 2,     // control characters, # ; @ [ \ ] `, DEL; bytes from 0x80
+                    // under code pages other than UTF-8
   CC_OP1 = 3,       // % ( ) * + , - / : ? ^ { } ~
   CC_OP2 = 4,       // ! & . < = > |  (may combine with the next character)
-  CC_IDSTART = 5,   // $ A-Z _ a-z
+  CC_IDSTART = 5,   // $ A-Z _ a-z; bytes from 0x80 under UTF-8
   CC_APOS = 6,      // '
   CC_QUOTE = 7,     // "
   CC_DIGIT = 8,     // 0-9
@@ -31,7 +32,7 @@ enum : uint8_t {
 
 // Character flag bits.
 enum : uint32_t {
-  CF_IDENT = 0x1,       // letters, digits, _ $
+  CF_IDENT = 0x1,       // letters, digits, _ $; bytes from 0x80 under UTF-8
   CF_OCTAL = 0x2,       // 0-7
   CF_DECIMAL = 0x4,     // 0-9
   CF_HEX = 0x8,         // 0-9 a-f A-F
@@ -43,9 +44,11 @@ enum : uint32_t {
 };
 
 // Indexed by value + 128 for the values -128..253; entries 128..252 are
-// never read. Writable: a compilation start marks the end value's entry.
+// never read. Writable: a compilation start marks the end value's entry, and
+// a change of code page rewrites the entries of the bytes from 0x80 in both
+// tables (set_mb_table).
 extern std::array<uint8_t, 382> char_class_table;
-extern const std::array<uint32_t, 256> char_flags_table;
+extern std::array<uint32_t, 256> char_flags_table;
 
 // The class of a character value (-128..127 or LX_EOI).
 // (Indexed from the table's middle by the value itself, which spares the
@@ -62,6 +65,9 @@ enum class CodePage : uint8_t { ascii, sjis, utf8, euc, generic };
 // The current table. Source files are UTF-8 by default on this platform;
 // the code-page options choose another table.
 extern const uint8_t* mb_length;
+// Chooses the length table of `page`, and the reading of the bytes from 0x80
+// in the class and flag tables: name characters under UTF-8, "other" under
+// every other page.
 void set_mb_table(CodePage page);
 // Bytes occupied by the character whose first byte has the value `c`.
 inline int mb_char_length(int c) { return mb_length[static_cast<uint8_t>(c)]; }

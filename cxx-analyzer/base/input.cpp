@@ -247,13 +247,13 @@ int fill_block(InputSource* s, int fd, bool first) {
     if (raw_len < 0) return 0;
     int skip = 0;
     if (first) {
-      const auto* b = reinterpret_cast<const unsigned char*>(s->block->text() + raw_start(s));
-      if (raw_len >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        skip = 3;
-      } else if (raw_len >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+      const char* raw = s->block->text() + raw_start(s);
+      const auto* b = reinterpret_cast<const unsigned char*>(raw);
+      skip = utf8_bom_length(raw, raw_len);
+      if (skip == 0 && raw_len >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
         skip = 2;
         s->encoding = ENC_UTF16LE;
-      } else if (raw_len >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+      } else if (skip == 0 && raw_len >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
         skip = 2;
         s->encoding = ENC_UTF16BE;
       }

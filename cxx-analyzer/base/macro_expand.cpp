@@ -33,6 +33,7 @@
 #include "input.h"
 #include "lexer_hooks.h"
 #include "macro_rules.h"
+#include "name_bytes.h"
 #include "option_words.h"
 #include "pool.h"
 #include "pp_lex.h"
@@ -453,15 +454,17 @@ bool trace_args() { return trace_on(); }
 
 // The bytes that the collection of a call's arguments copies as they stand,
 // with no rule of their own: blanks, the operators other than ( ) , / and >,
-// and the other punctuation and bytes. Not NUL (the end of a buffer), a line
-// end, a backslash, a quote, a backquote, or a name or number character.
+// and the other punctuation and control bytes. Not NUL (the end of a buffer),
+// a line end, a backslash, a quote, a backquote, or a name or number
+// character; nor a byte from 0x80, which is a name character under UTF-8 and
+// so takes the per-character path, where the code page decides.
 struct PlainArgumentBytes {
   bool plain[256];
 };
 
 constexpr PlainArgumentBytes make_plain_argument_bytes() {
   PlainArgumentBytes t{};
-  for (int b = 1; b < 256; ++b) t.plain[b] = true;
+  for (int b = 1; b < 256; ++b) t.plain[b] = !is_non_ascii_name_byte(static_cast<signed char>(b));
   for (int b = '0'; b <= '9'; ++b) t.plain[b] = false;
   for (int b = 'a'; b <= 'z'; ++b) t.plain[b] = false;
   for (int b = 'A'; b <= 'Z'; ++b) t.plain[b] = false;

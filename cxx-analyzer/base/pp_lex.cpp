@@ -301,10 +301,6 @@ int pp_scan(DirectiveToken* t, int mode) {
   for (;;) {
     int c = next_char();
     if (c == LX_EOI) return finish(t, PP_EOL);
-    if (c < 0) {
-      msg_warning("non-ascii '\\%03o' read", static_cast<unsigned char>(c));
-      continue;
-    }
     switch (char_class(c)) {
       case CC_BLANK:
         continue;
@@ -312,6 +308,12 @@ int pp_scan(DirectiveToken* t, int mode) {
         if (c == '\n') lx_newline();
         return finish(t, PP_EOL);
       case CC_OTHER:
+        if (c < 0) {
+          // A byte from 0x80 under a code page other than UTF-8 (under UTF-8
+          // it begins a name) is no character of a directive.
+          msg_warning("non-ascii '\\%03o' read", static_cast<unsigned char>(c));
+          continue;
+        }
         if (c == '\\') {
           int n = next_char();
           if (n == '\n') {

@@ -1,10 +1,13 @@
 // The character-class table (see char_class.h). Written as the classes of
 // the 128 ASCII values; every byte from 128 to 255, read as a signed value,
-// is "other", and the values 128 to 255 as numbers (the end-of-input code
-// among them) start as "other" too.
+// is a name character (Java names are Unicode, and a name is kept as the
+// UTF-8 bytes of its source: name_bytes.h), and the values 128 to 255 as
+// numbers (the end-of-input code among them) start as "other".
 #include "char_class.h"
 
 #include <cstddef>
+
+#include "name_bytes.h"
 
 namespace jv {
 
@@ -33,7 +36,9 @@ constexpr uint8_t kAscii[128] = {
 constexpr std::array<uint8_t, 384> initial_table() {
   std::array<uint8_t, 384> cls{};
   for (int c = -128; c < 256; ++c)
-    cls[static_cast<size_t>(c + 128)] = c >= 0 && c < 128 ? kAscii[c] : static_cast<uint8_t>(CC_OTHER);
+    cls[static_cast<size_t>(c + 128)] = c >= 0 && c < 128      ? kAscii[c]
+                                        : is_non_ascii_name_byte(c) ? static_cast<uint8_t>(CC_IDENT)
+                                                                    : static_cast<uint8_t>(CC_OTHER);
   return cls;
 }
 

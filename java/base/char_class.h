@@ -17,7 +17,7 @@ enum CharClass : uint8_t {
   CC_OTHER = 2,
   CC_OPERATOR = 3,   // an operator character of its own
   CC_COMBINING = 4,  // an operator character that may combine with the next
-  CC_IDENT = 5,      // '$', letters, '_'
+  CC_IDENT = 5,      // '$', letters, '_', the bytes from 0x80
   CC_QUOTE = 6,
   CC_DQUOTE = 7,
   CC_DIGIT = 8,

@@ -408,8 +408,10 @@ filedef* open_include(const char* name, PoolList* first, PoolList* second, int b
     return nullptr;
   }
   s->fd = handle;
-  _ipp = s->buffer;
-  ipp_limit = s->buffer;
+  // A UTF-8 byte-order mark is no text of the file: its bytes are name
+  // characters, and would begin the file's first name.
+  _ipp = s->buffer + utf8_bom_length(s->buffer, s->count);
+  ipp_limit = _ipp;
   EnteringFile(f);
   return f;
 }

@@ -211,10 +211,6 @@ int pp_scan(DirectiveToken* t, int mode) {
     }
     java_seams.EnableMacros();
     int c = lx_getc();
-    if (c != kEndOfInput && c < 0) {
-      msg_warning("non-ascii '\\%03o' read", c & 0xFF);
-      continue;
-    }
     switch (char_class(c)) {
       case CC_BLANK:
         continue;
@@ -224,6 +220,13 @@ int pp_scan(DirectiveToken* t, int mode) {
       case CC_END:
         return end_of_line(t);
       case CC_OTHER:
+        if (c < 0) {
+          // A byte from 0x80 that is no name character (char_class.cpp
+          // makes every one a name character, which begins a name here as
+          // in the source) is no character of a directive.
+          msg_warning("non-ascii '\\%03o' read", c & 0xFF);
+          continue;
+        }
         if (c == '\\') {
           int d = lx_getc();
           if (is_newline(d)) {

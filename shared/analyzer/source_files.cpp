@@ -41,6 +41,11 @@ int fold_cr_lf(char* data, int length, bool at_eof, bool* held_cr) {
   return w;
 }
 
+int utf8_bom_length(const char* data, long length) {
+  const auto* b = reinterpret_cast<const unsigned char*>(data);
+  return length >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+}
+
 int open_include_candidate(const char* path, bool allow_special, bool* refused, int64_t* size) {
   *refused = false;
   int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;

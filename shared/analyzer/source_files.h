@@ -1,6 +1,6 @@
 // What both analyzers' character input does alike with source files: the
-// directory part of a path, the folding of CR LF line ends, and the opening
-// of an include candidate.
+// directory part of a path, the folding of CR LF line ends, the UTF-8
+// byte-order mark, and the opening of an include candidate.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,12 @@ char* dir_of_path(char* path);
 // *held_cr set, and the caller puts a CR in front of the next read's data.
 // A CR without LF stays as it is.
 int fold_cr_lf(char* data, int length, bool at_eof, bool* held_cr);
+
+// The length of the UTF-8 byte-order mark that begins the `length` bytes at
+// `data` (a file's first block): 3, or 0 when they begin with none. The mark
+// is no text of the file; read on, its bytes (name characters in UTF-8
+// text) would begin the file's first name.
+int utf8_bom_length(const char* data, long length);
 
 // Opens an include candidate read-only (close-on-exec): -1 when it cannot
 // be opened. Only regular files are candidates: anything else is closed

@@ -1,13 +1,14 @@
 #!/bin/sh
-# C++ sources of a fixture tree analysed with velmor-nolk, into a database
-# directory and into one -o stream, and loaded: the analysis reports no
-# syntax error, and the entities with their containers and links
-# (entity_tree.tcl) are what EXPECTED says, in both forms.
-#   sh entity_tree.sh NOLK TCLSH PACKAGE SCHEMA TREE EXPECTED OPTIONS:SOURCES
+# Sources of a fixture tree analysed with ANALYZER (velmor-nolk or
+# velmor-java), into a database directory and into one -o stream, and
+# loaded: the analysis reports no syntax error, and the entities with their
+# containers and links (entity_tree.tcl) are what EXPECTED says, in both
+# forms.
+#   sh entity_tree.sh ANALYZER TCLSH PACKAGE SCHEMA TREE EXPECTED OPTIONS:SOURCES
 # OPTIONS and SOURCES are comma-separated lists ("-c11,-Iinclude:t.cc"); the
 # analysis runs in TREE.
 set -eu
-nolk=$1 tclsh=$2 package=$3 schema=$4 tree=$5 expected=$6 run=$7
+analyzer=$1 tclsh=$2 package=$3 schema=$4 tree=$5 expected=$6 run=$7
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -18,10 +19,10 @@ failed=0
 for mode in genvdb single; do
   database_target "$mode" "$scratch"
   # shellcheck disable=SC2086
-  "$nolk" $options "$target" $sources >"$scratch/nolk.out" 2>&1 || {
-    cat "$scratch/nolk.out"; echo "velmor-nolk failed ($mode)"; exit 1; }
-  if grep -q 'syntax error' "$scratch/nolk.out"; then
-    cat "$scratch/nolk.out"; echo "the analysis reported a syntax error ($mode)"; failed=1
+  "$analyzer" $options "$target" $sources >"$scratch/analyzer.out" 2>&1 || {
+    cat "$scratch/analyzer.out"; echo "$(basename "$analyzer") failed ($mode)"; exit 1; }
+  if grep -q 'syntax error' "$scratch/analyzer.out"; then
+    cat "$scratch/analyzer.out"; echo "the analysis reported a syntax error ($mode)"; failed=1
   fi
   "$tclsh" "$here/entity_tree.tcl" "$package" "$schema" "$database" >"$scratch/got" 2>&1 || true
   if ! diff -u "$expected" "$scratch/got"; then

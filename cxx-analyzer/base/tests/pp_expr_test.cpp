@@ -2,6 +2,7 @@
 // messages it draws}, then the tokenizer's literal forms.
 #include <string>
 
+#include "char_tables.h"
 #include "input_support.h"
 #include "pp_lex.h"
 
@@ -152,13 +153,20 @@ TEST_F(InputTest, UnterminatedLiteralsEndTheLineOnce) {
   EXPECT_EQ(messages(), "error - newline in string\n");
 }
 
+// Under a code page other than UTF-8 a byte from 0x80 is no character of a
+// directive; under UTF-8 it begins a name.
 TEST_F(InputTest, OddCharactersInDirectives) {
   DirectiveToken t;
+  set_mb_table(CodePage::ascii);
   push_text("# \x01 \xe9 \\ x\n");
   EXPECT_STREQ(pp_get_ident(&t, 0), "x");
   EXPECT_EQ(messages(),
             "error - unexpected char \\001\nwarning - non-ascii '\\351' read\n"
             "error - unexpected char \\\n");
+  set_mb_table(CodePage::utf8);
+  push_text("# \xe9x\n");
+  EXPECT_STREQ(pp_get_ident(&t, 0), "\xe9x");
+  EXPECT_EQ(messages(), "");
 }
 
 }  // namespace

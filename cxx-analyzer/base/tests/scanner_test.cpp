@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "char_tables.h"
 #include "macro_expand.h"
 #include "option_words.h"
 #include "pool.h"
@@ -69,6 +70,40 @@ TEST_F(ScannerTest, TokenForms) {
   for (const TokenCase& c : cases) {
     EXPECT_EQ(render(scan(c.source, c.flags)), c.tokens) << c.source;
   }
+}
+
+// Letters beyond ASCII: under the UTF-8 code page (the default) every byte
+// from 0x80 is part of a name, at its start as well, in the text, in
+// directives and in a macro's arguments; under the other code pages such a
+// byte is no part of a name, and is dropped as characters without a rule
+// are.
+TEST_F(ScannerTest, NamesBeyondAsciiFollowTheCodePage) {
+  struct PageCase {
+    CodePage page;
+    const char* source;
+    const char* tokens;
+  };
+  const PageCase cases[] = {
+      {CodePage::utf8, "caf\xC3\xA9 caf\xC3\xA8 \xC3\xA9t\xC3\xA9+x\xC3\xA9",
+       "caf\xC3\xA9 caf\xC3\xA8 \xC3\xA9t\xC3\xA9 + x\xC3\xA9"},
+      // A stray continuation byte, and a name split by a line splice.
+      {CodePage::utf8, "\xA9x caf\\\n\xC3\xA9", "\xA9x caf\xC3\xA9"},
+      {CodePage::utf8, "#define \xC3\x89T 1\n#if \xC3\x89T == 1\nyes\n#endif\n\xC3\x89T", "yes N1"},
+      // After an operator in an argument, the name is read whole: T alone
+      // would be a macro.
+      {CodePage::utf8, "#define T 0\n#define ID(x) x\nID(-\xC3\x89T)", "- \xC3\x89T"},
+      {CodePage::ascii, "caf\xC3\xA9 caf\xC3\xA8 \xC3\xA9t", "caf caf t"},
+      {CodePage::sjis, "caf\xC3\xA9 caf\xC3\xA8", "caf caf"},
+      {CodePage::euc, "caf\xC3\xA9 caf\xC3\xA8", "caf caf"},
+      {CodePage::generic, "caf\xC3\xA9 caf\xC3\xA8", "caf caf"},
+      // Back to UTF-8 after another page.
+      {CodePage::utf8, "caf\xC3\xA9", "caf\xC3\xA9"},
+  };
+  for (const PageCase& c : cases) {
+    set_mb_table(c.page);
+    EXPECT_EQ(render(scan(c.source)), c.tokens) << c.source << " under code page " << static_cast<int>(c.page);
+  }
+  set_mb_table(CodePage::utf8);
 }
 
 TEST_F(ScannerTest, KeywordsCarryTheirCodes) {

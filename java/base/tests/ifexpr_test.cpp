@@ -40,7 +40,8 @@ TEST(IfExpr, ConditionTable) {
       {"4294967295 == -1", true, {}},
       {"sizeof(int) == 4", true, {}},
       {"sizeof(int) == 4", true, {"a.java, 1: warning - sizeof in preprocessor directive"}, {"-warn", "-maint24"}},
-      {"\xc3 1", true, {"a.java, 1: warning - non-ascii '\\303' read"}, {"-warn"}},
+      // A byte from 0x80 begins a name, defined or not.
+      {"\xc3\xa9t\xc3\xa9 == 2 && caf\xc3\xa9 == 0", true, {}, {"-warn", "-D\xc3\xa9t\xc3\xa9=2"}},
       {"1 { == 1", true, {"a.java, 1: error - { deleted"}},
       {"1 : 2", true, {"a.java, 1: error - : deleted", "a.java, 1: error - integer deleted"}},
       {"\"s\"", false, {"a.java, 1: error - string deleted", "a.java, 1: error - integer missing"}},

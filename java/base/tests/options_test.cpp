@@ -323,7 +323,7 @@ TEST_F(Options, TheKeywordTable) {
     EXPECT_EQ(d->language, w.language);
   }
   EXPECT_EQ(char_class(kEndOfInput), CC_END);
-  EXPECT_EQ(char_class(-3), CC_OTHER);  // the byte 0xFD of a source
+  EXPECT_EQ(char_class(-3), CC_IDENT);  // the byte 0xFD of a source, a name byte
 }
 
 TEST_F(Options, CharacterClasses) {
@@ -336,7 +336,8 @@ TEST_F(Options, CharacterClasses) {
                         {"'", CC_QUOTE}, {"\"", CC_DQUOTE}, {"0123456789", CC_DIGIT}};
   for (const Case& c : cases)
     for (const char* p = c.chars; *p != '\0'; ++p) EXPECT_EQ(char_class(*p), c.cls) << static_cast<int>(*p);
-  for (int c = -128; c < 0; ++c) EXPECT_EQ(char_class(c), CC_OTHER) << c;
+  // The bytes from 0x80, read as signed values: name bytes of UTF-8 text.
+  for (int c = -128; c < 0; ++c) EXPECT_EQ(char_class(c), CC_IDENT) << c;
 }
 
 TEST(OptionsIni, TheReader) {

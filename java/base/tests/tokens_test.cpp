@@ -64,7 +64,11 @@ const TokenRow kTokenRows[] = {
      "285 XOR_ASSIGN | 124 '|' | 275 OR_OP | 286 OR_ASSIGN", {}},
     {"SingleCharacterTokens", "a # ; ? @ { } ~ ,",
      "258 IDENTIFIER a | 35 '#' | 59 ';' | 63 '?' | 64 '@' | 123 '{' | 125 '}' | 126 '~' | 44 ','", {}},
-    {"SkippedCharacters", "a \\ \x01 \x7f \x80 b", "258 IDENTIFIER a | 258 IDENTIFIER b", {}},
+    {"SkippedCharacters", "a \\ \x01 \x7f b", "258 IDENTIFIER a | 258 IDENTIFIER b", {}},
+    // Every byte from 0x80 is part of a name, at its start too.
+    {"NamesBeyondAscii", "caf\xc3\xa9 caf\xc3\xa8+\xc3\x9cn\xc3\xaf \x80",
+     "258 IDENTIFIER caf\xc3\xa9 | 258 IDENTIFIER caf\xc3\xa8 | 43 '+' | 258 IDENTIFIER \xc3\x9cn\xc3\xaf | "
+     "258 IDENTIFIER \x80", {}},
     {"Comments", "a /* x\n y */ b // c\nd", "258 IDENTIFIER a | 258 IDENTIFIER b | 258 IDENTIFIER d", {}},
     {"LambdaIdentifier", "x -> x + 1",
      "345 LAMBDAIDENTIFIER x | 288 PTR_OP | 258 IDENTIFIER x | 43 '+' | 259 INT_CONSTANT =1", {}},
