@@ -17,6 +17,17 @@ database_target() {
   esac
 }
 
+# Loads DATABASE with the load check into OUT; when the load logs a failure
+# line, prints what it logged and "WHAT reported failures" and returns 1.
+#   load_clean TCLSH CHECKER PACKAGE SCHEMA DATABASE OUT WHAT
+load_clean() {
+  "$1" "$2" "$3" "$4" "$5" >"$6" 2>&1 || true
+  grep -qx 'log lines reporting a failure: 0' "$6" && return 0
+  cat "$6"
+  echo "$7 reported failures"
+  return 1
+}
+
 analyze_tree() {
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT

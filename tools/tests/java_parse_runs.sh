@@ -43,11 +43,7 @@ for mode in genvdb single; do
       fi
     done <absent
   fi
-  "$tclsh" "$checker" "$package" "$schema" "$database" >"$scratch/load.out" 2>&1 || true
-  if ! grep -qx 'log lines reporting a failure: 0' "$scratch/load.out"; then
-    cat "$scratch/load.out"
-    echo "loading the database ($mode) reported failures"
-    failed=1
-  fi
+  load_clean "$tclsh" "$checker" "$package" "$schema" "$database" "$scratch/load.out" \
+    "loading the database ($mode)" || failed=1
 done
 exit $failed

@@ -25,12 +25,8 @@ for run in "$@"; do
     # shellcheck disable=SC2086
     "$nolk" $options "$target" $sources >"$scratch/nolk.out" 2>&1 || {
       cat "$scratch/nolk.out"; echo "velmor-nolk $options $sources ($mode) failed"; failed=1; continue; }
-    "$tclsh" "$checker" "$package" "$schema" "$database" >"$scratch/load.out" 2>&1 || true
-    if ! grep -qx 'log lines reporting a failure: 0' "$scratch/load.out"; then
-      cat "$scratch/load.out"
-      echo "loading the database of $sources under ${options:-no option} ($mode) reported failures"
-      failed=1
-    fi
+    load_clean "$tclsh" "$checker" "$package" "$schema" "$database" "$scratch/load.out" \
+      "loading the database of $sources under ${options:-no option} ($mode)" || failed=1
   done
 done
 exit $failed
