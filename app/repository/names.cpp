@@ -206,6 +206,20 @@ EntityRecord* firstGlobal(Elist list, bool noAliases) {
   return nullptr;
 }
 
+// The stamp of the section an entity lies in. A C tag declared inside another
+// tag's body ("struct outer { struct in { ... } *p; }") belongs to the file
+// but lies in the outer tag's block, which is closed, and so unstamped, by the
+// time a function names its members: such a closed block counts with the
+// stamp of the nearest open section around it.
+uint32_t sectionStampAround(const EntityRecord* a) {
+  int depth = 0;
+  for (const EntityRecord* s = a->section; s && depth < 64; s = s->section, ++depth) {
+    uint32_t t = entStamp(s);
+    if (t != 0) return t;
+  }
+  return 0;
+}
+
 // Step 4d of vdsResolveName: climb k levels and take the entity whose
 // ancestor lies in the most recent section.
 EntityRecord* byAncestorSection(Elist list, int levels, uint32_t threshold) {
@@ -215,7 +229,7 @@ EntityRecord* byAncestorSection(Elist list, int levels, uint32_t threshold) {
     EntityRecord* a = c->entity;
     for (int i = 0; i < levels && a; ++i) a = a->containedIn ? a->containedIn->entity : nullptr;
     if (!a || !a->section) continue;
-    uint32_t t = entStamp(a->section);
+    uint32_t t = sectionStampAround(a);
     if (t != 0 && t > bestStamp) {
       bestStamp = t;
       best = c->entity;
