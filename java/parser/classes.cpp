@@ -408,6 +408,14 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   if (used_inside) {
     semAliasClass(semPackageScope(klass), klass, 0);
     klass->text = DefText{};
+    // The alias stands in the package's scope, but only the file's own uses
+    // meant the nested class: like an import's alias it stands while its file
+    // is parsed, so that another file of the package naming the simple name
+    // (or declaring a class of it) reaches the package's class.
+    if (pos.file) {
+      file_imports.by_file[pos.file].emplace_back(used_inside, semPackageScope(klass));
+      file_imports.aliases.insert(used_inside);
+    }
   }
   gen_classdef(klass, type_kind);
   // Like any alias, the placeholder now carries the class's written name.
