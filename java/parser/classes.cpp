@@ -716,7 +716,16 @@ int semImportPackage(defn* package, PoolList* names, SourcePos pos) {
   scope* here = st_get_current_scope();
   for (PoolNode* n = classes ? classes->first : nullptr; n; n = n->next) {
     defn* klass = n->value.as<defn>();
-    if (klass && klass->defin != here) semAliasClass(here, klass, 2);
+    if (!klass || klass->defin == here || !klass->name) continue;
+    defn* before = st_get_defn_in_scope(klass->name, here, DK_TAG, 0);
+    defn* alias = semAliasClass(here, klass, 2);
+    // Like a single-type import's, a new alias names the class in its own
+    // file only: another file of the package, or a class of the package
+    // declared under the name, does not take the imported class for its own.
+    if (alias && alias != before && pos.file) {
+      file_imports.by_file[pos.file].emplace_back(alias, here);
+      file_imports.aliases.insert(alias);
+    }
   }
   return 0;
 }
