@@ -408,6 +408,14 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   if (used_inside) {
     semAliasClass(semPackageScope(klass), klass, 0);
     klass->text = DefText{};
+    // The alias stands in the package's scope, but only the file's own uses
+    // meant the nested class: like an import's alias it stands while its file
+    // is parsed, so that another file of the package naming the simple name
+    // (or declaring a class of it) reaches the package's class.
+    if (pos.file) {
+      file_imports.by_file[pos.file].emplace_back(used_inside, semPackageScope(klass));
+      file_imports.aliases.insert(used_inside);
+    }
   }
   gen_classdef(klass, type_kind);
   // Like any alias, the placeholder now carries the class's written name.
@@ -708,7 +716,16 @@ int semImportPackage(defn* package, PoolList* names, SourcePos pos) {
   scope* here = st_get_current_scope();
   for (PoolNode* n = classes ? classes->first : nullptr; n; n = n->next) {
     defn* klass = n->value.as<defn>();
-    if (klass && klass->defin != here) semAliasClass(here, klass, 2);
+    if (!klass || klass->defin == here || !klass->name) continue;
+    defn* before = st_get_defn_in_scope(klass->name, here, DK_TAG, 0);
+    defn* alias = semAliasClass(here, klass, 2);
+    // Like a single-type import's, a new alias names the class in its own
+    // file only: another file of the package, or a class of the package
+    // declared under the name, does not take the imported class for its own.
+    if (alias && alias != before && pos.file) {
+      file_imports.by_file[pos.file].emplace_back(alias, here);
+      file_imports.aliases.insert(alias);
+    }
   }
   return 0;
 }
