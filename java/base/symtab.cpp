@@ -302,13 +302,17 @@ defn* st_scope_entry_defn(defn* entry) { return entry; }
 defn* st_get_next_scope_defn(const defn* d) { return d != nullptr ? d->scopenext : nullptr; }
 scope* st_get_defin(const defn* d) { return d != nullptr ? d->defin : nullptr; }
 
-void st_set_defin(defn* d, scope* sc, bool newest) {
+void st_set_defin(defn* d, scope* sc, bool newest, defn* before) {
   scope* old = d->defin;
   if (tr(TR_GENERAL)) trace_line("st_set_defin def=%lx scope=%lx oldscope=%lx", hx(d), hx(sc), hx(old));
   if (sc == old) return;
   if (old != nullptr) {
     defn* previous = nullptr;
     defn* r = old->firstdefn;
+    if (before != nullptr && before->defin == old && before->scopenext == d) {
+      previous = before;
+      r = d;
+    }
     while (r != nullptr && r != d) {
       previous = r;
       r = r->scopenext;

@@ -118,6 +118,7 @@ struct defn : symrec {
   DefText text;
   scope* defin;       // the scope that holds it; null for macros and keywords
   uint32_t language;  // keyword: its language bits
+  uint32_t seq;       // the order of making among the records (the name index's)
   SourcePos pos;
   defn* scopenext;    // next definition of the same scope
   union {
@@ -283,8 +284,10 @@ defn* st_scope_entry_defn(defn* entry);
 defn* st_get_next_scope_defn(const defn* d);
 // Moves a definition into another scope (none: out of every scope). With
 // `newest`, lookups in the new scope find it before the others of its name
-// there, as if it had just been declared.
-void st_set_defin(defn* d, scope* sc, bool newest = false);
+// there, as if it had just been declared. `before` may name the record
+// believed to precede `d` in its present scope, which spares the walk of
+// that scope's list when it still does (null: no belief, or d is first).
+void st_set_defin(defn* d, scope* sc, bool newest = false, defn* before = nullptr);
 scope* st_get_defin(const defn* d);
 
 // Field accessors.

@@ -11,9 +11,13 @@
 // Invariants: a record is in the index, under the pair of its `defin` scope
 // (null for keywords, macros and records outside any scope) and its name,
 // from its creation on; a record that moves to another scope leaves its old
-// pair, and the new pair's list is rebuilt from the hash chain, since a
-// record older than some of the scope's own may move in (rare: classes made
-// visible in a package, adopted definitions).
+// pair. Unless it is to be found first there, it takes its place in the new
+// pair's list by the order of making (its `seq`), which is the hash chain's
+// order reversed: a record older than some of the scope's own may move in
+// (classes made visible in a package, adopted definitions, and the aliases
+// of a file's single-type imports, which leave their scope after each file
+// and would otherwise cost a walk of the whole chain each time). A list
+// that a record found first broke out of that order is sorted again.
 //
 // Beside the scopes' lists, a name has the list of all its records while
 // they are few (a lookup then tests them scope by scope, as the chain walk
@@ -30,6 +34,7 @@
 // holds the records) empties them before their next use, and so does
 // st_init. The lists of one scope are read without that test: a lookup asks
 // the table of names first, in the same call.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -48,6 +53,7 @@ struct Slot {
   const char* name;  // interned; null for an empty slot
   uint32_t count;
   uint32_t capacity;  // 1: the record is `one`; more: `items`
+  bool unsorted;      // not in the order of making: a record was put last
   union {
     defn* one;
     defn** items;  // oldest first
@@ -107,14 +113,14 @@ struct Table : OpenTable<Slot> {
     if ((used + 1) * 4 > slots.size() * 3) grow();
     Slot* s = probe(slots, sc, name);
     if (s->name == nullptr) {
-      *s = Slot{sc, name, 0, 1, {nullptr}};
+      *s = Slot{sc, name, 0, 1, false, {nullptr}};
       used++;
     }
     return s;
   }
 
   void grow() {
-    std::vector<Slot> bigger(slots.empty() ? 1024 : slots.size() * 2, Slot{nullptr, nullptr, 0, 0, {nullptr}});
+    std::vector<Slot> bigger(slots.empty() ? 1024 : slots.size() * 2, Slot{nullptr, nullptr, 0, 0, false, {nullptr}});
     for (const Slot& s : slots)
       if (s.name != nullptr) *probe(bigger, s.sc, s.name) = s;
     slots.swap(bigger);
@@ -165,7 +171,7 @@ struct Names : OpenTable<NameEntry> {
     uint64_t h = text_hash(interned);
     NameEntry* e = probe(slots, interned, h);
     if (e->name == nullptr) {
-      *e = NameEntry{interned, h, nullptr, Slot{nullptr, interned, 0, 1, {nullptr}}};
+      *e = NameEntry{interned, h, nullptr, Slot{nullptr, interned, 0, 1, false, {nullptr}}};
       used++;
     }
     return e;
@@ -181,6 +187,11 @@ struct Names : OpenTable<NameEntry> {
 
 Names names;
 
+// The next record's `seq`; past the last value the order of making is read
+// from the hash chains again.
+uint32_t next_seq = 0;
+bool seq_wrapped = false;
+
 void push(Slot* s, defn* d) {
   if (s->count == s->capacity) {
     uint32_t capacity = s->capacity * 2;
@@ -191,13 +202,34 @@ void push(Slot* s, defn* d) {
     s->items = items;
     s->capacity = capacity;
   }
-  s->entries()[s->count++] = d;
+  defn** e = s->entries();
+  if (s->count == 0)
+    s->unsorted = false;
+  else if (e[s->count - 1]->seq > d->seq)
+    s->unsorted = true;
+  e[s->count++] = d;
+}
+
+// The position of `d` in a list kept in the order of making: where it is or
+// would go.
+uint32_t place_of(Slot* s, const defn* d) {
+  defn** e = s->entries();
+  return static_cast<uint32_t>(
+      std::lower_bound(e, e + s->count, d, [](const defn* a, const defn* b) { return a->seq < b->seq; }) - e);
 }
 
 void erase(const scope* sc, defn* d) {
   Slot* s = table.find(sc, d->name);
   if (s == nullptr) return;
   defn** e = s->entries();
+  if (!s->unsorted && !seq_wrapped) {
+    uint32_t k = place_of(s, d);
+    if (k < s->count && e[k] == d) {
+      std::memmove(e + k, e + k + 1, sizeof(defn*) * (s->count - k - 1));
+      s->count--;
+      return;
+    }
+  }
   for (uint32_t k = s->count; k-- > 0;) {
     if (e[k] != d) continue;
     std::memmove(e + k, e + k + 1, sizeof(defn*) * (s->count - k - 1));
@@ -217,6 +249,8 @@ void st_index_add(defn* d) {
   if (d->name == nullptr) return;
   table.check_pool();
   names.check_pool();
+  d->seq = next_seq++;
+  if (next_seq == 0) seq_wrapped = true;
   push(table.find_or_add(d->defin, d->name), d);
   NameEntry* e = names.find_or_add(d->name);
   e->newest = d;
@@ -246,6 +280,21 @@ void st_index_moved(defn* d, const scope* old, bool newest) {
   }
   if (newest || s->count == 0) {
     push(s, d);
+    return;
+  }
+  if (!seq_wrapped) {
+    const bool in_order = !s->unsorted;
+    push(s, d);
+    defn** e = s->entries();
+    if (!in_order) {
+      std::sort(e, e + s->count, [](const defn* a, const defn* b) { return a->seq < b->seq; });
+      s->unsorted = false;
+    } else {
+      uint32_t k = place_of(s, d);  // the list before d is in order
+      std::memmove(e + k + 1, e + k, sizeof(defn*) * (s->count - 1 - k));
+      e[k] = d;
+      s->unsorted = false;
+    }
     return;
   }
   s->count = 0;

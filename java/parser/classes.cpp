@@ -102,9 +102,15 @@ void package_becomes_class(defn* d) {
 }
 
 // The aliases single-type imports made, file by file, each with the scope it
-// stands in while its file is parsed; the file whose aliases stand now.
+// stands in while its file is parsed and the record it followed in that
+// scope's list when it last went in; the file whose aliases stand now.
+struct FileAlias {
+  defn* alias;
+  scope* where;
+  defn* before;
+};
 struct FileImports {
-  std::unordered_map<const filedef*, std::vector<std::pair<defn*, scope*>>> by_file;
+  std::unordered_map<const filedef*, std::vector<FileAlias>> by_file;
   std::unordered_set<const defn*> aliases;
   filedef* active = nullptr;
 };
@@ -667,11 +673,12 @@ void semImportClass(defn* def, PoolList* names, SourcePos pos) {
   scope* here = st_get_current_scope();
   if (def->defin != here) {
     defn* before = def->name ? st_get_defn_in_scope(def->name, here, DK_TAG, 0) : nullptr;
+    defn* last = here->lastdefn;
     defn* alias = semAliasClass(here, def, 1);
     // A new alias is the file's own; a forward placeholder of the package
     // that the import filled stays the package's.
     if (alias && alias != before && pos.file) {
-      file_imports.by_file[pos.file].emplace_back(alias, here);
+      file_imports.by_file[pos.file].push_back(FileAlias{alias, here, last});
       file_imports.aliases.insert(alias);
     }
   }
@@ -680,16 +687,23 @@ void semImportClass(defn* def, PoolList* names, SourcePos pos) {
 
 void semActivateFileImports(filedef* file) {
   if (file == file_imports.active) return;
-  if (file_imports.active)
-    for (auto& [alias, where] : file_imports.by_file[file_imports.active])
-      if (alias->defin == where) st_set_defin(alias, nullptr);
+  // The aliases leave last in first out: each then still follows the record
+  // it followed when it went in, and leaves without a walk of the scope.
+  if (file_imports.active) {
+    std::vector<FileAlias>& aliases = file_imports.by_file[file_imports.active];
+    for (auto a = aliases.rbegin(); a != aliases.rend(); ++a)
+      if (a->alias->defin == a->where) st_set_defin(a->alias, nullptr, false, a->before);
+  }
   file_imports.active = file;
   if (!file) return;
   auto found = file_imports.by_file.find(file);
   if (found == file_imports.by_file.end()) return;
   // An import stands before the package's own class of its name.
-  for (auto& [alias, where] : found->second)
-    if (!alias->defin) st_set_defin(alias, where, true);
+  for (FileAlias& a : found->second)
+    if (!a.alias->defin) {
+      a.before = a.where->lastdefn;
+      st_set_defin(a.alias, a.where, true);
+    }
 }
 
 void semResetFileImports() {

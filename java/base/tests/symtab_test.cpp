@@ -401,6 +401,34 @@ TEST_F(SymtabTest, SetDefin) {
   EXPECT_EQ(to->lastdefn, a);
 }
 
+// A move told the record before the moved one: a belief that no longer
+// holds is not followed, and records of one name that leave for the same
+// scope in any order are found there newest made first, unless a move
+// made one of them the newest.
+TEST_F(SymtabTest, SetDefinWithBelief) {
+  scope* from = st_add_scope("From");
+  st_close_scope();
+  scope* to = st_add_scope("To");
+  st_close_scope();
+  defn* older = st_add_defn_in_scope(DK_TAG, "x", from);
+  defn* middle = st_add_defn_in_scope(DK_VARIABLE, "m", from);
+  defn* newer = st_add_defn_in_scope(DK_TAG, "x", from);
+  st_set_defin(newer, to, false, middle);  // true: middle precedes it
+  EXPECT_EQ(from->lastdefn, middle);
+  EXPECT_EQ(middle->scopenext, nullptr);
+  st_set_defin(older, to, false, middle);  // false: older is first
+  EXPECT_EQ(from->firstdefn, middle);
+  EXPECT_EQ(from->lastdefn, middle);
+  EXPECT_EQ(to->firstdefn, newer);
+  EXPECT_EQ(to->lastdefn, older);
+  EXPECT_EQ(st_get_defn_in_scope("x", to, DK_TAG, 0), newer);
+  st_set_defin(newer, nullptr, false, nullptr);
+  st_set_defin(older, nullptr, false, newer);
+  st_set_defin(newer, to, true);  // made the newest: found first
+  st_set_defin(older, to, true);
+  EXPECT_EQ(st_get_defn_in_scope("x", to, DK_TAG, 0), older);
+}
+
 expdesc* expr(int kind, defn* d = nullptr, expdesc* ed1 = nullptr) {
   auto* e = static_cast<expdesc*>(pool_alloc(sizeof(expdesc), TAG_EXPR));
   e->kind = kind;
