@@ -419,7 +419,10 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
     // is parsed, so that another file of the package naming the simple name
     // (or declaring a class of it) reaches the package's class.
     if (pos.file) {
-      file_imports.by_file[pos.file].emplace_back(used_inside, semPackageScope(klass));
+      // Where the placeholder stands in the list is not known here: its
+      // first leave walks the list, later ones follow the record noted when
+      // it went back in.
+      file_imports.by_file[pos.file].push_back(FileAlias{used_inside, semPackageScope(klass), nullptr});
       file_imports.aliases.insert(used_inside);
     }
   }
@@ -732,12 +735,13 @@ int semImportPackage(defn* package, PoolList* names, SourcePos pos) {
     defn* klass = n->value.as<defn>();
     if (!klass || klass->defin == here || !klass->name) continue;
     defn* before = st_get_defn_in_scope(klass->name, here, DK_TAG, 0);
+    defn* last = here->lastdefn;
     defn* alias = semAliasClass(here, klass, 2);
     // Like a single-type import's, a new alias names the class in its own
     // file only: another file of the package, or a class of the package
     // declared under the name, does not take the imported class for its own.
     if (alias && alias != before && pos.file) {
-      file_imports.by_file[pos.file].emplace_back(alias, here);
+      file_imports.by_file[pos.file].push_back(FileAlias{alias, here, last});
       file_imports.aliases.insert(alias);
     }
   }
