@@ -17,14 +17,19 @@ database_target() {
   esac
 }
 
-# Loads DATABASE with the load check into OUT; when the load logs a failure
-# line, prints what it logged and "WHAT reported failures" and returns 1.
-#   load_clean TCLSH CHECKER PACKAGE SCHEMA DATABASE OUT WHAT
+# Loads DATABASE with the load check, given the OPTIONs (-functions ...),
+# into OUT; when the load logs a failure line, prints what it logged and
+# "WHAT reported failures" and returns 1. Its variables take the prefix
+# load_ since a sourced function shares the caller's.
+#   load_clean TCLSH CHECKER PACKAGE SCHEMA DATABASE OUT WHAT [OPTION...]
 load_clean() {
-  "$1" "$2" "$3" "$4" "$5" >"$6" 2>&1 || true
-  grep -qx 'log lines reporting a failure: 0' "$6" && return 0
-  cat "$6"
-  echo "$7 reported failures"
+  load_tclsh=$1 load_checker=$2 load_package=$3 load_schema=$4 load_database=$5 load_out=$6 load_what=$7
+  shift 7
+  # The checker takes its options before the package.
+  "$load_tclsh" "$load_checker" "$@" "$load_package" "$load_schema" "$load_database" >"$load_out" 2>&1 || true
+  grep -qx 'log lines reporting a failure: 0' "$load_out" && return 0
+  cat "$load_out"
+  echo "$load_what reported failures"
   return 1
 }
 

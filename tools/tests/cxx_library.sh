@@ -11,6 +11,7 @@ set -eu
 nolk=$1 tclsh=$2 package=$3 schema=$4 tools=$5 tree=$6
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/analyze_tree.sh"
 failed=0
 fail() { echo "$*"; failed=1; }
 cd "$tree"
@@ -49,10 +50,8 @@ for std in "" -std=c++11; do
   for header in map memory string vector; do
     grep -q "@c++@[0-9]*@$header.vdh" "$db/loading.log" || fail "--c++ $std: <$header> was not read from libstdc++"
   done
-  "$tclsh" "$tools/vdb_load_check.tcl" -functions -under . "$package" "$schema" "$db" >"$scratch/load" 2>&1 || true
-  if ! grep -qx 'log lines reporting a failure: 0' "$scratch/load"; then
-    cat "$scratch/load"; fail "--c++ $std: the load reported failures"
-  fi
+  load_clean "$tclsh" "$tools/vdb_load_check.tcl" "$package" "$schema" "$db" "$scratch/load" \
+    "--c++ $std: the load" -functions -under . || failed=1
   functions=$(sed -n 's/^function \([^:]*\): main.cpp, .*/\1/p' "$scratch/load" | LC_ALL=C sort | tr '\n' ' ')
   [ "$functions" = "add main tally_words " ] || fail "--c++ $std: functions of main.cpp: $functions"
 done

@@ -8,22 +8,27 @@ set -eu
 nolk=$1 tclsh=$2 package=$3 schema=$4 checker=$5 tree=$6
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/analyze_tree.sh"
 cd "$tree"
 sources=$(find . -name '*.c' | LC_ALL=C sort)
 
-# What the load check prints for a database directory, the directory count
-# (it depends on where the tree lies) left out.
+# The directory count the load check prints depends on where the tree lies:
+# the loads are compared without it.
+without_directory_count() {
+  sed 's/directories: [0-9]*/directories: N/'
+}
+# What the load check prints for a database directory, without the directory
+# count.
 load() {
-  "$tclsh" "$checker" -functions -calls "$package" "$schema" "$1" 2>&1 | sed 's/directories: [0-9]*/directories: N/' || true
+  "$tclsh" "$checker" -functions -calls "$package" "$schema" "$1" 2>&1 | without_directory_count || true
 }
 
 mkdir "$scratch/one"
 # shellcheck disable=SC2086
 "$nolk" -genvdb"$scratch/one" $sources >"$scratch/nolk.out" 2>&1 || { cat "$scratch/nolk.out"; exit 1; }
-load "$scratch/one" >"$scratch/one.load"
-if ! grep -qx 'log lines reporting a failure: 0' "$scratch/one.load"; then
-  cat "$scratch/one.load"; echo "one process: the load reported failures"; exit 1
-fi
+load_clean "$tclsh" "$checker" "$package" "$schema" "$scratch/one" "$scratch/one.out" \
+  "one process: the load" -functions -calls || exit 1
+without_directory_count <"$scratch/one.out" >"$scratch/one.load"
 
 failed=0
 mkdir "$scratch/sequential"
