@@ -368,13 +368,29 @@ TEST_F(SymtabTest, Positions) {
   st_set_pos(nullptr, f, 1, 1);  // ignored
 }
 
+// What a move of definitions starts from: two closed scopes, the one the
+// records leave and the one they go to, and in the first a tag and then a
+// variable, of the names given.
+struct MoveSetup {
+  scope* from;
+  scope* to;
+  defn* tag;
+  defn* variable;
+};
+
+MoveSetup move_setup(const char* tag_name, const char* variable_name) {
+  MoveSetup s;
+  s.from = st_add_scope("From");
+  st_close_scope();
+  s.to = st_add_scope("To");
+  st_close_scope();
+  s.tag = st_add_defn_in_scope(DK_TAG, tag_name, s.from);
+  s.variable = st_add_defn_in_scope(DK_VARIABLE, variable_name, s.from);
+  return s;
+}
+
 TEST_F(SymtabTest, SetDefin) {
-  scope* from = st_add_scope("From");
-  st_close_scope();
-  scope* to = st_add_scope("To");
-  st_close_scope();
-  defn* a = st_add_defn_in_scope(DK_TAG, "a", from);
-  defn* b = st_add_defn_in_scope(DK_VARIABLE, "b", from);
+  auto [from, to, a, b] = move_setup("a", "b");
   typedecl* klass = st_add_typedecl(DK_CLASS);
   scope* members = st_add_scope("a");
   st_close_scope();
@@ -406,12 +422,7 @@ TEST_F(SymtabTest, SetDefin) {
 // scope in any order are found there newest made first, unless a move
 // made one of them the newest.
 TEST_F(SymtabTest, SetDefinWithBelief) {
-  scope* from = st_add_scope("From");
-  st_close_scope();
-  scope* to = st_add_scope("To");
-  st_close_scope();
-  defn* older = st_add_defn_in_scope(DK_TAG, "x", from);
-  defn* middle = st_add_defn_in_scope(DK_VARIABLE, "m", from);
+  auto [from, to, older, middle] = move_setup("x", "m");
   defn* newer = st_add_defn_in_scope(DK_TAG, "x", from);
   st_set_defin(newer, to, false, middle);  // true: middle precedes it
   EXPECT_EQ(from->lastdefn, middle);
