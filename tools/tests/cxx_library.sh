@@ -43,7 +43,12 @@ for std in "" -std=c++11; do
   # shellcheck disable=SC2086
   flags=$(sh "$tools/gcc_flags.sh" --c++ $std "$scratch/flags$std")
   # shellcheck disable=SC2086
-  "$nolk" -pstats $flags -genvdb"$db" main.cpp >"$scratch/out" 2>&1 || { cat "$scratch/out"; fail "velmor-nolk ended with $?"; continue; }
+  "$nolk" -pstats $flags -genvdb"$db" main.cpp >"$scratch/out" 2>&1 || {
+    status=$?
+    cat "$scratch/out"
+    fail "velmor-nolk ended with $status"
+    continue
+  }
   if ! grep -q ' 0 errors, ' "$scratch/out" || grep -q 'syntax error' "$scratch/out"; then
     cat "$scratch/out"; fail "--c++ $std: the analysis reported errors"
   fi
