@@ -344,6 +344,12 @@ void st_set_defin(defn* d, scope* sc, bool newest, defn* before) {
   }
 }
 
+void st_set_kind(defn* d, int kind) {
+  const int old = d->kind;
+  d->kind = static_cast<DefKind>(kind);
+  st_index_kind_changed(d, old);
+}
+
 // ---- accessors ----
 
 symrec* st_get_typeof(const symrec* rec) {
