@@ -9,9 +9,10 @@
 // appended last here, and a walk goes from the last entry back.
 //
 // Invariants: a record is in the index, under the pair of its `defin` scope
-// (null for keywords, macros and records outside any scope) and its name,
-// from its creation on; a record that moves to another scope leaves its old
-// pair. Unless it is to be found first there, it takes its place in the new
+// (null for keywords, macros and records made outside any scope) and its
+// name, from its creation on; a record that moves to another scope leaves
+// its old pair, and one that moves out of every scope leaves the index until
+// it moves into one again. Unless it is to be found first there, it takes its place in the new
 // pair's list by the order of making (its `seq`), which is the hash chain's
 // order reversed: a record older than some of the scope's own may move in
 // (classes made visible in a package, adopted definitions, and the aliases
