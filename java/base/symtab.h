@@ -262,6 +262,13 @@ defn* st_get_defn(const char* name, int kind);
 defn* st_get_defn_in_scope(const char* name, scope* sc, int kind, int with_bases);
 defn* st_get_macro(const char* name);
 defn* st_get_next_defn(defn* d, int derived);
+// The next (older) record of d's name in any scope: st_get_next_defn(d, 2)
+// without its trace, for walks over every record of a name.
+inline defn* st_next_of_name(const defn* d) {
+  for (defn* r = d->next; r != nullptr; r = r->next)
+    if (r->name == d->name) return r;
+  return nullptr;
+}
 int st_is_defn_in_scope(const defn* d, const scope* sc);
 // Whether some record of the name (a record's name, as interned) is an
 // alias (kind typedef) that stands in a scope now: only then can a lookup of
