@@ -641,14 +641,23 @@ void DetermineIdentifierPhase2(TokenRecord* token) {
   defn* def = st_get_defn(token->text, DK_UNDEF);
   defn* container = nullptr;
   if (def == nullptr) {
+    // The walk tries every record of the name in the run (for `length` of
+    // an array, hundreds each time): it reads no more of each record than
+    // it needs, and goes down the chain itself unless the symbol table's
+    // traces are written.
+    const bool traced = tr(TR_SYMTAB);
     defn* last = nullptr;
-    for (defn* cand = st_get_defn(token->text, DK_STRUCTMEMB); cand != nullptr; cand = st_get_next_defn(cand, 2)) {
+    for (defn* cand = st_get_defn(token->text, DK_STRUCTMEMB); cand != nullptr;
+         cand = traced ? st_get_next_defn(cand, 2) : st_next_of_name(cand)) {
       last = cand;
       scope* holder = cand->defin;
       container = holder != nullptr ? holder->container : nullptr;
       if (container == nullptr) continue;
-      const symrec* type = st_get_typeof(container);
-      bool eligible = (cand->modifiers & (MOD_STATIC | MOD_FINAL)) != 0 || (type != nullptr && type->kind == 69);
+      bool eligible = (cand->modifiers & (MOD_STATIC | MOD_FINAL)) != 0;
+      if (!eligible || traced) {
+        const symrec* type = st_get_typeof(container);
+        eligible = eligible || (type != nullptr && type->kind == 69);
+      }
       if (!eligible) continue;
       if (java_seams.semTypeInScope(container) != 0) {
         def = cand;

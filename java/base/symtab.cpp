@@ -160,7 +160,10 @@ symrec* st_alloc_defn(int kind) {
   return rec;
 }
 
-defn* enter(const char* name, int kind) {
+namespace {
+// A new record of the name in `sc` (none: outside every scope), the newest
+// of its name; the index learns of it once, in its scope.
+defn* enter_in(const char* name, int kind, scope* sc) {
   int slot = st_hash(name);
   // Every record of a name carries the text of its first record.
   const char* interned = st_index_interned(name);
@@ -169,6 +172,7 @@ defn* enter(const char* name, int kind) {
   d->name = interned;
   d->next = st_table.chains[slot];
   st_table.chains[slot] = d;
+  if (sc != nullptr) append_to_scope(d, sc);
   st_index_add(d);
   if (tr(TR_SYMTAB)) {
     trace_line("st:enter:%d '%s'", slot, name);
@@ -176,24 +180,19 @@ defn* enter(const char* name, int kind) {
   }
   return d;
 }
+}  // namespace
+
+defn* enter(const char* name, int kind) { return enter_in(name, kind, nullptr); }
 
 defn* st_add_defn(int kind, const char* name) {
-  defn* d = enter(name, kind);
-  if (st_table.current != nullptr) {
-    append_to_scope(d, st_table.current);
-    st_index_moved(d, nullptr, true);
-  }
+  defn* d = enter_in(name, kind, st_table.current);
   if (tr(TR_GENERAL))
     trace_line("st_add_defn:%s,%s -> %lx in scope %lx", name, st_kind_name(kind), hx(d), hx(st_table.current));
   return d;
 }
 
 defn* st_add_defn_in_scope(int kind, const char* name, scope* sc) {
-  defn* d = enter(name, kind);
-  if (sc != nullptr) {
-    append_to_scope(d, sc);
-    st_index_moved(d, nullptr, true);
-  }
+  defn* d = enter_in(name, kind, sc);
   if (tr(TR_GENERAL))
     trace_line("st_add_defn_in_scope:%s,%s -> %lx in scope %lx", name, st_kind_name(kind), hx(d), hx(sc));
   return d;
@@ -342,6 +341,12 @@ void st_set_defin(defn* d, scope* sc, bool newest, defn* before) {
     scope* members = type->kind == DK_FUNCTYPE ? t->params : t->defof;
     if (members != nullptr) members->parent = sc;
   }
+}
+
+void st_set_kind(defn* d, int kind) {
+  const int old = d->kind;
+  d->kind = static_cast<DefKind>(kind);
+  st_index_kind_changed(d, old);
 }
 
 // ---- accessors ----

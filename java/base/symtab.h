@@ -262,11 +262,19 @@ defn* st_get_defn(const char* name, int kind);
 defn* st_get_defn_in_scope(const char* name, scope* sc, int kind, int with_bases);
 defn* st_get_macro(const char* name);
 defn* st_get_next_defn(defn* d, int derived);
+// The next (older) record of d's name in any scope: st_get_next_defn(d, 2)
+// without its trace, for walks over every record of a name.
+inline defn* st_next_of_name(const defn* d) {
+  for (defn* r = d->next; r != nullptr; r = r->next)
+    if (r->name == d->name) return r;
+  return nullptr;
+}
 int st_is_defn_in_scope(const defn* d, const scope* sc);
-// Whether some record of the name may be of kind `kind` now: false only for
-// a name of few records of which none is (so that a lookup of it cannot
-// answer one), true for a name of many.
-bool st_name_may_have_kind(const char* name, int kind);
+// Whether some record of the name (a record's name, as interned) is an
+// alias (kind typedef) that stands in a scope now: only then can a lookup of
+// the name answer an alias. The aliases of other files' imports, set aside
+// while their file is not parsed, do not count.
+bool st_name_has_alias_in_scope(const char* name);
 
 // Scopes.
 scope* st_add_scope(const char* name);
@@ -289,6 +297,9 @@ defn* st_get_next_scope_defn(const defn* d);
 // that scope's list when it still does (null: no belief, or d is first).
 void st_set_defin(defn* d, scope* sc, bool newest = false, defn* before = nullptr);
 scope* st_get_defin(const defn* d);
+// Changes the kind of a definition made already (a placeholder that turns
+// out an alias or a class, a parameter that is a caught exception).
+void st_set_kind(defn* d, int kind);
 
 // Field accessors.
 symrec* st_get_typeof(const symrec* rec);

@@ -9,9 +9,10 @@
 // appended last here, and a walk goes from the last entry back.
 //
 // Invariants: a record is in the index, under the pair of its `defin` scope
-// (null for keywords, macros and records outside any scope) and its name,
-// from its creation on; a record that moves to another scope leaves its old
-// pair. Unless it is to be found first there, it takes its place in the new
+// (null for keywords, macros and records made outside any scope) and its
+// name, from its creation on; a record that moves to another scope leaves
+// its old pair, and one that moves out of every scope leaves the index until
+// it moves into one again. Unless it is to be found first there, it takes its place in the new
 // pair's list by the order of making (its `seq`), which is the hash chain's
 // order reversed: a record older than some of the scope's own may move in
 // (classes made visible in a package, adopted definitions, and the aliases
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "memory.h"
@@ -187,6 +189,30 @@ struct Names : OpenTable<NameEntry> {
 
 Names names;
 
+// By interned name, how many of its records are aliases (kind typedef) that
+// stand in a scope. Asked for every candidate field of every name the
+// replay finds no record of, so it is keyed by the name's pointer, which
+// needs no hash of the text.
+struct AliasCounts {
+  std::unordered_map<const char*, uint32_t> by_name;
+  uint64_t pool_seen = 0;
+
+  void check_pool() {
+    if (pool_released_since(pool_seen)) by_name.clear();
+  }
+  void add(const char* name, bool in) {
+    check_pool();
+    if (in) {
+      by_name[name]++;
+      return;
+    }
+    auto found = by_name.find(name);
+    if (found != by_name.end() && found->second > 0) found->second--;
+  }
+};
+
+AliasCounts alias_counts;
+
 // The next record's `seq`; past the last value the order of making is read
 // from the hash chains again.
 uint32_t next_seq = 0;
@@ -243,6 +269,7 @@ void erase(const scope* sc, defn* d) {
 void st_index_clear() {
   table.clear();
   names.clear();
+  alias_counts.by_name.clear();
 }
 
 void st_index_add(defn* d) {
@@ -254,6 +281,7 @@ void st_index_add(defn* d) {
   push(table.find_or_add(d->defin, d->name), d);
   NameEntry* e = names.find_or_add(d->name);
   e->newest = d;
+  if (d->kind == DK_TYPEDEF && d->defin != nullptr) alias_counts.add(d->name, true);
   if (e->all.count <= kFewRecords) push(&e->all, d);
   // A field may become a class later, never the other way.
   if (d->kind == DK_STRUCTMEMB) push(table.find_or_add(kFields, d->name), d);
@@ -263,6 +291,17 @@ void st_index_moved(defn* d, const scope* old, bool newest) {
   if (d->name == nullptr) return;
   table.check_pool();
   erase(old, d);
+  if (d->kind == DK_TYPEDEF && (old == nullptr) != (d->defin == nullptr)) alias_counts.add(d->name, d->defin != nullptr);
+  // Out of every scope, a record is found by no lookup: it leaves the index
+  // until it moves into a scope again. Kept under no scope, the aliases
+  // each file's imports set aside would pile up among the keywords and
+  // macros of their names, which every scanned identifier asks for.
+  if (d->defin == nullptr) return;
+  // Out of every scope, a record is found by no lookup: it leaves the index
+  // until it moves into a scope again. Kept under no scope, the aliases
+  // each file's imports set aside would pile up among the keywords and
+  // macros of their names, which every scanned identifier asks for.
+  if (d->defin == nullptr) return;
   Slot* s = table.find_or_add(d->defin, d->name);
   if (newest) {
     // Found first, as a record just added is: in its scope's list and in
@@ -305,6 +344,17 @@ void st_index_moved(defn* d, const scope* old, bool newest) {
   for (auto r = newest_first.rbegin(); r != newest_first.rend(); ++r) push(s, *r);
 }
 
+void st_index_kind_changed(const defn* d, int old_kind) {
+  if (d->name == nullptr || d->defin == nullptr || (old_kind == DK_TYPEDEF) == (d->kind == DK_TYPEDEF)) return;
+  alias_counts.add(d->name, d->kind == DK_TYPEDEF);
+}
+
+bool st_name_has_alias_in_scope(const char* name) {
+  alias_counts.check_pool();
+  auto found = alias_counts.by_name.find(name);
+  return found != alias_counts.by_name.end() && found->second > 0;
+}
+
 const char* st_index_interned(const char* text) {
   names.check_pool();
   const NameEntry* e = names.find(text);
@@ -321,15 +371,6 @@ bool st_index_name(const char* text, NameInfo* info) {
   info->newest = e->newest;
   info->all = e->all.count <= kFewRecords ? NameRecords{e->all.entries(), e->all.count} : NameRecords{nullptr, 0};
   return true;
-}
-
-bool st_name_may_have_kind(const char* name, int kind) {
-  NameInfo info;
-  if (!st_index_name(name, &info)) return false;
-  if (info.all.items == nullptr) return true;
-  for (uint32_t k = 0; k < info.all.count; k++)
-    if (info.all.items[k]->kind == kind) return true;
-  return false;
 }
 
 NameRecords st_index_fields(const char* name) { return st_index_records(kFields, name); }

@@ -36,6 +36,7 @@ struct NameRecords {
   uint32_t count;
 };
 void st_index_add(defn* d);                       // a new record, the newest of its name
+void st_index_kind_changed(const defn* d, int old_kind);
 // d->defin changed from `old`; `newest` when no record of the name is newer.
 void st_index_moved(defn* d, const scope* old, bool newest);
 // A text's interned name, its newest record (the first of its hash chain

@@ -221,6 +221,7 @@ defn* st_get_macro(const char* name) { return lookup(name, DK_MACRO, st_table.gl
 
 defn* st_get_next_defn(defn* d, int derived) {
   if (d == nullptr) return nullptr;
+  if (derived == 2 && !tr(TR_SYMTAB)) return st_next_of_name(d);
   const scope* sc = d->defin;
   for (defn* r = d->next; r != nullptr; r = r->next) {
     if (r->name != d->name) continue;
@@ -237,13 +238,17 @@ defn* st_get_next_defn(defn* d, int derived) {
 
 int st_is_defn_in_scope(const defn* d, const scope* sc) {
   int steps = 0;
+  // Every scope in a list of bases is the base of some scope, and so has a
+  // list of the scopes derived from it: a scope without one is reached only
+  // as itself, and no list of bases needs reading.
+  const bool may_be_base = d->defin != nullptr && d->defin->derivedto != nullptr;
   for (const scope* s = sc; s != nullptr; s = s->parent) {
     if (++steps > ST_LOOKUP_STEPS) {
       if (tr(TR_GENERAL))
         trace_line("st_is_defn_in_scope:%s(%lx) exceeding limits at scope %lx", d->name, hx(d), hx(s));
       return 0;
     }
-    if (s == d->defin || (d->defin != nullptr && lst_member(d->defin, s->derivedfrom))) {
+    if (s == d->defin || (may_be_base && lst_member(d->defin, s->derivedfrom))) {
       if (tr(TR_GENERAL)) trace_line("st_is_defn_in_scope:%s(%lx) in scope %lx", d->name, hx(d), hx(s));
       return 1;
     }

@@ -262,10 +262,10 @@ defn* semTypeOfName(defn* def, PoolList* names, SourcePos pos) {
 int semTypeInScope(defn* def) {
   if (!def) return 0;
   int in_scope = st_is_defn_in_scope(def, st_get_current_scope());
-  // Only an alias of the class makes it visible by its name: a name of few
-  // records none of which is an alias needs no lookup (this runs for every
-  // candidate field of every name the replay finds no record of).
-  if (!in_scope && def->name && st_name_may_have_kind(def->name, DK_TYPEDEF)) {
+  // Only an alias of the class makes it visible by its name: a name no alias
+  // in a scope carries needs no lookup (this runs for every candidate field
+  // of every name the replay finds no record of).
+  if (!in_scope && def->name && st_name_has_alias_in_scope(def->name)) {
     defn* seen = st_get_defn(def->name, 0);
     in_scope = seen && seen->kind == DK_TYPEDEF && aliased_class(seen) == def;
   }
@@ -389,7 +389,7 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
                    hx(glbPackageScope), hx(glbOpenClass));
       }
     } else {
-      found->kind = DK_TAG;
+      st_set_kind(found, DK_TAG);
     }
     klass = found;
   } else {
@@ -454,7 +454,7 @@ defn* semAliasClass(scope* sc, defn* klass, int mode) {
     // The forward placeholder becomes the alias: whatever was derived from
     // it, or points to it, now reaches the class.
     st_add_base_to_derived(members_of(alias), members_of(klass));
-    alias->kind = DK_TYPEDEF;
+    st_set_kind(alias, DK_TYPEDEF);
     // A class not written yet (a nested class declared after its first use)
     // takes the placeholder's written name. One that has a name already
     // keeps it, and the alias takes it: records of other files and of other

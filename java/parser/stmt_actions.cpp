@@ -348,7 +348,7 @@ void yy_catch(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA
 void yy_exception_parameter(const YYSTYPE_JAVA& parameter) {
   defn* variable = parameter.word_ptr<defn>(5);
   if (variable == nullptr) return;
-  variable->kind = DK_VARIABLE;
+  st_set_kind(variable, DK_VARIABLE);
   gen_localvar(variable, parameter.pos(), nullptr);
 }
 

@@ -251,17 +251,63 @@ TEST_F(SymtabTest, LookupTracesNameTheRule) {
       << text;
 }
 
-// Whether a name may have a record of a kind: read from the kinds its
-// records have now while they are few; a name of many may always.
-TEST_F(SymtabTest, NameMayHaveKind) {
-  EXPECT_FALSE(st_name_may_have_kind("C", DK_TYPEDEF));
-  defn* klass = st_add_defn(DK_TAG, "C");
-  EXPECT_FALSE(st_name_may_have_kind("C", DK_TYPEDEF));
-  EXPECT_TRUE(st_name_may_have_kind("C", DK_TAG));
-  klass->kind = DK_TYPEDEF;  // a kind changed after the record was made counts
-  EXPECT_TRUE(st_name_may_have_kind("C", DK_TYPEDEF));
-  for (int k = 0; k < 20; k++) st_add_defn(DK_VARIABLE, "many");
-  EXPECT_TRUE(st_name_may_have_kind("many", DK_TYPEDEF));
+// Whether a name has an alias that stands in a scope: made in one, set
+// aside (an import of a file not parsed now) and put back, a placeholder
+// that turns into an alias and back; an alias outside every scope, other
+// records of the name and the table before a release of the pool do not
+// count.
+TEST_F(SymtabTest, NameHasAliasInScope) {
+  EXPECT_FALSE(st_name_has_alias_in_scope("C"));
+  scope* pkg = st_add_scope("P");
+  st_close_scope();
+  defn* klass = st_add_defn_in_scope(DK_TAG, "C", pkg);
+  const char* name = klass->name;
+  EXPECT_FALSE(st_name_has_alias_in_scope(name));
+  defn* alias = st_add_defn_in_scope(DK_TYPEDEF, "C", pkg);
+  EXPECT_TRUE(st_name_has_alias_in_scope(name));
+  st_set_defin(alias, nullptr);
+  EXPECT_FALSE(st_name_has_alias_in_scope(name));
+  st_set_defin(alias, pkg, true);
+  EXPECT_TRUE(st_name_has_alias_in_scope(name));
+  st_set_kind(alias, DK_TAG);
+  EXPECT_FALSE(st_name_has_alias_in_scope(name));
+  defn* placeholder = st_add_defn_in_scope(DK_TAG, "C", pkg);
+  st_add_defn_in_scope(DK_TYPEDEF, "C", nullptr);
+  for (int k = 0; k < 20; k++) st_add_defn_in_scope(DK_VARIABLE, "C", pkg);
+  EXPECT_FALSE(st_name_has_alias_in_scope(name));
+  st_set_kind(placeholder, DK_TYPEDEF);
+  EXPECT_TRUE(st_name_has_alias_in_scope(name));
+  st_set_defin(placeholder, nullptr);
+  st_set_kind(placeholder, DK_TAG);  // out of every scope: nothing changes
+  st_set_defin(placeholder, pkg);
+  EXPECT_FALSE(st_name_has_alias_in_scope(name));
+  st_set_defin(alias, nullptr);
+  st_set_kind(alias, DK_TYPEDEF);
+  EXPECT_FALSE(st_name_has_alias_in_scope(name));
+  st_set_defin(alias, pkg);
+  EXPECT_TRUE(st_name_has_alias_in_scope(name));
+
+  pool_release();
+  st_init();
+  EXPECT_FALSE(st_name_has_alias_in_scope(name));
+}
+
+// A record set aside out of every scope leaves the name's records that a
+// keyword lookup examines: many set-aside aliases of a name add no steps to
+// the lookup of its keyword, and one put back is found again.
+TEST_F(SymtabTest, SetAsideRecordsLeaveTheLookups) {
+  defn* keyword = st_add_keyword("K", 7, 1);
+  scope* pkg = st_add_scope("P");
+  std::vector<defn*> aliases;
+  for (int k = 0; k < 50; k++) aliases.push_back(st_add_defn(DK_TYPEDEF, "K"));
+  for (defn* a : aliases) st_set_defin(a, nullptr);
+  st_table.max_steps = 0;
+  EXPECT_EQ(lookup("K", DK_KEYWORD, pkg, 0), keyword);
+  EXPECT_EQ(st_table.max_steps, 0);
+  EXPECT_EQ(lookup("K", DK_TAG, pkg, 0), nullptr);
+  st_set_defin(aliases[10], pkg);
+  EXPECT_EQ(lookup("K", DK_TAG, pkg, 0), aliases[10]);
+  st_close_scope();
 }
 
 // A keyword lookup examines the keywords and macros of the name in every
