@@ -139,12 +139,14 @@ defn* alias_for_file(scope* here, defn* klass, int mode, filedef* file, bool asi
   return alias;
 }
 
-// The class an alias of `file`'s imports names by `name`, or null.
+// The class an alias of `file`'s imports names by `name`, or null. The
+// last alias of the name stands first when the file's aliases stand (a
+// single-type import after an on-demand import of a namesake).
 defn* file_alias_class(filedef* file, const char* name) {
   auto found = file_imports.by_file.find(file);
   if (found == file_imports.by_file.end()) return nullptr;
-  for (const FileAlias& a : found->second)
-    if (a.alias->name && std::strcmp(a.alias->name, name) == 0) return aliased_class(a.alias);
+  for (auto a = found->second.rbegin(); a != found->second.rend(); ++a)
+    if (a->alias->name && std::strcmp(a->alias->name, name) == 0) return aliased_class(a->alias);
   return nullptr;
 }
 
@@ -824,7 +826,15 @@ void import_member_classes(defn* klass, const char* member, scope* here, filedef
 void settle_type_name(const PendingTypeName& t) {
   defn* target = sem_as_defn(t.rename->typeof);
   if (!target || target->kind != DK_TAG || !target->name) return;
-  defn* seen = class_seen_from(members_of(t.context), target->name, true);
+  scope* members = members_of(t.context);
+  defn* seen = class_seen_from(members, target->name, true);
+  // A member class met through a base gives way only to one of the classes
+  // around the name, declared after its use: another base's namesake was
+  // there to be met in the first pass.
+  if (target->defin && !is_package_level(target->defin)) {
+    if (seen && seen->defin && encloses(seen->defin, members)) st_add_typeof(t.rename, seen);
+    return;
+  }
   if (!seen) seen = file_alias_class(t.file, target->name);
   if (seen && seen != target) st_add_typeof(t.rename, seen);
 }
@@ -875,10 +885,12 @@ void semNoteFirstPassType(typedecl* rename, PoolList* names, SourcePos pos) {
   if (!glbFirstProcessing || !glbOpenClass || !rename || lst_count(names) != 1) return;
   defn* target = sem_as_defn(rename->typeof);
   if (!target || target->kind != DK_TAG || !target->defin) return;
-  // A placeholder of the package, or a member class met through a base
-  // (the open class's own namesake may be declared further on).
+  // A placeholder the name made in the file's own package (not a class an
+  // import names), or a member class met through a base (the open class's
+  // own namesake may be declared further on).
+  scope* package = glbPackageScope ? glbPackageScope : st_get_global_scope();
   bool placeholder =
-      is_package_level(target->defin) && ((target->flags & DF_FORWARD) || is_unfilled_placeholder(target));
+      target->defin == package && ((target->flags & DF_FORWARD) || is_unfilled_placeholder(target));
   int holder = target->defin->container ? sem_kind(target->defin->container->typeof) : 0;
   bool inherited =
       (holder == DK_CLASS || holder == DK_TEMPLTYPE) && !encloses(target->defin, members_of(glbOpenClass));
