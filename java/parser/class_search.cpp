@@ -408,6 +408,8 @@ void javRequestStaticImport(defn* klass, const char* member, scope* into) {
 }
 
 void javDetermineStaticImports() {
+  // Every class is known now: the names the first pass could not settle are.
+  semSettleFirstPassNames();
   PoolList* queued = jav_search.pending_static;
   jav_search.pending_static = nullptr;
   for (PoolNode* n = queued ? queued->first : nullptr; n; n = n->next) {

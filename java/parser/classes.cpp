@@ -8,7 +8,11 @@
 // package record, with a member scope of its own. A later declaration of
 // the name fills the placeholder in place (semCreateClass) or turns it into
 // an alias of the real class (semAliasClass), so everything that pointed to
-// the placeholder reaches the class.
+// the placeholder reaches the class. A simple name the first pass could only
+// take for a class of the package (a member class inherited from a base not
+// known yet, or named by a static import of a class not known yet) is noted
+// with the class it was read in, and settled once every class is known,
+// after the second phase.
 #include "classes.h"
 
 #include <cctype>
@@ -118,6 +122,120 @@ FileImports file_imports;
 
 bool is_import_alias(const defn* d) { return d && file_imports.aliases.count(d) != 0; }
 
+// An import's alias of `klass` in `here` (semAliasClass's `mode`): a new one
+// names the class in the importing file only; a forward placeholder of the
+// package that the import filled stays the package's. Made while its file
+// is not parsed (`aside`: the imports settled after the second phase), the
+// new alias is set aside at once, to stand when its file's units are
+// replayed.
+defn* alias_for_file(scope* here, defn* klass, int mode, filedef* file, bool aside) {
+  defn* before = st_get_defn_in_scope(klass->name, here, DK_TAG, 0);
+  defn* last = here->lastdefn;
+  defn* alias = semAliasClass(here, klass, mode);
+  if (!alias || alias == before || !file) return alias;
+  file_imports.by_file[file].push_back(FileAlias{alias, here, last});
+  file_imports.aliases.insert(alias);
+  if (aside) st_set_defin(alias, nullptr, false, last);
+  return alias;
+}
+
+// The class an alias of `file`'s imports names by `name`, or null. The
+// last alias of the name stands first when the file's aliases stand (a
+// single-type import after an on-demand import of a namesake).
+defn* file_alias_class(filedef* file, const char* name) {
+  auto found = file_imports.by_file.find(file);
+  if (found == file_imports.by_file.end()) return nullptr;
+  for (auto a = found->second.rbegin(); a != found->second.rend(); ++a)
+    if (a->alias->name && std::strcmp(a->alias->name, name) == 0) return aliased_class(a->alias);
+  return nullptr;
+}
+
+// Names the first pass could not settle, because a class they depend on was
+// not known yet: the simple class names of declarations (field, parameter
+// and result types) that named no class, each with the class it was read in
+// and its file; and the static imports of classes not known when their file
+// was parsed. Both are settled once every class is (semSettleFirstPassNames).
+struct PendingTypeName {
+  typedecl* rename;
+  defn* context;
+  filedef* file;
+};
+struct PendingStaticImport {
+  defn* klass;
+  const char* member;
+  scope* where;
+  filedef* file;
+};
+struct FirstPassNames {
+  std::vector<PendingTypeName> types;
+  std::vector<PendingStaticImport> static_imports;
+};
+FirstPassNames first_pass_names;
+
+bool has_bases(const scope* sc) {
+  for (const PoolNode* n = sc && sc->derivedfrom ? sc->derivedfrom->first : nullptr; n; n = n->next)
+    if (n->value.as<scope>()) return true;
+  return false;
+}
+
+// A class placeholder that no declaration and no class file filled: no
+// member and no base (every declared or read class has a base, Object at
+// least, java.lang.Object itself aside).
+bool is_unfilled_placeholder(const defn* d) {
+  scope* members = members_of(d);
+  return d && d->kind == DK_TAG && sem_kind(d->typeof) == DK_CLASS &&
+         (!members || (!st_get_first_defn(members) && !has_bases(members)));
+}
+
+bool is_private_class(const defn* d) { return d && d->kind == DK_TAG && (d->modifiers & MOD_PRIVATE); }
+
+bool is_package_level(const scope* sc) {
+  return sc == st_get_global_scope() || (sc->container && sem_kind(sc->container->typeof) == DK_NAMESPACE);
+}
+
+// The class `sc` names `name` by: its own, else one its bases declare. A
+// private class nested in a base is no member of the subclass, and it hides
+// the namesakes of the base's own bases (WeakHashMap's private Entry hides
+// Map.Entry from its subclasses): the bases' list is flat, so a private one
+// anywhere among them leaves the name to the scopes around.
+defn* member_class_in(scope* sc, const char* name) {
+  if (defn* own = st_get_defn_in_scope(name, sc, DK_TAG, 0)) return own;
+  defn* inherited = nullptr;
+  for (PoolNode* n = sc->derivedfrom ? sc->derivedfrom->first : nullptr; n; n = n->next) {
+    scope* base = n->value.as<scope>();
+    defn* d = base ? st_get_defn_in_scope(name, base, DK_TAG, 0) : nullptr;
+    if (is_private_class(d)) return nullptr;
+    if (d && !inherited) inherited = d;
+  }
+  return inherited;
+}
+
+// The class `name` names from `from` outwards, scope by scope, each with its
+// bases; with `members_only` the walk ends at the package (a member class
+// of the classes around `from`, own or inherited, or null).
+defn* class_seen_from(scope* from, const char* name, bool members_only) {
+  for (scope* s = from; s; s = s->parent) {
+    if (members_only && is_package_level(s)) return nullptr;
+    if (defn* d = member_class_in(s, name)) return d->kind == DK_TYPEDEF ? aliased_class(d) : d;
+  }
+  return nullptr;
+}
+
+bool encloses(const scope* outer, const scope* sc) {
+  for (; sc; sc = sc->parent)
+    if (sc == outer) return true;
+  return false;
+}
+
+// A private class nested in a base class is no member of its subclasses:
+// when the token layer found one through a base scope, the name means what
+// the scopes around give it (a nested class of the enclosing class, say).
+defn* past_private_inherited(defn* d, scope* from) {
+  if (!is_private_class(d) || !d->defin || !d->name || encloses(d->defin, from)) return d;
+  defn* seen = class_seen_from(from, d->name, false);
+  return seen ? seen : d;
+}
+
 // What a scope declares of a name, past the aliases the current file's
 // imports put there: a qualified name (a.X) and a declaration name the
 // package's own class, never the class a file imported. The import stands
@@ -180,7 +298,7 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
     }
     if (!settled && name) result = past_import_aliases(st_get_defn_in_scope(name, st_get_current_scope(), 0, 1));
   } else if (token_def && !is_package(token_def)) {
-    result = token_def;
+    result = past_private_inherited(token_def, st_get_current_scope());
   } else {
     scope* where;
     bool upper = name && std::isupper(static_cast<unsigned char>(name[0]));
@@ -574,7 +692,9 @@ symrec* semMakeType(symrec* type, int dimensions, PoolList* names, SourcePos pos
   if (defn* d = sem_as_defn(type); d && d->kind >= DK_FUNCTION) {
     if (names && names->first) semResolveClassRef(d, names, pos, glbPackageScope);
     gen_typeref(d, pos);
-    type = rename_of(d);
+    typedecl* rename = rename_of(d);
+    semNoteFirstPassType(rename, names, pos);
+    type = rename;
   }
   for (int i = 0; i < dimensions; i++) {
     typedecl* array = st_add_typedecl(DK_ARRAY);
@@ -667,6 +787,60 @@ defn* semDeclareField(const char* name, symrec* type, int dimensions, uint16_t m
 // ---------------------------------------------------------------------------
 // Imports
 
+namespace {
+
+// A static import names the class's static member classes, interfaces and
+// enums too: all of them (`import static p.O.*`, only where the name is free,
+// as an on-demand import) or the one of the member's name (`import static
+// p.O.L`, as a single-type import), in the importing file only. A class not
+// known yet (a source later in the run, a class file read in the second
+// phase) has its member classes imported once every class is (`settling`).
+// A private nested class is no member to import.
+void import_member_classes(defn* klass, const char* member, scope* here, filedef* file, bool settling) {
+  if (klass->flags & DF_FORWARD) {
+    if (!settling) first_pass_names.static_imports.push_back(PendingStaticImport{klass, member, here, file});
+    return;
+  }
+  for (defn* nested = st_get_first_defn(members_of(klass)); nested; nested = st_get_next_scope_defn(nested)) {
+    int kind = sem_kind(nested->typeof);
+    if (nested->kind != DK_TAG || (kind != DK_CLASS && kind != DK_TEMPLTYPE)) continue;
+    if (!nested->name || is_private_class(nested)) continue;
+    if (member && std::strcmp(nested->name, member) != 0) continue;
+    int mode = member ? 1 : 2;
+    // Settled late, an on-demand import also stands before a placeholder
+    // the file's own first pass made of the name, which no class filled.
+    if (settling && !member) {
+      defn* before = st_get_defn_in_scope(nested->name, here, DK_TAG, 0);
+      if (!before || is_unfilled_placeholder(before)) mode = 1;
+    }
+    alias_for_file(here, nested, mode, file, settling);
+  }
+}
+
+// A simple class name read in the first pass names the member class of its
+// name of the class around it (its own or inherited), else the class an
+// import of its file names: an alias the first pass did not see was made
+// since, by a static import of a class not known then (a single member
+// named shadows the package's class, all members only a placeholder that
+// nothing filled).
+void settle_type_name(const PendingTypeName& t) {
+  defn* target = sem_as_defn(t.rename->typeof);
+  if (!target || target->kind != DK_TAG || !target->name) return;
+  scope* members = members_of(t.context);
+  defn* seen = class_seen_from(members, target->name, true);
+  // A member class met through a base gives way only to one of the classes
+  // around the name, declared after its use: another base's namesake was
+  // there to be met in the first pass.
+  if (target->defin && !is_package_level(target->defin)) {
+    if (seen && seen->defin && encloses(seen->defin, members)) st_add_typeof(t.rename, seen);
+    return;
+  }
+  if (!seen) seen = file_alias_class(t.file, target->name);
+  if (seen && seen != target) st_add_typeof(t.rename, seen);
+}
+
+}  // namespace
+
 void semImportClass(defn* def, PoolList* names, SourcePos pos) {
   if (tr(TR_GENERAL1 | TR_GENERAL | TR_JAVA))
     trace_line("semImportClass: def=%lx, name=%s, idseq#=%d", hx(def), name_or_unknown(def), lst_count(names));
@@ -674,17 +848,7 @@ void semImportClass(defn* def, PoolList* names, SourcePos pos) {
   package_becomes_class(def);
   gen_import(def, pos);
   scope* here = st_get_current_scope();
-  if (def->defin != here) {
-    defn* before = def->name ? st_get_defn_in_scope(def->name, here, DK_TAG, 0) : nullptr;
-    defn* last = here->lastdefn;
-    defn* alias = semAliasClass(here, def, 1);
-    // A new alias is the file's own; a forward placeholder of the package
-    // that the import filled stays the package's.
-    if (alias && alias != before && pos.file) {
-      file_imports.by_file[pos.file].push_back(FileAlias{alias, here, last});
-      file_imports.aliases.insert(alias);
-    }
-  }
+  if (def->defin != here && def->name) alias_for_file(here, def, 1, pos.file, false);
   if (names && names->first) javRequestImport(names);
 }
 
@@ -714,6 +878,32 @@ void semResetFileImports() {
   file_imports.active = nullptr;
   file_imports.by_file.clear();
   file_imports.aliases.clear();
+  first_pass_names = FirstPassNames{};
+}
+
+void semNoteFirstPassType(typedecl* rename, PoolList* names, SourcePos pos) {
+  if (!glbFirstProcessing || !glbOpenClass || !rename || lst_count(names) != 1) return;
+  defn* target = sem_as_defn(rename->typeof);
+  if (!target || target->kind != DK_TAG || !target->defin) return;
+  // A placeholder the name made in the file's own package (not a class an
+  // import names), or a member class met through a base (the open class's
+  // own namesake may be declared further on).
+  scope* package = glbPackageScope ? glbPackageScope : st_get_global_scope();
+  bool placeholder =
+      target->defin == package && ((target->flags & DF_FORWARD) || is_unfilled_placeholder(target));
+  int holder = target->defin->container ? sem_kind(target->defin->container->typeof) : 0;
+  bool inherited =
+      (holder == DK_CLASS || holder == DK_TEMPLTYPE) && !encloses(target->defin, members_of(glbOpenClass));
+  if (placeholder || inherited) first_pass_names.types.push_back(PendingTypeName{rename, glbOpenClass, pos.file});
+}
+
+void semSettleFirstPassNames() {
+  // The imports first: a name may be settled by a static import's alias.
+  std::vector<PendingStaticImport> imports;
+  imports.swap(first_pass_names.static_imports);
+  for (const PendingStaticImport& s : imports) import_member_classes(s.klass, s.member, s.where, s.file, true);
+  for (const PendingTypeName& t : first_pass_names.types) settle_type_name(t);
+  first_pass_names = FirstPassNames{};
 }
 
 void semImportStatic(defn* def, PoolList* names, SourcePos pos, const char* member) {
@@ -724,6 +914,7 @@ void semImportStatic(defn* def, PoolList* names, SourcePos pos, const char* memb
   gen_import(def, pos);
   if (names && names->first) javRequestImport(names);
   javRequestStaticImport(def, member, st_get_current_scope());
+  import_member_classes(def, member, st_get_current_scope(), pos.file, false);
 }
 
 int semImportPackage(defn* package, PoolList* names, SourcePos pos) {

@@ -117,7 +117,9 @@ defn* semDeclareField(const char* name, symrec* type, int dimensions, uint16_t m
 
 // ---- imports ----
 void semImportClass(defn* def, PoolList* names, SourcePos pos);
-// `member`: the imported member's name, null for all static members.
+// `member`: the imported member's name, null for all static members. The
+// static member classes of the name (or all) are imported as a single-type
+// (or on-demand) import imports a class, in the importing file only.
 void semImportStatic(defn* def, PoolList* names, SourcePos pos, const char* member);
 // 1 when the package's sources must be analysed first (the parse stops).
 int semImportPackage(defn* package, PoolList* names, SourcePos pos);
@@ -133,6 +135,20 @@ void semActivateFileImports(filedef* file);
 // Forgets every file's imports (a new invocation; the symbol table may have
 // been made anew, so its records are not touched).
 void semResetFileImports();
+// A class's simple name read in the first pass may name a member class that
+// is not known yet: one the class inherits from a base parsed later or read
+// from a class file in the second phase, or one a static import of a class
+// not known yet names. `rename` is the type a declaration of the open class
+// made of `names` (one name) at `pos`; when it names a placeholder of the
+// package, or a member class inherited from a base (the open class's own
+// namesake may be declared further on), it is noted, and settled by
+// semSettleFirstPassNames once every class is known: the member class (own
+// or inherited) of the class around the name, else the class an import of
+// the file names, takes the placeholder's place in it.
+void semNoteFirstPassType(typedecl* rename, PoolList* names, SourcePos pos);
+// After the second phase: the static imports of classes that were not known
+// import their member classes, and the noted names are settled.
+void semSettleFirstPassNames();
 
 // ---- built-in packages and classes, class path, import queues ----
 struct JavaBuiltins {

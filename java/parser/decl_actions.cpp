@@ -178,7 +178,9 @@ bool yy_import_on_demand(const YYSTYPE_JAVA& name) {
 void yy_named_type(YYSTYPE_JAVA* value) {
   defn* type = semTypeOfName(value->qual_def(), value->qual_names(), value->qual_pos());
   semResolveClassRef(type, value->qual_names(), value->qual_pos(), glbPackageScope);
-  value->set_type(new_rename(type, value->qual_pos()));
+  typedecl* rename = new_rename(type, value->qual_pos());
+  semNoteFirstPassType(rename, value->qual_names(), value->qual_pos());
+  value->set_type(rename);
   glbDeclType = value->type();
 }
 
