@@ -294,7 +294,11 @@ void stop_if_cancelled() {
 void analyze_files(WorkList& list, int argc, char** argv) {
   for (int i = 0; i < list.count; i++) {
     const FileArg& entry = list.files[i];
-    if (glbInvocationStart != 0) start_invocation(argc, argv);
+    if (glbInvocationStart != 0) {
+      start_invocation(argc, argv);
+      // After the options (-cwd), before java.lang's on-demand import.
+      if (java_seams.jav_note_invocation_sources) java_seams.jav_note_invocation_sources(list.files, list.count);
+    }
     st_reopen_scope(st_get_global_scope());
     gen_flowdir(glbOpt.flow_dir);
     gen_qcfdir(glbOpt.qcf_dir);

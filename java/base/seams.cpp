@@ -4,7 +4,8 @@
 // take them in: the parser (yyparse, SymbolInStack; java/parser/parser_join.cpp)
 // and the semantic routines with the class search (the start of an
 // invocation, the built-in classes, the class path, the on-demand listing,
-// the second phase's imports, class files and jars, semTypeInScope;
+// the second phase's imports, class files and jars, semTypeInScope, the
+// invocation's own sources;
 // java/parser/semantics_join.cpp) are null here. A program without them
 // (java-tokdump, the tests of this folder) puts in its own answers.
 #include "seams.h"
@@ -28,7 +29,7 @@ JavaSeams java_seams = {
     nullptr,               nullptr,    nullptr,              nullptr,
     nullptr,               nullptr,    nullptr,              nullptr,
     nullptr,               replace,    EnableMacros,         mark_expansion_done,
-    nullptr,               nullptr,
+    nullptr,               nullptr,    nullptr,
 };
 
 }  // namespace jv

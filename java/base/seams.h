@@ -17,6 +17,8 @@
 
 namespace jv {
 
+struct FileArg;
+
 struct JavaSeams {
   // ---- token layer ----
   // lx_open_source: starts a Java source (mode: the invocation-start state,
@@ -79,6 +81,11 @@ struct JavaSeams {
   // class-path entry that is no directory and no readable jar (null in a
   // program without the class search).
   void (*javCheckClasspath)();
+  // jav_note_invocation_sources: the invocation's work list, before its
+  // first source is parsed, so that an on-demand import finds the classes
+  // of the sources parsed after the importing one too (null in a program
+  // without the class search).
+  void (*jav_note_invocation_sources)(const FileArg* files, int count);
 };
 
 extern JavaSeams java_seams;

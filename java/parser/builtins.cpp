@@ -9,6 +9,7 @@
 // scopes finds its classes from anywhere.
 #include "classes.h"
 
+#include "class_search.h"
 #include "file_status.h"
 #include "jar_archive.h"
 #include "messages.h"
@@ -67,6 +68,7 @@ void javInitBuiltins() {
   jav_search.pending_static = nullptr;
   jav_search.deferred_imports = nullptr;
   jav_search.ignoreImports = 0;
+  jav_note_invocation_sources(nullptr, 0);
   semResetFileImports();
   scope* global = st_get_global_scope();
   st_reopen_scope(global);

@@ -8,13 +8,18 @@
 // listed in byte order of its names, so the order of aliases and records
 // never depends on the file system. An on-demand import that finds a source
 // where a class was expected (a/b/C.java for a.b.C.*) hands it to the driver
-// to be analysed first, once per source.
+// to be analysed first, once per source. Beside what the class path lists,
+// a package offers the classes that the invocation's sources declare in it,
+// those parsed before the importing source (declared already) and those
+// parsed after it (read ahead by invocation_sources.cpp, declared here as
+// listed classes are).
 #include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "class_reader.h"
@@ -137,6 +142,21 @@ PoolList* declared_classes(defn* package, PoolList* list) {
   return list;
 }
 
+// The classes that the invocation's sources declare in the package, those
+// parsed later included: declared as a directory's listed classes are
+// (placeholders the source fills), appended to `list` unless there.
+PoolList* own_source_classes(defn* package, const std::string& path, PoolList* list) {
+  const std::vector<std::string>* names = package ? jav_own_source_classes(path) : nullptr;
+  if (!names) return list;
+  std::unordered_set<const defn*> listed;
+  for (const PoolNode* n = list ? list->first : nullptr; n; n = n->next) listed.insert(n->value.as<const defn>());
+  for (const std::string& name : *names) {
+    defn* klass = javDeclareListedClass(name.c_str(), package);
+    if (klass && listed.insert(klass).second) list = lst_append(list, klass);
+  }
+  return list;
+}
+
 }  // namespace
 
 int javFindClassList(defn* package, nameSeq* names, SourcePos, PoolList** out) {
@@ -146,8 +166,10 @@ int javFindClassList(defn* package, nameSeq* names, SourcePos, PoolList** out) {
   if (package && !(package->flags & DF_FORWARD)) {
     int kind = package->typeof ? package->typeof->kind : 0;
     if (out && (kind == DK_CLASS || kind == DK_TEMPLTYPE)) *out = javPackageClasses(package);
-    // A package searched before in vain: what the sources declared in it.
-    if (out && kind == DK_NAMESPACE) *out = declared_classes(package, nullptr);
+    // A package searched before in vain: what the sources declared in it,
+    // and what the invocation's sources still to be parsed declare there.
+    if (out && kind == DK_NAMESPACE)
+      *out = own_source_classes(package, package_path(names), declared_classes(package, nullptr));
     return 0;
   }
   std::string path = package_path(names);
@@ -168,6 +190,7 @@ int javFindClassList(defn* package, nameSeq* names, SourcePos, PoolList** out) {
     }
   }
   if (package && package->typeof && package->typeof->kind == DK_NAMESPACE) list = declared_classes(package, list);
+  list = own_source_classes(package, path, list);
   if (!list || !list->first) {
     utlInformation(2, "Warning: could not locate imports for %s\n", path.c_str(), nullptr);
     if (package) package->flags &= static_cast<uint8_t>(~DF_FORWARD);

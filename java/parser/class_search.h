@@ -10,11 +10,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pool.h"
 #include "symtab.h"
 
 namespace jv {
+
+struct FileArg;
 
 // FindClass's modes: during the first pass a class that is not found stays
 // a placeholder; later the last name may be a member, so a second search
@@ -51,6 +54,17 @@ PoolList* javListPackageDir(const char* directory, defn* package, PoolList* list
 defn* javDeclareListedClass(const char* name, defn* package);
 // The classes and interfaces declared in the member scope of `def`.
 PoolList* javPackageClasses(defn* def);
+
+// The invocation's sources (the files of kind 'J' among `files`), noted by
+// the driver before the first is parsed and forgotten by javInitBuiltins:
+// an on-demand import offers the classes they declare in the package, as it
+// offers the listed ones of a class-path directory, whatever the order of
+// the files (invocation_sources.cpp).
+void jav_note_invocation_sources(const FileArg* files, int count);
+// The top-level classes that those sources declare in the package
+// `package_path` ("a/b/"), or null for none; the sources are read at the
+// first call of an invocation.
+const std::vector<std::string>* jav_own_source_classes(const std::string& package_path);
 
 // A class file or jar named on the command line (or found by an on-demand import).
 defn* javAnalyzeClassFile(const char* path, int from_command_line);

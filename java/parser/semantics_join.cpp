@@ -1,6 +1,6 @@
 // The semantic routines and the class search join the program: the
 // driver's start of every invocation (the well-known types, the built-in
-// classes), the class path of -cp, the on-demand listing of java.lang, the
+// classes), the class path of -cp, the on-demand listing of java.lang, the invocation's own sources, the
 // second phase's imports, class files and jars of the command line, the end
 // of the import phase, and the token layer's question whether a type is
 // visible. Only the programs that parse take this file in; java-tokdump
@@ -20,6 +20,7 @@ struct JoinSemantics {
     java_seams.javInitBuiltins = javInitBuiltins;
     java_seams.javAddClasspath = javAddClasspath;
     java_seams.javCheckClasspath = javCheckClasspath;
+    java_seams.jav_note_invocation_sources = jav_note_invocation_sources;
     java_seams.javClearIgnoreImports = javClearIgnoreImports;
     java_seams.javFindClassList = javFindClassList;
     java_seams.javDetermineJavaImports = javDetermineJavaImports;

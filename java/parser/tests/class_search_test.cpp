@@ -1,11 +1,15 @@
 // The class search in process: the paths FindClass tries and the orders of
 // ImportMode over a class-path directory of sources, the import queues,
 // the full names of placeholders, static imports and the on-demand listing
-// of a package directory. A tree is written per case into a scratch
-// directory, which is the whole class path.
+// of a package directory, and what the invocation's own sources offer an
+// on-demand import. A tree is written per case into a scratch directory,
+// which is the whole class path.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "class_search.h"
+#include "driver.h"
 #include "java_runner.h"
 #include "seams.h"
 #include "sem_fixture.h"
@@ -384,6 +388,177 @@ TEST_F(ClassSearchTest, APackageDirectoryListsItsClassesInByteOrder) {
   EXPECT_EQ(names_of(out), (std::vector<std::string>{"Beta", "Zeta"}));
   EXPECT_EQ(javDeclareListedClass("Beta", lib), out->first->value.as<defn>());
   EXPECT_EQ(streams.text(), "");
+}
+
+// ---- what the invocation's own sources declare ----
+
+struct OwnSourceCase {
+  const char* what;
+  std::initializer_list<std::pair<const char*, const char*>> files;  // name (under src/), text
+  const char* package;                                                  // a package path
+  std::vector<std::string> classes;                                     // what it is offered
+};
+
+class OwnSourcesTest : public ClassSearchTest {
+ protected:
+  void TearDown() override {
+    glbOpt.nestcom = false;
+    JavaLevel = 0x4000;
+    jav_note_invocation_sources(nullptr, 0);
+    ClassSearchTest::TearDown();
+  }
+  // Writes the sources under src/ and notes them, with a class file and a
+  // jar beside them (which are no sources), as the invocation's files.
+  void note(std::initializer_list<std::pair<const char*, const char*>> files) {
+    names.clear();
+    for (const auto& f : files) {
+      std::filesystem::path path = scratch.path(std::string("src/") + f.first);
+      std::filesystem::create_directories(path.parent_path());
+      if (f.second) write_file(path.string(), f.second);
+      names.push_back(path.string());
+    }
+    args.clear();
+    for (std::string& name : names) args.push_back(FileArg{name.data(), 'J'});
+    args.push_back(FileArg{const_cast<char*>("A.class"), 'V'});
+    args.push_back(FileArg{const_cast<char*>("lib.jar"), 'F'});
+    jav_note_invocation_sources(args.data(), static_cast<int>(args.size()));
+  }
+  std::vector<std::string> offered(const char* package) {
+    const std::vector<std::string>* classes = jav_own_source_classes(package);
+    return classes ? *classes : std::vector<std::string>{};
+  }
+
+  std::vector<std::string> names;
+  std::vector<FileArg> args;
+};
+
+TEST_F(OwnSourcesTest, ASourceOffersItsTopLevelClassesInItsPackage) {
+  const OwnSourceCase cases[] = {
+      {"the public class, then the others of the file, in their order",
+       {{"p/A.java", "package p;\npublic class A { }\nclass B { }\ninterface I { }\nenum E { X }\n@interface N { }\n"}},
+       "p/", {"A", "B", "I", "E", "N"}},
+      {"nested and local classes are no classes of the package",
+       {{"p/A.java", "package p; class A { class In { } static interface J { } void m() { class L { } } }"}},
+       "p/", {"A"}},
+      {"a package of several names, comments between them",
+       {{"a/b/C.java", "package /* x */ a . // y\n b ;\nclass C { }"}}, "a/b/", {"C"}},
+      {"a licence comment and a byte-order mark before the package line",
+       {{"p/A.java", "\xEF\xBB\xBF/*\n * licence\n */\n// more\npackage p;\nclass A { }"}}, "p/", {"A"}},
+      {"names in comments, strings, characters and text blocks are none",
+       {{"p/A.java",
+         "package p;\n// class G1 { }\n/* class G2 { } */\nclass A {\n  String s = \"class G3 {\";\n"
+         "  char c = '{', d = '\\'', e = '\"';\n  String t = \"\"\"\n    \\\"\"\" class G4 { \"\"\";\n}\n"
+         "class B { String u = \"\\\"}\"; }\n"}},
+       "p/", {"A", "B"}},
+      {"a class literal in an annotation's value is no declaration",
+       {{"p/A.java", "package p;\n@Ann(value = X.class, other = {Y.class})\nclass A { }"}}, "p/", {"A"}},
+      {"a record is none (the grammar takes none), the class after it is",
+       {{"p/A.java", "package p;\nrecord R(int x) { }\nclass A { }"}}, "p/", {"A"}},
+      {"package-info.java: annotations and comments before its line, no class",
+       {{"p/package-info.java", "/** doc */\n@Deprecated\n@Ann(\"x\") @q.Other(a = (1))\npackage p;\n"},
+        {"p/A.java", "package p; class A { }"}},
+       "p/", {"A"}},
+      {"each class once, in the order of the files; other packages apart",
+       {{"p/B.java", "package p; class B { }"}, {"q/A.java", "package q; class A { }"},
+        {"p/A.java", "package p; class A { } class B { }"}},
+       "p/", {"B", "A"}},
+      {"no package line: the unnamed package, which no import names",
+       {{"A.java", "class A { }"}, {"p/B.java", "package p; class B { }"}}, "p/", {"B"}},
+      {"a package line after a class, or after an annotation type, is none",
+       {{"p/A.java", "class A { }\npackage p;\nclass B { }"}, {"p/N.java", "@interface N { }\npackage p;"}},
+       "p/", {}},
+      {"a malformed package line offers nothing",
+       {{"p/A.java", "package p q; class A { }"}, {"p/B.java", "package ; class B { }"},
+        {"p/C.java", "package p.; class C { }"}, {"p/D.java", "package p"}, {"p/E.java", "package 1p; class E { }"},
+        {"p/F.java", "@ package p; class F { }"}},
+       "p/", {}},
+      {"a directive may hide a declaration: a '#' outside comments and literals, nothing",
+       {{"p/A.java", "package p;\n#if 0\nclass Hidden { }\n#endif\nclass A { }"},
+        {"p/B.java", "package p; class B { int x = a # b; }"}, {"p/C.java", "# package p; class C { }"},
+        {"p/D.java", "package p; class D { String s = \"#\"; char c = '#'; } // #\n/* # */ class E { }"}},
+       "p/", {"D", "E"}},
+      {"a file that cannot be read, or a directory, offers nothing",
+       {{"p/Missing.java", nullptr}, {"p/Dir.java", nullptr}, {"p/A.java", "package p; class A { }"}}, "p/", {"A"}},
+      {"bytes from 0x80 are name bytes, as the token layer reads them",
+       {{"p/A.java", "package p; /* \xFF\xFE */ class A\xE9 { String s = \"\xC3\x28\"; }\nclass \x80\x81 { }"}},
+       "p/", {"A\xE9", "\x80\x81"}},
+      {"a string ends with its line, a comment left open with the file",
+       {{"p/A.java", "package p; class A { String s = \"x; }\nclass In { }\n"},
+        {"p/C.java", "package p; class C { } /* class D { }"}},
+       "p/", {"A", "C"}},
+      {"unbalanced braces: only what stands outside every one",
+       {{"p/A.java", "package p; class A { { } class In { }"}, {"p/B.java", "package p; } } class B { }"}},
+       "p/", {"A", "B"}},
+  };
+  for (const OwnSourceCase& c : cases) {
+    std::filesystem::remove_all(scratch.path("src"));
+    std::filesystem::create_directories(scratch.path("src/p/Dir.java"));
+    note(c.files);
+    EXPECT_EQ(offered(c.package), c.classes) << c.what;
+  }
+  EXPECT_EQ(streams.text(), "");
+}
+
+TEST_F(OwnSourcesTest, TheTokenLayersReadingOfCommentsAndEnums) {
+  const char* nested = "package p; /* /* */ class Hidden { } */ class A { }";
+  note({{"p/A.java", nested}});
+  EXPECT_EQ(offered("p/"), (std::vector<std::string>{"Hidden", "A"}));
+  glbOpt.nestcom = true;
+  note({{"p/A.java", nested}});
+  EXPECT_EQ(offered("p/"), (std::vector<std::string>{"A"}));
+  // Under -java4 `enum` is a name, not a declaration.
+  JavaLevel = 0x2000;
+  note({{"p/A.java", "package p; enum E { } class A { }"}});
+  EXPECT_EQ(offered("p/"), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(OwnSourcesTest, AFifoIsNotRead) {
+  // Its text is the token layer's: read here, the parse would wait for a
+  // writer that has gone.
+  std::filesystem::create_directories(scratch.path("src/p"));
+  ASSERT_EQ(mkfifo(scratch.path("src/p/F.java").c_str(), 0600), 0);
+  note({{"p/F.java", nullptr}, {"p/A.java", "package p; class A { }"}});
+  EXPECT_EQ(offered("p/"), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(OwnSourcesTest, TheSourcesAreForgottenAtTheNextInvocation) {
+  note({{"p/A.java", "package p; class A { }"}});
+  EXPECT_EQ(offered("p/"), (std::vector<std::string>{"A"}));
+  javInitBuiltins();
+  EXPECT_EQ(jav_own_source_classes("p/"), nullptr);
+}
+
+TEST_F(OwnSourcesTest, AnOnDemandImportDeclaresThemAsListedClasses) {
+  // The class path lists lib/ (a class file and a source); the invocation's
+  // sources add theirs, the listed namesake once.
+  tree({"lib/Beta.class", "lib/Alpha.java"});
+  note({{"lib/Alpha.java", "package lib; public class Alpha { } class Own { }"},
+        {"other/O.java", "package other; class O { }"}});
+  defn* lib = semBuildQualId(nullptr, SourcePos{}, nullptr, "lib", at(1), 0);
+  PoolList* out = nullptr;
+  java_writer_calls_clear();
+  EXPECT_EQ(javFindClassList(lib, st_mk_nameseq("lib", file, 1, 8, nullptr), at(1), &out), 0);
+  EXPECT_EQ(names_of(out), (std::vector<std::string>{"Alpha", "Beta", "Own"}));
+  defn* own = out->last->value.as<defn>();
+  EXPECT_EQ(own->defin, st_get_defof(lib->typeof));
+  EXPECT_EQ(own->flags & (DF_FORWARD | DF_IMPORT_PENDING), DF_FORWARD | DF_IMPORT_PENDING);
+  EXPECT_EQ(calls("gen_classref").back(), "gen_classref Own - 0.0 0");
+  // A package that no class-path entry holds: the sources' classes, no warning;
+  // the package is still a placeholder, to be searched again.
+  defn* other = semBuildQualId(nullptr, SourcePos{}, nullptr, "other", at(1), 0);
+  EXPECT_EQ(javFindClassList(other, st_mk_nameseq("other", file, 1, 8, nullptr), at(1), &out), 0);
+  EXPECT_EQ(names_of(out), (std::vector<std::string>{"O"}));
+  EXPECT_NE(other->flags & DF_FORWARD, 0);
+  // A package searched before in vain, which a source then declared: the
+  // classes its sources declare or will declare.
+  defn* lone = semBuildQualId(nullptr, SourcePos{}, nullptr, "lone", at(1), 0);
+  nameSeq* lone_seq = st_mk_nameseq("lone", file, 1, 8, nullptr);
+  EXPECT_EQ(javFindClassList(lone, lone_seq, at(1), &out), 0);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(streams.text(), "Warning: could not locate imports for lone/\n");
+  note({{"lone/L.java", "package lone; class L { }"}});
+  EXPECT_EQ(javFindClassList(lone, lone_seq, at(1), &out), 0);
+  EXPECT_EQ(names_of(out), (std::vector<std::string>{"L"}));
 }
 
 TEST_F(ClassSearchTest, AnOnDemandImportOfASourceStopsTheParseOnce) {

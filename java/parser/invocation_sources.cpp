@@ -1,0 +1,303 @@
+// What the invocation's own sources declare, for on-demand imports (see
+// class_search.h).
+//
+// `import p.*;` finds the classes that any source named in the invocation
+// declares in package p, whether that source is parsed before the importing
+// one or after it. The driver notes the invocation's sources before the
+// first is parsed; the first on-demand import that asks reads each of them
+// once with a small scanner that knows just enough Java to find a file's
+// package and its top-level type declarations: blanks, comments (nested
+// under -nestcom, as the token layer nests them), string, character and
+// text-block literals, and the nesting of braces, parentheses and brackets.
+// A name counts when it follows `class`, `interface` (so `@interface` too)
+// or `enum` (not under -java4, where it is no keyword) outside every
+// bracket and not after a '.' (`A.class` in an annotation's value is none).
+// Records are not taken: the grammar declares none.
+//
+// The scanner offers nothing it is not sure the parser will declare. A file
+// that cannot be read (or is no regular file), whose head (after comments
+// and annotations, as in a package-info.java) holds no package declaration,
+// whose package line is not a plain dotted name, or that holds a '#' outside
+// comments and literals (no Java token has one; the token layer's
+// directives, which could hide or make a declaration, do) offers nothing,
+// and the import finds its classes as before: only once it is parsed. Names
+// are kept as the token layer reads them, byte for byte (every byte from
+// 0x80 is a name character there and here). Inside brackets only the bytes
+// that nest, open a comment or literal, or are '#' are looked at: reading
+// java.base's 3,102 files (49 MB) this way takes about a tenth of a second.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "class_search.h"
+#include "diag.h"
+#include "driver.h"
+#include "run_state.h"
+#include "trace_bits.h"
+
+namespace jv {
+
+namespace {
+
+constexpr uint32_t kTraceImports = TR_GENERAL1 | TR_GENERAL | TR_JAVA;
+
+// The state of the current invocation, replaced by every note.
+struct InvocationSources {
+  std::vector<std::string> files;  // the sources as the invocation names them
+  bool read = false;               // `classes` filled from them
+  // A package path ("a/b/") to the top-level classes its sources declare,
+  // each once, in the order of the files and of their declarations.
+  std::unordered_map<std::string, std::vector<std::string>> classes;
+};
+
+InvocationSources own_sources;
+
+// ---------------------------------------------------------------------------
+// The scanner
+
+enum class Tok { word, punct, literal, directive, end };
+
+struct Token {
+  Tok kind;
+  std::string_view text;  // a word's bytes; a punctuator's one byte
+
+  bool is(char c) const { return kind == Tok::punct && text[0] == c; }
+  bool is(std::string_view word) const { return kind == Tok::word && text == word; }
+  // A word that can be a name (a number is a word too).
+  bool is_name() const { return kind == Tok::word && !(text[0] >= '0' && text[0] <= '9'); }
+};
+
+struct Scan {
+  std::string_view text;
+  size_t at;
+  bool nested_comments;  // -nestcom
+};
+
+bool is_name_byte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+         c >= 0x80;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+bool ahead(const Scan& s, std::string_view what) { return s.text.substr(s.at, what.size()) == what; }
+
+// Past a block comment whose "/*" is at `at`; one left open ends the text.
+void skip_block_comment(Scan& s) {
+  if (!s.nested_comments) {
+    size_t end = s.text.find("*/", s.at + 2);
+    s.at = end == std::string_view::npos ? s.text.size() : end + 2;
+    return;
+  }
+  int depth = 0;
+  s.at += 2;
+  while (s.at < s.text.size()) {
+    if (ahead(s, "*/")) {
+      s.at += 2;
+      if (depth-- == 0) return;
+    } else if (ahead(s, "/*")) {
+      s.at += 2;
+      depth++;
+    } else {
+      s.at++;
+    }
+  }
+}
+
+// Past a literal opened by `quote` at `at`: a text block ("""), a string or
+// a character. A string or character left open ends with its line.
+void skip_literal(Scan& s, char quote) {
+  bool block = quote == '"' && ahead(s, "\"\"\"");
+  s.at += block ? 3 : 1;
+  while (s.at < s.text.size()) {
+    char c = s.text[s.at];
+    if (c == '\\') {
+      s.at += 2;
+    } else if (block ? ahead(s, "\"\"\"") : c == quote) {
+      s.at += block ? 3 : 1;
+      return;
+    } else if (c == '\n' && !block) {
+      return;
+    } else {
+      s.at++;
+    }
+  }
+  if (s.at > s.text.size()) s.at = s.text.size();
+}
+
+Token next_token(Scan& s) {
+  while (s.at < s.text.size()) {
+    char c = s.text[s.at];
+    if (c == '\n' || is_blank(c)) {
+      s.at++;
+    } else if (ahead(s, "/*")) {
+      skip_block_comment(s);
+    } else if (ahead(s, "//")) {
+      size_t end = s.text.find('\n', s.at);
+      s.at = end == std::string_view::npos ? s.text.size() : end;
+    } else {
+      break;
+    }
+  }
+  if (s.at >= s.text.size()) return Token{Tok::end, {}};
+  size_t start = s.at;
+  char c = s.text[start];
+  // No Java token holds '#': the token layer's directives do.
+  if (c == '#') return Token{Tok::directive, s.text.substr(start, 1)};
+  if (c == '"' || c == '\'') {
+    skip_literal(s, c);
+    return Token{Tok::literal, s.text.substr(start, s.at - start)};
+  }
+  if (is_name_byte(static_cast<unsigned char>(c))) {
+    while (s.at < s.text.size() && is_name_byte(static_cast<unsigned char>(s.text[s.at]))) s.at++;
+    return Token{Tok::word, s.text.substr(start, s.at - start)};
+  }
+  s.at++;
+  return Token{Tok::punct, s.text.substr(start, 1)};
+}
+
+// Inside braces, parentheses or brackets only these bytes matter: the
+// nesting, what opens a comment or a literal, and '#'. The names and
+// operators between them are passed at once (most of a file is bodies).
+struct BodyBytes {
+  bool matters[256] = {};
+  BodyBytes() {
+    for (unsigned char c : std::string_view("{}()[]\"'/#")) matters[c] = true;
+  }
+};
+const BodyBytes body_bytes;
+
+void skip_body_text(Scan& s) {
+  while (s.at < s.text.size() && !body_bytes.matters[static_cast<unsigned char>(s.text[s.at])]) s.at++;
+}
+
+// ---------------------------------------------------------------------------
+// A file's package and top-level classes
+
+// What one source declares; `usable` false when it offers nothing.
+struct SourceDeclarations {
+  bool usable = false;
+  std::string package;  // "a/b/"
+  std::vector<std::string_view> classes;
+};
+
+// Past the parenthesized arguments of an annotation: `t` is the token after
+// its name; answers the token after them.
+Token skip_arguments(Scan& s, Token t) {
+  if (!t.is('(')) return t;
+  for (int depth = 1; depth > 0;) {
+    t = next_token(s);
+    if (t.kind == Tok::end || t.kind == Tok::directive) return t;
+    if (t.is('(')) depth++;
+    if (t.is(')')) depth--;
+  }
+  return next_token(s);
+}
+
+// The head: annotations, then `package a.b;`. The package path in
+// `*package`; false when the head holds no such declaration.
+bool read_package(Scan& s, std::string* package) {
+  Token t = next_token(s);
+  while (t.is('@')) {
+    t = next_token(s);
+    if (!t.is_name() || t.is("interface")) return false;  // an annotation type: no package line
+    for (t = next_token(s); t.is('.'); t = next_token(s)) {
+      t = next_token(s);
+      if (!t.is_name()) return false;
+    }
+    t = skip_arguments(s, t);
+  }
+  if (!t.is("package")) return false;
+  for (;;) {
+    t = next_token(s);
+    if (!t.is_name()) return false;
+    package->append(t.text);
+    *package += '/';
+    t = next_token(s);
+    if (t.is(';')) return true;
+    if (!t.is('.')) return false;
+  }
+}
+
+bool declares_type(const Token& t) {
+  return t.is("class") || t.is("interface") || (t.is("enum") && (JavaLevel & 0x4000) != 0);
+}
+
+SourceDeclarations read_declarations(std::string_view text) {
+  SourceDeclarations found;
+  // The token layer passes a UTF-8 byte-order mark.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  Scan s{text, 0, glbOpt.nestcom};
+  if (!read_package(s, &found.package)) return found;
+  int depth = 0;
+  bool name_next = false;  // a top-level `class`, `interface` or `enum` before
+  Token before{Tok::punct, ";"};
+  for (Token t = next_token(s); t.kind != Tok::end; before = t, t = next_token(s)) {
+    if (t.kind == Tok::directive) return found;
+    if (depth > 0 && !t.is('{') && !t.is('(') && !t.is('[') && !t.is('}') && !t.is(')') && !t.is(']')) {
+      skip_body_text(s);
+      continue;
+    }
+    if (name_next && t.is_name()) found.classes.push_back(t.text);
+    name_next = depth == 0 && !before.is('.') && declares_type(t);
+    if (t.is('{') || t.is('(') || t.is('[')) depth++;
+    if ((t.is('}') || t.is(')') || t.is(']')) && depth > 0) depth--;
+  }
+  found.usable = true;
+  return found;
+}
+
+// Only a regular file is read: a FIFO named as a source would give its
+// text to this read and leave the token layer waiting for a writer.
+bool read_whole_file(const std::string& name, std::string* text) {
+  struct stat status;
+  if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) return false;
+  text->resize(static_cast<size_t>(status.st_size));
+  // A file that shrank meanwhile is read as far as it goes.
+  text->resize(std::fread(text->data(), 1, text->size(), f));
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+void read_own_sources() {
+  own_sources.read = true;
+  std::unordered_map<std::string, std::unordered_set<std::string>> seen;
+  std::string text;
+  for (const std::string& file : own_sources.files) {
+    text.clear();
+    if (!read_whole_file(file, &text)) continue;  // the token layer reports it
+    SourceDeclarations found = read_declarations(text);
+    if (!found.usable) continue;
+    std::vector<std::string>& classes = own_sources.classes[found.package];
+    for (std::string_view name : found.classes) {
+      if (!seen[found.package].emplace(name).second) continue;
+      classes.emplace_back(name);
+      if (tr(kTraceImports))
+        trace_line("own source %s declares %s%s", file.c_str(), found.package.c_str(), classes.back().c_str());
+    }
+  }
+}
+
+}  // namespace
+
+void jav_note_invocation_sources(const FileArg* files, int count) {
+  own_sources = InvocationSources{};
+  for (int i = 0; i < count; i++)
+    if (files[i].kind == 'J' && files[i].name) own_sources.files.emplace_back(files[i].name);
+}
+
+const std::vector<std::string>* jav_own_source_classes(const std::string& package_path) {
+  if (!own_sources.read) read_own_sources();
+  auto found = own_sources.classes.find(package_path);
+  return found == own_sources.classes.end() ? nullptr : &found->second;
+}
+
+}  // namespace jv
