@@ -28,6 +28,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,7 +75,7 @@ struct Token {
 };
 
 struct Scan {
-  std::string_view text;
+  std::string_view text;  // followed by a NUL byte (see skip_body_text)
   size_t at;
   bool nested_comments;  // -nestcom
 };
@@ -135,6 +137,8 @@ Token next_token(Scan& s) {
     char c = s.text[s.at];
     if (c == '\n' || is_blank(c)) {
       s.at++;
+    } else if (c != '/') {
+      break;
     } else if (ahead(s, "/*")) {
       skip_block_comment(s);
     } else if (ahead(s, "//")) {
@@ -163,17 +167,18 @@ Token next_token(Scan& s) {
 
 // Inside braces, parentheses or brackets only these bytes matter: the
 // nesting, what opens a comment or a literal, and '#'. The names and
-// operators between them are passed at once (most of a file is bodies).
-struct BodyBytes {
-  bool matters[256] = {};
-  BodyBytes() {
-    for (unsigned char c : std::string_view("{}()[]\"'/#")) matters[c] = true;
-  }
-};
-const BodyBytes body_bytes;
+// operators between them are passed at once (most of a file is bodies),
+// with the C library's span of bytes, which stops at a NUL byte too: the
+// text ends with one, and one inside it is passed over.
+constexpr char kBodyBytes[] = "{}()[]\"'/#";
 
 void skip_body_text(Scan& s) {
-  while (s.at < s.text.size() && !body_bytes.matters[static_cast<unsigned char>(s.text[s.at])]) s.at++;
+  const char* data = s.text.data();
+  while (s.at < s.text.size()) {
+    s.at += std::strcspn(data + s.at, kBodyBytes);
+    if (s.at >= s.text.size() || data[s.at] != '\0') return;
+    s.at++;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -252,16 +257,30 @@ SourceDeclarations read_declarations(std::string_view text) {
   return found;
 }
 
+// A file's bytes and a NUL byte after them, in a buffer kept from file to
+// file (not cleared: the read fills what is used).
+struct FileText {
+  std::unique_ptr<char[]> bytes;
+  size_t capacity = 0;
+  size_t size = 0;
+  std::string_view text() const { return std::string_view(bytes.get(), size); }
+};
+
 // Only a regular file is read: a FIFO named as a source would give its
 // text to this read and leave the token layer waiting for a writer.
-bool read_whole_file(const std::string& name, std::string* text) {
+bool read_whole_file(const std::string& name, FileText* text) {
   struct stat status;
   if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   FILE* f = std::fopen(name.c_str(), "rb");
   if (!f) return false;
-  text->resize(static_cast<size_t>(status.st_size));
+  const auto want = static_cast<size_t>(status.st_size);
+  if (want + 1 > text->capacity) {
+    text->bytes.reset(new char[want + 1]);
+    text->capacity = want + 1;
+  }
   // A file that shrank meanwhile is read as far as it goes.
-  text->resize(std::fread(text->data(), 1, text->size(), f));
+  text->size = std::fread(text->bytes.get(), 1, want, f);
+  text->bytes[text->size] = '\0';
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
@@ -270,11 +289,10 @@ bool read_whole_file(const std::string& name, std::string* text) {
 void read_own_sources() {
   own_sources.read = true;
   std::unordered_map<std::string, std::unordered_set<std::string>> seen;
-  std::string text;
+  FileText text;
   for (const std::string& file : own_sources.files) {
-    text.clear();
     if (!read_whole_file(file, &text)) continue;  // the token layer reports it
-    SourceDeclarations found = read_declarations(text);
+    SourceDeclarations found = read_declarations(text.text());
     if (!found.usable) continue;
     std::vector<std::string>& classes = own_sources.classes[found.package];
     for (std::string_view name : found.classes) {
