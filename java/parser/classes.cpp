@@ -925,16 +925,10 @@ int semImportPackage(defn* package, PoolList* names, SourcePos pos) {
   for (PoolNode* n = classes ? classes->first : nullptr; n; n = n->next) {
     defn* klass = n->value.as<defn>();
     if (!klass || klass->defin == here || !klass->name) continue;
-    defn* before = st_get_defn_in_scope(klass->name, here, DK_TAG, 0);
-    defn* last = here->lastdefn;
-    defn* alias = semAliasClass(here, klass, 2);
     // Like a single-type import's, a new alias names the class in its own
     // file only: another file of the package, or a class of the package
     // declared under the name, does not take the imported class for its own.
-    if (alias && alias != before && pos.file) {
-      file_imports.by_file[pos.file].push_back(FileAlias{alias, here, last});
-      file_imports.aliases.insert(alias);
-    }
+    alias_for_file(here, klass, 2, pos.file, false);
   }
   return 0;
 }
