@@ -479,13 +479,14 @@ void request_implicit_base(defn* object, SourcePos pos) {
 }  // namespace
 
 defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, SourcePos pos, ClassSeq* extends,
-                     ClassSeq* implements) {
+                     ClassSeq* implements, bool own) {
   defn* klass = nullptr;
   bool reused = false;
   defn* found = name ? st_get_defn_in_scope(name, st_get_current_scope(), DK_TAG, 0) : nullptr;
   // An import's alias names a class of another package: a class declared
   // under that name is a class of its own.
   found = past_import_aliases(found);
+  if (own && found && !(found->flags & DF_FORWARD)) found = nullptr;
   if (!name) {
     klass = st_add_defn(DK_TAG, sem_tag_name(0, nullptr, 0));
   } else if (found) {
@@ -594,14 +595,14 @@ defn* semAliasClass(scope* sc, defn* klass, int mode) {
   return alias;
 }
 
-PoolList* semCreateTypeParams(TypeParamSeq* params) {
+PoolList* semCreateTypeParams(TypeParamSeq* params, bool of_method) {
   PoolList* made = nullptr;
   for (TypeParamSeq* e = params; e; e = e->next) {
     SourcePos pos = e->pos;
     // A variable of a bounded type parameter has the members of its bounds
     // (`E extends Comparable<E>`: a.compareTo(b)), so the bounds are its
     // bases, as a class's extends and implements lists are.
-    defn* klass = semCreateClass(e->name, DK_CLASS, 0, pos, e->bounds, nullptr);
+    defn* klass = semCreateClass(e->name, DK_CLASS, 0, pos, e->bounds, nullptr, of_method);
     gen_endaggr(klass, pos);
     st_close_scope();
     made = lst_append(made, klass);

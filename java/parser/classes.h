@@ -90,11 +90,16 @@ void semEnterDelayedPackage(scope* unit_scope);
 // ---- classes and methods ----
 // Creates (or completes a placeholder of) a class of `type_kind` 68 or 69
 // and leaves its member scope current; a null name makes an anonymous class.
+// With `own`, only a placeholder of the name is completed: a class the
+// scope declares already keeps its record, and the new one hides it.
 defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, SourcePos pos, ClassSeq* extends,
-                     ClassSeq* implements);
+                     ClassSeq* implements, bool own = false);
 // The PoolList of the classes made for a chain of type parameters, each
-// based on its bounds (on Object without one).
-PoolList* semCreateTypeParams(TypeParamSeq* params);
+// based on its bounds (on Object without one). A method's (`of_method`) are
+// classes of their own, moved into the method's scope once it is made: a
+// namesake of the class's (`<K> K tab()` in a class of K) hides the class's
+// while the method is read and leaves it to the class's other members.
+PoolList* semCreateTypeParams(TypeParamSeq* params, bool of_method = false);
 // Declares a method or constructor of the current class and leaves its
 // parameter scope current.
 defn* semCreateMethod(const char* name, symrec* result_type, uint16_t modifiers, SourcePos pos);

@@ -274,7 +274,7 @@ void yy_class_chain(YYSTYPE_JAVA* value, const YYSTYPE_JAVA* list, const YYSTYPE
 }
 
 void yy_method_type_parameters(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& list) {
-  PoolList* classes = semCreateTypeParams(yy_chain<TypeParamSeq>(list));
+  PoolList* classes = semCreateTypeParams(yy_chain<TypeParamSeq>(list), true);
   *value = YYSTYPE_JAVA{};
   value->set_word_ptr(1, classes);
 }
