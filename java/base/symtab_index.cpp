@@ -12,9 +12,9 @@
 // (null for keywords, macros and records made outside any scope) and its
 // name, from its creation on; a record that moves to another scope leaves
 // its old pair, and one that moves out of every scope leaves the index until
-// it moves into one again. Unless it is to be found first there, it takes its place in the new
-// pair's list by the order of making (its `seq`), which is the hash chain's
-// order reversed: a record older than some of the scope's own may move in
+// it moves into one again. Unless it is to be found first there, it takes
+// its place in the new pair's list by the order of making (its `seq`), which
+// is the hash chain's order reversed: a record older than some of the scope's own may move in
 // (classes made visible in a package, adopted definitions, and the aliases
 // of a file's single-type imports, which leave their scope after each file
 // and would otherwise cost a walk of the whole chain each time). A list
@@ -292,11 +292,6 @@ void st_index_moved(defn* d, const scope* old, bool newest) {
   table.check_pool();
   erase(old, d);
   if (d->kind == DK_TYPEDEF && (old == nullptr) != (d->defin == nullptr)) alias_counts.add(d->name, d->defin != nullptr);
-  // Out of every scope, a record is found by no lookup: it leaves the index
-  // until it moves into a scope again. Kept under no scope, the aliases
-  // each file's imports set aside would pile up among the keywords and
-  // macros of their names, which every scanned identifier asks for.
-  if (d->defin == nullptr) return;
   // Out of every scope, a record is found by no lookup: it leaves the index
   // until it moves into a scope again. Kept under no scope, the aliases
   // each file's imports set aside would pile up among the keywords and

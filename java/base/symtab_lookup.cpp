@@ -221,7 +221,6 @@ defn* st_get_macro(const char* name) { return lookup(name, DK_MACRO, st_table.gl
 
 defn* st_get_next_defn(defn* d, int derived) {
   if (d == nullptr) return nullptr;
-  if (derived == 2 && !tr(TR_SYMTAB)) return st_next_of_name(d);
   const scope* sc = d->defin;
   for (defn* r = d->next; r != nullptr; r = r->next) {
     if (r->name != d->name) continue;

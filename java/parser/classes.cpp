@@ -405,7 +405,7 @@ namespace {
 // The innermost package scope at or around `sc`, else the global scope.
 scope* package_scope_around(scope* sc) {
   for (; sc; sc = sc->parent)
-    if (sc->container && sem_kind(sc->container->typeof) == DK_NAMESPACE) return sc;
+    if (is_package_level(sc)) return sc;
   return st_get_global_scope();
 }
 }  // namespace

@@ -1,9 +1,9 @@
 // The semantic routines and the class search join the program: the
 // driver's start of every invocation (the well-known types, the built-in
-// classes), the class path of -cp, the on-demand listing of java.lang, the invocation's own sources, the
-// second phase's imports, class files and jars of the command line, the end
-// of the import phase, and the token layer's question whether a type is
-// visible. Only the programs that parse take this file in; java-tokdump
+// classes), the class path of -cp, the on-demand listing of java.lang, the
+// invocation's own sources, the second phase's imports, class files and
+// jars of the command line, the end of the import phase, and the token
+// layer's question whether a type is visible. Only the programs that parse take this file in; java-tokdump
 // answers these itself.
 #include "class_search.h"
 #include "classes.h"
