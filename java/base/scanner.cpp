@@ -642,21 +642,36 @@ void DetermineIdentifierPhase2(TokenRecord* token) {
   defn* container = nullptr;
   if (def == nullptr) {
     // The walk tries every record of the name in the run (for `length` of
-    // an array, hundreds each time): it reads no more of each record than
-    // it needs, and goes down the chain itself unless the symbol table's
-    // traces are written.
+    // an array, hundreds each time, most of them parameters): it reads no
+    // more of each record than it needs, takes what it asks of the record's
+    // holding scope from the facts kept in the record, and goes down the
+    // chain itself, unless the symbol table's traces are written.
     const bool traced = tr(TR_SYMTAB);
     defn* last = nullptr;
-    for (defn* cand = st_get_defn(token->text, DK_STRUCTMEMB); cand != nullptr;
-         cand = traced ? st_get_next_defn(cand, 2) : st_next_of_name(cand)) {
+    defn* first = st_get_defn(token->text, DK_STRUCTMEMB);
+    // The records of a name of many come from the name index's list: the
+    // chain's order, reversed, with no wait for each record's link.
+    const NameRecords older = first != nullptr && !traced ? st_index_older(first) : NameRecords{nullptr, 0};
+    uint32_t k = older.count;
+    auto next_of = [&](defn* cand) -> defn* {
+      if (traced) return st_get_next_defn(cand, 2);
+      if (older.items == nullptr) return st_next_of_name(cand);
+      return k > 0 ? older.items[--k] : nullptr;
+    };
+    for (defn* cand = first; cand != nullptr; cand = next_of(cand)) {
       last = cand;
-      scope* holder = cand->defin;
-      container = holder != nullptr ? holder->container : nullptr;
-      if (container == nullptr) continue;
-      bool eligible = (cand->modifiers & (MOD_STATIC | MOD_FINAL)) != 0;
-      if (!eligible || traced) {
+      bool eligible;
+      if (traced) {
+        scope* holder = cand->defin;
+        container = holder != nullptr ? holder->container : nullptr;
+        if (container == nullptr) continue;
         const symrec* type = st_get_typeof(container);
-        eligible = eligible || (type != nullptr && type->kind == 69);
+        eligible = (cand->modifiers & (MOD_STATIC | MOD_FINAL)) != 0 || (type != nullptr && type->kind == 69);
+      } else {
+        const uint8_t facts = st_holder_facts(cand);
+        if (!(facts & HF_CONTAINER)) continue;
+        eligible = (cand->modifiers & (MOD_STATIC | MOD_FINAL)) != 0 || (facts & HF_INTERFACE_CONTAINER) != 0;
+        if (eligible) container = cand->defin->container;
       }
       if (!eligible) continue;
       if (java_seams.semTypeInScope(container) != 0) {
@@ -672,7 +687,7 @@ void DetermineIdentifierPhase2(TokenRecord* token) {
     if (def == nullptr) def = last;
   }
   token->def = def;
-  if (def != nullptr && def->defin != nullptr) container = def->defin->container;
+  container = def != nullptr && def->defin != nullptr ? def->defin->container : nullptr;
   if (tr(TR_GENERAL | TR_JAVA))
     trace_line("DetermineIdentifierPhase2: name=%s def=%lx/%s container=%lx", token->text, hx(def),
                def != nullptr ? def->name : "???", hx(container));

@@ -20,6 +20,16 @@ namespace {
 
 FileChains<filedef, ST_FILE_HASH_SIZE> file_table;
 
+// Every change that could alter a record's holder facts starts a new era.
+// Eras are 16 bits, in what was padding; when they run out, every record's
+// facts are dropped and the count starts again (0 marks a record with none).
+void forget_holder_facts() {
+  if (++st_table.holder_facts_era != 0) return;
+  for (defn* chain : st_table.chains)
+    for (defn* d = chain; d != nullptr; d = d->next) d->holder_facts_era = 0;
+  st_table.holder_facts_era = 1;
+}
+
 // The end of each numbered field of the two layouts, measured on a record:
 // a kind's extent is the end of its last field.
 template <class Record, class Field>
@@ -157,6 +167,8 @@ symrec* st_alloc_defn(int kind) {
   if (extent == 0) extent = sizeof(defn);  // no code asks for the unnamed kinds
   auto* rec = static_cast<symrec*>(symtab_alloc(extent));
   rec->kind = static_cast<DefKind>(kind);
+  rec->holder_facts = 0;
+  rec->holder_facts_era = 0;
   return rec;
 }
 
@@ -264,7 +276,7 @@ void st_add_defof(defn* container, typedecl* t, scope* sc) {
     else if (st_has_defof(t->kind))
       t->defof = sc;
   }
-  if (container != nullptr && st_table.current != nullptr) st_table.current->container = container;
+  if (container != nullptr && st_table.current != nullptr) st_set_container(st_table.current, container);
 }
 
 void st_add_derivedfrom(scope* d, scope* b) {
@@ -305,6 +317,7 @@ void st_set_defin(defn* d, scope* sc, bool newest, defn* before) {
   scope* old = d->defin;
   if (tr(TR_GENERAL)) trace_line("st_set_defin def=%lx scope=%lx oldscope=%lx", hx(d), hx(sc), hx(old));
   if (sc == old) return;
+  d->holder_facts_era = 0;  // its own facts only: no scope's container moves
   if (old != nullptr) {
     defn* previous = nullptr;
     defn* r = old->firstdefn;
@@ -347,6 +360,36 @@ void st_set_kind(defn* d, int kind) {
   const int old = d->kind;
   d->kind = static_cast<DefKind>(kind);
   st_index_kind_changed(d, old);
+  // The type of a container is read by its kind.
+  if (d->holder_facts & HF_IS_CONTAINER) forget_holder_facts();
+}
+
+void st_set_type_kind(symrec* type, int kind) {
+  if (type->kind == kind) return;
+  type->kind = static_cast<DefKind>(kind);
+  forget_holder_facts();
+}
+
+void st_set_container(scope* sc, defn* container) {
+  if (container != nullptr) container->holder_facts |= HF_IS_CONTAINER;
+  if (sc->container == container) return;
+  sc->container = container;
+  // Only the facts of the scope's own records can change (a new scope has
+  // none yet).
+  if (sc->firstdefn != nullptr) forget_holder_facts();
+}
+
+uint8_t st_holder_facts_anew(defn* d) {
+  uint8_t facts = 0;
+  const defn* container = d->defin != nullptr ? d->defin->container : nullptr;
+  if (container != nullptr) {
+    facts |= HF_CONTAINER;
+    const symrec* type = st_get_typeof(container);
+    if (type != nullptr && type->kind == DK_TEMPLTYPE) facts |= HF_INTERFACE_CONTAINER;
+  }
+  d->holder_facts = static_cast<uint8_t>((d->holder_facts & HF_IS_CONTAINER) | facts);
+  d->holder_facts_era = st_table.holder_facts_era;
+  return facts;
 }
 
 // ---- accessors ----
@@ -368,9 +411,12 @@ symrec* st_get_typeof(const symrec* rec) {
 void st_add_typeof(symrec* rec, symrec* type) {
   if (tr(TR_GENERAL)) trace_line("st_add_typeof (from=%lx,to=%lx)", hx(rec), hx(type));
   if (rec == nullptr) return;
-  if (rec->kind >= 11 && rec->kind <= 40)
-    static_cast<defn*>(rec)->typeof = type;
-  else if (rec->kind >= DK_RENAME && rec->kind < DK_COUNT)
+  if (rec->kind >= 11 && rec->kind <= 40) {
+    auto* d = static_cast<defn*>(rec);
+    // Only a scope's container's type is a holder fact.
+    if (d->typeof != type && (d->holder_facts & HF_IS_CONTAINER)) forget_holder_facts();
+    d->typeof = type;
+  } else if (rec->kind >= DK_RENAME && rec->kind < DK_COUNT)
     static_cast<typedecl*>(rec)->typeof = type;
 }
 
@@ -524,6 +570,7 @@ void st_init_once() {
 void st_init() {
   if (tr(TR_SYMTAB)) trace_line("st_init");
   std::memset(st_table.chains, 0, sizeof st_table.chains);
+  st_table.holder_facts_era = 1;
   st_index_clear();
   st_table.all_scopes = nullptr;
   st_table.current = nullptr;

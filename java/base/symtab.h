@@ -100,8 +100,11 @@ struct symrec {
   DefKind kind;
   uint8_t qual;        // qualifier byte: 0 when made, compared by the semantics
   uint8_t flags;
-  uint16_t modifiers;  // MOD_*
+  uint8_t holder_facts;  // a definition's: st_holder_facts's answer (in padding)
+  uint16_t modifiers;    // MOD_*
+  uint16_t holder_facts_era;  // the era of holder_facts; 0: none (in padding)
 };
+static_assert(sizeof(symrec) == 8, "the holder facts live in what was padding");
 
 // A definition's text: a keyword's token code, or a text other code attaches.
 struct DefText {
@@ -231,6 +234,7 @@ struct SymbolTable {
   int32_t searches;    // lookups
   int32_t max_steps;   // the most chain steps one lookup took
   int32_t entity_count;  // st_final's last count of definitions
+  uint16_t holder_facts_era = 1;  // see st_holder_facts; never 0
 };
 extern SymbolTable st_table;
 
@@ -264,6 +268,19 @@ defn* st_get_macro(const char* name);
 defn* st_get_next_defn(defn* d, int derived);
 // The next (older) record of d's name in any scope: st_get_next_defn(d, 2)
 // without its trace, for walks over every record of a name.
+// Records listed by the name index.
+struct NameRecords {
+  defn* const* items;
+  uint32_t count;
+};
+// The records of d's name made before d, oldest first: the hash chain's
+// records of the name after d, reversed. Listed for a name of many records
+// only; {null, 0} for the others, whose chain is short.
+NameRecords st_index_older(const defn* d);
+// The records of an interned name that a scope holds, in the order of
+// making (not always the scope's own order: records that moved in come by
+// when they were made).
+NameRecords st_records_in_scope(const scope* sc, const char* name);
 inline defn* st_next_of_name(const defn* d) {
   for (defn* r = d->next; r != nullptr; r = r->next)
     if (r->name == d->name) return r;
@@ -300,6 +317,24 @@ scope* st_get_defin(const defn* d);
 // Changes the kind of a definition made already (a placeholder that turns
 // out an alias or a class, a parameter that is a caught exception).
 void st_set_kind(defn* d, int kind);
+// A type record's kind changes (a placeholder's class or package record
+// becomes what its declaration says).
+void st_set_type_kind(symrec* type, int kind);
+// A scope gets the definition that owns it.
+void st_set_container(scope* sc, defn* container);
+// What the replay's walk over the records of a name asks of each record's
+// holding scope: whether it has a container, and whether that container's
+// type is an interface (kind 69). The answer is kept in the record until a
+// record moves to another scope, a scope gets another container, a
+// container gets another type, or a record or type record changes kind.
+// (HF_IS_CONTAINER marks a definition that some scope has as its container:
+// only such a definition's type is a holder fact.)
+enum : uint8_t { HF_CONTAINER = 0x1, HF_INTERFACE_CONTAINER = 0x2, HF_IS_CONTAINER = 0x80 };
+uint8_t st_holder_facts_anew(defn* d);
+inline uint8_t st_holder_facts(defn* d) {
+  if (d->holder_facts_era == st_table.holder_facts_era) return d->holder_facts & ~HF_IS_CONTAINER;
+  return st_holder_facts_anew(d);
+}
 
 // Field accessors.
 symrec* st_get_typeof(const symrec* rec);

@@ -38,7 +38,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "memory.h"
@@ -64,8 +63,11 @@ struct Slot {
 };
 
 struct NameEntry;
-Slot& list_of(Slot& s) { return s; }
-Slot& list_of(NameEntry& e);
+void free_list(Slot& s) {
+  if (s.capacity > 1) std::free(s.items);
+}
+void free_lists(Slot& s) { free_list(s); }
+void free_lists(NameEntry& e);
 
 // What the two tables below share: open addressing over slots whose size is
 // a power of two, each slot in use (a name not null) holding one list, and
@@ -76,13 +78,14 @@ struct OpenTable {
   size_t used = 0;
   uint64_t pool_seen = 0;
 
+  uint64_t moves = 0;  // clearings and growths: entries found before are gone
+
   void clear() {
-    for (Entry& e : slots) {
-      Slot& list = list_of(e);
-      if (e.name != nullptr && list.capacity > 1) std::free(list.items);
-    }
+    for (Entry& e : slots)
+      if (e.name != nullptr) free_lists(e);
     slots.clear();
     used = 0;
+    moves++;
   }
 
   // Empties the table when the records it points to went with the pool.
@@ -141,6 +144,20 @@ struct NameEntry {
   uint64_t hash;
   defn* newest;
   Slot all;  // every record, oldest first, up to kFewRecords + 1 of them
+  // Once the name has more records than that: all of them in the order of
+  // making (the hash chain's order, reversed), for st_index_older.
+  struct Made* made;
+};
+
+// A name's records in the order of making, and their `seq`s beside them:
+// a record is found by its `seq` without reading the records on the way.
+struct Made {
+  std::vector<defn*> records;
+  std::vector<uint32_t> seqs;
+  void push(defn* d) {
+    records.push_back(d);
+    seqs.push_back(d->seq);
+  }
 };
 
 uint64_t text_hash(const char* text) {
@@ -150,7 +167,10 @@ uint64_t text_hash(const char* text) {
   return h ^ (h >> 32);
 }
 
-Slot& list_of(NameEntry& e) { return e.all; }
+void free_lists(NameEntry& e) {
+  free_list(e.all);
+  delete e.made;
+}
 
 struct Names : OpenTable<NameEntry> {
   static NameEntry* probe(std::vector<NameEntry>& in, const char* text, uint64_t h) {
@@ -167,13 +187,30 @@ struct Names : OpenTable<NameEntry> {
     return e->name != nullptr ? e : nullptr;
   }
 
+  // The entry of an interned name. The last one asked for is kept, with the
+  // table it was found in: a walk over a name's records asks again and again.
+  NameEntry* find_interned(const char* name) {
+    check_pool();
+    if (name == last_name && moves == last_moves) return last_entry;
+    NameEntry* e = find(name);
+    if (e != nullptr) {
+      last_name = name;
+      last_entry = e;
+      last_moves = moves;
+    }
+    return e;
+  }
+  const char* last_name = nullptr;
+  NameEntry* last_entry = nullptr;
+  uint64_t last_moves = 0;
+
   // The entry of a record's (interned) name, made when it is the first.
   NameEntry* find_or_add(const char* interned) {
     if ((used + 1) * 2 > slots.size()) grow();
     uint64_t h = text_hash(interned);
     NameEntry* e = probe(slots, interned, h);
     if (e->name == nullptr) {
-      *e = NameEntry{interned, h, nullptr, Slot{nullptr, interned, 0, 1, false, {nullptr}}};
+      *e = NameEntry{interned, h, nullptr, Slot{nullptr, interned, 0, 1, false, {nullptr}}, nullptr};
       used++;
     }
     return e;
@@ -184,6 +221,7 @@ struct Names : OpenTable<NameEntry> {
     for (const NameEntry& e : slots)
       if (e.name != nullptr) *probe(bigger, e.name, e.hash) = e;
     slots.swap(bigger);
+    moves++;
   }
 };
 
@@ -192,22 +230,57 @@ Names names;
 // By interned name, how many of its records are aliases (kind typedef) that
 // stand in a scope. Asked for every candidate field of every name the
 // replay finds no record of, so it is keyed by the name's pointer, which
-// needs no hash of the text.
+// needs no hash of the text, in a flat table small enough to stay in the
+// cache (a few thousand names have aliases; a name stays once it had one).
 struct AliasCounts {
-  std::unordered_map<const char*, uint32_t> by_name;
+  struct Entry {
+    const char* name;  // null: empty
+    uint32_t count;
+  };
+  std::vector<Entry> slots;
+  size_t used = 0;
   uint64_t pool_seen = 0;
 
+  static size_t slot_of(const char* name, size_t mask) {
+    uint64_t v = reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(v >> 32) & mask;
+  }
+  static Entry* probe(std::vector<Entry>& in, const char* name) {
+    const size_t mask = in.size() - 1;
+    for (size_t i = slot_of(name, mask);; i = (i + 1) & mask)
+      if (in[i].name == name || in[i].name == nullptr) return &in[i];
+  }
+  void clear() {
+    slots.clear();
+    used = 0;
+  }
   void check_pool() {
-    if (pool_released_since(pool_seen)) by_name.clear();
+    if (pool_released_since(pool_seen)) clear();
+  }
+  const Entry* find(const char* name) {
+    if (slots.empty()) return nullptr;
+    const Entry* e = probe(slots, name);
+    return e->name != nullptr ? e : nullptr;
   }
   void add(const char* name, bool in) {
     check_pool();
-    if (in) {
-      by_name[name]++;
+    if (!in) {
+      Entry* e = slots.empty() ? nullptr : probe(slots, name);
+      if (e != nullptr && e->name != nullptr && e->count > 0) e->count--;
       return;
     }
-    auto found = by_name.find(name);
-    if (found != by_name.end() && found->second > 0) found->second--;
+    if ((used + 1) * 2 > slots.size()) {
+      std::vector<Entry> bigger(slots.empty() ? 1024 : slots.size() * 2, Entry{nullptr, 0});
+      for (const Entry& e : slots)
+        if (e.name != nullptr) *probe(bigger, e.name) = e;
+      slots.swap(bigger);
+    }
+    Entry* e = probe(slots, name);
+    if (e->name == nullptr) {
+      *e = Entry{name, 0};
+      used++;
+    }
+    e->count++;
   }
 };
 
@@ -269,7 +342,7 @@ void erase(const scope* sc, defn* d) {
 void st_index_clear() {
   table.clear();
   names.clear();
-  alias_counts.by_name.clear();
+  alias_counts.clear();
 }
 
 void st_index_add(defn* d) {
@@ -282,7 +355,18 @@ void st_index_add(defn* d) {
   NameEntry* e = names.find_or_add(d->name);
   e->newest = d;
   if (d->kind == DK_TYPEDEF && d->defin != nullptr) alias_counts.add(d->name, true);
-  if (e->all.count <= kFewRecords) push(&e->all, d);
+  if (e->all.count <= kFewRecords) {
+    push(&e->all, d);
+  } else if (e->made != nullptr) {
+    e->made->push(d);
+  } else {
+    // The name's records from its hash chain (d among them), newest first.
+    std::vector<defn*> newest_first;
+    for (defn* r = st_table.chains[st_hash(d->name)]; r != nullptr; r = r->next)
+      if (r->name == d->name) newest_first.push_back(r);
+    e->made = new Made;
+    for (auto r = newest_first.rbegin(); r != newest_first.rend(); ++r) e->made->push(*r);
+  }
   // A field may become a class later, never the other way.
   if (d->kind == DK_STRUCTMEMB) push(table.find_or_add(kFields, d->name), d);
 }
@@ -346,8 +430,8 @@ void st_index_kind_changed(const defn* d, int old_kind) {
 
 bool st_name_has_alias_in_scope(const char* name) {
   alias_counts.check_pool();
-  auto found = alias_counts.by_name.find(name);
-  return found != alias_counts.by_name.end() && found->second > 0;
+  const AliasCounts::Entry* found = alias_counts.find(name);
+  return found != nullptr && found->count > 0;
 }
 
 const char* st_index_interned(const char* text) {
@@ -369,6 +453,22 @@ bool st_index_name(const char* text, NameInfo* info) {
 }
 
 NameRecords st_index_fields(const char* name) { return st_index_records(kFields, name); }
+
+NameRecords st_records_in_scope(const scope* sc, const char* name) {
+  table.check_pool();
+  return st_index_records(sc, name);
+}
+
+NameRecords st_index_older(const defn* d) {
+  if (seq_wrapped || d->name == nullptr) return NameRecords{nullptr, 0};
+  NameEntry* e = names.find_interned(d->name);
+  if (e == nullptr || e->made == nullptr) return NameRecords{nullptr, 0};
+  const Made& made = *e->made;
+  auto at = std::lower_bound(made.seqs.begin(), made.seqs.end(), d->seq);
+  const auto k = static_cast<size_t>(at - made.seqs.begin());
+  if (at == made.seqs.end() || made.records[k] != d) return NameRecords{nullptr, 0};
+  return NameRecords{made.records.data(), static_cast<uint32_t>(k)};
+}
 
 NameRecords st_index_records(const scope* sc, const char* name) {
   Slot* s = table.find(sc, name);

@@ -31,10 +31,6 @@ ChainStats st_file_chain_stats();
 // The name index (symtab_index.cpp): for a scope (null for records outside
 // any) and an interned name, the scope's records of that name, oldest first,
 // so that the last is the one the hash chain meets first.
-struct NameRecords {
-  defn* const* items;
-  uint32_t count;
-};
 void st_index_add(defn* d);                       // a new record, the newest of its name
 void st_index_kind_changed(const defn* d, int old_kind);
 // d->defin changed from `old`; `newest` when no record of the name is newer.

@@ -222,14 +222,23 @@ defn* st_get_macro(const char* name) { return lookup(name, DK_MACRO, st_table.gl
 defn* st_get_next_defn(defn* d, int derived) {
   if (d == nullptr) return nullptr;
   const scope* sc = d->defin;
-  for (defn* r = d->next; r != nullptr; r = r->next) {
-    if (r->name != d->name) continue;
-    bool fits = r->defin == sc || derived == 2 ||
-                (derived != 0 && sc != nullptr && r->defin != nullptr && lst_member(r->defin, sc->derivedfrom));
-    if (fits) {
-      if (tr(TR_SYMTAB)) trace_line("st_get_next_defn:%s derived=%d -> %lx", d->name, derived, hx(r));
-      return r;
-    }
+  auto fits = [&](const defn* r) {
+    return r->defin == sc || derived == 2 ||
+           (derived != 0 && sc != nullptr && r->defin != nullptr && lst_member(r->defin, sc->derivedfrom));
+  };
+  auto found = [&](defn* r) {
+    if (tr(TR_SYMTAB)) trace_line("st_get_next_defn:%s derived=%d -> %lx", d->name, derived, hx(r));
+    return r;
+  };
+  // A name of many records has them listed: read from the list, the records
+  // come without a wait for each one's link.
+  const NameRecords older = st_index_older(d);
+  if (older.items != nullptr) {
+    for (uint32_t k = older.count; k > 0;)
+      if (defn* r = older.items[--k]; fits(r)) return found(r);
+  } else {
+    for (defn* r = d->next; r != nullptr; r = r->next)
+      if (r->name == d->name && fits(r)) return found(r);
   }
   if (tr(TR_SYMTAB)) trace_line("st_get_next_defn:%s not found", d->name);
   return nullptr;

@@ -311,7 +311,7 @@ void readMethods(ClassReader& r, defn* klass) {
     symrec* type = readSignature(descriptor);
     if (constructor && type && type->kind == DK_FUNCTYPE) st_add_typeof(type, rename_of(klass));
     st_add_typeof(method, type);
-    if (type && type->kind == DK_FUNCTYPE) static_cast<typedecl*>(type)->params->container = method;
+    if (type && type->kind == DK_FUNCTYPE) st_set_container(static_cast<typedecl*>(type)->params, method);
     method->modifiers = member_modifiers(flags, true);
     gen_classfile_func(method, glbClassPath);
   }

@@ -102,7 +102,7 @@ bool class_named_in_import(const defn* prefix) {
 
 // A placeholder of a package named by an import is a class after all.
 void package_becomes_class(defn* d) {
-  if (d && d->typeof && d->typeof->kind == DK_NAMESPACE) d->typeof->kind = DK_CLASS;
+  if (d && d->typeof && d->typeof->kind == DK_NAMESPACE) st_set_type_kind(d->typeof, DK_CLASS);
 }
 
 // The aliases single-type imports made, file by file, each with the scope it
@@ -120,7 +120,17 @@ struct FileImports {
 };
 FileImports file_imports;
 
-bool is_import_alias(const defn* d) { return d && file_imports.aliases.count(d) != 0; }
+// A record once put in `aliases` carries DF_MAYBE_IMPORT_ALIAS, so that
+// most questions are answered without the set (which is emptied, not the
+// records, when the symbol table may have been made anew).
+void note_import_alias(defn* alias) {
+  alias->flags |= DF_MAYBE_IMPORT_ALIAS;
+  file_imports.aliases.insert(alias);
+}
+
+bool is_import_alias(const defn* d) {
+  return d && (d->flags & DF_MAYBE_IMPORT_ALIAS) && file_imports.aliases.count(d) != 0;
+}
 
 // An import's alias of `klass` in `here` (semAliasClass's `mode`): a new one
 // names the class in the importing file only; a forward placeholder of the
@@ -134,7 +144,7 @@ defn* alias_for_file(scope* here, defn* klass, int mode, filedef* file, bool asi
   defn* alias = semAliasClass(here, klass, mode);
   if (!alias || alias == before || !file) return alias;
   file_imports.by_file[file].push_back(FileAlias{alias, here, last});
-  file_imports.aliases.insert(alias);
+  note_import_alias(alias);
   if (aside) st_set_defin(alias, nullptr, false, last);
   return alias;
 }
@@ -242,6 +252,19 @@ defn* past_private_inherited(defn* d, scope* from) {
 // first when its file is parsed, so the scope's list is searched.
 defn* past_import_aliases(defn* d) {
   if (!is_import_alias(d)) return d;
+  if (!d->defin) return nullptr;
+  // The name index lists the scope's records of the name (a package's
+  // scope holds thousands of others): one that is no alias is the answer;
+  // among several, the scope's order decides.
+  const NameRecords own = st_records_in_scope(d->defin, d->name);
+  defn* other = nullptr;
+  int others = 0;
+  for (uint32_t k = 0; k < own.count; k++)
+    if (!is_import_alias(own.items[k])) {
+      other = own.items[k];
+      others++;
+    }
+  if (others <= 1) return other;
   for (defn* r = st_get_first_defn(d->defin); r; r = st_get_next_scope_defn(r))
     if (r->name && std::strcmp(r->name, d->name) == 0 && !is_import_alias(r)) return r;
   return nullptr;
@@ -288,7 +311,7 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
       if (prefix->flags & DF_IMPORT_PENDING) {
         if (!package) javRequestImportFromDef(prefix, nullptr);
         if (package && class_named_in_import(prefix)) {
-          prefix->typeof->kind = DK_CLASS;
+          st_set_type_kind(prefix->typeof, DK_CLASS);
           package = false;
         }
         gen_classref(prefix, prefix->pos, 1);
@@ -338,7 +361,7 @@ defn* semResolveClassRef(defn* def, PoolList* names, SourcePos pos, scope* packa
   if (!klass || !(klass->flags & DF_IMPORT_PENDING)) return nullptr;
   int mode = 1;
   if (sem_kind(klass->typeof) == DK_NAMESPACE) {
-    klass->typeof->kind = DK_CLASS;
+    st_set_type_kind(klass->typeof, DK_CLASS);
     if (!names || !names->first) {
       // A simple name that was taken for a package: a class of the
       // compilation unit's package (the global scope stands in for none).
@@ -494,7 +517,7 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
     // A tag's class or package record takes the new kind; another kind of
     // definition gets a new type record below (its rename is left alone).
     if (found->kind == DK_TAG && st_has_defof(sem_kind(found->typeof)))
-      found->typeof->kind = static_cast<DefKind>(type_kind);
+      st_set_type_kind(found->typeof, type_kind);
     if (tr(TR_GENERAL))
       trace_line("semCreateClass: filling fwd decl for %s in scope %lx", name, hx(st_get_current_scope()));
     if (found->kind == DK_TAG && members_of(found)) {
@@ -542,7 +565,7 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
       // first leave walks the list, later ones follow the record noted when
       // it went back in.
       file_imports.by_file[pos.file].push_back(FileAlias{used_inside, semPackageScope(klass), nullptr});
-      file_imports.aliases.insert(used_inside);
+      note_import_alias(used_inside);
     }
   }
   gen_classdef(klass, type_kind);

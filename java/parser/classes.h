@@ -29,7 +29,8 @@
 
 namespace jv {
 
-enum : uint8_t { DF_IMPORT_PENDING = 0x2, DF_FORWARD = 0x20 };
+// DF_MAYBE_IMPORT_ALIAS: once noted as an import's alias (classes.cpp).
+enum : uint8_t { DF_IMPORT_PENDING = 0x2, DF_FORWARD = 0x20, DF_MAYBE_IMPORT_ALIAS = 0x40 };
 
 // An element of an extends or implements chain: the class a name resolved
 // to, at the name's position.

@@ -25,7 +25,11 @@
 // 0x80 is a name character there and here). Inside brackets only the bytes
 // that nest, open a comment or literal, or are '#' are looked at: reading
 // java.base's 3,102 files (49 MB) this way takes about a tenth of a second.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -92,8 +96,19 @@ bool ahead(const Scan& s, std::string_view what) { return s.text.substr(s.at, wh
 // Past a block comment whose "/*" is at `at`; one left open ends the text.
 void skip_block_comment(Scan& s) {
   if (!s.nested_comments) {
-    size_t end = s.text.find("*/", s.at + 2);
-    s.at = end == std::string_view::npos ? s.text.size() : end + 2;
+    // A comment's lines mostly begin with '*', and '/' is rare in them: the
+    // search goes from one '/' to the next.
+    const char* data = s.text.data();
+    for (size_t at = s.at + 3; at < s.text.size(); at++) {
+      const void* slash = std::memchr(data + at, '/', s.text.size() - at);
+      if (slash == nullptr) break;
+      at = static_cast<size_t>(static_cast<const char*>(slash) - data);
+      if (data[at - 1] == '*') {
+        s.at = at + 1;
+        return;
+      }
+    }
+    s.at = s.text.size();
     return;
   }
   int depth = 0;
@@ -114,16 +129,22 @@ void skip_block_comment(Scan& s) {
 // Past a literal opened by `quote` at `at`: a text block ("""), a string or
 // a character. A string or character left open ends with its line.
 void skip_literal(Scan& s, char quote) {
-  bool block = quote == '"' && ahead(s, "\"\"\"");
+  const bool block = quote == '"' && ahead(s, "\"\"\"");
   s.at += block ? 3 : 1;
+  // The bytes that can end it or escape one; the span stops at a NUL byte
+  // too, which inside the text is passed over.
+  const char stops[] = {quote, '\\', block ? '\0' : '\n', '\0'};
+  const char* data = s.text.data();
   while (s.at < s.text.size()) {
-    char c = s.text[s.at];
+    s.at += std::strcspn(data + s.at, stops);
+    if (s.at >= s.text.size()) break;
+    const char c = data[s.at];
     if (c == '\\') {
       s.at += 2;
-    } else if (block ? ahead(s, "\"\"\"") : c == quote) {
+    } else if (c == quote && (!block || ahead(s, "\"\"\""))) {
       s.at += block ? 3 : 1;
       return;
-    } else if (c == '\n' && !block) {
+    } else if (c == '\n') {
       return;
     } else {
       s.at++;
@@ -169,15 +190,50 @@ Token next_token(Scan& s) {
 // nesting, what opens a comment or a literal, and '#'. The names and
 // operators between them are passed at once (most of a file is bodies),
 // with the C library's span of bytes, which stops at a NUL byte too: the
-// text ends with one, and one inside it is passed over.
+// text ends with one, and one inside it is passed over. The nesting is
+// followed here too, so that the scanner's tokens are made only for the
+// text outside every bracket: the body ends when `depth` comes back to 0,
+// at a '#' (left for the scanner) or at the end of the text.
 constexpr char kBodyBytes[] = "{}()[]\"'/#";
 
-void skip_body_text(Scan& s) {
+void skip_body(Scan& s, int* depth) {
   const char* data = s.text.data();
   while (s.at < s.text.size()) {
     s.at += std::strcspn(data + s.at, kBodyBytes);
-    if (s.at >= s.text.size() || data[s.at] != '\0') return;
-    s.at++;
+    if (s.at >= s.text.size()) return;
+    switch (data[s.at]) {
+      case '\0':
+        s.at++;
+        break;
+      case '{':
+      case '(':
+      case '[':
+        ++*depth;
+        s.at++;
+        break;
+      case '}':
+      case ')':
+      case ']':
+        s.at++;
+        if (--*depth == 0) return;
+        break;
+      case '"':
+      case '\'':
+        skip_literal(s, data[s.at]);
+        break;
+      case '/':
+        if (ahead(s, "/*")) {
+          skip_block_comment(s);
+        } else if (ahead(s, "//")) {
+          const void* end = std::memchr(data + s.at, '\n', s.text.size() - s.at);
+          s.at = end == nullptr ? s.text.size() : static_cast<size_t>(static_cast<const char*>(end) - data);
+        } else {
+          s.at++;
+        }
+        break;
+      default:  // '#'
+        return;
+    }
   }
 }
 
@@ -239,19 +295,20 @@ SourceDeclarations read_declarations(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   Scan s{text, 0, glbOpt.nestcom};
   if (!read_package(s, &found.package)) return found;
-  int depth = 0;
   bool name_next = false;  // a top-level `class`, `interface` or `enum` before
   Token before{Tok::punct, ";"};
   for (Token t = next_token(s); t.kind != Tok::end; before = t, t = next_token(s)) {
     if (t.kind == Tok::directive) return found;
-    if (depth > 0 && !t.is('{') && !t.is('(') && !t.is('[') && !t.is('}') && !t.is(')') && !t.is(']')) {
-      skip_body_text(s);
-      continue;
-    }
     if (name_next && t.is_name()) found.classes.push_back(t.text);
-    name_next = depth == 0 && !before.is('.') && declares_type(t);
-    if (t.is('{') || t.is('(') || t.is('[')) depth++;
-    if ((t.is('}') || t.is(')') || t.is(']')) && depth > 0) depth--;
+    name_next = !before.is('.') && declares_type(t);
+    if (t.is('{') || t.is('(') || t.is('[')) {
+      int depth = 1;
+      skip_body(s, &depth);
+      // What follows a body is read as after its closing bracket (a '#'
+      // that ended it is read next, and ends the file's reading).
+      t = Token{Tok::punct, "}"};
+      name_next = false;
+    }
   }
   found.usable = true;
   return found;
@@ -267,22 +324,30 @@ struct FileText {
 };
 
 // Only a regular file is read: a FIFO named as a source would give its
-// text to this read and leave the token layer waiting for a writer.
+// text to this read and leave the token layer waiting for a writer (the
+// open does not wait for one). Four system calls a file: every source of
+// the invocation is read here.
 bool read_whole_file(const std::string& name, FileText* text) {
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat status;
-  if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return false;
-  const auto want = static_cast<size_t>(status.st_size);
-  if (want + 1 > text->capacity) {
+  bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  const auto want = ok ? static_cast<size_t>(status.st_size) : 0;
+  if (ok && want + 1 > text->capacity) {
     text->bytes.reset(new char[want + 1]);
     text->capacity = want + 1;
   }
   // A file that shrank meanwhile is read as far as it goes.
-  text->size = std::fread(text->bytes.get(), 1, want, f);
-  text->bytes[text->size] = '\0';
-  bool ok = !std::ferror(f);
-  std::fclose(f);
+  text->size = 0;
+  while (ok && text->size < want) {
+    const ssize_t got = read(fd, text->bytes.get() + text->size, want - text->size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    text->size += static_cast<size_t>(got);
+  }
+  if (ok) text->bytes[text->size] = '\0';
+  close(fd);
   return ok;
 }
 

@@ -236,6 +236,66 @@ TEST_F(SymtabTest, LookupAfterMoves) {
   EXPECT_EQ(lookup("x", 0, st_get_global_scope(), 0), fresh);
 }
 
+TEST_F(SymtabTest, NextDefnOverTheRecordsOfANameOfMany) {
+  scope* a = st_add_scope("A");
+  st_close_scope();
+  scope* b = st_add_scope("B");
+  st_close_scope();
+  scope* c = st_add_scope("C");
+  st_close_scope();
+  st_add_derivedfrom(c, a);
+  // Past a dozen records a name's records come from the name index's list;
+  // records of other names are made between them.
+  std::vector<defn*> made;
+  scope* in[] = {a, b, c};
+  for (int k = 0; k < 40; k++) {
+    made.push_back(st_add_defn_in_scope(DK_FUNCTION, "f", in[k % 3]));
+    st_add_defn_in_scope(DK_FUNCTION, "g", in[k % 3]);
+  }
+  EXPECT_EQ(st_get_next_defn(made[39], 0), made[36]);
+  EXPECT_EQ(st_get_next_defn(made[38], 2), made[37]);
+  EXPECT_EQ(st_get_next_defn(made[38], 1), made[36]);  // c, then its base a
+  EXPECT_EQ(st_get_next_defn(made[37], 1), made[34]);  // b has no base
+  EXPECT_EQ(st_get_next_defn(made[1], 0), nullptr);
+  // A move changes a record's scope, not its place in the order of making.
+  st_set_defin(made[5], a);
+  EXPECT_EQ(st_get_next_defn(made[9], 0), made[6]);
+  EXPECT_EQ(st_get_next_defn(made[6], 0), made[5]);
+  EXPECT_EQ(st_get_next_defn(made[5], 0), made[3]);
+  std::vector<defn*> walked;
+  for (defn* d = made.back(); d != nullptr; d = st_get_next_defn(d, 2)) walked.push_back(d);
+  EXPECT_EQ(walked, std::vector<defn*>(made.rbegin(), made.rend()));
+}
+
+TEST_F(SymtabTest, HolderFactsFollowTheScopeItsContainerAndItsType) {
+  defn* klass = st_add_defn(DK_TAG, "K");
+  typedecl* type = st_add_typedecl(DK_CLASS);
+  st_add_typeof(klass, type);
+  st_add_scope("K");
+  st_add_defof(klass, type, st_get_current_scope());
+  defn* field = st_add_defn(DK_STRUCTMEMB, "f");
+  st_close_scope();
+  scope* loose = st_add_scope("L");
+  st_close_scope();
+  EXPECT_EQ(st_holder_facts(field), HF_CONTAINER);
+  st_set_type_kind(type, DK_TEMPLTYPE);
+  EXPECT_EQ(st_holder_facts(field), HF_CONTAINER | HF_INTERFACE_CONTAINER);
+  typedecl* other = st_add_typedecl(DK_CLASS);
+  st_add_typeof(klass, other);
+  EXPECT_EQ(st_holder_facts(field), HF_CONTAINER);
+  st_set_defin(field, loose);
+  EXPECT_EQ(st_holder_facts(field), 0);
+  st_set_container(loose, klass);
+  EXPECT_EQ(st_holder_facts(field), HF_CONTAINER);
+
+  // The facts are kept by a 16-bit count of changes: when it comes round
+  // to the count a record's facts were kept at, they are not taken for new.
+  typedecl* unrelated = st_add_typedecl(DK_CLASS);
+  st_set_type_kind(other, DK_TEMPLTYPE);
+  for (int k = 0; k < 65534; k++) st_set_type_kind(unrelated, k % 2 == 0 ? DK_STRUCT : DK_CLASS);
+  EXPECT_EQ(st_holder_facts(field), HF_CONTAINER | HF_INTERFACE_CONTAINER);
+}
+
 TEST_F(SymtabTest, LookupTracesNameTheRule) {
   scope* sc = st_add_scope("S");
   st_add_defn_in_scope(DK_VARIABLE, "v", sc);
@@ -396,7 +456,8 @@ TEST_F(SymtabTest, FileTable) {
 TEST_F(SymtabTest, Positions) {
   SourcePos pos{reinterpret_cast<filedef*>(1), 9, 9};
   for (int kind : {0, 1, 2}) {
-    symrec rec{static_cast<DefKind>(kind), 0, 0, 0};
+    symrec rec{};
+    rec.kind = static_cast<DefKind>(kind);
     st_get_pos(&pos, &rec);
     EXPECT_EQ(pos.file, nullptr);
     EXPECT_EQ(pos.line, 0);
