@@ -20,6 +20,22 @@ namespace {
 
 FileChains<filedef, ST_FILE_HASH_SIZE> file_table;
 
+// A record's type, as st_get_typeof reads it (without its trace).
+symrec* typeof_of(const symrec* rec) {
+  if (rec == nullptr) return nullptr;
+  if (rec->kind >= 11 && rec->kind <= 40) return static_cast<const defn*>(rec)->typeof;
+  if (rec->kind == DK_RENAME || rec->kind == DK_POINTER || rec->kind == DK_ARRAY || rec->kind == DK_FUNCTYPE ||
+      rec->kind == DK_REFERENCE)
+    return static_cast<const typedecl*>(rec)->typeof;
+  return nullptr;
+}
+
+// Whether a container's type is an interface: the holder fact it gives.
+bool interface_typed(const symrec* container) {
+  const symrec* type = typeof_of(container);
+  return type != nullptr && type->kind == DK_TEMPLTYPE;
+}
+
 // Every change that could alter a record's holder facts starts a new era.
 // Eras are 16 bits, in what was padding; when they run out, every record's
 // facts are dropped and the count starts again (0 marks a record with none).
@@ -167,7 +183,7 @@ symrec* st_alloc_defn(int kind) {
   if (extent == 0) extent = sizeof(defn);  // no code asks for the unnamed kinds
   auto* rec = static_cast<symrec*>(symtab_alloc(extent));
   rec->kind = static_cast<DefKind>(kind);
-  rec->holder_facts = 0;
+  rec->st_bits = 0;
   rec->holder_facts_era = 0;
   return rec;
 }
@@ -358,20 +374,21 @@ void st_set_defin(defn* d, scope* sc, bool newest, defn* before) {
 
 void st_set_kind(defn* d, int kind) {
   const int old = d->kind;
+  // The type of a container is read by its kind.
+  const bool was_interface = (d->st_bits & SB_CONTAINER) && interface_typed(d);
   d->kind = static_cast<DefKind>(kind);
   st_index_kind_changed(d, old);
-  // The type of a container is read by its kind.
-  if (d->holder_facts & HF_IS_CONTAINER) forget_holder_facts();
+  if ((d->st_bits & SB_CONTAINER) && interface_typed(d) != was_interface) forget_holder_facts();
 }
 
 void st_set_type_kind(symrec* type, int kind) {
-  if (type->kind == kind) return;
+  const bool was_interface = type->kind == DK_TEMPLTYPE;
   type->kind = static_cast<DefKind>(kind);
-  forget_holder_facts();
+  if ((kind == DK_TEMPLTYPE) != was_interface) forget_holder_facts();
 }
 
 void st_set_container(scope* sc, defn* container) {
-  if (container != nullptr) container->holder_facts |= HF_IS_CONTAINER;
+  if (container != nullptr) container->st_bits |= SB_CONTAINER;
   if (sc->container == container) return;
   sc->container = container;
   // Only the facts of the scope's own records can change (a new scope has
@@ -384,10 +401,9 @@ uint8_t st_holder_facts_anew(defn* d) {
   const defn* container = d->defin != nullptr ? d->defin->container : nullptr;
   if (container != nullptr) {
     facts |= HF_CONTAINER;
-    const symrec* type = st_get_typeof(container);
-    if (type != nullptr && type->kind == DK_TEMPLTYPE) facts |= HF_INTERFACE_CONTAINER;
+    if (interface_typed(container)) facts |= HF_INTERFACE_CONTAINER;
   }
-  d->holder_facts = static_cast<uint8_t>((d->holder_facts & HF_IS_CONTAINER) | facts);
+  d->st_bits = static_cast<uint8_t>((d->st_bits & ~HF_ALL) | facts);
   d->holder_facts_era = st_table.holder_facts_era;
   return facts;
 }
@@ -395,14 +411,7 @@ uint8_t st_holder_facts_anew(defn* d) {
 // ---- accessors ----
 
 symrec* st_get_typeof(const symrec* rec) {
-  symrec* result = nullptr;
-  if (rec != nullptr) {
-    if (rec->kind >= 11 && rec->kind <= 40)
-      result = static_cast<const defn*>(rec)->typeof;
-    else if (rec->kind == DK_RENAME || rec->kind == DK_POINTER || rec->kind == DK_ARRAY ||
-             rec->kind == DK_FUNCTYPE || rec->kind == DK_REFERENCE)
-      result = static_cast<const typedecl*>(rec)->typeof;
-  }
+  symrec* result = typeof_of(rec);
   if (tr(TR_SYMTAB))
     trace_line("st_get_typeof: %lx (%s) -> %lx", hx(rec), rec != nullptr ? st_kind_name(rec->kind) : "", hx(result));
   return result;
@@ -414,8 +423,9 @@ void st_add_typeof(symrec* rec, symrec* type) {
   if (rec->kind >= 11 && rec->kind <= 40) {
     auto* d = static_cast<defn*>(rec);
     // Only a scope's container's type is a holder fact.
-    if (d->typeof != type && (d->holder_facts & HF_IS_CONTAINER)) forget_holder_facts();
+    const bool was_interface = (d->st_bits & SB_CONTAINER) && interface_typed(d);
     d->typeof = type;
+    if ((d->st_bits & SB_CONTAINER) && interface_typed(d) != was_interface) forget_holder_facts();
   } else if (rec->kind >= DK_RENAME && rec->kind < DK_COUNT)
     static_cast<typedecl*>(rec)->typeof = type;
 }

@@ -100,9 +100,9 @@ struct symrec {
   DefKind kind;
   uint8_t qual;        // qualifier byte: 0 when made, compared by the semantics
   uint8_t flags;
-  uint8_t holder_facts;  // a definition's: st_holder_facts's answer (in padding)
-  uint16_t modifiers;    // MOD_*
-  uint16_t holder_facts_era;  // the era of holder_facts; 0: none (in padding)
+  uint8_t st_bits;     // a definition's: the symbol table's HF_ and SB_ bits (in padding)
+  uint16_t modifiers;  // MOD_*
+  uint16_t holder_facts_era;  // the era of the HF_ bits; 0: none (in padding)
 };
 static_assert(sizeof(symrec) == 8, "the holder facts live in what was padding");
 
@@ -327,12 +327,20 @@ void st_set_container(scope* sc, defn* container);
 // type is an interface (kind 69). The answer is kept in the record until a
 // record moves to another scope, a scope gets another container, a
 // container gets another type, or a record or type record changes kind.
-// (HF_IS_CONTAINER marks a definition that some scope has as its container:
-// only such a definition's type is a holder fact.)
-enum : uint8_t { HF_CONTAINER = 0x1, HF_INTERFACE_CONTAINER = 0x2, HF_IS_CONTAINER = 0x80 };
+// Beside them a definition's st_bits hold two marks that stay: SB_CONTAINER,
+// some scope has it as its container (only such a definition's type is a
+// holder fact); SB_LISTED_NAME, its name's records are listed in the order
+// of making (see st_index_older).
+enum : uint8_t {
+  HF_CONTAINER = 0x1,
+  HF_INTERFACE_CONTAINER = 0x2,
+  HF_ALL = HF_CONTAINER | HF_INTERFACE_CONTAINER,
+  SB_LISTED_NAME = 0x40,
+  SB_CONTAINER = 0x80,
+};
 uint8_t st_holder_facts_anew(defn* d);
 inline uint8_t st_holder_facts(defn* d) {
-  if (d->holder_facts_era == st_table.holder_facts_era) return d->holder_facts & ~HF_IS_CONTAINER;
+  if (d->holder_facts_era == st_table.holder_facts_era) return d->st_bits & HF_ALL;
   return st_holder_facts_anew(d);
 }
 

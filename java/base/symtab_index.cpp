@@ -149,12 +149,14 @@ struct NameEntry {
   struct Made* made;
 };
 
-// A name's records in the order of making, and their `seq`s beside them:
-// a record is found by its `seq` without reading the records on the way.
+// A name's records in the order of making, each marked SB_LISTED_NAME, and
+// their `seq`s beside them: a record is found by its `seq` without reading
+// the records on the way.
 struct Made {
   std::vector<defn*> records;
   std::vector<uint32_t> seqs;
   void push(defn* d) {
+    d->st_bits |= SB_LISTED_NAME;
     records.push_back(d);
     seqs.push_back(d->seq);
   }
@@ -460,7 +462,7 @@ NameRecords st_records_in_scope(const scope* sc, const char* name) {
 }
 
 NameRecords st_index_older(const defn* d) {
-  if (seq_wrapped || d->name == nullptr) return NameRecords{nullptr, 0};
+  if (!(d->st_bits & SB_LISTED_NAME) || seq_wrapped || d->name == nullptr) return NameRecords{nullptr, 0};
   NameEntry* e = names.find_interned(d->name);
   if (e == nullptr || e->made == nullptr) return NameRecords{nullptr, 0};
   const Made& made = *e->made;

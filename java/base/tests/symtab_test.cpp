@@ -292,7 +292,7 @@ TEST_F(SymtabTest, HolderFactsFollowTheScopeItsContainerAndItsType) {
   // to the count a record's facts were kept at, they are not taken for new.
   typedecl* unrelated = st_add_typedecl(DK_CLASS);
   st_set_type_kind(other, DK_TEMPLTYPE);
-  for (int k = 0; k < 65534; k++) st_set_type_kind(unrelated, k % 2 == 0 ? DK_STRUCT : DK_CLASS);
+  for (int k = 0; k < 65534; k++) st_set_type_kind(unrelated, k % 2 == 0 ? DK_TEMPLTYPE : DK_CLASS);
   EXPECT_EQ(st_holder_facts(field), HF_CONTAINER | HF_INTERFACE_CONTAINER);
 }
 
