@@ -26,6 +26,12 @@ class SymtabTest : public ::testing::Test {
     lx_token = TokenRecord{};
   }
   void TearDown() override { reset_messages(); }
+  // A scope made and closed again under the current one.
+  static scope* closed_scope(const char* name) {
+    scope* sc = st_add_scope(name);
+    st_close_scope();
+    return sc;
+  }
   StreamCapture out;
 };
 
@@ -192,12 +198,9 @@ TEST_F(SymtabTest, ARecordMovedAsTheNewestIsFoundFirst) {
 // they arrived in; a record moved out of every scope is found in none; a
 // fresh table after the pool's release holds nothing of the old one.
 TEST_F(SymtabTest, LookupAfterMoves) {
-  scope* a = st_add_scope("A");
-  st_close_scope();
-  scope* b = st_add_scope("B");
-  st_close_scope();
-  scope* c = st_add_scope("C");
-  st_close_scope();
+  scope* a = closed_scope("A");
+  scope* b = closed_scope("B");
+  scope* c = closed_scope("C");
   st_add_derivedfrom(c, b);
   defn* older = st_add_defn_in_scope(DK_VARIABLE, "x", a);
   defn* newer = st_add_defn_in_scope(DK_VARIABLE, "x", b);
@@ -237,12 +240,9 @@ TEST_F(SymtabTest, LookupAfterMoves) {
 }
 
 TEST_F(SymtabTest, NextDefnOverTheRecordsOfANameOfMany) {
-  scope* a = st_add_scope("A");
-  st_close_scope();
-  scope* b = st_add_scope("B");
-  st_close_scope();
-  scope* c = st_add_scope("C");
-  st_close_scope();
+  scope* a = closed_scope("A");
+  scope* b = closed_scope("B");
+  scope* c = closed_scope("C");
   st_add_derivedfrom(c, a);
   // Past a dozen records a name's records come from the name index's list;
   // records of other names are made between them.
@@ -399,12 +399,9 @@ TEST_F(SymtabTest, KeywordLookupCountsTheMacrosAtEveryScope) {
 
 TEST_F(SymtabTest, BaseAndDerivedLists) {
   scope* global = st_get_global_scope();
-  scope* a = st_add_scope("A");
-  st_close_scope();
-  scope* b = st_add_scope("B");
-  st_close_scope();
-  scope* c = st_add_scope("C");
-  st_close_scope();
+  scope* a = closed_scope("A");
+  scope* b = closed_scope("B");
+  scope* c = closed_scope("C");
 
   st_add_derivedfrom(b, b);
   st_add_derivedfrom(b, nullptr);
