@@ -266,8 +266,6 @@ defn* st_get_defn(const char* name, int kind);
 defn* st_get_defn_in_scope(const char* name, scope* sc, int kind, int with_bases);
 defn* st_get_macro(const char* name);
 defn* st_get_next_defn(defn* d, int derived);
-// The next (older) record of d's name in any scope: st_get_next_defn(d, 2)
-// without its trace, for walks over every record of a name.
 // Records listed by the name index.
 struct NameRecords {
   defn* const* items;
@@ -281,6 +279,8 @@ NameRecords st_index_older(const defn* d);
 // making (not always the scope's own order: records that moved in come by
 // when they were made).
 NameRecords st_records_in_scope(const scope* sc, const char* name);
+// The next (older) record of d's name in any scope: st_get_next_defn(d, 2)
+// without its trace, for walks over every record of a name.
 inline defn* st_next_of_name(const defn* d) {
   for (defn* r = d->next; r != nullptr; r = r->next)
     if (r->name == d->name) return r;
