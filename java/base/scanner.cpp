@@ -660,20 +660,20 @@ void DetermineIdentifierPhase2(TokenRecord* token) {
     };
     for (defn* cand = first; cand != nullptr; cand = next_of(cand)) {
       last = cand;
-      bool eligible;
+      uint8_t facts = 0;
       if (traced) {
-        scope* holder = cand->defin;
-        container = holder != nullptr ? holder->container : nullptr;
-        if (container == nullptr) continue;
-        const symrec* type = st_get_typeof(container);
-        eligible = (cand->modifiers & (MOD_STATIC | MOD_FINAL)) != 0 || (type != nullptr && type->kind == 69);
+        // Read afresh, with the traces of the reads.
+        const scope* holder = cand->defin;
+        if (holder != nullptr && holder->container != nullptr) {
+          const symrec* type = st_get_typeof(holder->container);
+          facts = HF_CONTAINER | (type != nullptr && type->kind == 69 ? HF_INTERFACE_CONTAINER : 0);
+        }
       } else {
-        const uint8_t facts = st_holder_facts(cand);
-        if (!(facts & HF_CONTAINER)) continue;
-        eligible = (cand->modifiers & (MOD_STATIC | MOD_FINAL)) != 0 || (facts & HF_INTERFACE_CONTAINER) != 0;
-        if (eligible) container = cand->defin->container;
+        facts = st_holder_facts(cand);
       }
-      if (!eligible) continue;
+      if (!(facts & HF_CONTAINER)) continue;
+      if ((cand->modifiers & (MOD_STATIC | MOD_FINAL)) == 0 && !(facts & HF_INTERFACE_CONTAINER)) continue;
+      container = cand->defin->container;
       if (java_seams.semTypeInScope(container) != 0) {
         def = cand;
         break;

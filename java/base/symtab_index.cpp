@@ -14,11 +14,12 @@
 // its old pair, and one that moves out of every scope leaves the index until
 // it moves into one again. Unless it is to be found first there, it takes
 // its place in the new pair's list by the order of making (its `seq`), which
-// is the hash chain's order reversed: a record older than some of the scope's own may move in
-// (classes made visible in a package, adopted definitions, and the aliases
-// of a file's single-type imports, which leave their scope after each file
-// and would otherwise cost a walk of the whole chain each time). A list
-// that a record found first broke out of that order is sorted again.
+// is the hash chain's order reversed: a record older than some of the
+// scope's own may move in (classes made visible in a package, adopted
+// definitions, and the aliases of a file's single-type imports, which leave
+// their scope after each file and would otherwise cost a walk of the whole
+// chain each time). A list that a record found first broke out of that
+// order is sorted again.
 //
 // Beside the scopes' lists, a name has the list of all its records while
 // they are few (a lookup then tests them scope by scope, as the chain walk
@@ -69,9 +70,9 @@ void free_list(Slot& s) {
 void free_lists(Slot& s) { free_list(s); }
 void free_lists(NameEntry& e);
 
-// What the two tables below share: open addressing over slots whose size is
-// a power of two, each slot in use (a name not null) holding one list, and
-// the emptying after a release of the pool.
+// What the tables below share: open addressing over slots whose size is a
+// power of two, each slot in use (a name not null) holding what the table
+// keeps of the name, and the emptying after a release of the pool.
 template <class Entry>
 struct OpenTable {
   std::vector<Entry> slots;
@@ -129,6 +130,7 @@ struct Table : OpenTable<Slot> {
     for (const Slot& s : slots)
       if (s.name != nullptr) *probe(bigger, s.sc, s.name) = s;
     slots.swap(bigger);
+    moves++;
   }
 };
 
@@ -232,57 +234,49 @@ Names names;
 // By interned name, how many of its records are aliases (kind typedef) that
 // stand in a scope. Asked for every candidate field of every name the
 // replay finds no record of, so it is keyed by the name's pointer, which
-// needs no hash of the text, in a flat table small enough to stay in the
-// cache (a few thousand names have aliases; a name stays once it had one).
-struct AliasCounts {
-  struct Entry {
-    const char* name;  // null: empty
-    uint32_t count;
-  };
-  std::vector<Entry> slots;
-  size_t used = 0;
-  uint64_t pool_seen = 0;
+// needs no hash of the text, in a table small enough to stay in the cache
+// (a few thousand names have aliases; a name stays once it had one).
+struct AliasCount {
+  const char* name;  // interned; null for an empty slot
+  uint32_t count;
+};
+void free_lists(AliasCount&) {}
 
-  static size_t slot_of(const char* name, size_t mask) {
-    uint64_t v = reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(v >> 32) & mask;
-  }
-  static Entry* probe(std::vector<Entry>& in, const char* name) {
+struct AliasCounts : OpenTable<AliasCount> {
+  static AliasCount* probe(std::vector<AliasCount>& in, const char* name) {
     const size_t mask = in.size() - 1;
-    for (size_t i = slot_of(name, mask);; i = (i + 1) & mask)
+    for (size_t i = Table::hash(nullptr, name) & mask;; i = (i + 1) & mask)
       if (in[i].name == name || in[i].name == nullptr) return &in[i];
   }
-  void clear() {
-    slots.clear();
-    used = 0;
-  }
-  void check_pool() {
-    if (pool_released_since(pool_seen)) clear();
-  }
-  const Entry* find(const char* name) {
+
+  AliasCount* find(const char* name) {
     if (slots.empty()) return nullptr;
-    const Entry* e = probe(slots, name);
+    AliasCount* e = probe(slots, name);
     return e->name != nullptr ? e : nullptr;
   }
+
   void add(const char* name, bool in) {
     check_pool();
     if (!in) {
-      Entry* e = slots.empty() ? nullptr : probe(slots, name);
-      if (e != nullptr && e->name != nullptr && e->count > 0) e->count--;
+      AliasCount* e = find(name);
+      if (e != nullptr && e->count > 0) e->count--;
       return;
     }
-    if ((used + 1) * 2 > slots.size()) {
-      std::vector<Entry> bigger(slots.empty() ? 1024 : slots.size() * 2, Entry{nullptr, 0});
-      for (const Entry& e : slots)
-        if (e.name != nullptr) *probe(bigger, e.name) = e;
-      slots.swap(bigger);
-    }
-    Entry* e = probe(slots, name);
+    if ((used + 1) * 2 > slots.size()) grow();
+    AliasCount* e = probe(slots, name);
     if (e->name == nullptr) {
-      *e = Entry{name, 0};
+      *e = AliasCount{name, 0};
       used++;
     }
     e->count++;
+  }
+
+  void grow() {
+    std::vector<AliasCount> bigger(slots.empty() ? 1024 : slots.size() * 2, AliasCount{nullptr, 0});
+    for (const AliasCount& e : slots)
+      if (e.name != nullptr) *probe(bigger, e.name) = e;
+    slots.swap(bigger);
+    moves++;
   }
 };
 
@@ -292,6 +286,17 @@ AliasCounts alias_counts;
 // from the hash chains again.
 uint32_t next_seq = 0;
 bool seq_wrapped = false;
+
+// The records of an interned name on its hash chain that `keep` takes,
+// oldest first (the chain runs newest first).
+template <class Keep>
+std::vector<defn*> chain_records_oldest_first(const char* name, Keep keep) {
+  std::vector<defn*> found;
+  for (defn* r = st_table.chains[st_hash(name)]; r != nullptr; r = r->next)
+    if (r->name == name && keep(r)) found.push_back(r);
+  std::reverse(found.begin(), found.end());
+  return found;
+}
 
 void push(Slot* s, defn* d) {
   if (s->count == s->capacity) {
@@ -362,12 +367,9 @@ void st_index_add(defn* d) {
   } else if (e->made != nullptr) {
     e->made->push(d);
   } else {
-    // The name's records from its hash chain (d among them), newest first.
-    std::vector<defn*> newest_first;
-    for (defn* r = st_table.chains[st_hash(d->name)]; r != nullptr; r = r->next)
-      if (r->name == d->name) newest_first.push_back(r);
+    // The name's records from its hash chain, d among them.
     e->made = new Made;
-    for (auto r = newest_first.rbegin(); r != newest_first.rend(); ++r) e->made->push(*r);
+    for (defn* r : chain_records_oldest_first(d->name, [](const defn*) { return true; })) e->made->push(r);
   }
   // A field may become a class later, never the other way.
   if (d->kind == DK_STRUCTMEMB) push(table.find_or_add(kFields, d->name), d);
@@ -418,11 +420,7 @@ void st_index_moved(defn* d, const scope* old, bool newest) {
     return;
   }
   s->count = 0;
-  // The hash chain runs newest first; the list keeps the oldest first.
-  std::vector<defn*> newest_first;
-  for (defn* r = st_table.chains[st_hash(d->name)]; r != nullptr; r = r->next)
-    if (r->name == d->name && r->defin == d->defin) newest_first.push_back(r);
-  for (auto r = newest_first.rbegin(); r != newest_first.rend(); ++r) push(s, *r);
+  for (defn* r : chain_records_oldest_first(d->name, [d](const defn* r) { return r->defin == d->defin; })) push(s, r);
 }
 
 void st_index_kind_changed(const defn* d, int old_kind) {
@@ -432,7 +430,7 @@ void st_index_kind_changed(const defn* d, int old_kind) {
 
 bool st_name_has_alias_in_scope(const char* name) {
   alias_counts.check_pool();
-  const AliasCounts::Entry* found = alias_counts.find(name);
+  const AliasCount* found = alias_counts.find(name);
   return found != nullptr && found->count > 0;
 }
 

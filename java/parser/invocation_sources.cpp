@@ -79,7 +79,7 @@ struct Token {
 };
 
 struct Scan {
-  std::string_view text;  // followed by a NUL byte (see skip_body_text)
+  std::string_view text;  // followed by a NUL byte (see skip_body)
   size_t at;
   bool nested_comments;  // -nestcom
 };
@@ -153,19 +153,24 @@ void skip_literal(Scan& s, char quote) {
   if (s.at > s.text.size()) s.at = s.text.size();
 }
 
+// Past a comment that begins at `at`, if one does.
+bool skip_comment(Scan& s) {
+  if (ahead(s, "/*")) {
+    skip_block_comment(s);
+    return true;
+  }
+  if (!ahead(s, "//")) return false;
+  size_t end = s.text.find('\n', s.at);
+  s.at = end == std::string_view::npos ? s.text.size() : end;
+  return true;
+}
+
 Token next_token(Scan& s) {
   while (s.at < s.text.size()) {
     char c = s.text[s.at];
     if (c == '\n' || is_blank(c)) {
       s.at++;
-    } else if (c != '/') {
-      break;
-    } else if (ahead(s, "/*")) {
-      skip_block_comment(s);
-    } else if (ahead(s, "//")) {
-      size_t end = s.text.find('\n', s.at);
-      s.at = end == std::string_view::npos ? s.text.size() : end;
-    } else {
+    } else if (c != '/' || !skip_comment(s)) {
       break;
     }
   }
@@ -192,11 +197,13 @@ Token next_token(Scan& s) {
 // with the C library's span of bytes, which stops at a NUL byte too: the
 // text ends with one, and one inside it is passed over. The nesting is
 // followed here too, so that the scanner's tokens are made only for the
-// text outside every bracket: the body ends when `depth` comes back to 0,
-// at a '#' (left for the scanner) or at the end of the text.
+// text outside every bracket: the body, whose opening bracket is just
+// passed, ends with its closing one, at a '#' (left for the scanner) or at
+// the end of the text.
 constexpr char kBodyBytes[] = "{}()[]\"'/#";
 
-void skip_body(Scan& s, int* depth) {
+void skip_body(Scan& s) {
+  int depth = 1;
   const char* data = s.text.data();
   while (s.at < s.text.size()) {
     s.at += std::strcspn(data + s.at, kBodyBytes);
@@ -208,28 +215,21 @@ void skip_body(Scan& s, int* depth) {
       case '{':
       case '(':
       case '[':
-        ++*depth;
+        ++depth;
         s.at++;
         break;
       case '}':
       case ')':
       case ']':
         s.at++;
-        if (--*depth == 0) return;
+        if (--depth == 0) return;
         break;
       case '"':
       case '\'':
         skip_literal(s, data[s.at]);
         break;
       case '/':
-        if (ahead(s, "/*")) {
-          skip_block_comment(s);
-        } else if (ahead(s, "//")) {
-          const void* end = std::memchr(data + s.at, '\n', s.text.size() - s.at);
-          s.at = end == nullptr ? s.text.size() : static_cast<size_t>(static_cast<const char*>(end) - data);
-        } else {
-          s.at++;
-        }
+        if (!skip_comment(s)) s.at++;
         break;
       default:  // '#'
         return;
@@ -302,12 +302,10 @@ SourceDeclarations read_declarations(std::string_view text) {
     if (name_next && t.is_name()) found.classes.push_back(t.text);
     name_next = !before.is('.') && declares_type(t);
     if (t.is('{') || t.is('(') || t.is('[')) {
-      int depth = 1;
-      skip_body(s, &depth);
+      skip_body(s);
       // What follows a body is read as after its closing bracket (a '#'
       // that ended it is read next, and ends the file's reading).
       t = Token{Tok::punct, "}"};
-      name_next = false;
     }
   }
   found.usable = true;

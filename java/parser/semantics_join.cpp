@@ -3,8 +3,8 @@
 // classes), the class path of -cp, the on-demand listing of java.lang, the
 // invocation's own sources, the second phase's imports, class files and
 // jars of the command line, the end of the import phase, and the token
-// layer's question whether a type is visible. Only the programs that parse take this file in; java-tokdump
-// answers these itself.
+// layer's question whether a type is visible. Only the programs that parse
+// take this file in; java-tokdump answers these itself.
 #include "class_search.h"
 #include "classes.h"
 #include "seams.h"
