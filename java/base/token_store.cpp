@@ -1,12 +1,14 @@
 // The storage of the captured token lists' elements (see token_store.h).
 //
-// Chunks of 1 MiB from the heap wrappers (zeroed, counted in the memory
-// report's heap figure), kept oldest first; an element is carved from the
-// newest chunk upwards, and one that does not fit opens a new chunk (an
-// element larger than a chunk, which no token makes, gets one of its own
+// Chunks the size of the pool's, borrowed from the memory the pool's chunks
+// come from (zeroed), kept oldest first; an element is carved from the newest
+// chunk upwards, and one that does not fit opens a new chunk (an element
+// larger than a chunk, which no token makes, gets a heap block of its own
 // size). Since elements are taken in the order of the bodies and the replay
 // reads the bodies in that order, the chunks before the one holding the
-// replay's last element are free to go.
+// replay's last element are free to go: returned, they serve the pool's next
+// chunks, so the replay's own records take the place of the bodies it has
+// passed instead of adding to them.
 //
 // The count of bytes handed out follows the pool's tally of the tag, which
 // a release of the pool clears; the store notices a release when it takes
@@ -23,7 +25,7 @@ namespace jv {
 namespace {
 
 constexpr size_t kUnit = 8;
-constexpr size_t kChunkBytes = size_t{1} << 20;
+constexpr size_t kChunkBytes = pool_chunk_bytes;
 
 struct StoreChunk {
   StoreChunk* next;  // the chunk taken after this one
@@ -36,6 +38,7 @@ struct Store {
   StoreChunk* oldest = nullptr;
   StoreChunk* newest = nullptr;
   size_t taken = 0;
+  size_t held = 0;  // bytes of the chunks
   uint64_t pool_seen = 0;
 };
 
@@ -55,7 +58,11 @@ bool holds(const StoreChunk* chunk, const void* element) {
 void give_back_before(StoreChunk* keep) {
   while (store.oldest != keep) {
     StoreChunk* next = store.oldest->next;
-    xfree(store.oldest, store.oldest->size);
+    store.held -= store.oldest->size;
+    if (store.oldest->size == kChunkBytes)
+      pool_return_chunk(store.oldest, store.oldest->used);
+    else
+      xfree(store.oldest, store.oldest->size);
     store.oldest = next;
   }
   if (keep == nullptr) store.newest = nullptr;
@@ -64,9 +71,10 @@ void give_back_before(StoreChunk* keep) {
 void take_chunk(size_t request) {
   note_pool_release();
   size_t size = request + sizeof(StoreChunk) > kChunkBytes ? request + sizeof(StoreChunk) : kChunkBytes;
-  auto* chunk = static_cast<StoreChunk*>(xmalloc(size));
+  auto* chunk = static_cast<StoreChunk*>(size == kChunkBytes ? pool_borrow_chunk() : xmalloc(size));
   chunk->size = size;
   chunk->used = sizeof(StoreChunk);
+  store.held += size;
   if (store.newest != nullptr)
     store.newest->next = chunk;
   else
@@ -92,6 +100,8 @@ void lx_store_release_before(const void* element) {
 }
 
 void lx_store_clear() { give_back_before(nullptr); }
+
+size_t lx_store_held() { return store.held; }
 
 size_t lx_store_taken() {
   note_pool_release();

@@ -23,6 +23,8 @@ void* lx_store_alloc(size_t size);
 void lx_store_release_before(const void* element);
 // Gives back every chunk (the captured lists were dropped).
 void lx_store_clear();
+// The bytes of the chunks the store holds now.
+size_t lx_store_held();
 // The bytes handed out since the pool was last released (the memory report
 // counts them under the captured lists' pool tag).
 size_t lx_store_taken();

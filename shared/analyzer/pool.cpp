@@ -8,13 +8,13 @@
 // the current chunk abandons that rest and starts a new chunk: the pool
 // never searches.
 //
-// Zeroed without a pass of our own: the C/C++ analyzer maps its chunks from
-// the kernel, which hands out zeroed pages as they are first touched, and
-// keeps released chunks for the next compilation after clearing only the
-// part its blocks took (the rest was never written); the Java analyzer's
-// chunks come from calloc. Clearing every fresh chunk in full cost a pass
-// over memory the kernel had just cleared, and for the last chunk of a
-// compilation, touched pages that nothing else would have touched.
+// Zeroed without a pass of our own: chunks are mapped from the kernel,
+// which hands out zeroed pages as they are first touched, and released
+// chunks are kept for the next compilation after clearing only the part
+// their blocks took (the rest was never written). Clearing every fresh chunk
+// in full cost a pass over memory the kernel had just cleared, and for the
+// last chunk of a compilation, touched pages that nothing else would have
+// touched.
 #include "pool.h"
 
 #include <cstdint>
@@ -65,27 +65,40 @@ int64_t heap_held = 0;    // bytes the heap wrappers hold
 
 [[noreturn]] void pool_out_of_memory(size_t size) { shared_out_of_memory(size); }
 
-// A chunk is placed on 2 MB boundaries and offered to the kernel for huge
-// pages. The macro expander writes tens of megabytes of fresh pool memory
-// in a large compilation; in 4 KB pages every first touch of a page was a
-// page fault, and the faults were a third of the run. Where the kernel
-// gives no huge pages the advice is ignored and nothing else changes. The
-// Java analyzer's chunks are a fifth of such a page: placing each on its own
-// 2 MB span would multiply its memory, so they come from the heap as they are.
-constexpr bool mapped_chunks = kSharedVariant == SharedVariant::Nolk;
+// Chunks lie in spans of memory mapped on 2 MB boundaries and offered to
+// the kernel for huge pages. Both analyzers write tens to hundreds of
+// megabytes of fresh pool memory in a large run; in 4 KB pages every first
+// touch of a page was a page fault (a third of a large C/C++ compilation),
+// and the processor's page walks for the records spread over that memory
+// cost the Java analyzer a tenth of its time. Where the kernel gives no huge
+// pages the advice is ignored and nothing else changes. A C/C++ chunk
+// (4,000,000 bytes) has a span of two huge pages to itself; Java chunks
+// (400,000 bytes) are carved five to a span of one huge page, each on a page
+// boundary of its own so that it can be given back alone.
+constexpr size_t page_bytes = 4096;
 constexpr size_t huge_page_bytes = size_t{2} << 20;
-constexpr size_t chunk_span =
-    mapped_chunks ? (pool_chunk_bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes : pool_chunk_bytes;
 
-// What a mapped chunk keeps beyond its 4,000,000 bytes, in the rest of its
-// span: the free mark it was left with, so that a release clears only the
-// units its blocks took.
+// What a chunk keeps beyond its pool_chunk_bytes, in the rest of its stride:
+// the free mark it was left with, so that a release clears only the units
+// its blocks took.
 struct ChunkTrailer {
   size_t free_units;
 };
-static_assert(!mapped_chunks || pool_chunk_bytes + sizeof(ChunkTrailer) <= chunk_span, "the trailer fits the span");
 
-[[maybe_unused]] ChunkTrailer* trailer_of(PoolChunk* chunk) {
+constexpr size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
+constexpr size_t least_stride = round_up(pool_chunk_bytes + sizeof(ChunkTrailer), page_bytes);
+constexpr size_t span_bytes = round_up(least_stride, huge_page_bytes);
+constexpr size_t chunks_per_span = span_bytes / least_stride;
+// The distance from one chunk to the next in a span; the whole span when it
+// holds one chunk.
+constexpr size_t chunk_stride = span_bytes / chunks_per_span / page_bytes * page_bytes;
+static_assert(chunk_stride >= least_stride, "a chunk and its trailer fit its stride");
+static_assert(kSharedVariant != SharedVariant::Java || chunks_per_span == 5, "five Java chunks to a huge page");
+// The bytes a chunk adds to pool_bytes(): what the process holds for it.
+// The Java analyzer's memory report counts what its chunks serve.
+constexpr size_t chunk_counted_bytes = kSharedVariant == SharedVariant::Java ? pool_chunk_bytes : chunk_stride;
+
+ChunkTrailer* trailer_of(PoolChunk* chunk) {
   return reinterpret_cast<ChunkTrailer*>(reinterpret_cast<unsigned char*>(chunk) + pool_chunk_bytes);
 }
 
@@ -94,69 +107,69 @@ static_assert(!mapped_chunks || pool_chunk_bytes + sizeof(ChunkTrailer) <= chunk
 // kernel clear them again page by page. A few dozen cover the largest
 // compilations seen; beyond that they go back to the system.
 constexpr int max_spare_chunks = 32;
-[[maybe_unused]] PoolChunk* spare_chunks = nullptr;
-[[maybe_unused]] int spare_count = 0;
+PoolChunk* spare_chunks = nullptr;
+int spare_count = 0;
 
-[[maybe_unused]] void* map_chunk(size_t size) {
+// The chunks of the newest span not handed out yet.
+unsigned char* span_next = nullptr;
+size_t span_left = 0;
+
+void map_span(size_t size) {
   // Map a huge page more than the span and trim both ends to a 2 MB boundary.
-  size_t mapped = chunk_span + huge_page_bytes;
+  size_t mapped = span_bytes + huge_page_bytes;
   void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) pool_out_of_memory(size);
   uintptr_t start = reinterpret_cast<uintptr_t>(memory);
   uintptr_t aligned = (start + huge_page_bytes - 1) & ~(uintptr_t{huge_page_bytes} - 1);
   if (aligned > start) munmap(memory, aligned - start);
-  size_t tail = start + mapped - (aligned + chunk_span);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + chunk_span), tail);
-  madvise(reinterpret_cast<void*>(aligned), chunk_span, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
+  size_t tail = start + mapped - (aligned + span_bytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + span_bytes), tail);
+  madvise(reinterpret_cast<void*>(aligned), span_bytes, MADV_HUGEPAGE);
+  span_next = reinterpret_cast<unsigned char*>(aligned);
+  span_left = chunks_per_span;
 }
 
 void* zeroed_chunk(size_t size) {
-  if constexpr (mapped_chunks) {
-    if (spare_chunks == nullptr) return map_chunk(size);
+  if (spare_chunks != nullptr) {
     PoolChunk* chunk = spare_chunks;
     spare_chunks = chunk->next;
     chunk->next = nullptr;  // the link was the only word the spare list wrote
     --spare_count;
     return chunk;
-  } else {
-    void* memory = std::calloc(1, chunk_span);
-    if (memory == nullptr) pool_out_of_memory(size);
-    return memory;
   }
+  if (span_left == 0) map_span(size);
+  void* chunk = span_next;
+  span_next += chunk_stride;
+  --span_left;
+  return chunk;
 }
 
-// A chunk of a released pool: cleared where its blocks lay and kept, or
+// A chunk whose bytes [from, to) were written: cleared there and kept, or
 // given back.
-void give_back_chunk(PoolChunk* chunk, size_t free_units) {
-  if constexpr (mapped_chunks) {
-    if (spare_count < max_spare_chunks) {
-      unsigned char* base = reinterpret_cast<unsigned char*>(chunk);
-      std::memset(base + free_units * unit_bytes, 0, pool_chunk_bytes - free_units * unit_bytes);
-      trailer_of(chunk)->free_units = 0;
-      chunk->next = spare_chunks;
-      spare_chunks = chunk;
-      ++spare_count;
-      return;
-    }
-    munmap(chunk, chunk_span);
-  } else {
-    (void)free_units;
-    std::free(chunk);
+void give_back_chunk(PoolChunk* chunk, size_t from, size_t to) {
+  if (spare_count < max_spare_chunks) {
+    unsigned char* base = reinterpret_cast<unsigned char*>(chunk);
+    std::memset(base + from, 0, to - from);
+    trailer_of(chunk)->free_units = 0;
+    chunk->next = spare_chunks;
+    spare_chunks = chunk;
+    ++spare_count;
+    return;
   }
+  munmap(chunk, chunk_stride);
 }
 
 void take_chunk(size_t size) {
   PoolChunk* chunk = static_cast<PoolChunk*>(zeroed_chunk(size));
   if (pool.last != nullptr) {
-    if constexpr (mapped_chunks) trailer_of(pool.last)->free_units = pool.free_units;
+    trailer_of(pool.last)->free_units = pool.free_units;
     pool.last->next = chunk;
   } else {
     pool.first = chunk;
   }
   pool.last = chunk;
   pool.free_units = fresh_free_units;
-  pool.bytes += chunk_span;
+  pool.bytes += chunk_counted_bytes;
 }
 
 void* take_large_block(size_t size) {
@@ -185,9 +198,8 @@ void pool_release() {
   PoolChunk* chunk = pool.first;
   while (chunk != nullptr) {
     PoolChunk* next = chunk->next;
-    size_t free_units = 0;
-    if constexpr (mapped_chunks) free_units = chunk == pool.last ? pool.free_units : trailer_of(chunk)->free_units;
-    give_back_chunk(chunk, free_units);
+    size_t free_units = chunk == pool.last ? pool.free_units : trailer_of(chunk)->free_units;
+    give_back_chunk(chunk, free_units * unit_bytes, pool_chunk_bytes);
     chunk = next;
   }
   LargeBlock* large = pool.large;
@@ -198,6 +210,12 @@ void pool_release() {
   }
   pool = PoolState{};
   ++generation;
+}
+
+void* pool_borrow_chunk() { return zeroed_chunk(pool_chunk_bytes); }
+
+void pool_return_chunk(void* chunk, size_t used) {
+  give_back_chunk(static_cast<PoolChunk*>(chunk), 0, used < pool_chunk_bytes ? used : pool_chunk_bytes);
 }
 
 bool pool_released_since(uint64_t& seen) {

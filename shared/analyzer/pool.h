@@ -40,6 +40,13 @@ void* pool_alloc(size_t size, int tag = 0);
 #endif
 // Frees every chunk; the next pool_alloc starts a fresh chunk.
 void pool_release();
+// A zeroed chunk of pool_chunk_bytes from the memory the pool's chunks come
+// from, outside the pool, for a store that gives its chunks back on a
+// schedule of its own; and its return, of which the first `used` bytes were
+// written. A returned chunk serves a later chunk of the pool (or a later
+// borrow), so memory one part of the run gives up serves the next.
+void* pool_borrow_chunk();
+void pool_return_chunk(void* chunk, size_t used);
 // Whether the pool was released since `seen` was last brought up to date (it
 // is brought up to date): the test a cache of pool records makes before use,
 // since what it holds is gone with the release.

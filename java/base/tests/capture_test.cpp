@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pool.h"
 #include "reader_fixture.h"
 #include "scanner.h"
 #include "token_store.h"
@@ -340,18 +341,17 @@ TEST_F(Capture, TheReplayGivesBackWhatItHasPassed) {
   }
   ASSERT_NE(open(text), nullptr);
   lx_store_clear();
-  int64_t before = heap_bytes();
   for (int body = 0; body < 3; body++) {
     while (yylex() != '{') {
     }
     lx_scan_fctbody('{', nullptr);
   }
   ASSERT_EQ(delayed_count(), 3);
-  int64_t captured = heap_bytes() - before;
-  ASSERT_GT(captured, 4 << 20);
+  size_t captured = lx_store_held();
+  ASSERT_GT(captured, size_t{4} << 20);
 
   ASSERT_EQ(lx_switch_to_delayed(), 1);
-  int64_t after_first = -1;
+  size_t after_first = 0;
   for (int body = 0; body < 3; body++) {
     ASSERT_EQ(preprocess(1, nullptr), SPECIAL_TOKEN);
     ASSERT_EQ(preprocess(1, nullptr), '{');
@@ -361,13 +361,13 @@ TEST_F(Capture, TheReplayGivesBackWhatItHasPassed) {
       ASSERT_EQ(preprocess(1, nullptr), ';');
     }
     ASSERT_EQ(preprocess(1, nullptr), '}');
-    if (body == 0) after_first = heap_bytes() - before;
+    if (body == 0) after_first = lx_store_held();
   }
   EXPECT_EQ(preprocess(1, nullptr), 0);
   // The first body's chunks but the one its last token lies in went back;
   // after the last body, all but the last chunk.
   EXPECT_LE(after_first, captured - (1 << 20));
-  EXPECT_LE(heap_bytes() - before, 1 << 20);
+  EXPECT_LE(lx_store_held(), pool_chunk_bytes);
 }
 
 // The store on its own: elements come zeroed and in order; a give-back stops
@@ -376,6 +376,7 @@ TEST_F(Capture, TheReplayGivesBackWhatItHasPassed) {
 TEST(TokenStore, GivesBackTheChunksBeforeAnElement) {
   lx_store_clear();
   int64_t before = heap_bytes();
+  ASSERT_EQ(lx_store_held(), 0u);
   std::vector<unsigned char*> blocks;
   for (int i = 0; i < 3000; i++) {
     auto* b = static_cast<unsigned char*>(lx_store_alloc(1000));
@@ -383,18 +384,20 @@ TEST(TokenStore, GivesBackTheChunksBeforeAnElement) {
     b[0] = static_cast<unsigned char>(i);
     blocks.push_back(b);
   }
-  int64_t full = heap_bytes() - before;
-  EXPECT_GE(full, 3000 * 1000);
+  size_t full = lx_store_held();
+  EXPECT_GE(full, size_t{3000} * 1000);
   int outside = 0;
   lx_store_release_before(&outside);
-  EXPECT_EQ(heap_bytes() - before, full);
+  EXPECT_EQ(lx_store_held(), full);
   lx_store_release_before(blocks[2500]);
-  EXPECT_LT(heap_bytes() - before, full - (1 << 20));
+  EXPECT_LT(lx_store_held(), full - (1 << 20));
   for (int i = 2500; i < 3000; i++) EXPECT_EQ(blocks[static_cast<size_t>(i)][0], static_cast<unsigned char>(i));
-  // An element larger than a chunk gets a chunk of its own.
+  // An element larger than a chunk gets a heap block of its own.
   auto* big = static_cast<unsigned char*>(lx_store_alloc(3 << 20));
   big[(3 << 20) - 1] = 1;
+  EXPECT_GE(heap_bytes() - before, 3 << 20);
   lx_store_clear();
+  EXPECT_EQ(lx_store_held(), 0u);
   EXPECT_EQ(heap_bytes(), before);
 }
 

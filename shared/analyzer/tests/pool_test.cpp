@@ -55,6 +55,30 @@ TEST_F(PoolTest, LargerRequestsGetBlocksOfTheirOwn) {
   ASSERT_TRUE(all_zero(again, pool_max_request + 1));
 }
 
+// A borrowed chunk is zeroed and outside the pool; once returned with the
+// part its borrower wrote, the pool's next chunks are zeroed all through,
+// whether they are that chunk again or fresh memory. A release in between
+// does not touch a borrowed chunk.
+TEST_F(PoolTest, ReturnedChunksComeBackZeroed) {
+  for (size_t written : {size_t{0}, size_t{1}, size_t{4096}, pool_chunk_bytes / 2, pool_chunk_bytes}) {
+    SCOPED_TRACE(::testing::Message() << written << " bytes written");
+    pool_release();
+    auto* borrowed = static_cast<unsigned char*>(pool_borrow_chunk());
+    ASSERT_TRUE(all_zero(borrowed, pool_chunk_bytes));
+    EXPECT_EQ(pool_bytes(), 0u);
+    std::memset(borrowed, 0x5A, written);
+    pool_alloc(16, 0);
+    pool_release();
+    EXPECT_TRUE(written == 0 || borrowed[written - 1] == 0x5A);
+    pool_return_chunk(borrowed, written);
+    for (int i = 0; i < 3; i++) {
+      auto* block = static_cast<unsigned char*>(pool_alloc(pool_max_request, 0));
+      ASSERT_TRUE(all_zero(block, pool_max_request));
+      std::memset(block, 0xA5, pool_max_request);
+    }
+  }
+}
+
 #if defined(VELMOR_VARIANT_NOLK)
 
 // Blocks are carved downwards: a block that fits into the current chunk lies
