@@ -63,6 +63,24 @@ struct Slot {
   defn** entries() { return capacity > 1 ? items : &one; }
 };
 
+// The tables' slots take memory of their own (a table of a million slots is
+// probed at random, from every lookup).
+template <class T>
+struct TableAllocator {
+  using value_type = T;
+  TableAllocator() = default;
+  template <class U>
+  TableAllocator(const TableAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(table_memory(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { table_memory_free(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const TableAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const TableAllocator<U>&) const { return false; }
+};
+template <class Entry>
+using Slots = std::vector<Entry, TableAllocator<Entry>>;
+
 struct NameEntry;
 void free_list(Slot& s) {
   if (s.capacity > 1) std::free(s.items);
@@ -75,7 +93,7 @@ void free_lists(NameEntry& e);
 // keeps of the name, and the emptying after a release of the pool.
 template <class Entry>
 struct OpenTable {
-  std::vector<Entry> slots;
+  Slots<Entry> slots;
   size_t used = 0;
   uint64_t pool_seen = 0;
 
@@ -103,7 +121,7 @@ struct Table : OpenTable<Slot> {
     return static_cast<size_t>(v ^ (v >> 32));
   }
 
-  Slot* probe(std::vector<Slot>& in, const scope* sc, const char* name) {
+  Slot* probe(Slots<Slot>& in, const scope* sc, const char* name) {
     const size_t mask = in.size() - 1;
     for (size_t i = hash(sc, name) & mask;; i = (i + 1) & mask)
       if (in[i].name == nullptr || (in[i].name == name && in[i].sc == sc)) return &in[i];
@@ -126,7 +144,7 @@ struct Table : OpenTable<Slot> {
   }
 
   void grow() {
-    std::vector<Slot> bigger(slots.empty() ? 1024 : slots.size() * 2, Slot{nullptr, nullptr, 0, 0, false, {nullptr}});
+    Slots<Slot> bigger(slots.empty() ? 1024 : slots.size() * 2, Slot{nullptr, nullptr, 0, 0, false, {nullptr}});
     for (const Slot& s : slots)
       if (s.name != nullptr) *probe(bigger, s.sc, s.name) = s;
     slots.swap(bigger);
@@ -177,7 +195,7 @@ void free_lists(NameEntry& e) {
 }
 
 struct Names : OpenTable<NameEntry> {
-  static NameEntry* probe(std::vector<NameEntry>& in, const char* text, uint64_t h) {
+  static NameEntry* probe(Slots<NameEntry>& in, const char* text, uint64_t h) {
     const size_t mask = in.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       NameEntry& e = in[i];
@@ -221,7 +239,7 @@ struct Names : OpenTable<NameEntry> {
   }
 
   void grow() {
-    std::vector<NameEntry> bigger(slots.empty() ? 4096 : slots.size() * 2, NameEntry{});
+    Slots<NameEntry> bigger(slots.empty() ? 4096 : slots.size() * 2, NameEntry{});
     for (const NameEntry& e : slots)
       if (e.name != nullptr) *probe(bigger, e.name, e.hash) = e;
     slots.swap(bigger);
@@ -243,7 +261,7 @@ struct AliasCount {
 void free_lists(AliasCount&) {}
 
 struct AliasCounts : OpenTable<AliasCount> {
-  static AliasCount* probe(std::vector<AliasCount>& in, const char* name) {
+  static AliasCount* probe(Slots<AliasCount>& in, const char* name) {
     const size_t mask = in.size() - 1;
     for (size_t i = Table::hash(nullptr, name) & mask;; i = (i + 1) & mask)
       if (in[i].name == name || in[i].name == nullptr) return &in[i];
@@ -272,7 +290,7 @@ struct AliasCounts : OpenTable<AliasCount> {
   }
 
   void grow() {
-    std::vector<AliasCount> bigger(slots.empty() ? 1024 : slots.size() * 2, AliasCount{nullptr, 0});
+    Slots<AliasCount> bigger(slots.empty() ? 1024 : slots.size() * 2, AliasCount{nullptr, 0});
     for (const AliasCount& e : slots)
       if (e.name != nullptr) *probe(bigger, e.name) = e;
     slots.swap(bigger);

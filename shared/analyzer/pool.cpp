@@ -114,18 +114,24 @@ int spare_count = 0;
 unsigned char* span_next = nullptr;
 size_t span_left = 0;
 
-void map_span(size_t size) {
-  // Map a huge page more than the span and trim both ends to a 2 MB boundary.
-  size_t mapped = span_bytes + huge_page_bytes;
+// `bytes` (a multiple of a huge page) of zeroed memory on a 2 MB boundary,
+// offered for huge pages; `request` is the size the out-of-memory stop names.
+void* map_huge(size_t bytes, size_t request) {
+  // Map a huge page more and trim both ends to a 2 MB boundary.
+  size_t mapped = bytes + huge_page_bytes;
   void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) pool_out_of_memory(size);
+  if (memory == MAP_FAILED) pool_out_of_memory(request);
   uintptr_t start = reinterpret_cast<uintptr_t>(memory);
   uintptr_t aligned = (start + huge_page_bytes - 1) & ~(uintptr_t{huge_page_bytes} - 1);
   if (aligned > start) munmap(memory, aligned - start);
-  size_t tail = start + mapped - (aligned + span_bytes);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + span_bytes), tail);
-  madvise(reinterpret_cast<void*>(aligned), span_bytes, MADV_HUGEPAGE);
-  span_next = reinterpret_cast<unsigned char*>(aligned);
+  size_t tail = start + mapped - (aligned + bytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void map_span(size_t request) {
+  span_next = static_cast<unsigned char*>(map_huge(span_bytes, request));
   span_left = chunks_per_span;
 }
 
@@ -213,6 +219,20 @@ void pool_release() {
 }
 
 void* pool_borrow_chunk() { return zeroed_chunk(pool_chunk_bytes); }
+
+void* table_memory(size_t bytes) {
+  if (bytes >= huge_page_bytes) return map_huge(round_up(bytes, huge_page_bytes), bytes);
+  void* memory = std::calloc(1, bytes == 0 ? 1 : bytes);
+  if (memory == nullptr) pool_out_of_memory(bytes);
+  return memory;
+}
+
+void table_memory_free(void* memory, size_t bytes) {
+  if (bytes >= huge_page_bytes)
+    munmap(memory, round_up(bytes, huge_page_bytes));
+  else
+    std::free(memory);
+}
 
 void pool_return_chunk(void* chunk, size_t used) {
   give_back_chunk(static_cast<PoolChunk*>(chunk), 0, used < pool_chunk_bytes ? used : pool_chunk_bytes);

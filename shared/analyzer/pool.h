@@ -47,6 +47,12 @@ void pool_release();
 // borrow), so memory one part of the run gives up serves the next.
 void* pool_borrow_chunk();
 void pool_return_chunk(void* chunk, size_t used);
+// Zeroed memory of `bytes` for a large table of the process (an open hash
+// table of a million slots, probed at random): from one huge page on, mapped
+// on its own and offered for huge pages, so that a probe takes no page walk
+// of its own; smaller, from the heap. Freed with its size.
+void* table_memory(size_t bytes);
+void table_memory_free(void* memory, size_t bytes);
 // Whether the pool was released since `seen` was last brought up to date (it
 // is brought up to date): the test a cache of pool records makes before use,
 // since what it holds is gone with the release.

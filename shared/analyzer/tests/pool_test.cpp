@@ -79,6 +79,23 @@ TEST_F(PoolTest, ReturnedChunksComeBackZeroed) {
   }
 }
 
+// Table memory below a huge page comes from the heap, from one on it is
+// mapped on a 2 MB boundary; either way it is zeroed, all of it writable, and
+// given back with its size.
+TEST(TableMemory, ZeroedWritableAndGivenBack) {
+  constexpr size_t huge = size_t{2} << 20;
+  for (size_t bytes : {size_t{1}, size_t{4096}, huge - 1, huge, 5 * huge + 3}) {
+    SCOPED_TRACE(::testing::Message() << bytes << " bytes");
+    auto* memory = static_cast<unsigned char*>(table_memory(bytes));
+    ASSERT_TRUE(all_zero(memory, bytes));
+    if (bytes >= huge) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % huge, 0u);
+    }
+    std::memset(memory, 0xC3, bytes);
+    table_memory_free(memory, bytes);
+  }
+}
+
 #if defined(VELMOR_VARIANT_NOLK)
 
 // Blocks are carved downwards: a block that fits into the current chunk lies
