@@ -64,6 +64,7 @@ defn* javMakeBuiltinDef(int type_kind, const char* name) {
 void javInitBuiltins() {
   jav_search.classpath = lst_append(nullptr, ".");
   classpath_checked = false;
+  jav_forget_missing_paths();
   jav_search.pending_imports = nullptr;
   jav_search.pending_static = nullptr;
   jav_search.deferred_imports = nullptr;

@@ -92,7 +92,7 @@ Listing list_directory(const char* entry, const std::string& path, defn* package
   if (candidate.empty() || candidate.back() != '/') candidate += '/';
   candidate += path;
   if (candidate.size() > kMaxPath) return Listing::next_entry;
-  if (file_kind(candidate.c_str()) == 1) {
+  if (jav_path_kind(candidate) == 1) {
     *list = javListPackageDir(candidate.c_str(), package, *list);
     return Listing::ended;
   }
@@ -100,7 +100,7 @@ Listing list_directory(const char* entry, const std::string& path, defn* package
   if (ImportMode != 4 && list_class_file(base, list)) return Listing::ended;
   if (ImportMode & (2 | 4)) {
     std::string source = base + ".java";
-    if (file_kind(source.c_str()) == 2) {
+    if (jav_path_kind(source) == 2) {
       if (filedef* file = jav_register_source(source)) {
         glbInsertionFile = file;
         if (file->inserted) return Listing::source_handed_over;

@@ -19,9 +19,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "class_reader.h"
@@ -127,7 +129,40 @@ filedef* jav_register_source(const std::string& file) {
   return st_add_file(buffer);
 }
 
-int jav_open_class_file(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
+namespace {
+
+// The paths of the class path found missing in this invocation. The class
+// path does not change while an invocation reads it, and the sources of a
+// package import much the same packages: without this each of them asked
+// the file system again for the same missing directories, class files and
+// sources (over java.base, 4,700 failed lookups of 1,100 paths). Forgotten
+// with the invocation, whose working directory the relative paths follow.
+std::unordered_set<std::string> missing_paths;
+
+bool missing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+}  // namespace
+
+void jav_forget_missing_paths() { missing_paths.clear(); }
+
+int jav_path_kind(const std::string& path) {
+  if (missing_paths.count(path) != 0) return 0;
+  errno = 0;
+  int kind = file_kind(path.c_str());
+  if (kind == 0 && missing(errno)) missing_paths.insert(path);
+  return kind;
+}
+
+int jav_open_class_file(const char* path) {
+  std::string key(path);
+  if (missing_paths.count(key) != 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && missing(errno)) missing_paths.insert(std::move(key));
+  return fd;
+}
 
 defn* jav_read_open_class_file(const char* path, int fd) {
   defn* klass = ReadClassFile(path, nullptr, fd, size_for_reader(path), 0);
@@ -175,9 +210,9 @@ struct SearchAnswer {
 filedef* find_source(const char* directory, const Search& s) {
   if (!s.importing || !(ImportMode & (2 | 4))) return nullptr;
   std::string file = in_directory(directory, s.path) + ".java";
-  if (file_kind(file.c_str()) != 2 && without_package_too(s))
+  if (jav_path_kind(file) != 2 && without_package_too(s))
     file = in_directory(directory, std::string("/") + s.names.back()) + ".java";
-  if (file_kind(file.c_str()) != 2) return nullptr;
+  if (jav_path_kind(file) != 2) return nullptr;
   return jav_register_source(file);
 }
 

@@ -77,6 +77,12 @@ struct JarEntry;
 filedef* jav_register_source(const std::string& file);
 // open(2) of a class file for reading: the descriptor, or -1.
 int jav_open_class_file(const char* path);
+// file_kind of a path of the class path (a package directory, a class file,
+// a source): 0 missing, 1 directory, 2 other. A path found missing, here or
+// by jav_open_class_file, is not asked for again until
+// jav_forget_missing_paths (at the start of each invocation).
+int jav_path_kind(const std::string& path);
+void jav_forget_missing_paths();
 // Reads the open class file `path` and closes it.
 defn* jav_read_open_class_file(const char* path, int fd);
 // As jav_read_open_class_file; the class is also reported
