@@ -46,6 +46,17 @@ void forget_holder_facts() {
   st_table.holder_facts_era = 1;
 }
 
+// Applies `change` to d. Only a scope's container's type is a holder fact:
+// when d is a container and the change turns its type into an interface or
+// out of one, the facts kept in the records go.
+template <class Change>
+void changing_container_type(defn* d, Change change) {
+  const bool container = (d->st_bits & SB_CONTAINER) != 0;
+  const bool was_interface = container && interface_typed(d);
+  change();
+  if (container && interface_typed(d) != was_interface) forget_holder_facts();
+}
+
 // The end of each numbered field of the two layouts, measured on a record:
 // a kind's extent is the end of its last field.
 template <class Record, class Field>
@@ -375,10 +386,8 @@ void st_set_defin(defn* d, scope* sc, bool newest, defn* before) {
 void st_set_kind(defn* d, int kind) {
   const int old = d->kind;
   // The type of a container is read by its kind.
-  const bool was_interface = (d->st_bits & SB_CONTAINER) && interface_typed(d);
-  d->kind = static_cast<DefKind>(kind);
+  changing_container_type(d, [&] { d->kind = static_cast<DefKind>(kind); });
   st_index_kind_changed(d, old);
-  if ((d->st_bits & SB_CONTAINER) && interface_typed(d) != was_interface) forget_holder_facts();
 }
 
 void st_set_type_kind(symrec* type, int kind) {
@@ -422,10 +431,7 @@ void st_add_typeof(symrec* rec, symrec* type) {
   if (rec == nullptr) return;
   if (rec->kind >= 11 && rec->kind <= 40) {
     auto* d = static_cast<defn*>(rec);
-    // Only a scope's container's type is a holder fact.
-    const bool was_interface = (d->st_bits & SB_CONTAINER) && interface_typed(d);
-    d->typeof = type;
-    if ((d->st_bits & SB_CONTAINER) && interface_typed(d) != was_interface) forget_holder_facts();
+    changing_container_type(d, [&] { d->typeof = type; });
   } else if (rec->kind >= DK_RENAME && rec->kind < DK_COUNT)
     static_cast<typedecl*>(rec)->typeof = type;
 }

@@ -107,6 +107,17 @@ struct OpenTable {
     moves++;
   }
 
+  // Doubles the table (the first has `first_size` slots), each entry put
+  // back where `place` finds room for it in the new slots.
+  template <class Place>
+  void grow(size_t first_size, const Entry& empty, Place place) {
+    Slots<Entry> bigger(slots.empty() ? first_size : slots.size() * 2, empty);
+    for (const Entry& e : slots)
+      if (e.name != nullptr) *place(bigger, e) = e;
+    slots.swap(bigger);
+    moves++;
+  }
+
   // Empties the table when the records it points to went with the pool.
   void check_pool() {
     if (pool_released_since(pool_seen)) clear();
@@ -144,11 +155,8 @@ struct Table : OpenTable<Slot> {
   }
 
   void grow() {
-    Slots<Slot> bigger(slots.empty() ? 1024 : slots.size() * 2, Slot{nullptr, nullptr, 0, 0, false, {nullptr}});
-    for (const Slot& s : slots)
-      if (s.name != nullptr) *probe(bigger, s.sc, s.name) = s;
-    slots.swap(bigger);
-    moves++;
+    OpenTable::grow(1024, Slot{nullptr, nullptr, 0, 0, false, {nullptr}},
+                    [this](Slots<Slot>& in, const Slot& s) { return probe(in, s.sc, s.name); });
   }
 };
 
@@ -239,11 +247,8 @@ struct Names : OpenTable<NameEntry> {
   }
 
   void grow() {
-    Slots<NameEntry> bigger(slots.empty() ? 4096 : slots.size() * 2, NameEntry{});
-    for (const NameEntry& e : slots)
-      if (e.name != nullptr) *probe(bigger, e.name, e.hash) = e;
-    slots.swap(bigger);
-    moves++;
+    OpenTable::grow(4096, NameEntry{},
+                    [](Slots<NameEntry>& in, const NameEntry& e) { return probe(in, e.name, e.hash); });
   }
 };
 
@@ -290,11 +295,8 @@ struct AliasCounts : OpenTable<AliasCount> {
   }
 
   void grow() {
-    Slots<AliasCount> bigger(slots.empty() ? 1024 : slots.size() * 2, AliasCount{nullptr, 0});
-    for (const AliasCount& e : slots)
-      if (e.name != nullptr) *probe(bigger, e.name) = e;
-    slots.swap(bigger);
-    moves++;
+    OpenTable::grow(1024, AliasCount{nullptr, 0},
+                    [](Slots<AliasCount>& in, const AliasCount& e) { return probe(in, e.name); });
   }
 };
 

@@ -38,7 +38,6 @@ struct Store {
   StoreChunk* oldest = nullptr;
   StoreChunk* newest = nullptr;
   size_t taken = 0;
-  size_t held = 0;  // bytes of the chunks
   uint64_t pool_seen = 0;
 };
 
@@ -58,7 +57,6 @@ bool holds(const StoreChunk* chunk, const void* element) {
 void give_back_before(StoreChunk* keep) {
   while (store.oldest != keep) {
     StoreChunk* next = store.oldest->next;
-    store.held -= store.oldest->size;
     if (store.oldest->size == kChunkBytes)
       pool_return_chunk(store.oldest, store.oldest->used);
     else
@@ -74,7 +72,6 @@ void take_chunk(size_t request) {
   auto* chunk = static_cast<StoreChunk*>(size == kChunkBytes ? pool_borrow_chunk() : xmalloc(size));
   chunk->size = size;
   chunk->used = sizeof(StoreChunk);
-  store.held += size;
   if (store.newest != nullptr)
     store.newest->next = chunk;
   else
@@ -101,7 +98,11 @@ void lx_store_release_before(const void* element) {
 
 void lx_store_clear() { give_back_before(nullptr); }
 
-size_t lx_store_held() { return store.held; }
+size_t lx_store_held() {
+  size_t held = 0;
+  for (const StoreChunk* c = store.oldest; c != nullptr; c = c->next) held += c->size;
+  return held;
+}
 
 size_t lx_store_taken() {
   note_pool_release();
