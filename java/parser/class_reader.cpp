@@ -51,7 +51,7 @@ constexpr uint32_t kMagic = 0xCAFEBABE;
 
 enum : uint32_t {
   ACC_PUBLIC = 0x0001, ACC_PRIVATE = 0x0002, ACC_PROTECTED = 0x0004, ACC_STATIC = 0x0008, ACC_FINAL = 0x0010,
-  ACC_SYNCHRONIZED = 0x0020, ACC_VOLATILE = 0x0040, ACC_NATIVE = 0x0100, ACC_INTERFACE = 0x0200,
+  ACC_SYNCHRONIZED = 0x0020, ACC_VOLATILE = 0x0040, ACC_VARARGS = 0x0080, ACC_NATIVE = 0x0100, ACC_INTERFACE = 0x0200,
   ACC_ABSTRACT = 0x0400, ACC_SYNTHETIC = 0x1000, ACC_MODULE = 0x8000,
 };
 
@@ -313,6 +313,7 @@ void readMethods(ClassReader& r, defn* klass) {
     st_add_typeof(method, type);
     if (type && type->kind == DK_FUNCTYPE) st_set_container(static_cast<typedecl*>(type)->params, method);
     method->modifiers = member_modifiers(flags, true);
+    if (flags & ACC_VARARGS) sem_mark_variable_arity(method);
     gen_classfile_func(method, glbClassPath);
   }
 }

@@ -340,6 +340,7 @@ void yy_parameter(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& type, const YYSTYPE_J
   const int dimensions = yy_bracket_count(brackets) + (variable_arity ? 1 : 0);
   defn* parameter = semDeclareParam(name.text(), type.type(), dimensions,
                                     static_cast<uint16_t>(modifiers), name.pos(), nullptr);
+  if (variable_arity && parameter != nullptr) parameter->flags |= DF_VARIABLE_ARITY;
   *value = YYSTYPE_JAVA{};
   value->set_word_pos(2, name.pos());
   value->set_word_ptr(5, parameter);

@@ -166,8 +166,17 @@ scope* param_scope(defn* method) {
   symrec* t = method ? method->typeof : nullptr;
   return t && t->kind == DK_FUNCTYPE ? static_cast<typedecl*>(t)->params : nullptr;
 }
-bool is_variadic(const defn* param) { return param->name && param->name[0] == '.'; }
+bool is_variadic(const defn* param) {
+  return (param->flags & DF_VARIABLE_ARITY) || (param->name && param->name[0] == '.');
+}
 }  // namespace
+
+void sem_mark_variable_arity(defn* method) {
+  defn* last = nullptr;
+  for (defn* d = st_get_first_defn(param_scope(method)); d; d = st_get_next_scope_defn(d))
+    if (d->kind == DK_PARAMETER) last = d;
+  if (last) last->flags |= DF_VARIABLE_ARITY;
+}
 
 defn* sem_nth_param(defn* method, int n) {
   int place = 0;
@@ -207,6 +216,52 @@ int sem_is_base_of(scope* sc, scope* base) {
 // ---------------------------------------------------------------------------
 // Scores
 
+namespace {
+
+// Java's widening conversions of basic values: a basic argument fits a
+// basic parameter of its own kind or of a kind it widens to, never by
+// narrowing (a long does not pass as an int) and never to or from boolean.
+struct Widening {
+  uint8_t from;
+  uint8_t to[6];
+};
+const Widening kWidenings[] = {
+    {DK_BYTE, {DK_SHORT, DK_INT, DK_LONG, DK_FLOAT, DK_DOUBLE, 0}},
+    {DK_SHORT, {DK_INT, DK_LONG, DK_FLOAT, DK_DOUBLE, 0}},
+    {DK_CHAR, {DK_INT, DK_LONG, DK_FLOAT, DK_DOUBLE, 0}},
+    {DK_INT, {DK_LONG, DK_FLOAT, DK_DOUBLE, 0}},
+    {DK_LONG, {DK_FLOAT, DK_DOUBLE, 0}},
+    {DK_FLOAT, {DK_DOUBLE, 0}},
+};
+
+bool widens_to(int from, int to) {
+  for (const Widening& w : kWidenings)
+    if (w.from == from) return st_kind_in_list(to, w.to);
+  return false;
+}
+
+// The interfaces besides Object that every array implements.
+bool is_array_interface(symrec* type) {
+  scope* members = members_of(type);
+  const char* name = members && members->container ? members->container->name : nullptr;
+  return name && (std::strcmp(name, "Cloneable") == 0 || std::strcmp(name, "Serializable") == 0);
+}
+
+// A class or interface argument against one: the class itself or one it
+// derives from fits (the base list holds the bases' bases too). An Object
+// argument keeps the low score of a related class: the class files' erased
+// signatures hand out Object where the source had a type argument. A class
+// whose members are unknown (not found) is taken as related, silently.
+int32_t match_classes(symrec* a, symrec* p) {
+  scope* sa = members_of(a);
+  scope* sp = members_of(p);
+  if (!sa || !sp) return MATCH_RELATED;
+  if (sem_is_base_of(sa, sp)) return MATCH_STANDARD;
+  return MATCH_NONE;
+}
+
+}  // namespace
+
 int32_t match_types(symrec* a, symrec* p, int nested) {
   for (;;) {
     if (tr(TR_GENERAL))
@@ -237,6 +292,8 @@ int32_t match_types(symrec* a, symrec* p, int nested) {
     }
     if (ka == DK_FUNCTYPE && kp == DK_FUNCTYPE) return MATCH_EXACT;
     if (ka != DK_FUNCTYPE) {
+      // Elements of arrays convert by identity only: an int[] is no long[].
+      if (is_basic(ka) && is_basic(kp)) return !nested && widens_to(ka, kp) ? MATCH_STANDARD : MATCH_NONE;
       if (is_basic_or_enum(ka) && is_basic_or_enum(kp)) return MATCH_STANDARD;
       if (ka == DK_VOID) return MATCH_STANDARD;
     }
@@ -244,15 +301,9 @@ int32_t match_types(symrec* a, symrec* p, int nested) {
     symrec* object = object_class_type();
     if (object && p == object && !is_basic_or_enum(ka)) return MATCH_STANDARD;
     if (object && a == object && !is_basic_or_enum(kp)) return MATCH_RELATED;
-    if (ka == DK_TEMPLTYPE || kp == DK_TEMPLTYPE) {
-      sem_templtype_match = 1;
-      return MATCH_STANDARD;
-    }
-    if (is_class_kind(ka) && is_class_kind(kp)) {
-      scope* sa = members_of(a);
-      scope* sp = members_of(p);
-      if (sem_is_base_of(sa, sp) || sem_is_base_of(sp, sa)) return MATCH_RELATED;
-    }
+    if (ka == DK_TEMPLTYPE || kp == DK_TEMPLTYPE) sem_templtype_match = 1;
+    if (is_class_kind(ka) && is_class_kind(kp)) return match_classes(a, p);
+    if (is_indexed(ka) && is_array_interface(p)) return MATCH_STANDARD;
     if (is_integral(ka) && kp == DK_POINTER) return MATCH_STANDARD;
     if (nested) return MATCH_NONE;
     if (is_integral(ka) && kp == DK_CLASS) {
@@ -277,9 +328,14 @@ int32_t sem_match_nth_arg(int n, defn* method, symrec* arg_type) {
 
 namespace {
 
+// `spread` marks a candidate that takes the arguments only through its
+// variable arity (a variadic parameter given no argument, several, or one
+// that is no array); `variadic` is the place of that parameter, 0 for none.
 struct Candidate {
   defn* def;
   int32_t score;
+  int variadic;
+  bool spread;
 };
 
 void fnc_match(SourcePos start, SourcePos end) { qcm_info1("FncMatch", start, end, nullptr); }
@@ -308,6 +364,35 @@ bool is_duplicate(const Candidate* held, int count, const defn* d) {
   return false;
 }
 
+// The outermost class around a class, or around a method or class declared
+// inside one; null outside every class.
+defn* top_level_class(defn* d) {
+  defn* top = nullptr;
+  for (int step = 0; d && step < kTypeWalkSteps; step++) {
+    int k = sem_kind(d->typeof);
+    if (d->kind == DK_TAG && k == DK_NAMESPACE) break;
+    if (d->kind == DK_TAG && is_class_kind(k)) top = d;
+    d = d->defin ? d->defin->container : nullptr;
+  }
+  return top;
+}
+
+// Whether the open class may call `d`: a private member only inside its own
+// top-level class, a member without an access word (not of an interface,
+// whose members are public) only inside its package. Protected members are
+// taken as accessible.
+bool is_accessible(const defn* d) {
+  uint16_t access = d->modifiers & (MOD_PUBLIC | MOD_PROTECTED | MOD_PRIVATE);
+  if (access == MOD_PUBLIC || access == MOD_PROTECTED) return true;
+  defn* owner = d->defin ? d->defin->container : nullptr;
+  if (!owner || (!access && sem_kind(owner->typeof) == DK_TEMPLTYPE)) return true;
+  defn* caller_top = top_level_class(glbOpenClass ? glbOpenClass : st_get_declin(glbOpenDef));
+  defn* owner_top = top_level_class(owner);
+  if (!caller_top || !owner_top) return true;
+  if (access & MOD_PRIVATE) return caller_top == owner_top;
+  return caller_top->defin == owner_top->defin;
+}
+
 // Step 2: a class name used as a call stands for its constructor.
 defn* constructor_of_class(defn* klass) {
   scope* members = klass->typeof ? st_get_defof(klass->typeof) : nullptr;
@@ -316,7 +401,9 @@ defn* constructor_of_class(defn* klass) {
   return st_get_defn_in_scope(name.c_str(), members, 0, 0);
 }
 
-int collect(defn* method, int nargs, Candidate* table) {
+// The overloads that take `nargs` arguments; with `accessible_only`, those
+// the open class may call.
+int collect(defn* method, int nargs, Candidate* table, bool accessible_only) {
   int count = 0;
   for (defn* d = method; d && count < kResolveCandidates; d = st_get_next_defn(d, 1)) {
     if (!is_method(d)) continue;
@@ -326,9 +413,58 @@ int collect(defn* method, int nargs, Candidate* table) {
     if (maint_resolve())
       trace_line("sem_resolve: considering %s (%lx) from line %d (%s) with arglen=%d, paramlen=%d", d->name,
                  hx(d), d->pos.line, lx_file_name(d->pos.file), nargs, counts);
-    if (required <= nargs && nargs <= total && !is_duplicate(table, count, d)) table[count++] = Candidate{d, 0};
+    if (required > nargs || nargs > total || is_duplicate(table, count, d)) continue;
+    if (accessible_only && !is_accessible(d)) continue;
+    int variadic = total == 999 ? required + 1 : 0;
+    table[count++] = Candidate{d, 0, variadic, variadic && nargs < variadic};
   }
   return count;
+}
+
+// The element type of a variadic parameter's array.
+symrec* element_type(symrec* type) {
+  symrec* t = skip_renames(type);
+  return is_indexed(sem_kind(t)) ? static_cast<typedecl*>(t)->typeof : type;
+}
+
+// Argument k against a candidate. From the variadic parameter's place on,
+// an argument fits the array itself only as the last of exactly as many
+// arguments as parameters; otherwise it is scored against the element type
+// and the candidate needs its variable arity.
+int32_t score_arg(Candidate& c, int k, int nargs, symrec* arg_type) {
+  if (!c.variadic || k < c.variadic) return sem_match_nth_arg(k, c.def, arg_type);
+  defn* param = sem_nth_param(c.def, k);
+  if (!param || !param->typeof) return 0;
+  if (!arg_type) return MATCH_EXACT;
+  if (nargs == c.variadic) {
+    int32_t whole = match_types(arg_type, param->typeof, 0);
+    if (whole > 0) return whole;
+  }
+  c.spread = true;
+  return match_types(arg_type, element_type(param->typeof), 0);
+}
+
+// Whether every parameter of `a` fits the one of `b` at the same place, for
+// the `nargs` arguments of the call: `a` is the more specific method.
+bool more_specific(defn* a, defn* b, int nargs) {
+  for (int k = 1; k <= nargs; k++) {
+    defn* pa = sem_nth_param(a, k);
+    defn* pb = sem_nth_param(b, k);
+    if (!pa || !pb || match_types(pa->typeof, pb->typeof, 0) < MATCH_STANDARD) return false;
+  }
+  return true;
+}
+
+// Among the candidates that tie with `top`, the one more specific than it
+// (and not the other way round), as often as one is found.
+int most_specific(const Candidate* table, int count, int top, int nargs) {
+  if (nargs == 0) return top;
+  for (int i = count - 1; i >= 0; i--) {
+    if (i == top || table[i].score != table[top].score || table[i].spread != table[top].spread) continue;
+    if (more_specific(table[i].def, table[top].def, nargs) && !more_specific(table[top].def, table[i].def, nargs))
+      top = i;
+  }
+  return top;
 }
 
 }  // namespace
@@ -358,7 +494,10 @@ defn* sem_resolve(defn* method, PoolList* args, SourcePos start, SourcePos end, 
 
   int nargs = lst_count(args);
   Candidate table[kResolveCandidates + 1];
-  int count = collect(method, nargs, table);
+  // Should access leave no overload, the source knows better than our view
+  // of its modifiers: all are weighed again.
+  int count = collect(method, nargs, table, true);
+  if (count == 0) count = collect(method, nargs, table, false);
 
   // A constructor called with one object may stand for that object's class
   // converting itself.
@@ -370,7 +509,7 @@ defn* sem_resolve(defn* method, PoolList* args, SourcePos start, SourcePos end, 
         if (maint_resolve())
           trace_line("sem_resolve: considering %s (%lx) from line %d because it is conversion op",
                      conversion->name, hx(conversion), conversion->pos.line);
-        table[count++] = Candidate{conversion, MATCH_EXACT};
+        table[count++] = Candidate{conversion, MATCH_EXACT, 0, false};
       }
     }
   }
@@ -397,7 +536,7 @@ defn* sem_resolve(defn* method, PoolList* args, SourcePos start, SourcePos end, 
       Candidate& c = table[i];
       if (c.score >= 0 || c.score >= before) {
         symrec* arg_type = arg->value.as<symrec>();
-        c.score += sem_match_nth_arg(k, c.def, arg_type);
+        c.score += score_arg(c, k, nargs, arg_type);
         if (maint_resolve()) {
           defn* param = sem_nth_param(c.def, k);
           trace_line("sem_resolve: after arg %d for function %lx new score is %d, arg type %lx, param type %lx", k,
@@ -426,15 +565,20 @@ defn* sem_resolve(defn* method, PoolList* args, SourcePos start, SourcePos end, 
   }
 
   // Choice: the last of the highest scores, unless every score is negative.
-  table[count] = Candidate{table[0].def, 0};  // the sentinel
+  // A candidate that takes every argument without its variable arity comes
+  // before one that needs it; among those that tie, the most specific.
+  table[count] = Candidate{table[0].def, 0, 0, false};  // the sentinel
   int chosen = -1;
   if (count == 1) {
     chosen = 0;
   } else {
-    int top = 0;
-    for (int i = 1; i < count; i++)
-      if (table[i].score >= table[top].score) top = i;
-    if (table[top].score >= 0) chosen = top;
+    bool fixed_fits = false;
+    for (int i = 0; i < count; i++)
+      if (table[i].score >= 0 && !table[i].spread) fixed_fits = true;
+    int top = -1;
+    for (int i = 0; i < count; i++)
+      if (!(fixed_fits && table[i].spread) && (top < 0 || table[i].score >= table[top].score)) top = i;
+    if (table[top].score >= 0) chosen = most_specific(table, count, top, nargs);
   }
   if (maint_resolve()) {
     const Candidate& c = table[chosen >= 0 ? chosen : count];

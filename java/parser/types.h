@@ -84,6 +84,11 @@ defn* sem_rename_target(defn* def);
 symrec* sem_typeof(symrec* def_or_type);
 
 // ---- methods and members ----
+// A parameter's flag: the variable-arity parameter (`Object... args`, or the
+// last parameter of a class file's method marked so), declared as an array.
+enum : uint8_t { DF_VARIABLE_ARITY = 0x80 };
+// Marks the last parameter of `method` as its variable-arity one.
+void sem_mark_variable_arity(defn* method);
 // The n-th parameter, from 1; the variadic one answers for every later n.
 defn* sem_nth_param(defn* method, int n);
 // required * 1000 + total; required * 1000 + 999 for a variadic method.

@@ -120,6 +120,8 @@ TEST_F(TypesTest, MatchTypesScores) {
   defn* a = klass("A");
   defn* b = klass("B", DK_CLASS, seq(a));
   defn* iface = klass("I", DK_TEMPLTYPE);
+  defn* c = klass("C", DK_CLASS, seq(b, seq(iface)));
+  defn* cloneable = klass("Cloneable", DK_TEMPLTYPE);
   symrec* object = jav_builtins.object_ref;
   symrec* string = jav_builtins.string_ref;
   struct Case {
@@ -131,17 +133,32 @@ TEST_F(TypesTest, MatchTypesScores) {
       {"int and int", sem_types.int_type, sem_types.int_type, 3},
       {"int and long", sem_types.int_type, sem_types.long_type, 2},
       {"char and double", sem_types.char_type, sem_types.double_type, 2},
+      {"byte and short", sem_types.byte_type, sem_types.short_type, 2},
+      {"long narrowed to int", sem_types.long_type, sem_types.int_type, -7777},
+      {"double narrowed to float", sem_types.double_type, sem_types.float_type, -7777},
+      {"char and short", sem_types.char_type, sem_types.short_type, -7777},
+      {"boolean and int", sem_types.bool_type, sem_types.int_type, -7777},
       {"String to Object", string, object, 2},
       {"an array to Object", array_of(sem_types.int_type), object, 2},
       {"Object to a class", object, ref(a), 1},
-      {"a class to its base", ref(b), ref(a), 1},
-      {"a base to a class", ref(a), ref(b), 1},
+      {"a class to its base", ref(b), ref(a), 2},
+      {"a class to its base's base", ref(c), ref(a), 2},
+      {"a class to its interface", ref(c), ref(iface), 2},
+      {"a base to a class", ref(a), ref(b), -7777},
+      {"a class to an interface it lacks", ref(a), ref(iface), -7777},
+      {"an interface to an array", ref(iface), array_of(object), -7777},
+      {"a class to an array", ref(a), array_of(object), -7777},
+      {"Object (or null) to an array", object, array_of(ref(a)), 1},
+      {"an array to Cloneable", array_of(sem_types.int_type), ref(cloneable), 2},
       {"the same class", ref(a), ref(a), 3},
       {"a class to int", ref(a), sem_types.int_type, -7777},
       {"int to a class", sem_types.int_type, ref(a), -7777},
       {"int to Object", sem_types.int_type, object, -7777},
       {"int[] and int[]", array_of(sem_types.int_type), array_of(sem_types.int_type), 3},
-      {"int[] and long[]", array_of(sem_types.int_type), array_of(sem_types.long_type), 2},
+      {"int[] and long[]", array_of(sem_types.int_type), array_of(sem_types.long_type), -7777},
+      {"long[] and Object[]", array_of(sem_types.long_type), array_of(object), -7777},
+      {"String[] and Object[]", array_of(string), array_of(object), 2},
+      {"C[] and A[]", array_of(ref(c)), array_of(ref(a)), 2},
       {"A[] and int[]", array_of(ref(a)), array_of(sem_types.int_type), -7777},
       {"two unknown types", nullptr, nullptr, 3},
       {"anything to void", ref(a), sem_types.void_type, 2},
@@ -149,7 +166,7 @@ TEST_F(TypesTest, MatchTypesScores) {
   for (const Case& c : cases) EXPECT_EQ(match_types(c.arg, c.param, 0), c.score) << c.what;
 
   sem_templtype_match = 0;
-  EXPECT_EQ(match_types(ref(a), ref(iface), 0), 2);
+  EXPECT_EQ(match_types(ref(a), ref(iface), 0), -7777);
   EXPECT_EQ(sem_templtype_match, 1);  // an interface took part
 }
 

@@ -1,0 +1,104 @@
+// The overload velmor-java links a call to, through the real program over
+// tests/fixtures/overloads with the JDK's java.base classes on the class
+// path: every call links the method javac 17 calls there (read from its
+// bytecode with javap -c -p), and none of these correct calls writes a
+// "FncMatch" or "ExpConvert" finding.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "java_runner.h"
+
+namespace {
+
+const std::string kFixtures = JAVA_PARSER_FIXTURES;
+
+std::string jdk_classes() {
+  const char* dir = std::getenv("VELMOR_BUILD_DIR");
+  return std::string(dir != nullptr ? dir : ".") + "/jdk-classes/java.base";
+}
+
+// The called names of the "Lc" records of `file`'s sections, by position
+// ("line.column").
+std::vector<std::string> links_at(const std::string& records, const std::string& file, const std::string& at) {
+  std::vector<std::string> names;
+  std::istringstream in(records);
+  bool in_file = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("{/", 0) == 0)
+      in_file = line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0;
+    if (!in_file || line.rfind("Lc ^ ", 0) != 0) continue;
+    std::string rest = line.substr(5);
+    size_t space = rest.rfind(' ');
+    if (space != std::string::npos && rest.substr(space + 1) == at) names.push_back(rest.substr(0, space));
+  }
+  return names;
+}
+
+struct OverloadRun : Scratch {
+  JavaRun run;
+  std::string records;
+  std::string findings;
+  OverloadRun() {
+    std::filesystem::copy(kFixtures + "/overloads", dir, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directory(path("qcf"));
+    run = run_java(*this, {"-cp", jdk_classes(), "-o" + path("out.vdb"), "-genqcf" + path("qcf"), "p/Calls.java",
+                           "p/Other.java", "q/Outside.java"});
+    records = read_file(path("out.vdb"));
+    // The findings of the sources, not of the class files read for them.
+    for (const auto& entry : std::filesystem::directory_iterator(path("qcf")))
+      if (entry.path().extension() == ".java") findings += read_file(entry.path());
+  }
+};
+
+TEST(JavaOverloads, CallsLinkTheOverloadJavacCalls) {
+  ASSERT_TRUE(std::filesystem::is_directory(jdk_classes() + "/java/lang")) << jdk_classes();
+  OverloadRun o;
+  ASSERT_EQ(o.run.status, 0) << o.run.all;
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* at;
+    const char* link;
+  } cases[] = {
+      // A basic argument widens, never narrows: an int and a long make two longs.
+      {"Math.min(2048, n)", "p/Calls.java", "27.18", "#java#lang#Math::#nmin(#Along,long#E)"},
+      // An interface the argument implements fits better than Object.
+      {"a.append(b)", "p/Calls.java", "28.6", "#java#lang#StringBuilder::#nappend(#ACharSequence#E)"},
+      // A class argument fits no array and no basic parameter, raw or parameterized.
+      {"join(l, ',')", "p/Calls.java", "29.4", "#p#Calls::#njoin(#AIterable,char#E)"},
+      {"join(raw, ',')", "p/Calls.java", "30.4", "#p#Calls::#njoin(#AIterable,char#E)"},
+      {"k(s)", "p/Calls.java", "31.4", "#p#Calls::#nk(#ACollection#E)"},
+      {"new ArrayList<>(s)", "p/Calls.java", "32.8", "#java#util#ArrayList::#n@ArrayList(#ACollection#E)"},
+      // Arguments beyond the fixed parameters fit the element type; a
+      // candidate that needs no variable arity comes first.
+      {"String.format(fmt, a, b, c)", "p/Calls.java", "33.11", "#java#lang#String::#nformat(#AString,Object[]#E)"},
+      {"isTrue(ok, \"msg\")", "p/Calls.java", "34.4", "#p#Calls::#nisTrue(#Abool,String,Object[]#E)"},
+      {"v(1, 2)", "p/Calls.java", "36.4", "#p#Calls::#nv(#Aint,int#E)"},
+      {"v(1, 2, 3)", "p/Calls.java", "37.4", "#p#Calls::#nv(#Aint[]#E)"},
+      // Among overloads that fit alike, the most specific.
+      {"ms(al)", "p/Calls.java", "35.4", "#p#Calls::#nms(#AList#E)"},
+      // A long[] is no Object[], a String[] is.
+      {"arr(longs)", "p/Calls.java", "38.4", "#p#Calls::#narr(#AObject#E)"},
+      {"arr(strings)", "p/Calls.java", "39.4", "#p#Calls::#narr(#AObject[]#E)"},
+      // Private members are candidates inside their top-level class only,
+      // package-private ones inside their package only.
+      {"new In(\"x\") in In's top-level class", "p/Calls.java", "40.8", "#p#Calls#In::#n@In(#AString#E)"},
+      {"Other.hide(\"x\") from another class", "p/Calls.java", "41.10", "#p#Other::#nhide(#AObject#E)"},
+      {"new AssertionError(\"x\")", "p/Calls.java", "42.14",
+       "#java#lang#AssertionError::#n@AssertionError(#AObject#E)"},
+      {"hide(\"x\") inside Other", "p/Other.java", "10.4", "#p#Other::#nhide(#AString#E)"},
+      {"pkg(\"x\") inside the package", "p/Other.java", "11.4", "#p#Other::#npkg(#AString#E)"},
+      {"p.Other.pkg(\"x\") from another package", "q/Outside.java", "5.12", "#p#Other::#npkg(#AObject#E)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(links_at(o.records, c.file, c.at), std::vector<std::string>{c.link}) << c.what;
+  EXPECT_EQ(o.findings.find("FncMatch"), std::string::npos) << o.findings;
+  EXPECT_EQ(o.findings.find("ExpConvert"), std::string::npos) << o.findings;
+}
+
+}  // namespace
