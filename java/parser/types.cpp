@@ -247,17 +247,37 @@ bool is_array_interface(symrec* type) {
   return name && (std::strcmp(name, "Cloneable") == 0 || std::strcmp(name, "Serializable") == 0);
 }
 
+// Whether the argument's class derives from every base of `sp`.
+bool derives_from_bases_of(scope* sa, scope* sp) {
+  for (PoolNode* n = sp->derivedfrom ? sp->derivedfrom->first : nullptr; n; n = n->next) {
+    scope* base = n->value.as<scope>();
+    if (base && base != sa && !sem_is_base_of(sa, base)) return false;
+  }
+  return true;
+}
+
 // A class or interface argument against one: the class itself or one it
-// derives from fits (the base list holds the bases' bases too). An Object
-// argument keeps the low score of a related class: the class files' erased
-// signatures hand out Object where the source had a type argument. A class
-// whose members are unknown (not found) is taken as related, silently.
+// derives from fits (the base list holds the bases' bases too). A parameter
+// class without members of its own stands for a type variable (a type
+// parameter is such a class, its bounds its bases) or a class not read: it
+// takes, related, an argument that derives from all its bases. A class
+// whose members are unknown is taken as related, silently.
 int32_t match_classes(symrec* a, symrec* p) {
   scope* sa = members_of(a);
   scope* sp = members_of(p);
   if (!sa || !sp) return MATCH_RELATED;
   if (sem_is_base_of(sa, sp)) return MATCH_STANDARD;
+  if (!st_get_first_defn(sp) && derives_from_bases_of(sa, sp)) return MATCH_RELATED;
   return MATCH_NONE;
+}
+
+// A basic argument against a basic parameter. A comparison is typed here as
+// its left operand (or int), not boolean, so any basic value is related to a
+// boolean parameter.
+int32_t match_basics(int ka, int kp, int nested) {
+  if (nested) return MATCH_NONE;
+  if (widens_to(ka, kp)) return MATCH_STANDARD;
+  return kp == DK_BOOL ? MATCH_RELATED : MATCH_NONE;
 }
 
 }  // namespace
@@ -293,13 +313,15 @@ int32_t match_types(symrec* a, symrec* p, int nested) {
     if (ka == DK_FUNCTYPE && kp == DK_FUNCTYPE) return MATCH_EXACT;
     if (ka != DK_FUNCTYPE) {
       // Elements of arrays convert by identity only: an int[] is no long[].
-      if (is_basic(ka) && is_basic(kp)) return !nested && widens_to(ka, kp) ? MATCH_STANDARD : MATCH_NONE;
+      if (is_basic(ka) && is_basic(kp)) return match_basics(ka, kp, nested);
       if (is_basic_or_enum(ka) && is_basic_or_enum(kp)) return MATCH_STANDARD;
       if (ka == DK_VOID) return MATCH_STANDARD;
     }
     if (kp == DK_VOID) return MATCH_STANDARD;
     symrec* object = object_class_type();
     if (object && p == object && !is_basic_or_enum(ka)) return MATCH_STANDARD;
+    // The class files' erased signatures hand out Object where the source had
+    // a type argument: an Object argument fits any other class, lowly.
     if (object && a == object && !is_basic_or_enum(kp)) return MATCH_RELATED;
     if (ka == DK_TEMPLTYPE || kp == DK_TEMPLTYPE) sem_templtype_match = 1;
     if (is_class_kind(ka) && is_class_kind(kp)) return match_classes(a, p);
@@ -551,11 +573,13 @@ defn* sem_resolve(defn* method, PoolList* args, SourcePos start, SourcePos end, 
   }
 
   // Inside a method's body, overloads of the open method's own qualifier
-  // are preferred.
+  // are preferred. Whether a candidate takes part is judged by the best score
+  // before this step, so that of equal scores none misses out for its place.
   if (glbOpenDef && st_get_declin(glbOpenDef)) {
+    int32_t before = best_score;
     for (int i = 0; i < count; i++) {
       Candidate& c = table[i];
-      if (!(c.score >= 0 || c.score >= best_score)) continue;
+      if (!(c.score >= 0 || c.score >= before)) continue;
       if (c.def->qual == glbOpenDef->qual) c.score += 3;
       if (c.score > best_score) {
         best = i;
@@ -586,6 +610,9 @@ defn* sem_resolve(defn* method, PoolList* args, SourcePos start, SourcePos end, 
   }
 
   if (chosen < 0) {
+    // Of the best mismatched candidates, one without variable arity.
+    for (int i = 0; i < count && table[best].spread; i++)
+      if (!table[i].spread && table[i].score >= table[best].score) best = i;
     bool unique = true;
     for (int i = 0; i < count; i++)
       if (i != best && table[i].score >= table[best].score) unique = false;

@@ -42,16 +42,20 @@ std::vector<std::string> links_at(const std::string& records, const std::string&
 struct OverloadRun : Scratch {
   JavaRun run;
   std::string records;
-  std::string findings;
+  std::string findings;          // of Calls, Other and Outside
+  std::string generic_findings;  // of Generic
   OverloadRun() {
     std::filesystem::copy(kFixtures + "/overloads", dir, std::filesystem::copy_options::recursive);
     std::filesystem::create_directory(path("qcf"));
     run = run_java(*this, {"-cp", jdk_classes(), "-o" + path("out.vdb"), "-genqcf" + path("qcf"), "p/Calls.java",
-                           "p/Other.java", "q/Outside.java"});
+                           "p/Other.java", "p/Generic.java", "q/Outside.java"});
     records = read_file(path("out.vdb"));
     // The findings of the sources, not of the class files read for them.
-    for (const auto& entry : std::filesystem::directory_iterator(path("qcf")))
-      if (entry.path().extension() == ".java") findings += read_file(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(path("qcf"))) {
+      if (entry.path().extension() != ".java") continue;
+      std::string text = read_file(entry.path());
+      (entry.path().filename().string().find("Generic") != std::string::npos ? generic_findings : findings) += text;
+    }
   }
 };
 
@@ -94,11 +98,24 @@ TEST(JavaOverloads, CallsLinkTheOverloadJavacCalls) {
       {"hide(\"x\") inside Other", "p/Other.java", "10.4", "#p#Other::#nhide(#AString#E)"},
       {"pkg(\"x\") inside the package", "p/Other.java", "11.4", "#p#Other::#npkg(#AString#E)"},
       {"p.Other.pkg(\"x\") from another package", "q/Outside.java", "5.12", "#p#Other::#npkg(#AObject#E)"},
+      // A type variable's parameter takes an argument within its bound; a
+      // comparison (typed as its operand here) still passes as a boolean.
+      {"of(d) for <E extends Enum<E>> of(E)", "p/Generic.java", "14.4", "#p#Generic::#nof(#AE#E)"},
+      {"of(nn(d))", "p/Generic.java", "15.4", "#p#Generic::#nof(#AE#E)"},
+      {"of(d, d)", "p/Generic.java", "16.4", "#p#Generic::#nof(#AE,E[]#E)"},
+      {"flag(i < j)", "p/Generic.java", "17.4", "#p#Generic::#nflag(#Abool#E)"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(links_at(o.records, c.file, c.at), std::vector<std::string>{c.link}) << c.what;
   EXPECT_EQ(o.findings.find("FncMatch"), std::string::npos) << o.findings;
   EXPECT_EQ(o.findings.find("ExpConvert"), std::string::npos) << o.findings;
+  // Generic methods are not inferred: nn(d) is a T, which fits no E, so
+  // of(nn(d)) is a mismatch, found all the same; it is the only one.
+  std::vector<std::string> mismatches;
+  std::istringstream in(o.generic_findings);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("{FncMatch", 0) == 0 || line.rfind("{ExpConvert", 0) == 0) mismatches.push_back(line);
+  EXPECT_EQ(mismatches, std::vector<std::string>{"{FncMatch 15 4 15 12}"}) << o.generic_findings;
 }
 
 }  // namespace

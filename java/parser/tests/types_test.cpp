@@ -122,6 +122,11 @@ TEST_F(TypesTest, MatchTypesScores) {
   defn* iface = klass("I", DK_TEMPLTYPE);
   defn* c = klass("C", DK_CLASS, seq(b, seq(iface)));
   defn* cloneable = klass("Cloneable", DK_TEMPLTYPE);
+  defn* variable = klass("T", DK_CLASS, seq(a));
+  // A class without members of its own stands for a type variable bounded
+  // by its bases; B and I have members.
+  method(b, "m", sem_types.void_type, {});
+  method(iface, "m", sem_types.void_type, {});
   symrec* object = jav_builtins.object_ref;
   symrec* string = jav_builtins.string_ref;
   struct Case {
@@ -138,6 +143,7 @@ TEST_F(TypesTest, MatchTypesScores) {
       {"double narrowed to float", sem_types.double_type, sem_types.float_type, -7777},
       {"char and short", sem_types.char_type, sem_types.short_type, -7777},
       {"boolean and int", sem_types.bool_type, sem_types.int_type, -7777},
+      {"int and boolean (a comparison is typed int)", sem_types.int_type, sem_types.bool_type, 1},
       {"String to Object", string, object, 2},
       {"an array to Object", array_of(sem_types.int_type), object, 2},
       {"Object to a class", object, ref(a), 1},
@@ -145,6 +151,8 @@ TEST_F(TypesTest, MatchTypesScores) {
       {"a class to its base's base", ref(c), ref(a), 2},
       {"a class to its interface", ref(c), ref(iface), 2},
       {"a base to a class", ref(a), ref(b), -7777},
+      {"a class within a type variable's bound", ref(b), ref(variable), 1},
+      {"a class outside a type variable's bound", ref(iface), ref(variable), -7777},
       {"a class to an interface it lacks", ref(a), ref(iface), -7777},
       {"an interface to an array", ref(iface), array_of(object), -7777},
       {"a class to an array", ref(a), array_of(object), -7777},
