@@ -8,8 +8,12 @@
 //
 // sem_resolve weighs at most 999 candidates in a fixed table and allocates
 // nothing: overloads are collected along the name's hash chain (the method's
-// own scope and its bases), counted by their parameter numbers, scored
-// argument by argument with match_types and the last best one is chosen.
+// own scope and its bases), counted by their parameter numbers and kept
+// where the open class may call them, scored argument by argument with
+// match_types (a variable-arity parameter's extra arguments against its
+// element type) and, as javac's phases and its most specific method rule
+// have it, one that fits without its variable arity comes first and of equal
+// scores the most specific, else the last, is chosen.
 #include "types.h"
 
 #include <cstring>
