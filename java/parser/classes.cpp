@@ -675,25 +675,35 @@ bool source_class_path(const defn* klass, std::string* path) {
   return true;
 }
 
+// The member classes of the class `klass` at `path`, whose member scope is
+// `here`, made placeholders there, and theirs in theirs (`Outer.Inner.Leaf`
+// may be named before Inner is declared). Each is written under the name
+// its declaration will give it; it needs no import: the declaration fills
+// it before the bodies are parsed.
+void declare_member_classes(defn* klass, scope* here, const std::string& path) {
+  const std::vector<std::string>* members = jav_own_member_classes(path);
+  if (!members) return;
+  const char* outer = sem_text(klass);
+  for (const std::string& name : *members) {
+    defn* member = st_get_defn_in_scope(name.c_str(), here, DK_TAG, 0);
+    if (!member) {
+      st_reopen_scope(here);
+      member = make_placeholder(pool_strdup(name.c_str()), klass->pos, DK_CLASS);
+      member->flags &= static_cast<uint8_t>(~DF_IMPORT_PENDING);
+      if (outer) member->text = DefText{DefText::Kind::text, 0, pool_strcat3(outer, "#", member->name)};
+    }
+    if ((member->flags & DF_FORWARD) && member->kind == DK_TAG && members_of(member))
+      declare_member_classes(member, members_of(member), path + "$" + name);
+  }
+  st_reopen_scope(here);
+}
+
 }  // namespace
 
 void semDeclareMemberClasses(defn* klass) {
   if (!glbFirstProcessing || !klass || !klass->name) return;
   std::string path;
-  if (!source_class_path(klass, &path)) return;
-  const std::vector<std::string>* members = jav_own_member_classes(path);
-  if (!members) return;
-  scope* here = st_get_current_scope();
-  const char* outer = sem_text(klass);
-  for (const std::string& name : *members) {
-    if (st_get_defn_in_scope(name.c_str(), here, DK_TAG, 0)) continue;
-    // Written under the name its declaration will give it; it needs no
-    // import (the declaration fills it before the bodies are parsed).
-    defn* member = make_placeholder(pool_strdup(name.c_str()), klass->pos, DK_CLASS);
-    member->flags &= static_cast<uint8_t>(~DF_IMPORT_PENDING);
-    if (outer) member->text = DefText{DefText::Kind::text, 0, pool_strcat3(outer, "#", member->name)};
-    st_reopen_scope(here);
-  }
+  if (source_class_path(klass, &path)) declare_member_classes(klass, st_get_current_scope(), path);
 }
 
 defn* semAliasClass(scope* sc, defn* klass, int mode, bool fill) {
