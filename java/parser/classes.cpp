@@ -147,14 +147,22 @@ const std::string& package_path_of(const scope* package) {
   return package_paths.emplace(package, std::move(path)).first->second;
 }
 
-// Whether the package of the scope `package` has a class `name` of its own,
-// declared or not yet: one the invocation's sources declare there, or one
-// the class path offers there. Such a class comes before the classes of
-// on-demand imports and of java.lang.
+// The answers of package_has_own_class, by package scope and interned name
+// (a file asks for every class its on-demand imports list).
+std::unordered_map<const scope*, std::unordered_map<const char*, bool>> own_class_answers;
+
+// Whether the package of the scope `package` has a class `name` (a record's
+// interned name) of its own, declared or not yet: one the invocation's
+// sources declare there, or one the class path offers there. Such a class
+// comes before the classes of on-demand imports and of java.lang.
 bool package_has_own_class(const scope* package, const char* name) {
   if (!name) return false;
-  const std::string& path = package_path_of(package);
-  return jav_own_source_declares(path + name) || jav_class_path_has_class(path, name);
+  auto [answer, asked] = own_class_answers[package].emplace(name, false);
+  if (asked) {
+    const std::string& path = package_path_of(package);
+    answer->second = jav_own_source_declares(path + name) || jav_class_path_has_class(path, name);
+  }
+  return answer->second;
 }
 
 // An import's alias of `klass` in `here` (semAliasClass's `mode`): a new one
@@ -309,7 +317,7 @@ defn* own_package_class_first(defn* found, const char* name, SourcePos name_pos,
   if (!found || !name || (found->kind != DK_TAG && found->kind != DK_TYPEDEF) || !found->defin) return found;
   scope* own = glbPackageScope ? glbPackageScope : st_get_global_scope();
   if (found->defin == own || !is_package_level(found->defin) || is_package(found)) return found;
-  if (!package_has_own_class(own, name)) return found;
+  if (!package_has_own_class(own, found->name)) return found;
   if (defn* mine = past_import_aliases(st_get_defn_in_scope(name, own, DK_TAG, 0))) return mine;
   st_reopen_scope(own);
   *force_class = 1;
@@ -1022,6 +1030,7 @@ void semResetFileImports() {
   file_imports.aliases.clear();
   first_pass_names = FirstPassNames{};
   package_paths.clear();
+  own_class_answers.clear();
 }
 
 void semNoteFirstPassType(typedecl* rename, PoolList* names, SourcePos pos) {
