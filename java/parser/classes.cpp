@@ -134,6 +134,10 @@ bool is_import_alias(const defn* d) {
   return d && (d->flags & DF_MAYBE_IMPORT_ALIAS) && file_imports.aliases.count(d) != 0;
 }
 
+// The member classes made placeholders ahead of their declarations
+// (semDeclareMemberClasses).
+std::unordered_set<const defn*> members_made_ahead;
+
 // The package paths ("a/b/") of the package scopes met, "" for the global
 // scope (the default package).
 std::unordered_map<const scope*, std::string> package_paths;
@@ -589,7 +593,9 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   // An import's alias names a class of another package: a class declared
   // under that name is a class of its own.
   found = past_import_aliases(found);
-  if (own && found && !(found->flags & DF_FORWARD)) found = nullptr;
+  // A member class made ahead is the class's, not a method's type parameter
+  // of its name.
+  if (own && found && (!(found->flags & DF_FORWARD) || members_made_ahead.count(found))) found = nullptr;
   if (!name) {
     klass = st_add_defn(DK_TAG, sem_tag_name(0, nullptr, 0));
   } else if (found) {
@@ -698,6 +704,7 @@ void declare_member_classes(defn* klass, scope* here, const std::string& path) {
       st_reopen_scope(here);
       member = make_placeholder(pool_strdup(name.c_str()), klass->pos, DK_CLASS);
       member->flags &= static_cast<uint8_t>(~DF_IMPORT_PENDING);
+      members_made_ahead.insert(member);
       if (outer) member->text = DefText{DefText::Kind::text, 0, pool_strcat3(outer, "#", member->name)};
     }
     if ((member->flags & DF_FORWARD) && member->kind == DK_TAG && members_of(member))
@@ -1031,6 +1038,7 @@ void semResetFileImports() {
   first_pass_names = FirstPassNames{};
   package_paths.clear();
   own_class_answers.clear();
+  members_made_ahead.clear();
 }
 
 void semNoteFirstPassType(typedecl* rename, PoolList* names, SourcePos pos) {
