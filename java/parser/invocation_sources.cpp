@@ -1,18 +1,22 @@
-// What the invocation's own sources declare, for on-demand imports (see
-// class_search.h).
+// What the invocation's own sources declare, for on-demand imports, for the
+// classes of a file's own package and for the member classes a class names
+// before their declarations (see class_search.h).
 //
 // `import p.*;` finds the classes that any source named in the invocation
 // declares in package p, whether that source is parsed before the importing
-// one or after it. The driver notes the invocation's sources before the
-// first is parsed; the first on-demand import that asks reads each of them
-// once with a small scanner that knows just enough Java to find a file's
-// package and its top-level type declarations: blanks, comments (nested
-// under -nestcom, as the token layer nests them), string, character and
-// text-block literals, and the nesting of braces, parentheses and brackets.
-// A name counts when it follows `class`, `interface` (so `@interface` too)
-// or `enum` (not under -java4, where it is no keyword) outside every
-// bracket and not after a '.' (`A.class` in an annotation's value is none).
-// Records are not taken: the grammar declares none.
+// one or after it; a class of p that a later source declares comes before
+// an on-demand import's namesake; and a class names its member classes
+// anywhere in its body. The driver notes the invocation's sources before the
+// first is parsed; the first question reads each of them once with a small
+// scanner that knows just enough Java to find a file's package, its
+// top-level type declarations and their member types: blanks, comments
+// (nested under -nestcom, as the token layer nests them), string, character
+// and text-block literals, and the nesting of braces, parentheses and
+// brackets. A name counts when it follows `class`, `interface` (so
+// `@interface` too) or `enum` (not under -java4, where it is no keyword)
+// outside every bracket but the bodies of the classes around it, and not
+// after a '.' (`A.class` in an annotation's value is none). Records are not
+// taken: the grammar declares none.
 //
 // The scanner offers nothing it is not sure the parser will declare. A file
 // that cannot be read (or is no regular file), whose head (after comments
@@ -22,9 +26,11 @@
 // directives, which could hide or make a declaration, do) offers nothing,
 // and the import finds its classes as before: only once it is parsed. Names
 // are kept as the token layer reads them, byte for byte (every byte from
-// 0x80 is a name character there and here). Inside brackets only the bytes
-// that nest, open a comment or literal, or are '#' are looked at: reading
-// java.base's 3,102 files (49 MB) this way takes about a tenth of a second.
+// 0x80 is a name character there and here). Inside other brackets than the
+// classes' bodies (methods' bodies, initializers) only the bytes that nest,
+// open a comment or literal, or are '#' are looked at: reading java.base's
+// 3,102 files (49 MB) this way takes about a tenth of a second (a few
+// hundredths more since the classes' bodies are read for their members).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
