@@ -65,6 +65,7 @@ void javInitBuiltins() {
   jav_search.classpath = lst_append(nullptr, ".");
   classpath_checked = false;
   jav_forget_missing_paths();
+  jav_forget_import_requests();
   jav_search.pending_imports = nullptr;
   jav_search.pending_static = nullptr;
   jav_search.deferred_imports = nullptr;

@@ -16,6 +16,7 @@
 // the driver, which analyses it.
 #include "class_search.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -143,7 +145,86 @@ bool missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 }  // namespace
 
-void jav_forget_missing_paths() { missing_paths.clear(); }
+namespace {
+
+// The classes each package of the class path holds, by package path, for
+// the question whether a package has a class of a name: a directory's
+// names are read once a package, a jar's entries once a jar.
+std::unordered_map<std::string, std::unordered_set<std::string>> package_classes;
+std::unordered_map<std::string, std::unordered_map<std::string, std::unordered_set<std::string>>> jar_packages;
+
+bool has_suffix(const std::string& text, const char* tail) {
+  size_t n = std::strlen(tail);
+  return text.size() > n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+// A class file's or source's name without its ending; "" for a nested
+// class's file and for every other name.
+std::string listed_class(const std::string& file) {
+  std::string simple;
+  if (has_suffix(file, ".class"))
+    simple = file.substr(0, file.size() - 6);
+  else if ((ImportMode & (2 | 4)) && has_suffix(file, ".java"))
+    simple = file.substr(0, file.size() - 5);
+  return simple.find('$') == std::string::npos ? simple : std::string();
+}
+
+const std::unordered_map<std::string, std::unordered_set<std::string>>& jar_listing(const char* jar_path) {
+  auto found = jar_packages.find(jar_path);
+  if (found != jar_packages.end()) return found->second;
+  auto& packages = jar_packages[jar_path];
+  JarArchive* jar = jarOpen(jar_path);
+  uint32_t seen = 0;
+  for (JarEntry* e = jar ? jarFirstEntry(jar) : nullptr; e && seen < jar->count; e = jarNextEntry(e), seen++) {
+    const std::string& name = e->name;
+    size_t slash = name.rfind('/');
+    std::string simple = listed_class(slash == std::string::npos ? name : name.substr(slash + 1));
+    if (!simple.empty()) packages[slash == std::string::npos ? "" : name.substr(0, slash + 1)].insert(simple);
+  }
+  if (jar) jarClose(jar);
+  return packages;
+}
+
+const std::unordered_set<std::string>& class_path_package(const std::string& package_path) {
+  auto found = package_classes.find(package_path);
+  if (found != package_classes.end()) return found->second;
+  std::unordered_set<std::string>& names = package_classes[package_path];
+  for (PoolNode* n = jav_search.classpath ? jav_search.classpath->first : nullptr; n; n = n->next) {
+    const char* entry = n->value.as<const char>();
+    if (!entry) continue;
+    int kind = jav_path_kind(entry);
+    if (kind == 2) {
+      const auto& packages = jar_listing(entry);
+      auto in_jar = packages.find(package_path);
+      if (in_jar != packages.end()) names.insert(in_jar->second.begin(), in_jar->second.end());
+      continue;
+    }
+    if (kind != 1) continue;
+    std::string directory = entry;
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    directory += package_path;
+    if (jav_path_kind(directory) != 1) continue;
+    DIR* dir = opendir(directory.c_str());
+    while (const dirent* e = dir ? readdir(dir) : nullptr) {
+      std::string simple = listed_class(e->d_name);
+      if (!simple.empty()) names.insert(simple);
+    }
+    if (dir) closedir(dir);
+  }
+  return names;
+}
+
+}  // namespace
+
+bool jav_class_path_has_class(const std::string& package_path, const char* name) {
+  return name && class_path_package(package_path).count(name) != 0;
+}
+
+void jav_forget_missing_paths() {
+  missing_paths.clear();
+  package_classes.clear();
+  jar_packages.clear();
+}
 
 int jav_path_kind(const std::string& path) {
   if (missing_paths.count(path) != 0) return 0;
@@ -389,6 +470,28 @@ int javRequestImport(PoolList* names) {
   return out;
 }
 
+namespace {
+
+// The first pass's requests of placeholders, each the names it queued, and
+// the requests withdrawn since: a placeholder that a declaration of the
+// file turned into its alias names no class to search for.
+std::unordered_map<const defn*, std::vector<const PoolList*>> placeholder_requests;
+std::unordered_set<const PoolList*> withdrawn_requests;
+
+}  // namespace
+
+void javWithdrawImport(const defn* def) {
+  auto found = placeholder_requests.find(def);
+  if (found == placeholder_requests.end()) return;
+  withdrawn_requests.insert(found->second.begin(), found->second.end());
+  placeholder_requests.erase(found);
+}
+
+void jav_forget_import_requests() {
+  placeholder_requests.clear();
+  withdrawn_requests.clear();
+}
+
 int javRequestImportFromDef(defn* def, PoolList* names) {
   PoolList* full = lst_copy_header(names);
   int len = lst_count(names);
@@ -406,6 +509,8 @@ int javRequestImportFromDef(defn* def, PoolList* names) {
   if (tr(kTraceImports))
     trace_line("javRequestImportFromDef: def=%lx, len=%d, fullseq len=%d, i=%d", hx(def), len, lst_count(full), i);
   javRequestImport(full);
+  if (glbFirstProcessing && !jav_search.ignoreImports && def && (def->flags & DF_FORWARD))
+    placeholder_requests[def].push_back(full);
   return 0;
 }
 
@@ -421,6 +526,10 @@ PoolList* javDetermineJavaImports() {
   while (jav_search.pending_imports && jav_search.pending_imports->first) {
     PoolList* names = jav_search.pending_imports->first->value.as<PoolList>();
     lst_unlink_after(jav_search.pending_imports, static_cast<const PoolList*>(jav_search.pending_imports));
+    if (withdrawn_requests.count(names) != 0) {
+      if (tr(kTraceImports)) trace_line("javDetermineJavaImports: withdrawn %s", joined_names(names));
+      continue;
+    }
     int out = 0;
     filedef* source = DetermineJavaImports(names, 1, &out);
     if (source && !lst_member(source, sources)) sources = lst_append(sources, source);

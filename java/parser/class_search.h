@@ -35,6 +35,13 @@ filedef* FindClass(PoolList* names, int importing, int k, int mode, int* out);
 // FindClass's answer. A placeholder that is not found is marked as searched.
 filedef* DetermineJavaImports(PoolList* names, int importing, int* out);
 
+// Withdraws the import requests that the placeholder `def` queued in the
+// first pass: its file declared the class it meant (a nested class or a
+// type parameter used before its declaration). jav_forget_import_requests
+// forgets every request noted (a new invocation).
+void javWithdrawImport(const defn* def);
+void jav_forget_import_requests();
+
 // Copies the static members of `klass` into `into`; when there are none and
 // `member` is given, `member` becomes a final int field there.
 void javImportStaticMember(defn* klass, const char* member, scope* into);
@@ -65,6 +72,12 @@ void jav_note_invocation_sources(const FileArg* files, int count);
 // `package_path` ("a/b/"), or null for none; the sources are read at the
 // first call of an invocation.
 const std::vector<std::string>* jav_own_source_classes(const std::string& package_path);
+// Whether those sources declare the top-level class `class_path` ("a/b/C").
+bool jav_own_source_declares(const std::string& class_path);
+// The member classes that the class `class_path` ("a/b/C", "a/b/C$D") of
+// those sources declares (the same read notes them), or null for none: a
+// class names them anywhere in its body, before their declarations too.
+const std::vector<std::string>* jav_own_member_classes(const std::string& class_path);
 
 // A class file or jar named on the command line (or found by an on-demand import).
 defn* javAnalyzeClassFile(const char* path, int from_command_line);
@@ -83,6 +96,11 @@ int jav_open_class_file(const char* path);
 // jav_forget_missing_paths (at the start of each invocation).
 int jav_path_kind(const std::string& path);
 void jav_forget_missing_paths();
+// Whether the class path offers a class `name` in the package
+// `package_path` ("a/b/"): a class file (not a nested class's) or, when
+// sources count (ImportMode), a source, in a directory or a jar. Each
+// package directory and jar is read once an invocation.
+bool jav_class_path_has_class(const std::string& package_path, const char* name);
 // Reads the open class file `path` and closes it.
 defn* jav_read_open_class_file(const char* path, int fd);
 // As jav_read_open_class_file; the class is also reported

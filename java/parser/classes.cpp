@@ -23,9 +23,11 @@
 #include <utility>
 #include <vector>
 
+#include "class_search.h"
 #include "decl_state.h"
 #include "file_track.h"
 #include "run_state.h"
+#include "scanner.h"
 #include "seams.h"
 #include "token_codes.h"
 #include "trace_bits.h"
@@ -132,16 +134,56 @@ bool is_import_alias(const defn* d) {
   return d && (d->flags & DF_MAYBE_IMPORT_ALIAS) && file_imports.aliases.count(d) != 0;
 }
 
+// The member classes made placeholders ahead of their declarations
+// (semDeclareMemberClasses).
+std::unordered_set<const defn*> members_made_ahead;
+
+// The package paths ("a/b/") of the package scopes met, "" for the global
+// scope (the default package).
+std::unordered_map<const scope*, std::string> package_paths;
+
+const std::string& package_path_of(const scope* package) {
+  auto found = package_paths.find(package);
+  if (found != package_paths.end()) return found->second;
+  std::string path;
+  for (const scope* sc = package; sc && sc != st_get_global_scope() && sc->container; sc = sc->container->defin)
+    path = std::string(sc->container->name ? sc->container->name : "") + "/" + path;
+  return package_paths.emplace(package, std::move(path)).first->second;
+}
+
+// The answers of package_has_own_class, by package scope and interned name
+// (a file asks for every class its on-demand imports list).
+std::unordered_map<const scope*, std::unordered_map<const char*, bool>> own_class_answers;
+
+// Whether the package of the scope `package` has a class `name` (a record's
+// interned name) of its own, declared or not yet: one the invocation's
+// sources declare there, or one the class path offers there. Such a class
+// comes before the classes of on-demand imports and of java.lang.
+bool package_has_own_class(const scope* package, const char* name) {
+  if (!name) return false;
+  auto [answer, asked] = own_class_answers[package].emplace(name, false);
+  if (asked) {
+    const std::string& path = package_path_of(package);
+    answer->second = jav_own_source_declares(path + name) || jav_class_path_has_class(path, name);
+  }
+  return answer->second;
+}
+
 // An import's alias of `klass` in `here` (semAliasClass's `mode`): a new one
-// names the class in the importing file only; a forward placeholder of the
-// package that the import filled stays the package's. Made while its file
+// names the class in the importing file only. A forward placeholder that a
+// use in the package made is left as it is: what the import names does not
+// change what the name means in other files, nor the class the package may
+// declare under it. An on-demand import (mode 2) gives way to a class of the
+// package itself, also one declared later in the run. Made while its file
 // is not parsed (`aside`: the imports settled after the second phase), the
 // new alias is set aside at once, to stand when its file's units are
 // replayed.
 defn* alias_for_file(scope* here, defn* klass, int mode, filedef* file, bool aside) {
   defn* before = st_get_defn_in_scope(klass->name, here, DK_TAG, 0);
+  if (mode == 2 && package_has_own_class(here, klass->name)) return nullptr;
+  if (before && (before->flags & DF_FORWARD)) mode = 1;
   defn* last = here->lastdefn;
-  defn* alias = semAliasClass(here, klass, mode);
+  defn* alias = semAliasClass(here, klass, mode, false);
   if (!alias || alias == before || !file) return alias;
   file_imports.by_file[file].push_back(FileAlias{alias, here, last});
   note_import_alias(alias);
@@ -270,6 +312,22 @@ defn* past_import_aliases(defn* d) {
   return nullptr;
 }
 
+// A simple name that found a class of another package through the scopes
+// around (java.lang's, a base of the global scope) means the class of the
+// file's own package of that name when the package has one: declared
+// further on in the run, or offered by the class path. The package's
+// record of the name (a placeholder when there is none yet) is the answer.
+defn* own_package_class_first(defn* found, const char* name, SourcePos name_pos, int* force_class) {
+  if (!found || !name || (found->kind != DK_TAG && found->kind != DK_TYPEDEF) || !found->defin) return found;
+  scope* own = glbPackageScope ? glbPackageScope : st_get_global_scope();
+  if (found->defin == own || !is_package_level(found->defin) || is_package(found)) return found;
+  if (!package_has_own_class(own, found->name)) return found;
+  if (defn* mine = past_import_aliases(st_get_defn_in_scope(name, own, DK_TAG, 0))) return mine;
+  st_reopen_scope(own);
+  *force_class = 1;
+  return make_placeholder(name, name_pos, DK_CLASS);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -322,6 +380,7 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
     if (!settled && name) result = past_import_aliases(st_get_defn_in_scope(name, st_get_current_scope(), 0, 1));
   } else if (token_def && !is_package(token_def)) {
     result = past_private_inherited(token_def, st_get_current_scope());
+    result = own_package_class_first(result, name, name_pos, &force_class);
   } else {
     scope* where;
     bool upper = name && std::isupper(static_cast<unsigned char>(name[0]));
@@ -334,6 +393,7 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
     }
     st_reopen_scope(where);
     if (name) result = st_get_defn_in_scope(name, where, 0, 1);
+    if (force_class) result = own_package_class_first(result, name, name_pos, &force_class);
   }
 
   if (result && result->kind == DK_TYPEDEF) result = aliased_class(result);
@@ -440,7 +500,13 @@ void semEnterDelayedPackage(scope* unit_scope) {
   // names its file itself).
   defn* owner = unit_scope ? unit_scope->container : nullptr;
   int owner_kind = owner && owner->typeof ? owner->typeof->kind : 0;
-  if (owner_kind == DK_CLASS || owner_kind == DK_TEMPLTYPE) semActivateFileImports(owner->pos.file);
+  if (owner_kind == DK_CLASS || owner_kind == DK_TEMPLTYPE) {
+    semActivateFileImports(owner->pos.file);
+  } else if (lx_replaying) {
+    // A unit of the package's scope (the annotation values of a top-level
+    // class): the file of its first token, which the token layer restored.
+    semActivateFileImports(lx_token.pos.file);
+  }
   scope* package = package_scope_around(unit_scope);
   const char* text = package && package->container ? sem_text(package->container) : nullptr;
   glbClassPath = text ? text : "";
@@ -487,6 +553,24 @@ defn* forward_use_inside_open_class(defn* klass) {
   return used;
 }
 
+// The placeholder `used` that a use of the file made in the package, before
+// `klass` was declared, becomes its alias. The alias stands in the package's
+// scope, but only the file's own uses meant the class: like an import's
+// alias it stands while its file is parsed, so that another file of the
+// package naming the simple name (or declaring a class of it) reaches the
+// package's class. The placeholder's import is withdrawn.
+void alias_forward_use(defn* used, defn* klass, filedef* file) {
+  scope* package = semPackageScope(used);
+  semAliasClass(package, klass, 0);
+  javWithdrawImport(used);
+  if (!file) return;
+  // Where the placeholder stands in the list is not known here: its first
+  // leave walks the list, later ones follow the record noted when it went
+  // back in.
+  file_imports.by_file[file].push_back(FileAlias{used, package, nullptr});
+  note_import_alias(used);
+}
+
 // Object, the base of every class that names none, is a placeholder until
 // its class file is read: a class based on it asks for it as a class naming
 // it would, so that its members (hashCode, equals ...) are known and the
@@ -509,7 +593,9 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   // An import's alias names a class of another package: a class declared
   // under that name is a class of its own.
   found = past_import_aliases(found);
-  if (own && found && !(found->flags & DF_FORWARD)) found = nullptr;
+  // A member class made ahead is the class's, not a method's type parameter
+  // of its name.
+  if (own && found && (!(found->flags & DF_FORWARD) || members_made_ahead.count(found))) found = nullptr;
   if (!name) {
     klass = st_add_defn(DK_TAG, sem_tag_name(0, nullptr, 0));
   } else if (found) {
@@ -531,6 +617,9 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
                    hx(glbPackageScope), hx(glbOpenClass));
       }
     } else {
+      // An alias carries the written name of the class it named: the class
+      // declared here is written under its own package.
+      if (found->kind == DK_TYPEDEF) found->text = DefText{};
       st_set_kind(found, DK_TAG);
     }
     klass = found;
@@ -554,19 +643,8 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   // class, a class of the package an import names) take its place.
   defn* used_inside = glbOpenClass ? forward_use_inside_open_class(klass) : nullptr;
   if (used_inside) {
-    semAliasClass(semPackageScope(klass), klass, 0);
+    alias_forward_use(used_inside, klass, pos.file);
     klass->text = DefText{};
-    // The alias stands in the package's scope, but only the file's own uses
-    // meant the nested class: like an import's alias it stands while its file
-    // is parsed, so that another file of the package naming the simple name
-    // (or declaring a class of it) reaches the package's class.
-    if (pos.file) {
-      // Where the placeholder stands in the list is not known here: its
-      // first leave walks the list, later ones follow the record noted when
-      // it went back in.
-      file_imports.by_file[pos.file].push_back(FileAlias{used_inside, semPackageScope(klass), nullptr});
-      note_import_alias(used_inside);
-    }
   }
   gen_classdef(klass, type_kind);
   // Like any alias, the placeholder now carries the class's written name.
@@ -588,11 +666,66 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
   return klass;
 }
 
-defn* semAliasClass(scope* sc, defn* klass, int mode) {
+namespace {
+
+// The path the invocation's own sources know a class by ("a/b/C$D"): its
+// package's names and the names of the classes around it. False for a class
+// inside a method (a local or anonymous class), which has no members there.
+bool source_class_path(const defn* klass, std::string* path) {
+  std::string classes = klass->name;
+  std::string package;
+  for (const scope* sc = klass->defin; sc && sc != st_get_global_scope(); sc = sc->container->defin) {
+    const defn* owner = sc->container;
+    if (!owner || !owner->name || owner->kind != DK_TAG) return false;
+    int kind = sem_kind(owner->typeof);
+    if (kind == DK_NAMESPACE)
+      package = std::string(owner->name) + "/" + package;
+    else if ((kind == DK_CLASS || kind == DK_TEMPLTYPE) && package.empty())
+      classes = std::string(owner->name) + "$" + classes;
+    else
+      return false;
+  }
+  *path = package + classes;
+  return true;
+}
+
+// The member classes of the class `klass` at `path`, whose member scope is
+// `here`, made placeholders there, and theirs in theirs (`Outer.Inner.Leaf`
+// may be named before Inner is declared). Each is written under the name
+// its declaration will give it; it needs no import: the declaration fills
+// it before the bodies are parsed.
+void declare_member_classes(defn* klass, scope* here, const std::string& path) {
+  const std::vector<std::string>* members = jav_own_member_classes(path);
+  if (!members) return;
+  const char* outer = sem_text(klass);
+  for (const std::string& name : *members) {
+    defn* member = st_get_defn_in_scope(name.c_str(), here, DK_TAG, 0);
+    if (!member) {
+      st_reopen_scope(here);
+      member = make_placeholder(pool_strdup(name.c_str()), klass->pos, DK_CLASS);
+      member->flags &= static_cast<uint8_t>(~DF_IMPORT_PENDING);
+      members_made_ahead.insert(member);
+      if (outer) member->text = DefText{DefText::Kind::text, 0, pool_strcat3(outer, "#", member->name)};
+    }
+    if ((member->flags & DF_FORWARD) && member->kind == DK_TAG && members_of(member))
+      declare_member_classes(member, members_of(member), path + "$" + name);
+  }
+  st_reopen_scope(here);
+}
+
+}  // namespace
+
+void semDeclareMemberClasses(defn* klass) {
+  if (!glbFirstProcessing || !klass || !klass->name) return;
+  std::string path;
+  if (source_class_path(klass, &path)) declare_member_classes(klass, st_get_current_scope(), path);
+}
+
+defn* semAliasClass(scope* sc, defn* klass, int mode, bool fill) {
   if (!sc || !klass || !klass->name) return nullptr;
   defn* alias = st_get_defn_in_scope(klass->name, sc, DK_TAG, 0);
   if (alias == klass) return nullptr;
-  if (alias && (alias->flags & DF_FORWARD)) {
+  if (fill && alias && (alias->flags & DF_FORWARD)) {
     // The forward placeholder becomes the alias: whatever was derived from
     // it, or points to it, now reaches the class.
     st_add_base_to_derived(members_of(alias), members_of(klass));
@@ -903,6 +1036,9 @@ void semResetFileImports() {
   file_imports.by_file.clear();
   file_imports.aliases.clear();
   first_pass_names = FirstPassNames{};
+  package_paths.clear();
+  own_class_answers.clear();
+  members_made_ahead.clear();
 }
 
 void semNoteFirstPassType(typedecl* rename, PoolList* names, SourcePos pos) {

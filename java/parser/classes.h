@@ -95,6 +95,12 @@ void semEnterDelayedPackage(scope* unit_scope);
 // scope declares already keeps its record, and the new one hides it.
 defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, SourcePos pos, ClassSeq* extends,
                      ClassSeq* implements, bool own = false);
+// A class names its member classes anywhere in its body, also before their
+// declarations (in its members' headers, in the headers of other member
+// classes): in the first pass, the members that the invocation's own
+// sources show the open class `klass` to declare are made placeholders of
+// its scope at once, which the declarations fill.
+void semDeclareMemberClasses(defn* klass);
 // The PoolList of the classes made for a chain of type parameters, each
 // based on its bounds (on Object without one). A method's (`of_method`) are
 // classes of their own, moved into the method's scope once it is made: a
@@ -130,8 +136,9 @@ void semImportStatic(defn* def, PoolList* names, SourcePos pos, const char* memb
 // 1 when the package's sources must be analysed first (the parse stops).
 int semImportPackage(defn* package, PoolList* names, SourcePos pos);
 // `mode`: 0 fill a forward placeholder only, 1 always, 2 only when the
-// name is free in `sc`.
-defn* semAliasClass(scope* sc, defn* klass, int mode);
+// name is free in `sc`. Without `fill`, a forward placeholder of the name
+// is left as it is (mode 1 makes an alias beside it).
+defn* semAliasClass(scope* sc, defn* klass, int mode, bool fill = true);
 // A single-type import names its class in its own file only: the aliases the
 // imports of a file made stand in its package's scope while that file is
 // parsed (its first pass and its delayed units), and are set aside while

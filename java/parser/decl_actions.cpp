@@ -214,6 +214,7 @@ void yy_class_header(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, int kind, ui
   // declared inside it.
   glbOpenClass = klass;
   glbClassPath = written_name(klass);
+  semDeclareMemberClasses(klass);
   if (type_params != nullptr) semCreateTypeParams(type_params);
   *value = YYSTYPE_JAVA{};
   value->set_word_pos(1, first);

@@ -1,18 +1,22 @@
-// What the invocation's own sources declare, for on-demand imports (see
-// class_search.h).
+// What the invocation's own sources declare, for on-demand imports, for the
+// classes of a file's own package and for the member classes a class names
+// before their declarations (see class_search.h).
 //
 // `import p.*;` finds the classes that any source named in the invocation
 // declares in package p, whether that source is parsed before the importing
-// one or after it. The driver notes the invocation's sources before the
-// first is parsed; the first on-demand import that asks reads each of them
-// once with a small scanner that knows just enough Java to find a file's
-// package and its top-level type declarations: blanks, comments (nested
-// under -nestcom, as the token layer nests them), string, character and
-// text-block literals, and the nesting of braces, parentheses and brackets.
-// A name counts when it follows `class`, `interface` (so `@interface` too)
-// or `enum` (not under -java4, where it is no keyword) outside every
-// bracket and not after a '.' (`A.class` in an annotation's value is none).
-// Records are not taken: the grammar declares none.
+// one or after it; a class of p that a later source declares comes before
+// an on-demand import's namesake; and a class names its member classes
+// anywhere in its body. The driver notes the invocation's sources before the
+// first is parsed; the first question reads each of them once with a small
+// scanner that knows just enough Java to find a file's package, its
+// top-level type declarations and their member types: blanks, comments
+// (nested under -nestcom, as the token layer nests them), string, character
+// and text-block literals, and the nesting of braces, parentheses and
+// brackets. A name counts when it follows `class`, `interface` (so
+// `@interface` too) or `enum` (not under -java4, where it is no keyword)
+// outside every bracket but the bodies of the classes around it, and not
+// after a '.' (`A.class` in an annotation's value is none). Records are not
+// taken: the grammar declares none.
 //
 // The scanner offers nothing it is not sure the parser will declare. A file
 // that cannot be read (or is no regular file), whose head (after comments
@@ -22,9 +26,11 @@
 // directives, which could hide or make a declaration, do) offers nothing,
 // and the import finds its classes as before: only once it is parsed. Names
 // are kept as the token layer reads them, byte for byte (every byte from
-// 0x80 is a name character there and here). Inside brackets only the bytes
-// that nest, open a comment or literal, or are '#' are looked at: reading
-// java.base's 3,102 files (49 MB) this way takes about a tenth of a second.
+// 0x80 is a name character there and here). Inside other brackets than the
+// classes' bodies (methods' bodies, initializers) only the bytes that nest,
+// open a comment or literal, or are '#' are looked at: reading java.base's
+// 3,102 files (49 MB) this way takes about a tenth of a second (a few
+// hundredths more since the classes' bodies are read for their members).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +44,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "class_search.h"
@@ -59,6 +66,10 @@ struct InvocationSources {
   // A package path ("a/b/") to the top-level classes its sources declare,
   // each once, in the order of the files and of their declarations.
   std::unordered_map<std::string, std::vector<std::string>> classes;
+  // The same as "a/b/C", one entry a class.
+  std::unordered_set<std::string> class_paths;
+  // A class's path ("a/b/C", "a/b/C$D") to its member classes, each once.
+  std::unordered_map<std::string, std::vector<std::string>> members;
 };
 
 InvocationSources own_sources;
@@ -245,6 +256,9 @@ struct SourceDeclarations {
   bool usable = false;
   std::string package;  // "a/b/"
   std::vector<std::string_view> classes;
+  // The member classes of each class: its path in the file ("C", "C$D")
+  // and the member's name.
+  std::vector<std::pair<std::string, std::string_view>> members;
 };
 
 // Past the parenthesized arguments of an annotation: `t` is the token after
@@ -289,26 +303,49 @@ bool declares_type(const Token& t) {
   return t.is("class") || t.is("interface") || (t.is("enum") && (JavaLevel & 0x4000) != 0);
 }
 
-SourceDeclarations read_declarations(std::string_view text) {
-  SourceDeclarations found;
-  // The token layer passes a UTF-8 byte-order mark.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  Scan s{text, 0, glbOpt.nestcom};
-  if (!read_package(s, &found.package)) return found;
-  bool name_next = false;  // a top-level `class`, `interface` or `enum` before
+// The declarations of one level: the file's top level (`outer` empty) or
+// the body of the class `outer` ("C", "C$D"), up to its closing brace. A
+// class's body is read in turn, for its member classes; every other
+// bracket (a method's body, an initializer, an enum constant's body, an
+// annotation's arguments) is passed over. False at a directive.
+bool read_level(Scan& s, const std::string& outer, SourceDeclarations* found) {
+  bool name_next = false;   // a `class`, `interface` or `enum` before
+  std::string_view named;   // the class whose body the next '{' opens
   Token before{Tok::punct, ";"};
   for (Token t = next_token(s); t.kind != Tok::end; before = t, t = next_token(s)) {
-    if (t.kind == Tok::directive) return found;
-    if (name_next && t.is_name()) found.classes.push_back(t.text);
+    if (t.kind == Tok::directive) return false;
+    if (!outer.empty() && t.is('}')) return true;
+    if (name_next && t.is_name()) {
+      named = t.text;
+      if (outer.empty())
+        found->classes.push_back(t.text);
+      else
+        found->members.emplace_back(outer, t.text);
+    }
     name_next = !before.is('.') && declares_type(t);
-    if (t.is('{') || t.is('(') || t.is('[')) {
+    if (t.is(';')) named = {};
+    if (t.is('{') && !named.empty()) {
+      std::string inner = outer.empty() ? std::string(named) : outer + "$" + std::string(named);
+      named = {};
+      if (!read_level(s, inner, found)) return false;
+      t = Token{Tok::punct, "}"};
+    } else if (t.is('{') || t.is('(') || t.is('[')) {
       skip_body(s);
       // What follows a body is read as after its closing bracket (a '#'
       // that ended it is read next, and ends the file's reading).
       t = Token{Tok::punct, "}"};
     }
   }
-  found.usable = true;
+  return true;
+}
+
+SourceDeclarations read_declarations(std::string_view text) {
+  SourceDeclarations found;
+  // The token layer passes a UTF-8 byte-order mark.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  Scan s{text, 0, glbOpt.nestcom};
+  if (!read_package(s, &found.package)) return found;
+  found.usable = read_level(s, std::string(), &found);
   return found;
 }
 
@@ -361,8 +398,15 @@ void read_own_sources() {
     for (std::string_view name : found.classes) {
       if (!seen[found.package].emplace(name).second) continue;
       classes.emplace_back(name);
+      own_sources.class_paths.insert(found.package + classes.back());
       if (tr(kTraceImports))
         trace_line("own source %s declares %s%s", file.c_str(), found.package.c_str(), classes.back().c_str());
+    }
+    for (const auto& [outer, name] : found.members) {
+      std::vector<std::string>& members = own_sources.members[found.package + outer];
+      bool known = false;
+      for (const std::string& m : members) known = known || m == name;
+      if (!known) members.emplace_back(name);
     }
   }
 }
@@ -379,6 +423,17 @@ const std::vector<std::string>* jav_own_source_classes(const std::string& packag
   if (!own_sources.read) read_own_sources();
   auto found = own_sources.classes.find(package_path);
   return found == own_sources.classes.end() ? nullptr : &found->second;
+}
+
+bool jav_own_source_declares(const std::string& class_path) {
+  if (!own_sources.read) read_own_sources();
+  return own_sources.class_paths.count(class_path) != 0;
+}
+
+const std::vector<std::string>* jav_own_member_classes(const std::string& class_path) {
+  if (!own_sources.read) read_own_sources();
+  auto found = own_sources.members.find(class_path);
+  return found == own_sources.members.end() ? nullptr : &found->second;
 }
 
 }  // namespace jv

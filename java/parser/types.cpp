@@ -526,12 +526,16 @@ defn* sem_resolve(defn* method, PoolList* args, SourcePos start, SourcePos end, 
   if (count == 0) count = collect(method, nargs, table, false);
 
   // A constructor called with one object may stand for that object's class
-  // converting itself.
+  // converting itself. What the argument's class holds under the name must
+  // be a constructor of the class called: a namesake class among its bases
+  // (java.lang.reflect.Executable, a base of Method, for a nested class
+  // Executable called with a Method) is another class.
   if (method->name && method->name[0] == '@' && nargs == 1) {
     symrec* arg = args->first->value.as<symrec>();
     if (is_class_kind(sem_kind(skip_renames(arg)))) {
       defn* conversion = sem_lookup_aggr(method->name, arg);
-      if (conversion && sem_param_counts(conversion) == 0 && count < kResolveCandidates) {
+      if (conversion && conversion->defin == method->defin && sem_param_counts(conversion) == 0 &&
+          count < kResolveCandidates) {
         if (maint_resolve())
           trace_line("sem_resolve: considering %s (%lx) from line %d because it is conversion op",
                      conversion->name, hx(conversion), conversion->pos.line);

@@ -175,9 +175,9 @@ TEST(Declarations, NamesInTypesMakePlaceholders) {
 // A nested class named before its declaration inside its enclosing class (a
 // type argument of a field, a field type, a parameter, the base of another
 // nested class) is that nested class, not a class of the package; a top-level
-// class named before its declaration stays at package level. The field
-// written before its class gets a type reference to it at the class's end,
-// and the parameter's type in the method body names it.
+// class named before its declaration stays at package level. The field's
+// type names the nested class where it is written, and the parameter's type
+// in the method body names it.
 TEST(Declarations, NestedClassesNamedBeforeTheirDeclaration) {
   Scratch scratch;
   write_file(scratch.path("Nested.java"), read_file("tests/fixtures/Nested.java"));
@@ -190,7 +190,7 @@ TEST(Declarations, NestedClassesNamedBeforeTheirDeclaration) {
   EXPECT_EQ(classes, (Lines{"Gc /#p/#p#O O", "Gc ./#p#O#Q Q", "Gc ./#p#O#R R", "Gc ./#p#O#S S", "Gc ./#p#O#T T",
                             "Gc ./#p#O#U U", "Gc /#p/#p#Top Top", "Gc /#p/#p#V V"}))
       << run.all;
-  for (const char* record : {"Ld #p#O#R #java#lang#Object 7.15", "Lq #p#O#S | 4.4", "Lq #p#O#T | 5.9",
+  for (const char* record : {"Ld #p#O#R #java#lang#Object 7.15", "Lq #p#O#S | 4.2", "Lq #p#O#T | 5.9",
                              "Lh ^ #p#O#T 5.9", "Ld #p#O#U #java#lang#Object 10.15", "Mh #p#V 13.2"})
     EXPECT_NE(run.all.find(std::string("\n") + record + "\n"), std::string::npos) << record << "\n" << run.all;
 }
@@ -217,7 +217,9 @@ Lines class_records(const std::string& all) {
 // package (a static import of the file's own nested enum, an import of a
 // nested class of the library); a nested class named in its own header (its
 // implements clause, its type parameter's bound) and a method's type
-// parameter named in an earlier parameter's bound keep their own names.
+// parameter named in an earlier parameter's bound keep their own names; a
+// member class named in a header is known as the member at once (no class
+// of the package is referenced under its name).
 TEST(Declarations, NamesUsedBeforeTheirDeclarationInTheSameFile) {
   struct Case {
     const char* file;
@@ -227,8 +229,8 @@ TEST(Declarations, NamesUsedBeforeTheirDeclarationInTheSameFile) {
        {"Iz #p p", "Ic /#p/#p#F F", "Ic /#p#F/#p#F#S S", "Iz /#java/#java#util util", "Ic /#java#util/#java#util#Map Map",
         "Ic /#java#util#Map/#java#util#Map#Entry Entry", "Gl /#p/#p#F F", "Gc ./#p#F#S S"}},
       {"HeaderNames.java",
-       {"Iz #p p", "Gc /#p/#p#O O", "Ic /#p/#p#R R", "Ic /#p/#p#Comparable Comparable", "Gc ./#p#O#R R",
-        "Ic /#p/#p#K K", "Ic /#p/#p#T T", "Gc ./#p#O#T T", "Gc ./#p#O#T#K K", "Iz /#java/#java#util util", "Ic /#p/#p#D D",
+       {"Iz #p p", "Gc /#p/#p#O O", "Ic /#p/#p#Comparable Comparable", "Gc ./#p#O#R R",
+        "Ic /#p/#p#K K", "Gc ./#p#O#T T", "Gc ./#p#O#T#K K", "Iz /#java/#java#util util", "Ic /#p/#p#D D",
         "Ic /#java#util/#java#util#Map Map", "Gc ./#p#O#D D",
         "Gc ./#p#O#M M", "Gc ./#p#O#K K"}},
   };
