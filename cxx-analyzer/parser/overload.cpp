@@ -5,6 +5,7 @@
 // user-defined or derived-to-base, -7777 no match) and taking the best; ties
 // go to the candidate gathered last, which is the one declared first in the
 // source, since a scope's overload chain runs from the newest definition.
+// A parameter's own qualifiers are no part of what it takes.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -207,7 +208,7 @@ typedecl* nth_type(PoolList* list, int n) {
 
 // ---- match_types ----
 
-int match_level(typedecl* a, typedecl* p, int nested, int level);
+int match_level(typedecl* a, typedecl* p, int nested, int level, bool top);
 
 // Steps 8 to 11: conversions that are not between built-in kinds.
 int match_other(typedecl* a, typedecl* p, int ka, int kp, int nested, bool from_step9) {
@@ -231,19 +232,23 @@ int match_other(typedecl* a, typedecl* p, int ka, int kp, int nested, bool from_
   return MATCH_NONE;
 }
 
-int match_level(typedecl* a, typedecl* p, int nested, int level) {
+// `top`: `a` is the value passed and `p` the parameter that takes a copy of
+// it, so the qualifiers of either at this level do not count (a `char*`
+// argument fits `char* const` exactly); below the top level, and where a
+// reference parameter binds to the argument, they do.
+int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
   if (level > kMaxLevels) return MATCH_NONE;
   const bool trace = maint_bit(kTraceSemantic);
   if (trace) trace_line("match_types: arg=%lx (%d), param=%lx (%d)", hex(a), kind_of(a), hex(p), kind_of(p));
   // A reference matches as what it refers to when that fits.
   typedecl* ar = sem_skip_renames_no_ref(a);
   if (ar && ar->kind == DK_REFERENCE) {
-    int r = match_level(referred(ar), p, 1, level + 1);
+    int r = match_level(referred(ar), p, 1, level + 1, top);
     if (r > 0) return r;
   }
   typedecl* pr = sem_skip_renames_no_ref(p);
   if (pr && pr->kind == DK_REFERENCE) {
-    int r = match_level(a, referred(pr), 1, level + 1);
+    int r = match_level(a, referred(pr), 1, level + 1, false);
     if (r > 0) return r;
   }
   typedecl* sa = skip_renames(a);
@@ -251,13 +256,14 @@ int match_level(typedecl* a, typedecl* p, int nested, int level) {
   int ka = kind_of(sa);
   int kp = kind_of(sp);
   if (trace) trace_line("match_types(2): arg=%lx (%d), param=%lx (%d)", hex(sa), ka, hex(sp), kp);
-  const bool same_qual = qual_of(a, sa) == qual_of(p, sp);
+  const bool same_qual = top || qual_of(a, sa) == qual_of(p, sp);
   if ((sa && sa == sp) || (ka == kp && is_basic(ka))) return same_qual ? MATCH_EXACT : MATCH_STANDARD;
   if ((ka == DK_POINTER || ka == DK_REFERENCE) && (kp == DK_POINTER || kp == DK_REFERENCE)) {
-    int r = match_level(referred(sa), referred(sp), 1, level + 1);
+    int r = match_level(referred(sa), referred(sp), 1, level + 1, false);
     return same_qual ? r : r - 1;
   }
-  if (is_pointer_or_array(ka) && is_pointer_or_array(kp)) return match_level(referred(sa), referred(sp), 1, level + 1);
+  if (is_pointer_or_array(ka) && is_pointer_or_array(kp))
+    return match_level(referred(sa), referred(sp), 1, level + 1, false);
   if (ka == DK_FUNCTYPE) {
     if (kp == DK_FUNCTYPE) return MATCH_EXACT;
     if (kp == DK_POINTER) {
@@ -358,7 +364,9 @@ bool sem_is_unsigned_kind(int kind) { return kind != DK_UNDEF && st_kind_in_list
 // ---------------------------------------------------------------------------
 // Matching.
 
-int match_types(typedecl* arg, typedecl* param, int nested) { return match_level(arg, param, nested, 0); }
+int match_types(typedecl* arg, typedecl* param, int nested) {
+  return match_level(arg, param, nested, 0, nested == 0);
+}
 
 int sem_param_counts(defn* fn) {
   typedecl* f = function_type(fn);

@@ -50,6 +50,11 @@ class Overload : public SymtabTest {
   }
   static typedecl* pointer_to(symrec* of) { return symbols::derived(DK_POINTER, of); }
   static typedecl* reference_to(symrec* of) { return symbols::derived(DK_REFERENCE, of); }
+  static typedecl* const_pointer_to(symrec* of) {
+    typedecl* p = pointer_to(of);
+    p->qual = 1;
+    return p;
+  }
 
   // A function type whose parameter scope holds `params` ("..." for the
   // ellipsis), made in the current scope.
@@ -208,12 +213,16 @@ TEST_F(Overload, MatchTypesScores) {
     int score;
   } rows[] = {
       {"same kind", basic(DK_INT), basic(DK_INT), 0, 3},
-      {"same kind, other qualifier", basic(DK_INT, 1), basic(DK_INT), 0, 2},
+      {"same kind, other qualifier: a copy either way", basic(DK_INT, 1), basic(DK_INT), 0, 3},
+      {"same kind, other qualifier, below the top level", basic(DK_INT, 1), basic(DK_INT), 1, 2},
+      {"a const parameter", basic(DK_INT), basic(DK_INT, 1), 0, 3},
       {"integral to floating", basic(DK_CHAR), basic(DK_DOUBLE), 0, 2},
       {"enum to int", basic(DK_ENUM), basic(DK_INT), 0, 2},
       {"pointers to the same kind", pointer_to(basic(DK_INT)), pointer_to(basic(DK_INT)), 0, 3},
       {"pointer to const against pointer", pointer_to(basic(DK_INT, 1)), pointer_to(basic(DK_INT)), 0, 2},
-      {"qualified pointers", basic(DK_POINTER, 1), pointer_to(basic(DK_INT)), 0, -7778},
+      {"pointer against const pointer", pointer_to(basic(DK_CHAR)), const_pointer_to(basic(DK_CHAR)), 0, 3},
+      {"qualified pointers, nested", basic(DK_POINTER, 1), pointer_to(basic(DK_INT)), 1, -7778},
+      {"reference parameter to const", basic(DK_INT), reference_to(basic(DK_INT, 1)), 0, 2},
       {"pointer to void param", pointer_to(basic(DK_INT)), pointer_to(basic(DK_VOID)), 0, 2},
       {"pointers to other kinds", pointer_to(basic(DK_INT)), pointer_to(basic(DK_DOUBLE)), 0, 2},
       {"pointers to unrelated classes", pointer_to(named(plain)), pointer_to(named(base)), 0, -7777},
