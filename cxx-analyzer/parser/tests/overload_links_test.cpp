@@ -35,6 +35,24 @@ const Call kCalls[] = {
     {"char* to char* const, not const char*", 8, "|/#nSkip(#Achar*const-,int*#E)", "Skip(char*, int*)"},
     {"const char* to const char*", 9, "|/#nSkip(#Aconst-char*,int*#E)", "Skip(char const*, int*)"},
     {"a reference to char* to char* const", 10, "|/#nSkip(#Achar*const-,int*#E)", "Skip(char*, int*)"},
+    // true and false are bool.
+    {"true", 15, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
+    {"false", 16, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
+    // A literal has the type its suffix and value give it.
+    {"1.5 is double", 17, "#nS(#Aconst-char*,double#E)", "S(char const*, double)"},
+    {"1 is int", 18, "#nS(#Aconst-char*,int#E)", "S(char const*, int)"},
+    {"1.0 is double", 19, "#nk(#Adouble#E)", "k(double)"},
+    {"1L is long", 20, "#nk(#Along#E)", "k(long)"},
+    {"1.5f is float", 21, "#nreal(#Afloat#E)", "real(float)"},
+    {"1.5 is double, not float", 22, "#nreal(#Adouble#E)", "real(double)"},
+    {"1.5L is long double", 23, "#nreal(#Along-double#E)", "real(long double)"},
+    {".5f is float", 24, "#nreal(#Afloat#E)", "real(float)"},
+    {"100u is unsigned", 25, "#nSetText(#Aunsigned-int#E)", "SetText(unsigned int)"},
+    {"1L is long", 26, "#nSetText(#Along#E)", "SetText(long)"},
+    {"1ul is unsigned long", 27, "#nSetText(#Aunsigned-long#E)", "SetText(unsigned long)"},
+    {"5000000000 is long", 28, "#nSetText(#Along#E)", "SetText(long)"},
+    {"0x80000000 is unsigned", 29, "#nSetText(#Aunsigned-int#E)", "SetText(unsigned int)"},
+    {"100 is int", 30, "#nSetText(#Aint#E)", "SetText(int)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,
@@ -141,6 +159,24 @@ TEST(OverloadLinks, TheExpectedCalleesAreGxxs) {
     ASSERT_NE(it, callees.end()) << c.what << ": g++ calls nothing at line " << c.line;
     EXPECT_EQ(it->second, c.compiled) << c.what << " (line " << c.line << ")";
   }
+}
+
+// A literal assigned or cast to a narrower arithmetic type is no doubtful
+// conversion; a variable is (the last line of quiet.cpp).
+TEST(OverloadLinks, LiteralsOfAnyTypeConvertQuietly) {
+  std::string dir = fresh_dir();
+  ASSERT_FALSE(dir.empty());
+  std::string messages = run_in(kFixture, std::string(VELMOR_NOLK_BIN) + " " + kOptions + " -o/dev/null -genqcf" +
+                                              dir + " quiet.cpp");
+  std::string metrics = run_in(dir, "cat ./*quiet.cpp");  // the file is named after the source's path
+  run_in("/tmp", "rm -rf " + dir);
+  std::vector<std::string> findings;
+  std::istringstream in(metrics);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, 11, "{ExpConvert") == 0) findings.push_back(line);
+  ASSERT_EQ(findings.size(), 1u) << metrics << messages;
+  EXPECT_EQ(findings[0].compare(0, 15, "{ExpConvert 14 "), 0) << findings[0];
 }
 
 }  // namespace
