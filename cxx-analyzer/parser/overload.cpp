@@ -5,7 +5,8 @@
 // user-defined or derived-to-base, -7777 no match) and taking the best; ties
 // go to the candidate gathered last, which is the one declared first in the
 // source, since a scope's overload chain runs from the newest definition.
-// A parameter's own qualifiers are no part of what it takes.
+// A parameter's own qualifiers are no part of what it takes, and of the
+// integers only a null pointer constant converts to a pointer.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -208,6 +209,8 @@ typedecl* nth_type(PoolList* list, int n) {
 
 // ---- match_types ----
 
+bool is_undeclared_result(const typedecl* t) { return type_int_fn && t == st_as_typedecl(type_int_fn->typeof); }
+
 int match_level(typedecl* a, typedecl* p, int nested, int level, bool top);
 
 // Steps 8 to 11: conversions that are not between built-in kinds.
@@ -219,7 +222,12 @@ int match_other(typedecl* a, typedecl* p, int ka, int kp, int nested, bool from_
       return MATCH_STANDARD;
     }
     if (is_aggregate(ka) && is_aggregate(kp) && sem_is_base_of(a->defof, p->defof)) return MATCH_USER;
-    if (is_integral(ka) && kp == DK_POINTER) return MATCH_STANDARD;
+    // Of the integers only a null pointer constant (0, nullptr) converts to
+    // a pointer, and the int that a function nothing declares answers: it
+    // says nothing about the value (a member that lookup missed, in a
+    // template more often than not).
+    if (is_integral(ka) && kp == DK_POINTER && (sem_is_null_constant(a) || is_undeclared_result(a)))
+      return MATCH_STANDARD;
   }
   if (nested) return MATCH_NONE;
   if (is_aggregate(ka) && get_conversion_func(a->defof, p, 0)) return MATCH_USER;

@@ -53,6 +53,13 @@ const Call kCalls[] = {
     {"5000000000 is long", 28, "#nSetText(#Along#E)", "SetText(long)"},
     {"0x80000000 is unsigned", 29, "#nSetText(#Aunsigned-int#E)", "SetText(unsigned int)"},
     {"100 is int", 30, "#nSetText(#Aint#E)", "SetText(int)"},
+    // Of the integers only a null pointer constant converts to a pointer.
+    {"an int variable to bool, not to a pointer", 34, "#nT(#Aconst-char*,bool,bool#E)",
+     "T(char const*, bool, bool)"},
+    {"1 to bool, not to a pointer", 35, "#nT(#Aconst-char*,bool,bool#E)", "T(char const*, bool, bool)"},
+    {"0 to a pointer", 36, "#nZ(#Aconst-char*,int#E)", "Z(char const*, int)"},
+    {"nullptr to a pointer", 37, "#nZ(#Aconst-char*,int#E)", "Z(char const*, int)"},
+    {"an int variable to double, not to a pointer", 38, "#nZ(#Adouble,double#E)", "Z(double, double)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,

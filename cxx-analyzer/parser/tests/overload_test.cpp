@@ -204,6 +204,7 @@ TEST_F(Overload, MatchTypesScores) {
   defn* plain = cls("Plain");
   typedecl* fn_type = functype(basic(DK_INT), {});
   typedecl* templ = basic(DK_TEMPLTYPE);
+  typedecl* undeclared_result = st_as_typedecl(type_int_fn->typeof);
 
   struct Row {
     const char* what;
@@ -227,7 +228,10 @@ TEST_F(Overload, MatchTypesScores) {
       {"pointers to other kinds", pointer_to(basic(DK_INT)), pointer_to(basic(DK_DOUBLE)), 0, 2},
       {"pointers to unrelated classes", pointer_to(named(plain)), pointer_to(named(base)), 0, -7777},
       {"array to pointer", symbols::derived(DK_ARRAY, basic(DK_CHAR)), pointer_to(basic(DK_CHAR)), 0, 3},
-      {"integral to pointer", basic(DK_INT), pointer_to(basic(DK_CHAR)), 0, 2},
+      {"integral to pointer", basic(DK_INT), pointer_to(basic(DK_CHAR)), 0, -7777},
+      {"null pointer constant to pointer", sem_literal_type(DK_INT, true), pointer_to(basic(DK_CHAR)), 0, 2},
+      {"integer literal 1 to pointer", sem_literal_type(DK_INT, false), pointer_to(basic(DK_CHAR)), 0, -7777},
+      {"an undeclared function's int to pointer", undeclared_result, pointer_to(basic(DK_CHAR)), 0, 2},
       {"floating to pointer", basic(DK_DOUBLE), pointer_to(basic(DK_CHAR)), 0, -7777},
       {"function to function pointer", fn_type, pointer_to(fn_type), 0, 3},
       {"function to data pointer", fn_type, pointer_to(basic(DK_INT)), 0, -7777},
