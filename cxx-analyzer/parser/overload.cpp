@@ -2,11 +2,14 @@
 //
 // A call is resolved by scoring every candidate of the overloaded name
 // argument by argument with match_types (3 exact, 2 standard conversion, 1
-// user-defined or derived-to-base, -7777 no match) and taking the best; ties
-// go to the candidate gathered last, which is the one declared first in the
-// source, since a scope's overload chain runs from the newest definition.
-// A parameter's own qualifiers are no part of what it takes, and of the
-// integers only a null pointer constant converts to a pointer.
+// user-defined or derived-to-base, -7777 no match) and taking the best.
+// Between equal scores the candidate whose arguments take more promotions
+// (char to int, float to double) wins, as compilers rank a promotion above
+// other conversions; remaining ties go to the candidate gathered last,
+// which is the one declared first in the source, since a scope's overload
+// chain runs from the newest definition. A parameter's own qualifiers are
+// no part of what it takes, and of the integers only a null pointer
+// constant converts to a pointer.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -182,7 +185,7 @@ class Candidates {
       trace_line("sem_resolve: considering %s (%lx) from line %d%s", d->name ? d->name : "", hex(d), line_of(d),
                  why);
     ++*last_;
-    cands_[*last_] = OverloadCandidate{d, score};
+    cands_[*last_] = OverloadCandidate{d, score, 0};
   }
   // The overload chain from `first`: functions that admit `n` arguments
   // and differ from every held one.
@@ -282,6 +285,25 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
   }
   if ((is_arith_or_enum(ka) && is_arith_or_enum(kp)) || ka == DK_VOID) return MATCH_STANDARD;
   return match_other(sa, sp, ka, kp, nested, false);
+}
+
+// Integral promotions (to int from the kinds below it and from an enum) and
+// the floating one (float to double).
+bool is_promotion(int from, int to) {
+  if (to == DK_INT) return (from >= DK_BOOL && from <= DK_USHORT) || from == DK_ENUM;
+  return from == DK_FLOAT && to == DK_DOUBLE;
+}
+
+// Whether an argument that scored a standard conversion against its
+// parameter takes a promotion: between two equal scores a promotion is the
+// better match (a char goes to int before double). References count as
+// what they refer to.
+bool takes_promotion(typedecl* arg, typedecl* param) {
+  typedecl* a = sem_skip_renames_no_ref(arg);
+  typedecl* p = sem_skip_renames_no_ref(param);
+  if (a && a->kind == DK_REFERENCE) a = referred(a);
+  if (p && p->kind == DK_REFERENCE) p = referred(p);
+  return is_promotion(kind_of(skip_renames(a)), kind_of(skip_renames(p)));
 }
 
 // The class of a kind for comparing conversions of equal rank.
@@ -502,7 +524,12 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
     for (int c = 0; c < held.count(); ++c) {
       OverloadCandidate& cand = cands[c];
       if (!still_scored(cand, s.previous_best)) continue;
-      cand.score += sem_match_nth_arg(cand.def, i, at);
+      const int m = sem_match_nth_arg(cand.def, i, at);
+      cand.score += m;
+      if (m == MATCH_STANDARD) {
+        defn* p = sem_nth_param(cand.def, i);
+        if (takes_promotion(at, p ? st_as_typedecl(p->typeof) : nullptr)) ++cand.promotions;
+      }
       if (trace) {
         defn* p = sem_nth_param(cand.def, i);
         trace_line("sem_resolve: after arg %d for function %lx new score is %d, arg type %lx, param type %lx", i,
@@ -536,9 +563,12 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
     int highest = cands[0].score;
     for (int c = 1; c < held.count(); ++c)
       if (cands[c].score > highest) highest = cands[c].score;
+    // Of equal scores the one with the most promotions, and of those the
+    // last.
     if (highest >= 0)
       for (int c = 0; c < held.count(); ++c)
-        if (cands[c].score == highest) chosen = c;
+        if (cands[c].score == highest && (chosen < 0 || cands[c].promotions >= cands[chosen].promotions))
+          chosen = c;
   }
   if (chosen >= 0) {
     defn* f = cands[chosen].def;

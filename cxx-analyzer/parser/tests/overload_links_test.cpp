@@ -60,6 +60,11 @@ const Call kCalls[] = {
     {"0 to a pointer", 36, "#nZ(#Aconst-char*,int#E)", "Z(char const*, int)"},
     {"nullptr to a pointer", 37, "#nZ(#Aconst-char*,int#E)", "Z(char const*, int)"},
     {"an int variable to double, not to a pointer", 38, "#nZ(#Adouble,double#E)", "Z(double, double)"},
+    // A promotion beats another arithmetic conversion.
+    {"char to int before double", 42, "#nwiden(#Aint#E)", "widen(int)"},
+    {"short to int before double", 43, "#nwiden(#Aint#E)", "widen(int)"},
+    {"bool to int before double", 44, "#nwiden(#Aint#E)", "widen(int)"},
+    {"float to double before int", 45, "#nnarrow(#Adouble#E)", "narrow(double)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,

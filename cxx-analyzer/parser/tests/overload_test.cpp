@@ -280,13 +280,26 @@ TEST_F(Overload, DeepPointerChainsEnd) {
 
 TEST_F(Overload, EqualScoresChooseTheOneDeclaredFirst) {
   typedecl* i = basic(DK_INT);
-  defn* f_int = function("f", i, {{"a", basic(DK_INT)}});
+  defn* f_long = function("f", i, {{"a", basic(DK_LONG)}});
   defn* f_double = function("f", i, {{"a", basic(DK_DOUBLE)}});
   // The name finds the newest declaration; its chain runs to the older ones.
-  defn* r = sem_resolve("f", f_double, types({basic(DK_CHAR)}), at(3), at(3, 9), 1);
-  EXPECT_EQ(r, f_int);
+  defn* r = sem_resolve("f", f_double, types({basic(DK_INT)}), at(3), at(3, 9), 1);
+  EXPECT_EQ(r, f_long);
   EXPECT_TRUE(records().empty());
   EXPECT_EQ(messages(), "");
+}
+
+// Between equal scores a promotion (to int, float to double) wins over
+// another arithmetic conversion, whichever was declared first.
+TEST_F(Overload, APromotionBeatsAConversionOfEqualScore) {
+  typedecl* i = basic(DK_INT);
+  defn* f_double = function("f", i, {{"a", basic(DK_DOUBLE)}});
+  defn* f_int = function("f", i, {{"a", basic(DK_INT)}});
+  for (DefKind k : {DK_CHAR, DK_SHORT, DK_BOOL, DK_ENUM})
+    EXPECT_EQ(sem_resolve("f", f_int, types({basic(k)}), at(3), at(3), 1), f_int) << st_kind_name(k);
+  EXPECT_EQ(sem_resolve("f", f_int, types({basic(DK_FLOAT)}), at(3), at(3), 1), f_double);
+  EXPECT_EQ(sem_resolve("f", f_int, types({basic(DK_LONG)}), at(3), at(3), 1), f_double);
+  EXPECT_TRUE(records().empty());
 }
 
 TEST_F(Overload, ExactMatchWins) {
