@@ -348,6 +348,19 @@ defn* best_global_operator(const char* op, int counts, int* best, Score score) {
   return kept;
 }
 
+// A literal operand as the built-in arithmetic counts it: an integer one
+// (true and false too) as int, a floating one as float, whatever its own
+// type. The arithmetic's result types feed the "ExpConvert" records of the
+// assignments and casts they reach, which so stay those of the analyzer's
+// simplified arithmetic: an int set to PAGE_SIZE (1UL << 12) or a float to
+// f * 0.5 is no doubtful conversion. Calls see the literal's own type.
+typedecl* arithmetic_operand(typedecl* t, int op) {
+  if (op != kLiteralOp || !t) return t;
+  if (is_integral(t->kind)) return type_int;
+  if (is_floating(t->kind)) return type_float;
+  return t;
+}
+
 // The member operator `op` of T's class that a unary use calls: the first
 // one found that takes no argument. The same name also holds the postfix
 // form (operator++(int)) and the binary one (operator-(const A&)), and a
@@ -676,16 +689,22 @@ int sem_is_base_of(scope* derived, scope* base) {
 typedecl* sem_binaryop(const char* op, ExprValue* left, ExprValue* right, SourcePos pos) {
   typedecl* lt = left ? left->type : nullptr;
   typedecl* rt = right ? right->type : nullptr;
+  const int left_op = left ? left->op : 0;
   const int right_op = right ? right->op : 0;
-  if (!cplusplus()) return sem_arith_result_type(op, lt, rt, pos, right_op);
+  if (!cplusplus())
+    return sem_arith_result_type(op, arithmetic_operand(lt, left_op), arithmetic_operand(rt, right_op), pos, right_op);
   typedecl* l = skip_renames(lt);
   typedecl* r = skip_renames(rt);
   if (!l) l = r;
   if (!r) r = l;
   int kl = kind_of(l);
   int kr = kind_of(r);
+  // Operator functions are chosen by the operands' own types; the built-in
+  // arithmetic sees literals as it always did.
+  typedecl* al = arithmetic_operand(l, left_op);
+  typedecl* ar = arithmetic_operand(r, right_op);
   if (kl < DK_STRUCT && kr < DK_STRUCT && kl != DK_ENUM && kr != DK_ENUM)
-    return sem_arith_result_type(op, l, r, pos, right_op);
+    return sem_arith_result_type(op, al, ar, pos, right_op);
 
   const bool trace = maint_bit(kTraceSemantic);
   int best = 0;
@@ -722,7 +741,7 @@ typedecl* sem_binaryop(const char* op, ExprValue* left, ExprValue* right, Source
         }
       }
     } else {
-      if (is_arith_or_enum(kl) && is_arith_or_enum(kr)) return l;
+      if (is_arith_or_enum(kl) && is_arith_or_enum(kr)) return al;
       if (op && op[0] == '+' && kl == DK_POINTER && is_arith_or_enum(kr)) return l;
       if (op && op[0] == '-' && kl == DK_POINTER && (kr == DK_POINTER || is_arith_or_enum(kr))) return l;
       if (op && (std::strcmp(op, "==") == 0 || std::strcmp(op, "!=") == 0) && match_types(l, r, 1) != 0)
@@ -734,7 +753,7 @@ typedecl* sem_binaryop(const char* op, ExprValue* left, ExprValue* right, Source
     gen_call(kept, cur_function, 0, pos);
     return result_type(kept);
   }
-  return sem_arith_result_type(op, l, r, pos, right_op);
+  return sem_arith_result_type(op, al, ar, pos, right_op);
 }
 
 typedecl* sem_unaryop(const char* op, typedecl* type, SourcePos pos) {
