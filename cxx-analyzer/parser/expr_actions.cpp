@@ -764,16 +764,6 @@ void yy_deref_or_address(YYSTYPE* out, const YYSTYPE& op, const YYSTYPE& operand
   out->expr = v;
 }
 
-namespace {
-// A literal of a type other than int with a sign (-1.5, -1L) converts as the
-// literal does: f = -1.5 or n = -1L is no doubtful conversion, as it was not
-// when every floating literal was float and every integer one int, while
-// u = -1 is one still.
-bool signed_literal(const ExprValue& operand, char which) {
-  return (which == '-' || which == '+') && operand.op == OP_INT && operand.type && operand.type->kind != DK_INT;
-}
-}  // namespace
-
 void yy_unary_fold(YYSTYPE* out, const YYSTYPE& op, const YYSTYPE& operand, char which) {
   ExprValue v = operand.expr;
   const char text[2] = {which, 0};
@@ -781,7 +771,7 @@ void yy_unary_fold(YYSTYPE* out, const YYSTYPE& op, const YYSTYPE& operand, char
   v.pos = op.tok.pos;
   v.expansion = merge(op.tok.expansion, v.expansion);
   ++exp_op_count;
-  v.op = signed_literal(operand.expr, which) ? OP_INT : OP_UNARY;
+  v.op = OP_UNARY;
   if (v.is_const == 1) v.value = fold_unary(which, v.value);
   out->expr = v;
 }

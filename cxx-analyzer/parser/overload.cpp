@@ -348,14 +348,14 @@ defn* best_global_operator(const char* op, int counts, int* best, Score score) {
   return kept;
 }
 
-// A literal operand as the built-in arithmetic counts it: an integer one
-// (true and false too) as int, a floating one as float, whatever its own
-// type. The arithmetic's result types feed the "ExpConvert" records of the
-// assignments and casts they reach, which so stay those of the analyzer's
-// simplified arithmetic: an int set to PAGE_SIZE (1UL << 12) or a float to
-// f * 0.5 is no doubtful conversion. Calls see the literal's own type.
-typedecl* arithmetic_operand(typedecl* t, int op) {
-  if (op != kLiteralOp || !t) return t;
+// A literal's type as the built-in arithmetic and the "ExpConvert" records
+// count it: an integer one (true and false too) as int, a floating one as
+// float, whatever its own type, as when every literal had one of those two.
+// So the records stay those of the analyzer's simplified arithmetic: an int
+// set to PAGE_SIZE (1UL << 12), to -1L or to (1L), a float to f * 0.5 or to
+// c ? 1.5 : 2.5 is no doubtful conversion. Calls see the literal's own type.
+typedecl* literal_stand_in(typedecl* t) {
+  if (!sem_is_literal_type(t)) return t;
   if (is_integral(t->kind)) return type_int;
   if (is_floating(t->kind)) return type_float;
   return t;
@@ -689,10 +689,8 @@ int sem_is_base_of(scope* derived, scope* base) {
 typedecl* sem_binaryop(const char* op, ExprValue* left, ExprValue* right, SourcePos pos) {
   typedecl* lt = left ? left->type : nullptr;
   typedecl* rt = right ? right->type : nullptr;
-  const int left_op = left ? left->op : 0;
   const int right_op = right ? right->op : 0;
-  if (!cplusplus())
-    return sem_arith_result_type(op, arithmetic_operand(lt, left_op), arithmetic_operand(rt, right_op), pos, right_op);
+  if (!cplusplus()) return sem_arith_result_type(op, literal_stand_in(lt), literal_stand_in(rt), pos, right_op);
   typedecl* l = skip_renames(lt);
   typedecl* r = skip_renames(rt);
   if (!l) l = r;
@@ -701,8 +699,8 @@ typedecl* sem_binaryop(const char* op, ExprValue* left, ExprValue* right, Source
   int kr = kind_of(r);
   // Operator functions are chosen by the operands' own types; the built-in
   // arithmetic sees literals as it always did.
-  typedecl* al = arithmetic_operand(l, left_op);
-  typedecl* ar = arithmetic_operand(r, right_op);
+  typedecl* al = literal_stand_in(l);
+  typedecl* ar = literal_stand_in(r);
   if (kl < DK_STRUCT && kr < DK_STRUCT && kl != DK_ENUM && kr != DK_ENUM)
     return sem_arith_result_type(op, al, ar, pos, right_op);
 
@@ -859,7 +857,7 @@ typedecl* sem_arith_result_type(const char* op, typedecl* left, typedecl* right,
 
 void ExpConvert(typedecl* source, typedecl* target, SourcePos start, SourcePos end, int source_op) {
   // An unknown type on either side gives nothing to compare.
-  typedecl* s = skip_renames(source);
+  typedecl* s = literal_stand_in(skip_renames(source));
   typedecl* t = skip_renames(target);
   if (!s || !t) return;
   for (int level = 0; level <= kMaxLevels; ++level) {

@@ -45,7 +45,7 @@ struct OverloadCandidate {
 // sem_resolve clears it before scoring.
 extern int32_t sem_template_match;
 
-// The source `op` of a number or character literal.
+// The source `op` of an integer or character literal.
 constexpr int kLiteralOp = 259;
 
 // ---- matching ----

@@ -80,6 +80,8 @@ extern YYSTYPE int_operand;
 // pointer (sem_is_null_constant).
 typedecl* sem_literal_type(int kind, bool zero);
 bool sem_is_null_constant(const typedecl* type);
+// Whether `type` is one of the records sem_literal_type answers.
+bool sem_is_literal_type(const typedecl* type);
 
 // The pending syntax error of yyerror.
 struct SyntaxErrorRecord {

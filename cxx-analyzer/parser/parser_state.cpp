@@ -128,6 +128,11 @@ bool sem_is_null_constant(const typedecl* type) {
   return type && type->kind <= DK_LLDOUBLE && literal_types[1][type->kind] == type;
 }
 
+bool sem_is_literal_type(const typedecl* type) {
+  return type && type->kind <= DK_LLDOUBLE &&
+         (literal_types[0][type->kind] == type || literal_types[1][type->kind] == type);
+}
+
 void yy_open_parameter_scope(YYSTYPE* value) {
   DeclValue& d = value->decl;
   d.outer_scope = st_current_scope();

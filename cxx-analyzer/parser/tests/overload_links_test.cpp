@@ -174,9 +174,9 @@ TEST(OverloadLinks, TheExpectedCalleesAreGxxs) {
 }
 
 // A literal assigned or cast to a narrower arithmetic type is no doubtful
-// conversion, with a sign or not, nor is arithmetic with literals (f * 0.5
-// set to a float, 1UL << 12 to an int); a variable is (the last line of
-// quiet.cpp).
+// conversion, with a sign, in parentheses or as an arm of ?:, nor is
+// arithmetic with literals (f * 0.5 set to a float, 1UL << 12 to an int); a
+// variable is (the last line of quiet.cpp).
 TEST(OverloadLinks, LiteralsOfAnyTypeConvertQuietly) {
   std::string dir = fresh_dir();
   ASSERT_FALSE(dir.empty());
@@ -190,7 +190,7 @@ TEST(OverloadLinks, LiteralsOfAnyTypeConvertQuietly) {
   while (std::getline(in, line))
     if (line.compare(0, 11, "{ExpConvert") == 0) findings.push_back(line);
   ASSERT_EQ(findings.size(), 1u) << metrics << messages;
-  EXPECT_EQ(findings[0].compare(0, 15, "{ExpConvert 19 "), 0) << findings[0];
+  EXPECT_EQ(findings[0].compare(0, 15, "{ExpConvert 21 "), 0) << findings[0];
 }
 
 }  // namespace
