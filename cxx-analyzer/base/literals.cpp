@@ -1,10 +1,14 @@
-// Raw string literals and user-defined literal suffixes.
+// Raw string literals, user-defined literal suffixes and the types of
+// number literals.
 //
 // A raw string R"delim( ... )delim" has no escapes and may span lines, so it
 // cannot be skipped by the quote-and-backslash rule of ordinary literals.
 // A user-defined suffix (1_km, "abc"_s) names the literal operator
 // "literal-" + suffix; the call of the overload that fits the literal is
-// recorded for the writer.
+// recorded for the writer. A number literal's type follows from its suffix
+// and its value, as a table of the type lists the language gives each
+// suffix.
+#include <cstdint>
 #include <cstring>
 
 #include "diag.h"
@@ -77,7 +81,66 @@ bool fits_literal(int code, const symrec* t, bool has_second) {
   }
 }
 
+// The types an integer literal may take, in order, by its suffix: u, the
+// number of l letters, and whether it is written in decimal.
+struct IntegerLiteralTypes {
+  bool is_unsigned;
+  int longs;
+  bool decimal;
+  DefKind kinds[6];  // DK_UNDEF ends a shorter list
+};
+
+constexpr IntegerLiteralTypes kIntegerLiteralTypes[] = {
+    {false, 0, true, {DK_INT, DK_LONG, DK_LLONG}},
+    {false, 0, false, {DK_INT, DK_UINT, DK_LONG, DK_ULONG, DK_LLONG, DK_ULLONG}},
+    {false, 1, true, {DK_LONG, DK_LLONG}},
+    {false, 1, false, {DK_LONG, DK_ULONG, DK_LLONG, DK_ULLONG}},
+    {false, 2, true, {DK_LLONG}},
+    {false, 2, false, {DK_LLONG, DK_ULLONG}},
+    {true, 0, true, {DK_UINT, DK_ULONG, DK_ULLONG}},
+    {true, 0, false, {DK_UINT, DK_ULONG, DK_ULLONG}},
+    {true, 1, true, {DK_ULONG, DK_ULLONG}},
+    {true, 1, false, {DK_ULONG, DK_ULLONG}},
+    {true, 2, true, {DK_ULLONG}},
+    {true, 2, false, {DK_ULLONG}},
+};
+
+// The largest value of an integer kind.
+uint64_t largest_value(DefKind kind) {
+  const int long_bits = glbM64 ? 64 : 32;
+  switch (kind) {
+    case DK_INT:
+      return INT32_MAX;
+    case DK_UINT:
+      return UINT32_MAX;
+    case DK_LONG:
+      return long_bits == 64 ? INT64_MAX : INT32_MAX;
+    case DK_ULONG:
+      return long_bits == 64 ? UINT64_MAX : UINT32_MAX;
+    case DK_LLONG:
+      return INT64_MAX;
+    default:
+      return UINT64_MAX;
+  }
+}
+
 }  // namespace
+
+int LiteralSuffix::floating_kind() const {
+  if (f) return DK_FLOAT;
+  return longs > 0 ? DK_LDOUBLE : DK_DOUBLE;
+}
+
+int LiteralSuffix::integer_kind(bool decimal, uint64_t value) const {
+  const int l = longs > 2 ? 2 : longs;
+  for (const IntegerLiteralTypes& row : kIntegerLiteralTypes) {
+    if (row.is_unsigned != is_unsigned || row.longs != l || row.decimal != decimal) continue;
+    for (DefKind k : row.kinds)
+      if (k != DK_UNDEF && value <= largest_value(k)) return k;
+  }
+  // Too large for every type of its list: compilers make it unsigned.
+  return DK_ULLONG;
+}
 
 bool lx_literal_prefix(const char* name) {
   auto first_ok = [](char c) { return c != 0 && strchr("LRSUlsu", c) != nullptr; };

@@ -414,16 +414,24 @@ int skip_exponent(int c) {
   return skip_decimal_digits(c);
 }
 
+// value * base + digit, or all ones once the value no longer fits 64 bits:
+// the literal's type depends on its size (its low 32 bits are its value).
+uint64_t add_digit(uint64_t value, unsigned base, unsigned digit) {
+  if (value > (UINT64_MAX - digit) / base) return UINT64_MAX;
+  return value * base + digit;
+}
+
 Next scan_number(Scan& s) {
   TokenRecord* r = s.r;
   int code = tok::INT_CONSTANT;
-  uint32_t value = static_cast<uint32_t>(s.c - '0');
+  uint64_t value = static_cast<uint64_t>(s.c - '0');
+  bool decimal = s.c != '0';
   int c = next_number_char(s.c, 10);
   if (s.c == '0' && (c == 'x' || c == 'X')) {
     value = 0;
     c = next_char();
     while (is_hex_digit(c)) {
-      value = value * 16u + static_cast<uint32_t>(digit_of(c));
+      value = add_digit(value, 16, static_cast<unsigned>(digit_of(c)));
       c = next_number_char(c, 16);
     }
     if (c == '.') {
@@ -444,13 +452,14 @@ Next scan_number(Scan& s) {
     value = 0;
     c = next_char();
     while (is_digit(c)) {
-      value = value * 2u + (c == '0' ? 0u : 1u);
+      value = add_digit(value, 2, c == '0' ? 0u : 1u);
       c = next_number_char(c, 10);
     }
   } else {
-    // A leading 0 does not make the value octal.
+    // A leading 0 does not make the value octal (only its type may be
+    // unsigned as an octal literal's).
     while (is_digit(c)) {
-      value = value * 10u + static_cast<uint32_t>(c - '0');
+      value = add_digit(value, 10, static_cast<unsigned>(c - '0'));
       c = next_number_char(c, 10);
     }
     if (c == '.') {
@@ -471,13 +480,19 @@ Next scan_number(Scan& s) {
   // The suffix.
   bool consumed_all = false;
   bool i_suffix = c == 'i' || c == 'I';
+  LiteralSuffix suffix;
   if (one_of(c, "FLUflu")) {
+    suffix.add(c);
     c = next_char();
     if (c == 'i' || c == 'I') {
       i_suffix = true;
     } else if (one_of(c, "LUlu")) {
+      suffix.add(c);
       c = next_char();
-      if (one_of(c, "LUlu")) c = next_char();
+      if (one_of(c, "LUlu")) {
+        suffix.add(c);
+        c = next_char();
+      }
     }
   } else if (!i_suffix && (LanguageFlags & LF_C11) && is_ident_char(c)) {
     lx_user_literal(c, code, r->pos.file, r->pos.line, r->pos.column);
@@ -496,6 +511,9 @@ Next scan_number(Scan& s) {
   if (!consumed_all) put_back(c);
   r->has_value = 1;
   r->value = static_cast<int32_t>(value);
+  r->literal_kind = static_cast<uint8_t>(code == tok::FLOAT_CONSTANT ? suffix.floating_kind()
+                                                                     : suffix.integer_kind(decimal, value));
+  r->literal_zero = code == tok::INT_CONSTANT && value == 0;
   return done(s, code);
 }
 
@@ -621,7 +639,12 @@ Next scan_operator(Scan& s) {
         // ".5": a float; has_value stays unset.
         int e = skip_decimal_digits(n);
         if (e == 'e' || e == 'E') e = skip_exponent(e);
-        if (!one_of(e, "FLUflu")) put_back(e);
+        LiteralSuffix suffix;
+        if (one_of(e, "FLUflu"))
+          suffix.add(e);
+        else
+          put_back(e);
+        s.r->literal_kind = static_cast<uint8_t>(suffix.floating_kind());
         return done(s, FLOAT_CONSTANT);
       }
       if (n == '*') return done(s, MEMPTR_OP);
@@ -818,6 +841,8 @@ bool replay_saved_token(TokenRecord* r, scope* sc) {
   r->saved_fct_linecount = saved->saved_fct_linecount;
   r->has_value = saved->has_value;
   r->value = saved->value;
+  r->literal_kind = saved->literal_kind;
+  r->literal_zero = saved->literal_zero;
   r->expansion = saved->expansion;
   snprintf(r->text, sizeof r->text, "%s", saved->text ? saved->text : "");
 
@@ -842,6 +867,8 @@ void clear_record(TokenRecord* r, const SourcePos& pos) {
   r->saved_fct_linecount = 0;
   r->has_value = 0;
   r->value = 0;
+  r->literal_kind = 0;
+  r->literal_zero = 0;
   r->expansion = nullptr;
   r->text[0] = 0;
 }
@@ -873,6 +900,8 @@ SavedToken* lx_save_token(const TokenRecord& token) {
   saved->saved_fct_linecount = token.saved_fct_linecount;
   saved->has_value = token.has_value;
   saved->value = token.value;
+  saved->literal_kind = token.literal_kind;
+  saved->literal_zero = token.literal_zero;
   saved->expansion = token.expansion;
   saved->text = pool_strdup(token.text);
   return saved;

@@ -42,6 +42,8 @@ struct SavedToken {
   int32_t saved_fct_linecount;
   int32_t has_value;
   int32_t value;
+  uint8_t literal_kind;
+  uint8_t literal_zero;
   const PoolNode* expansion;
   const char* text;
 };

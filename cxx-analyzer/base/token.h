@@ -38,6 +38,8 @@ struct TokenRecord {
   int32_t saved_fct_linecount;
   int32_t has_value;            // 1 when `value` was set by the scanner
   int32_t value;                // integer value, leading digits of a float, last literal character
+  uint8_t literal_kind;         // a number's type as its suffix and value give it (DK_INT ... DK_LDOUBLE); 0 otherwise
+  uint8_t literal_zero;         // 1 for an integer literal whose value is 0: a null pointer constant
   const PoolNode* expansion;    // outermost macro expansion active at the first character; null for file text
   char text[token_text_max + 4];  // identifiers and keywords only
 };

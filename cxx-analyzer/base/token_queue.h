@@ -73,6 +73,26 @@ int lx_skip_raw_literal(filedef* file, int32_t line, int32_t column);
 // Reads a user-defined literal suffix that begins with `first` (already
 // read), looks up its literal operator and records the call. Returns `code`.
 int lx_user_literal(int first, int code, filedef* file, int32_t line, int32_t column);
+// The suffix letters of a number literal as the scanner reads them, and the
+// type that they and the literal's value give it (a DefKind).
+struct LiteralSuffix {
+  int longs = 0;             // l or L letters
+  bool is_unsigned = false;  // u or U
+  bool f = false;            // f or F
+  void add(int c) {
+    if (c == 'l' || c == 'L') ++longs;
+    if (c == 'u' || c == 'U') is_unsigned = true;
+    if (c == 'f' || c == 'F') f = true;
+  }
+  // A floating literal is double; float with f, long double with l.
+  int floating_kind() const;
+  // An integer literal takes the first type of its suffix's list that holds
+  // `value` (all ones when it did not fit 64 bits): without u a decimal
+  // literal stays signed, an octal, hexadecimal or binary one may become
+  // unsigned. long is 64 bits under -m64, else 32.
+  int integer_kind(bool decimal, uint64_t value) const;
+};
+
 // Of the overloads of a literal operator (`found` and the definitions of its
 // name after it), the first whose first parameter takes a literal of token
 // `code`; else the last one taking only a pointer; else `found`.

@@ -581,6 +581,15 @@ void yy_literal(YYSTYPE* out, const YYSTYPE& token, typedecl* type, int known, i
   }
 }
 
+// true and false are bool; a number has the type its suffix and value give
+// it, which the scanner found (0 for no number at all: int).
+typedecl* yy_number_type() {
+  if (lx_token.code == tok::INT_CONSTANT && lx_token.literal_kind == 0 &&
+      (std::strcmp(lx_token.text, "true") == 0 || std::strcmp(lx_token.text, "false") == 0))
+    return sem_literal_type(DK_BOOL, false);
+  return sem_literal_type(lx_token.literal_kind, lx_token.literal_zero != 0);
+}
+
 // ---------------------------------------------------------------------------
 // Classes.
 

@@ -74,6 +74,8 @@ void yy_braced_list(YYSTYPE* out, const YYSTYPE& list, int always_one);
 void yy_identifier(YYSTYPE* v);
 void yy_type_or_class_name(YYSTYPE* v);
 void yy_literal(YYSTYPE* out, const YYSTYPE& token, typedecl* type, int known, int op);
+// The type of the number literal, true or false that is the current token.
+typedecl* yy_number_type();
 
 // ---- classes and enumerations ----
 void yy_class_key(YYSTYPE* out, const YYSTYPE& key, int kind, const YYSTYPE* declspec);

@@ -2,9 +2,14 @@
 //
 // A call is resolved by scoring every candidate of the overloaded name
 // argument by argument with match_types (3 exact, 2 standard conversion, 1
-// user-defined or derived-to-base, -7777 no match) and taking the best; ties
-// go to the candidate gathered last, which is the one declared first in the
-// source, since a scope's overload chain runs from the newest definition.
+// user-defined or derived-to-base, -7777 no match) and taking the best.
+// Between equal scores the candidate whose arguments take more promotions
+// (char to int, float to double) wins, as compilers rank a promotion above
+// other conversions; remaining ties go to the candidate gathered last,
+// which is the one declared first in the source, since a scope's overload
+// chain runs from the newest definition. A parameter's own qualifiers are
+// no part of what it takes, and of the integers only a null pointer
+// constant converts to a pointer.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -180,7 +185,7 @@ class Candidates {
       trace_line("sem_resolve: considering %s (%lx) from line %d%s", d->name ? d->name : "", hex(d), line_of(d),
                  why);
     ++*last_;
-    cands_[*last_] = OverloadCandidate{d, score};
+    cands_[*last_] = OverloadCandidate{d, score, 0};
   }
   // The overload chain from `first`: functions that admit `n` arguments
   // and differ from every held one.
@@ -207,7 +212,9 @@ typedecl* nth_type(PoolList* list, int n) {
 
 // ---- match_types ----
 
-int match_level(typedecl* a, typedecl* p, int nested, int level);
+bool is_undeclared_result(const typedecl* t) { return type_int_fn && t == st_as_typedecl(type_int_fn->typeof); }
+
+int match_level(typedecl* a, typedecl* p, int nested, int level, bool top);
 
 // Steps 8 to 11: conversions that are not between built-in kinds.
 int match_other(typedecl* a, typedecl* p, int ka, int kp, int nested, bool from_step9) {
@@ -218,7 +225,12 @@ int match_other(typedecl* a, typedecl* p, int ka, int kp, int nested, bool from_
       return MATCH_STANDARD;
     }
     if (is_aggregate(ka) && is_aggregate(kp) && sem_is_base_of(a->defof, p->defof)) return MATCH_USER;
-    if (is_integral(ka) && kp == DK_POINTER) return MATCH_STANDARD;
+    // Of the integers only a null pointer constant (0, nullptr) converts to
+    // a pointer, and the int that a function nothing declares answers: it
+    // says nothing about the value (a member that lookup missed, in a
+    // template more often than not).
+    if (is_integral(ka) && kp == DK_POINTER && (sem_is_null_constant(a) || is_undeclared_result(a)))
+      return MATCH_STANDARD;
   }
   if (nested) return MATCH_NONE;
   if (is_aggregate(ka) && get_conversion_func(a->defof, p, 0)) return MATCH_USER;
@@ -231,19 +243,23 @@ int match_other(typedecl* a, typedecl* p, int ka, int kp, int nested, bool from_
   return MATCH_NONE;
 }
 
-int match_level(typedecl* a, typedecl* p, int nested, int level) {
+// `top`: `a` is the value passed and `p` the parameter that takes a copy of
+// it, so the qualifiers of either at this level do not count (a `char*`
+// argument fits `char* const` exactly); below the top level, and where a
+// reference parameter binds to the argument, they do.
+int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
   if (level > kMaxLevels) return MATCH_NONE;
   const bool trace = maint_bit(kTraceSemantic);
   if (trace) trace_line("match_types: arg=%lx (%d), param=%lx (%d)", hex(a), kind_of(a), hex(p), kind_of(p));
   // A reference matches as what it refers to when that fits.
   typedecl* ar = sem_skip_renames_no_ref(a);
   if (ar && ar->kind == DK_REFERENCE) {
-    int r = match_level(referred(ar), p, 1, level + 1);
+    int r = match_level(referred(ar), p, 1, level + 1, top);
     if (r > 0) return r;
   }
   typedecl* pr = sem_skip_renames_no_ref(p);
   if (pr && pr->kind == DK_REFERENCE) {
-    int r = match_level(a, referred(pr), 1, level + 1);
+    int r = match_level(a, referred(pr), 1, level + 1, false);
     if (r > 0) return r;
   }
   typedecl* sa = skip_renames(a);
@@ -251,13 +267,14 @@ int match_level(typedecl* a, typedecl* p, int nested, int level) {
   int ka = kind_of(sa);
   int kp = kind_of(sp);
   if (trace) trace_line("match_types(2): arg=%lx (%d), param=%lx (%d)", hex(sa), ka, hex(sp), kp);
-  const bool same_qual = qual_of(a, sa) == qual_of(p, sp);
+  const bool same_qual = top || qual_of(a, sa) == qual_of(p, sp);
   if ((sa && sa == sp) || (ka == kp && is_basic(ka))) return same_qual ? MATCH_EXACT : MATCH_STANDARD;
   if ((ka == DK_POINTER || ka == DK_REFERENCE) && (kp == DK_POINTER || kp == DK_REFERENCE)) {
-    int r = match_level(referred(sa), referred(sp), 1, level + 1);
+    int r = match_level(referred(sa), referred(sp), 1, level + 1, false);
     return same_qual ? r : r - 1;
   }
-  if (is_pointer_or_array(ka) && is_pointer_or_array(kp)) return match_level(referred(sa), referred(sp), 1, level + 1);
+  if (is_pointer_or_array(ka) && is_pointer_or_array(kp))
+    return match_level(referred(sa), referred(sp), 1, level + 1, false);
   if (ka == DK_FUNCTYPE) {
     if (kp == DK_FUNCTYPE) return MATCH_EXACT;
     if (kp == DK_POINTER) {
@@ -268,6 +285,25 @@ int match_level(typedecl* a, typedecl* p, int nested, int level) {
   }
   if ((is_arith_or_enum(ka) && is_arith_or_enum(kp)) || ka == DK_VOID) return MATCH_STANDARD;
   return match_other(sa, sp, ka, kp, nested, false);
+}
+
+// Integral promotions (to int from the kinds below it and from an enum) and
+// the floating one (float to double).
+bool is_promotion(int from, int to) {
+  if (to == DK_INT) return (from >= DK_BOOL && from <= DK_USHORT) || from == DK_ENUM;
+  return from == DK_FLOAT && to == DK_DOUBLE;
+}
+
+// Whether an argument that scored a standard conversion against its
+// parameter takes a promotion: between two equal scores a promotion is the
+// better match (a char goes to int before double). References count as
+// what they refer to.
+bool takes_promotion(typedecl* arg, typedecl* param) {
+  typedecl* a = sem_skip_renames_no_ref(arg);
+  typedecl* p = sem_skip_renames_no_ref(param);
+  if (a && a->kind == DK_REFERENCE) a = referred(a);
+  if (p && p->kind == DK_REFERENCE) p = referred(p);
+  return is_promotion(kind_of(skip_renames(a)), kind_of(skip_renames(p)));
 }
 
 // The class of a kind for comparing conversions of equal rank.
@@ -310,6 +346,19 @@ defn* best_global_operator(const char* op, int counts, int* best, Score score) {
     }
   }
   return kept;
+}
+
+// A literal's type as the built-in arithmetic and the "ExpConvert" records
+// count it: an integer one (true and false too) as int, a floating one as
+// float, whatever its own type, as when every literal had one of those two.
+// So the records stay those of the analyzer's simplified arithmetic: an int
+// set to PAGE_SIZE (1UL << 12), to -1L or to (1L), a float to f * 0.5 or to
+// c ? 1.5 : 2.5 is no doubtful conversion. Calls see the literal's own type.
+typedecl* literal_stand_in(typedecl* t) {
+  if (!sem_is_literal_type(t)) return t;
+  if (is_integral(t->kind)) return type_int;
+  if (is_floating(t->kind)) return type_float;
+  return t;
 }
 
 // The member operator `op` of T's class that a unary use calls: the first
@@ -358,7 +407,9 @@ bool sem_is_unsigned_kind(int kind) { return kind != DK_UNDEF && st_kind_in_list
 // ---------------------------------------------------------------------------
 // Matching.
 
-int match_types(typedecl* arg, typedecl* param, int nested) { return match_level(arg, param, nested, 0); }
+int match_types(typedecl* arg, typedecl* param, int nested) {
+  return match_level(arg, param, nested, 0, nested == 0);
+}
 
 int sem_param_counts(defn* fn) {
   typedecl* f = function_type(fn);
@@ -486,7 +537,12 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
     for (int c = 0; c < held.count(); ++c) {
       OverloadCandidate& cand = cands[c];
       if (!still_scored(cand, s.previous_best)) continue;
-      cand.score += sem_match_nth_arg(cand.def, i, at);
+      const int m = sem_match_nth_arg(cand.def, i, at);
+      cand.score += m;
+      if (m == MATCH_STANDARD) {
+        defn* p = sem_nth_param(cand.def, i);
+        if (takes_promotion(at, p ? st_as_typedecl(p->typeof) : nullptr)) ++cand.promotions;
+      }
       if (trace) {
         defn* p = sem_nth_param(cand.def, i);
         trace_line("sem_resolve: after arg %d for function %lx new score is %d, arg type %lx, param type %lx", i,
@@ -520,9 +576,12 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
     int highest = cands[0].score;
     for (int c = 1; c < held.count(); ++c)
       if (cands[c].score > highest) highest = cands[c].score;
+    // Of equal scores the one with the most promotions, and of those the
+    // last.
     if (highest >= 0)
       for (int c = 0; c < held.count(); ++c)
-        if (cands[c].score == highest) chosen = c;
+        if (cands[c].score == highest && (chosen < 0 || cands[c].promotions >= cands[chosen].promotions))
+          chosen = c;
   }
   if (chosen >= 0) {
     defn* f = cands[chosen].def;
@@ -631,15 +690,19 @@ typedecl* sem_binaryop(const char* op, ExprValue* left, ExprValue* right, Source
   typedecl* lt = left ? left->type : nullptr;
   typedecl* rt = right ? right->type : nullptr;
   const int right_op = right ? right->op : 0;
-  if (!cplusplus()) return sem_arith_result_type(op, lt, rt, pos, right_op);
+  if (!cplusplus()) return sem_arith_result_type(op, literal_stand_in(lt), literal_stand_in(rt), pos, right_op);
   typedecl* l = skip_renames(lt);
   typedecl* r = skip_renames(rt);
   if (!l) l = r;
   if (!r) r = l;
   int kl = kind_of(l);
   int kr = kind_of(r);
+  // Operator functions are chosen by the operands' own types; the built-in
+  // arithmetic sees literals as it always did.
+  typedecl* al = literal_stand_in(l);
+  typedecl* ar = literal_stand_in(r);
   if (kl < DK_STRUCT && kr < DK_STRUCT && kl != DK_ENUM && kr != DK_ENUM)
-    return sem_arith_result_type(op, l, r, pos, right_op);
+    return sem_arith_result_type(op, al, ar, pos, right_op);
 
   const bool trace = maint_bit(kTraceSemantic);
   int best = 0;
@@ -676,7 +739,7 @@ typedecl* sem_binaryop(const char* op, ExprValue* left, ExprValue* right, Source
         }
       }
     } else {
-      if (is_arith_or_enum(kl) && is_arith_or_enum(kr)) return l;
+      if (is_arith_or_enum(kl) && is_arith_or_enum(kr)) return al;
       if (op && op[0] == '+' && kl == DK_POINTER && is_arith_or_enum(kr)) return l;
       if (op && op[0] == '-' && kl == DK_POINTER && (kr == DK_POINTER || is_arith_or_enum(kr))) return l;
       if (op && (std::strcmp(op, "==") == 0 || std::strcmp(op, "!=") == 0) && match_types(l, r, 1) != 0)
@@ -688,7 +751,7 @@ typedecl* sem_binaryop(const char* op, ExprValue* left, ExprValue* right, Source
     gen_call(kept, cur_function, 0, pos);
     return result_type(kept);
   }
-  return sem_arith_result_type(op, l, r, pos, right_op);
+  return sem_arith_result_type(op, al, ar, pos, right_op);
 }
 
 typedecl* sem_unaryop(const char* op, typedecl* type, SourcePos pos) {
@@ -794,7 +857,7 @@ typedecl* sem_arith_result_type(const char* op, typedecl* left, typedecl* right,
 
 void ExpConvert(typedecl* source, typedecl* target, SourcePos start, SourcePos end, int source_op) {
   // An unknown type on either side gives nothing to compare.
-  typedecl* s = skip_renames(source);
+  typedecl* s = literal_stand_in(skip_renames(source));
   typedecl* t = skip_renames(target);
   if (!s || !t) return;
   for (int level = 0; level <= kMaxLevels; ++level) {

@@ -32,10 +32,13 @@ enum : int {
 // sem_resolve keeps at most this many candidates.
 constexpr int kMaxCandidates = 1000;
 
-// A function or function declaration that a call may mean, with its score.
+// A function or function declaration that a call may mean, with its score
+// and the number of its arguments that take a promotion (char to int,
+// float to double), which decides between equal scores.
 struct OverloadCandidate {
   defn* def;
   int32_t score;
+  int32_t promotions;
 };
 
 // Set to 1 by match_types when a template type takes part in a match;

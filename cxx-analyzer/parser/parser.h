@@ -74,6 +74,14 @@ extern typedecl* type_float;
 extern typedecl* type_void;
 extern defn* this_defn;
 extern YYSTYPE int_operand;
+// The type of a literal of kind `kind` (a DefKind up to DK_LLDOUBLE; others
+// give int), one record per kind and file. A literal whose value is 0 gets
+// a record of its own: a null pointer constant, which alone converts to a
+// pointer (sem_is_null_constant).
+typedecl* sem_literal_type(int kind, bool zero);
+bool sem_is_null_constant(const typedecl* type);
+// Whether `type` is one of the records sem_literal_type answers.
+bool sem_is_literal_type(const typedecl* type);
 
 // The pending syntax error of yyerror.
 struct SyntaxErrorRecord {

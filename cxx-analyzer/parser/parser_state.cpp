@@ -65,6 +65,10 @@ void clear_class_context() {
 
 typedecl* new_type(DefKind kind) { return st_add_typedecl(kind); }
 
+// The literal types of the file by kind, made as they are first asked for:
+// [0] any value, [1] the value 0.
+typedecl* literal_types[2][DK_LLDOUBLE + 1];
+
 // The words of one external definition: none is open after it.
 void clear_definition_words() {
   prev_function = nullptr;
@@ -98,6 +102,9 @@ void sem_parse_init() {
   st_add_typeof(type_char_ptr, type_char);
   type_float = new_type(DK_FLOAT);
   type_void = new_type(DK_VOID);
+  std::memset(literal_types, 0, sizeof literal_types);
+  literal_types[0][DK_INT] = type_int;
+  literal_types[0][DK_FLOAT] = type_float;
   this_defn = st_alloc_defn(DK_VARIABLE);
   this_defn->name = pool_strdup("this");
 
@@ -108,6 +115,22 @@ void sem_parse_init() {
   int_operand.expr.conditions = 1;
   int_operand.expr.op = tok::INT_CONSTANT;
   int_operand.expr.pos = lx_pos;
+}
+
+typedecl* sem_literal_type(int kind, bool zero) {
+  if (kind < DK_BOOL || kind > DK_LLDOUBLE) kind = DK_INT;
+  typedecl*& t = literal_types[zero ? 1 : 0][kind];
+  if (!t) t = new_type(static_cast<DefKind>(kind));
+  return t;
+}
+
+bool sem_is_null_constant(const typedecl* type) {
+  return type && type->kind <= DK_LLDOUBLE && literal_types[1][type->kind] == type;
+}
+
+bool sem_is_literal_type(const typedecl* type) {
+  return type && type->kind <= DK_LLDOUBLE &&
+         (literal_types[0][type->kind] == type || literal_types[1][type->kind] == type);
 }
 
 void yy_open_parameter_scope(YYSTYPE* value) {

@@ -50,6 +50,11 @@ class Overload : public SymtabTest {
   }
   static typedecl* pointer_to(symrec* of) { return symbols::derived(DK_POINTER, of); }
   static typedecl* reference_to(symrec* of) { return symbols::derived(DK_REFERENCE, of); }
+  static typedecl* const_pointer_to(symrec* of) {
+    typedecl* p = pointer_to(of);
+    p->qual = 1;
+    return p;
+  }
 
   // A function type whose parameter scope holds `params` ("..." for the
   // ellipsis), made in the current scope.
@@ -199,6 +204,7 @@ TEST_F(Overload, MatchTypesScores) {
   defn* plain = cls("Plain");
   typedecl* fn_type = functype(basic(DK_INT), {});
   typedecl* templ = basic(DK_TEMPLTYPE);
+  typedecl* undeclared_result = st_as_typedecl(type_int_fn->typeof);
 
   struct Row {
     const char* what;
@@ -208,17 +214,24 @@ TEST_F(Overload, MatchTypesScores) {
     int score;
   } rows[] = {
       {"same kind", basic(DK_INT), basic(DK_INT), 0, 3},
-      {"same kind, other qualifier", basic(DK_INT, 1), basic(DK_INT), 0, 2},
+      {"same kind, other qualifier: a copy either way", basic(DK_INT, 1), basic(DK_INT), 0, 3},
+      {"same kind, other qualifier, below the top level", basic(DK_INT, 1), basic(DK_INT), 1, 2},
+      {"a const parameter", basic(DK_INT), basic(DK_INT, 1), 0, 3},
       {"integral to floating", basic(DK_CHAR), basic(DK_DOUBLE), 0, 2},
       {"enum to int", basic(DK_ENUM), basic(DK_INT), 0, 2},
       {"pointers to the same kind", pointer_to(basic(DK_INT)), pointer_to(basic(DK_INT)), 0, 3},
       {"pointer to const against pointer", pointer_to(basic(DK_INT, 1)), pointer_to(basic(DK_INT)), 0, 2},
-      {"qualified pointers", basic(DK_POINTER, 1), pointer_to(basic(DK_INT)), 0, -7778},
+      {"pointer against const pointer", pointer_to(basic(DK_CHAR)), const_pointer_to(basic(DK_CHAR)), 0, 3},
+      {"qualified pointers, nested", basic(DK_POINTER, 1), pointer_to(basic(DK_INT)), 1, -7778},
+      {"reference parameter to const", basic(DK_INT), reference_to(basic(DK_INT, 1)), 0, 2},
       {"pointer to void param", pointer_to(basic(DK_INT)), pointer_to(basic(DK_VOID)), 0, 2},
       {"pointers to other kinds", pointer_to(basic(DK_INT)), pointer_to(basic(DK_DOUBLE)), 0, 2},
       {"pointers to unrelated classes", pointer_to(named(plain)), pointer_to(named(base)), 0, -7777},
       {"array to pointer", symbols::derived(DK_ARRAY, basic(DK_CHAR)), pointer_to(basic(DK_CHAR)), 0, 3},
-      {"integral to pointer", basic(DK_INT), pointer_to(basic(DK_CHAR)), 0, 2},
+      {"integral to pointer", basic(DK_INT), pointer_to(basic(DK_CHAR)), 0, -7777},
+      {"null pointer constant to pointer", sem_literal_type(DK_INT, true), pointer_to(basic(DK_CHAR)), 0, 2},
+      {"integer literal 1 to pointer", sem_literal_type(DK_INT, false), pointer_to(basic(DK_CHAR)), 0, -7777},
+      {"an undeclared function's int to pointer", undeclared_result, pointer_to(basic(DK_CHAR)), 0, 2},
       {"floating to pointer", basic(DK_DOUBLE), pointer_to(basic(DK_CHAR)), 0, -7777},
       {"function to function pointer", fn_type, pointer_to(fn_type), 0, 3},
       {"function to data pointer", fn_type, pointer_to(basic(DK_INT)), 0, -7777},
@@ -267,13 +280,26 @@ TEST_F(Overload, DeepPointerChainsEnd) {
 
 TEST_F(Overload, EqualScoresChooseTheOneDeclaredFirst) {
   typedecl* i = basic(DK_INT);
-  defn* f_int = function("f", i, {{"a", basic(DK_INT)}});
+  defn* f_long = function("f", i, {{"a", basic(DK_LONG)}});
   defn* f_double = function("f", i, {{"a", basic(DK_DOUBLE)}});
   // The name finds the newest declaration; its chain runs to the older ones.
-  defn* r = sem_resolve("f", f_double, types({basic(DK_CHAR)}), at(3), at(3, 9), 1);
-  EXPECT_EQ(r, f_int);
+  defn* r = sem_resolve("f", f_double, types({basic(DK_INT)}), at(3), at(3, 9), 1);
+  EXPECT_EQ(r, f_long);
   EXPECT_TRUE(records().empty());
   EXPECT_EQ(messages(), "");
+}
+
+// Between equal scores a promotion (to int, float to double) wins over
+// another arithmetic conversion, whichever was declared first.
+TEST_F(Overload, APromotionBeatsAConversionOfEqualScore) {
+  typedecl* i = basic(DK_INT);
+  defn* f_double = function("f", i, {{"a", basic(DK_DOUBLE)}});
+  defn* f_int = function("f", i, {{"a", basic(DK_INT)}});
+  for (DefKind k : {DK_CHAR, DK_SHORT, DK_BOOL, DK_ENUM})
+    EXPECT_EQ(sem_resolve("f", f_int, types({basic(k)}), at(3), at(3), 1), f_int) << st_kind_name(k);
+  EXPECT_EQ(sem_resolve("f", f_int, types({basic(DK_FLOAT)}), at(3), at(3), 1), f_double);
+  EXPECT_EQ(sem_resolve("f", f_int, types({basic(DK_LONG)}), at(3), at(3), 1), f_double);
+  EXPECT_TRUE(records().empty());
 }
 
 TEST_F(Overload, ExactMatchWins) {

@@ -71,10 +71,22 @@ void check_rows(const std::vector<Row>& rows, const std::string& name, const std
 TEST(ResolutionRows, CallsChooseTheirOverload) {
   check_rows(
       {
-          {"f(int) and f(double) called with a char: equal scores, the one declared first",
+          {"f(int) and f(double) called with a char: equal scores, the promotion to int wins",
            "void f(int a);\n"
            "void f(double a);\n"
            "void t() { char c = 1; f(c); }\n",
+           {"f score 2 line 1"},
+           {}},
+          {"the same declared the other way round: still the promotion, as g++ chooses",
+           "void f(double a);\n"
+           "void f(int a);\n"
+           "void t() { char c = 1; f(c); }\n",
+           {"f score 2 line 2"},
+           {}},
+          {"equal scores without a promotion: the one declared first",
+           "void f(long a);\n"
+           "void f(double a);\n"
+           "void t() { int i = 1; f(i); }\n",
            {"f score 2 line 1"},
            {}},
           {"a candidate that mismatches the first argument loses to one that fits",

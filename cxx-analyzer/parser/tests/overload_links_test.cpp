@@ -1,0 +1,196 @@
+// Which overload a call links to, seen as a user sees it: velmor-nolk runs
+// over the fixture tree tests/fixtures/overloads (an overloaded library and
+// its callers) and each call's link ("Lc") must name the function that g++
+// calls there. The expected callees are g++'s own: where g++ and objdump are
+// at hand, one test compiles the fixture (g++ -O0 -g) and reads each call's
+// callee from objdump -d -l -r -C (its relocation, or the target of a call
+// to a static function), so the table cannot drift from the compiler.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "spawn_program.h"
+
+namespace {
+
+const char kFixture[] = "tests/fixtures/overloads";
+
+struct Call {
+  const char* what;
+  int line;              // of calls.cpp; one call a line
+  const char* link;      // the target of velmor-nolk's call link
+  const char* compiled;  // the callee g++ calls, as objdump -C names it
+};
+
+// The calls of calls.cpp, grouped by what decides them.
+const Call kCalls[] = {
+    // A parameter's own const is no part of what it takes.
+    {"char* to char* const, not const char*", 8, "|/#nSkip(#Achar*const-,int*#E)", "Skip(char*, int*)"},
+    {"const char* to const char*", 9, "|/#nSkip(#Aconst-char*,int*#E)", "Skip(char const*, int*)"},
+    {"a reference to char* to char* const", 10, "|/#nSkip(#Achar*const-,int*#E)", "Skip(char*, int*)"},
+    // true and false are bool.
+    {"true", 15, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
+    {"false", 16, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
+    // A literal has the type its suffix and value give it.
+    {"1.5 is double", 17, "#nS(#Aconst-char*,double#E)", "S(char const*, double)"},
+    {"1 is int", 18, "#nS(#Aconst-char*,int#E)", "S(char const*, int)"},
+    {"1.0 is double", 19, "#nk(#Adouble#E)", "k(double)"},
+    {"1L is long", 20, "#nk(#Along#E)", "k(long)"},
+    {"1.5f is float", 21, "#nreal(#Afloat#E)", "real(float)"},
+    {"1.5 is double, not float", 22, "#nreal(#Adouble#E)", "real(double)"},
+    {"1.5L is long double", 23, "#nreal(#Along-double#E)", "real(long double)"},
+    {".5f is float", 24, "#nreal(#Afloat#E)", "real(float)"},
+    {"100u is unsigned", 25, "#nSetText(#Aunsigned-int#E)", "SetText(unsigned int)"},
+    {"1L is long", 26, "#nSetText(#Along#E)", "SetText(long)"},
+    {"1ul is unsigned long", 27, "#nSetText(#Aunsigned-long#E)", "SetText(unsigned long)"},
+    {"5000000000 is long", 28, "#nSetText(#Along#E)", "SetText(long)"},
+    {"0x80000000 is unsigned", 29, "#nSetText(#Aunsigned-int#E)", "SetText(unsigned int)"},
+    {"100 is int", 30, "#nSetText(#Aint#E)", "SetText(int)"},
+    // Of the integers only a null pointer constant converts to a pointer.
+    {"an int variable to bool, not to a pointer", 34, "#nT(#Aconst-char*,bool,bool#E)",
+     "T(char const*, bool, bool)"},
+    {"1 to bool, not to a pointer", 35, "#nT(#Aconst-char*,bool,bool#E)", "T(char const*, bool, bool)"},
+    {"0 to a pointer", 36, "#nZ(#Aconst-char*,int#E)", "Z(char const*, int)"},
+    {"nullptr to a pointer", 37, "#nZ(#Aconst-char*,int#E)", "Z(char const*, int)"},
+    {"an int variable to double, not to a pointer", 38, "#nZ(#Adouble,double#E)", "Z(double, double)"},
+    // A promotion beats another arithmetic conversion.
+    {"char to int before double", 42, "#nwiden(#Aint#E)", "widen(int)"},
+    {"short to int before double", 43, "#nwiden(#Aint#E)", "widen(int)"},
+    {"bool to int before double", 44, "#nwiden(#Aint#E)", "widen(int)"},
+    {"float to double before int", 45, "#nnarrow(#Adouble#E)", "narrow(double)"},
+};
+
+// The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,
+// long and pointers of 8 bytes.
+const char kOptions[] = "-c11 -m64";
+
+std::string fresh_dir() {
+  char dir_template[] = "/tmp/velmor-links-XXXXXX";
+  return mkdtemp(dir_template) ? dir_template : "";
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Line -> the target of the first call link at that line of the stream; a
+// target "@" is the entity of the record before.
+std::map<int, std::string> call_links(const std::string& db) {
+  static const std::regex entity(R"re(^[GCI]\S "?([^" ]+)"?)re");
+  static const std::regex link(R"re(^Lc \^ "?([^" ]+)"? (\d+)\.\d+$)re");
+  std::map<int, std::string> out;
+  std::istringstream in(db);
+  std::string line;
+  std::string previous;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, m, entity)) {
+      previous = m[1];
+    } else if (std::regex_match(line, m, link)) {
+      out.emplace(std::stoi(m[2]), m[1] == "@" ? previous : std::string(m[1]));
+    }
+  }
+  return out;
+}
+
+// Line of calls.cpp -> the first callee g++ calls there, from objdump -d -l
+// -r -C: a call's relocation names the callee; a call of a function of the
+// same section (a static one) has none and names it as its target.
+std::map<int, std::string> compiled_calls(const std::string& listing) {
+  static const std::regex source_line(R"(calls\.cpp:(\d+)( \(discriminator \d+\))?$)");
+  static const std::regex call(R"(\scall\s+[0-9a-f]+ <(.*)>$)");
+  static const std::regex relocation(R"(R_X86_64_(PLT|PC)32\s+(.*)-0x4$)");
+  std::map<int, std::string> out;
+  std::istringstream in(listing);
+  std::string line;
+  std::smatch m;
+  int at = 0;
+  std::string pending;  // the target of a call whose relocation may follow
+  auto settle = [&]() {
+    if (!pending.empty()) out.emplace(at, pending);
+    pending.clear();
+  };
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, m, relocation) && !pending.empty()) {
+      out.emplace(at, m[2]);
+      pending.clear();
+    } else if (std::regex_search(line, m, call)) {
+      settle();
+      pending = m[1];
+    } else if (std::regex_search(line, m, source_line)) {
+      settle();
+      at = std::stoi(m[1]);
+    }
+  }
+  settle();
+  return out;
+}
+
+bool have(const char* program) {
+  int status = 0;
+  run_in("/tmp", std::string("command -v ") + program + " >/dev/null", &status);
+  return status == 0;
+}
+
+TEST(OverloadLinks, EachCallLinksTheOverloadGxxCalls) {
+  std::string dir = fresh_dir();
+  ASSERT_FALSE(dir.empty());
+  std::string messages =
+      run_in(kFixture, std::string(VELMOR_NOLK_BIN) + " " + kOptions + " -o" + dir + "/out.vdb calls.cpp");
+  std::map<int, std::string> links = call_links(read_file(dir + "/out.vdb"));
+  run_in("/tmp", "rm -rf " + dir);
+  for (const Call& c : kCalls) {
+    auto it = links.find(c.line);
+    ASSERT_NE(it, links.end()) << c.what << ": no call link at line " << c.line << "\n" << messages;
+    EXPECT_EQ(it->second, c.link) << c.what << " (line " << c.line << ")";
+  }
+}
+
+// The table's callees are what g++ calls.
+TEST(OverloadLinks, TheExpectedCalleesAreGxxs) {
+  if (!have("g++") || !have("objdump")) GTEST_SKIP() << "g++ or objdump is missing";
+  std::string dir = fresh_dir();
+  ASSERT_FALSE(dir.empty());
+  int status = 0;
+  std::string out = run_in(kFixture, "g++ -std=c++11 -O0 -g -c calls.cpp -o " + dir + "/calls.o", &status);
+  ASSERT_EQ(status, 0) << out;
+  std::map<int, std::string> callees = compiled_calls(run_in(dir, "objdump -d -l -r -C calls.o"));
+  run_in("/tmp", "rm -rf " + dir);
+  for (const Call& c : kCalls) {
+    auto it = callees.find(c.line);
+    ASSERT_NE(it, callees.end()) << c.what << ": g++ calls nothing at line " << c.line;
+    EXPECT_EQ(it->second, c.compiled) << c.what << " (line " << c.line << ")";
+  }
+}
+
+// A literal assigned or cast to a narrower arithmetic type is no doubtful
+// conversion, with a sign, in parentheses or as an arm of ?:, nor is
+// arithmetic with literals (f * 0.5 set to a float, 1UL << 12 to an int); a
+// variable is (the last line of quiet.cpp).
+TEST(OverloadLinks, LiteralsOfAnyTypeConvertQuietly) {
+  std::string dir = fresh_dir();
+  ASSERT_FALSE(dir.empty());
+  std::string messages = run_in(kFixture, std::string(VELMOR_NOLK_BIN) + " " + kOptions + " -o/dev/null -genqcf" +
+                                              dir + " quiet.cpp");
+  std::string metrics = run_in(dir, "cat ./*quiet.cpp");  // the file is named after the source's path
+  run_in("/tmp", "rm -rf " + dir);
+  std::vector<std::string> findings;
+  std::istringstream in(metrics);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, 11, "{ExpConvert") == 0) findings.push_back(line);
+  ASSERT_EQ(findings.size(), 1u) << metrics << messages;
+  EXPECT_EQ(findings[0].compare(0, 15, "{ExpConvert 21 "), 0) << findings[0];
+}
+
+}  // namespace
