@@ -156,7 +156,8 @@ echo
 jdk_classes=$(sh tools/jdk_classes.sh "$build/jdk-classes") ||
   echo "demo: the Java example runs without the JDK's classes" >&2
 echo "velmor-java -cp JDK_CLASSES -maint28 -genvdb DATABASE -cmmd cmds.txt in examples/java"
-echo "(one invocation per line), JDK_CLASSES being the JDK's java.base class files"
+echo "(one invocation per line), JDK_CLASSES being the JDK's class files, every"
+echo "module's packages in one directory,"
 echo "from tools/jdk_classes.sh:"
 echo "    ${jdk_classes:-(no JDK found)}"
 echo "The statistics of -maint28 count the sources' lines and the class files read"

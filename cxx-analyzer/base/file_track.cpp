@@ -7,8 +7,9 @@
 // newest token (in the lookahead queue, else the current token) to the file
 // the input now comes from. A file left while it is open nowhere else on the
 // include stack is complete; when every statement of a complete file stood
-// inside its include guard, the opener may skip it while the guard macro is
-// defined (noreopen 2).
+// inside its include guard and no token of its own followed the guard's
+// #endif, the opener may skip it while the guard macro is defined
+// (noreopen 2).
 #include "file_track.h"
 
 #include <cstdio>
@@ -126,6 +127,11 @@ void LeavingFile(filedef* file, int arg) {
     if (complete && file->include_once && file->inconcestmtcnt == file->stmtcnt)
       file->noreopen = 2;
   }
+}
+
+void lx_end_guard_after_endif(const TokenRecord& t) {
+  filedef* file = t.pos.file;
+  if (file && !t.expansion && file->include_once && file->inconcestmtcnt != 0) file->include_once = nullptr;
 }
 
 void lx_newline() {

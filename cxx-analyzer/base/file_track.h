@@ -9,6 +9,7 @@
 #include "input.h"
 
 struct filedef;
+struct TokenRecord;
 
 // The include stack: entry i is the file entered at include depth i; the top
 // is entry nestcount (input.h).
@@ -35,6 +36,11 @@ void EnteringFile(filedef* file);
 // Called by the reader at the end of a file, before its source is popped;
 // a null `file` means the current token's file; `arg` goes to gen_include.
 void LeavingFile(filedef* file, int arg);
+// Called for every token a consumer of the token stream takes (the parser,
+// the token dumper): a token of a header's own text after the #endif of its
+// include guard means the guard does not cover the whole file, so a second
+// inclusion must read it again.
+void lx_end_guard_after_endif(const TokenRecord& t);
 // Called wherever a line end is consumed.
 void lx_newline();
 // Skips a literal whose opening quote has been read. Returns the last

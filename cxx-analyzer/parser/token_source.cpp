@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "file_track.h"
 #include "filedef.h"
 #include "grammar_support.h"
 #include "input.h"
@@ -19,14 +20,6 @@
 #include "token_rules.h"
 
 namespace {
-
-// A token of a header's own text after the #endif of its include guard: the
-// guard does not cover the whole file, so a second inclusion must read it
-// again.
-void end_guard_after_endif(const TokenRecord& t) {
-  filedef* file = t.pos.file;
-  if (file && !t.expansion && file->include_once && file->inconcestmtcnt != 0) file->include_once = nullptr;
-}
 
 // The next queued token, peeked when the queue is empty.
 int next_code() { return lx_peek_token()->code; }
@@ -330,7 +323,7 @@ int yylex() {
     break;
   }
 
-  if (code != 0) end_guard_after_endif(lx_token);
+  if (code != 0) lx_end_guard_after_endif(lx_token);
   // A member function template's name lets only the token right after it
   // open an argument list ("x.f<T>()"); after a call "x.f(a)" a later '<'
   // ("n < size") is less-than again.

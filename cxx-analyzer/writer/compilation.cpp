@@ -78,6 +78,7 @@ void gen_init(int separate, const char* dbdir, int phase) {
   gen.owed_instances.clear();
   gen.reopen = 0;
   gen.samefile = 0;
+  gen.head_function = nullptr;
   gen.opened_in_compilation = false;
   gen.main_file_ended = false;
   if (separate && phase) {

@@ -161,6 +161,8 @@ void function_def(defn* def, defn* enclosing, const char* parent) {
   }
   vdb_attr('k', is_constructor(def) ? 33 : is_destructor(def) ? 34 : 32);
   vdb_attr_pos('l', at(def->pos));
+  gen.head_function = def;
+  gen.entity_after_head = false;
   if (!ctx) {
     vdb_block_open("^");
     gen.samefile = 1;
@@ -780,6 +782,10 @@ void gen_params(defn* function) {
       gen_storage(d, type, text.c_str(), 1);
       gen_fnptrparams_from(type, entity, "^", d->name);
     }
+    vdb_select("^");
+  } else if (function == gen.head_function && gen.entity_after_head) {
+    // The signature is an attribute of the function, not of the type
+    // records written since its head (a pointer parameter's "char*").
     vdb_select("^");
   }
   gen_signature(function);

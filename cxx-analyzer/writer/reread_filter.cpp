@@ -324,6 +324,7 @@ void merge_added() {
 
 void vdb_emit(VdbLine kind, std::string_view line) {
   if (!gen.vdb) return;
+  if (kind == VdbLine::entity || kind == VdbLine::section) gen.entity_after_head = true;
   if (filter.bypass) {
     write(line);
     return;

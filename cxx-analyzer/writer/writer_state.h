@@ -71,6 +71,13 @@ struct VdbWriterState {
   int secclosed = 1;         // the last opened section has been closed with "}"
   int reopen = 0;            // the current file's section must be (re)opened first
   int samefile = 0;          // a function body's records go to the function's own file
+  // The function whose head (its entity and attribute lines) was written
+  // last, and whether an entity or section line came after it: the type
+  // records of its result and parameters, of K&R parameter declarations,
+  // are entities the signature line, written once the parameters are known
+  // (gen_params), would otherwise belong to.
+  const defn* head_function = nullptr;
+  bool entity_after_head = false;
   int aggrdepth = 0;         // open aggregate blocks
   // The aggregates whose blocks are open, innermost last: each one's path,
   // kind letter and shown name (open_aggregate_entry in file_sections.cpp)

@@ -2,14 +2,15 @@
 # Sources of a fixture tree analysed with ANALYZER (velmor-nolk or
 # velmor-java), into a database directory and into one -o stream, and
 # loaded: the analysis reports no syntax error, and the entities with their
-# containers and links (entity_tree.tcl) are what EXPECTED says, in both
-# forms.
-#   sh entity_tree.sh ANALYZER TCLSH PACKAGE SCHEMA TREE EXPECTED OPTIONS:SOURCES
+# containers and links (entity_tree.tcl), or what another LISTER prints
+# (signatures.tcl: the entities that have a Signature), are what EXPECTED
+# says, in both forms.
+#   sh entity_tree.sh ANALYZER TCLSH PACKAGE SCHEMA TREE EXPECTED OPTIONS:SOURCES [LISTER]
 # OPTIONS and SOURCES are comma-separated lists ("-c11,-Iinclude:t.cc"); the
 # analysis runs in TREE.
 set -eu
-analyzer=$1 tclsh=$2 package=$3 schema=$4 tree=$5 expected=$6 run=$7
 here=$(cd "$(dirname "$0")" && pwd)
+analyzer=$1 tclsh=$2 package=$3 schema=$4 tree=$5 expected=$6 run=$7 lister=${8:-$here/entity_tree.tcl}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 options=$(echo "${run%%:*}" | tr ',' ' ') sources=$(echo "${run#*:}" | tr ',' ' ')
@@ -24,7 +25,7 @@ for mode in genvdb single; do
   if grep -q 'syntax error' "$scratch/analyzer.out"; then
     cat "$scratch/analyzer.out"; echo "the analysis reported a syntax error ($mode)"; failed=1
   fi
-  "$tclsh" "$here/entity_tree.tcl" "$package" "$schema" "$database" >"$scratch/got" 2>&1 || true
+  "$tclsh" "$lister" "$package" "$schema" "$database" >"$scratch/got" 2>&1 || true
   if ! diff -u "$expected" "$scratch/got"; then
     echo "the entities loaded from the $mode database differ"
     failed=1

@@ -136,6 +136,27 @@ TEST(TokenDump, TwoCompilationsStartAfresh) {
   EXPECT_NE(includes(out.substr(second)), "");
 }
 
+// Include guards as velmor-nolk reads them: a header with code after the
+// #endif of its guard is read at each inclusion (the second gives `int b;`),
+// one that stands wholly inside its guard only at the first.
+TEST(TokenDump, HeaderWithCodeAfterItsGuardIsReadAgain) {
+  int status = -1;
+  std::string out = run_in(std::string(kFixtures) + "/guards", std::string(VELMOR_TOKDUMP_BIN) + " main.c", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out,
+            "Analyzing main.c...\n"
+            "x.def:4:0 294 TKN_INT int\n"
+            "x.def:4:4 258 IDENTIFIER a <X\n"
+            "x.def:4:5 59 ';'\n"
+            "x.def:4:0 294 TKN_INT int\n"
+            "x.def:4:4 258 IDENTIFIER b <X\n"
+            "x.def:4:5 59 ';'\n"
+            "y.h:3:0 294 TKN_INT int\n"
+            "y.h:3:4 258 IDENTIFIER Y\n"
+            "y.h:3:5 59 ';'\n"
+            "main.c:10:0 0 EOF\n");
+}
+
 // Deleting the command file while the first source, a FIFO, is being read
 // stops the run after that file.
 TEST(TokenDump, DeletedCommandFileStopsAfterTheFifo) {

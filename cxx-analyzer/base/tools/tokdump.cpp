@@ -77,6 +77,7 @@ int dump_tokens() {
   for (;;) {
     int code = preprocess(1, nullptr);
     lx_count_token(code);
+    if (code != 0) lx_end_guard_after_endif(lx_token);
     print_token(lx_token);
     if (code == 0) break;
   }
