@@ -3,7 +3,7 @@
 
     call_links.py VELMOR_NOLK [OUT] [--units=SET,...] [--examples=N]
 
-Each unit is compiled by g++ -std=c++11 -O0 -g -c and analysed by
+Each unit is compiled by g++ -std=c++11 -O0 -g -gdwarf-4 -c and analysed by
 VELMOR_NOLK with the options of `tools/gcc_flags.sh --c++` (-o, one stream).
 `objdump -d -l -r -C` of the object names, for every call instruction, the
 callee (the relocation's demangled symbol, or the target of a call within
@@ -637,7 +637,10 @@ def run_unit(tool, flags, out, set_name, src):
     d = os.path.join(out, name)
     os.makedirs(d, exist_ok=True)
     obj = os.path.join(d, "unit.o")
-    cc = subprocess.run([GXX, "-std=c++11", "-O0", "-g", "-c", src, "-o", obj],
+    # DWARF 4: objdump 2.40's -l names the source file instead of a header in
+    # the same directory (`shapes.h:20` shown as `main.cpp:20`) under DWARF 5,
+    # g++ 12's default.
+    cc = subprocess.run([GXX, "-std=c++11", "-O0", "-g", "-gdwarf-4", "-c", src, "-o", obj],
                         cwd=os.path.dirname(src), capture_output=True, text=True)
     if cc.returncode != 0:
         return name, None, "g++ failed: " + cc.stderr[:500]
@@ -735,22 +738,21 @@ def main(argv):
     pairs = collections.Counter()
     arguments = collections.Counter()
     pair_examples = collections.defaultdict(list)
-    totals = collections.Counter()
+    per_set = collections.OrderedDict()
     for set_name, units in unit_sets(out, wanted).items():
-        st = collections.Counter()
-        compiled_units = 0
+        st = per_set[set_name] = collections.Counter()
+        st["units"] = len(units)
         with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
             futs = [pool.submit(run_unit, tool, flags, out, set_name, u) for u in units]
             for fut in futs:
                 name, data, err = fut.result()
                 if err:
-                    print("  %s: %s" % (name, err))
+                    print("%s: %s" % (name, err))
                     continue
-                t = tally(data)
-                st.update(t)
-                st["syntax errors"] += data["syntax"]
-                st["g++ calls"] += len(data["calls"])
-                compiled_units += 1
+                st.update(tally(data))
+                st["syntax"] += data["syntax"]
+                st["calls"] += len(data["calls"])
+                st["done"] += 1
                 for r in data["results"]:
                     if r["class"] in ("plain-overload", "virtual-overload"):
                         key = (show(r["pair"][0]), show(r["pair"][1]))
@@ -762,12 +764,13 @@ def main(argv):
                                                                 "g++: " + (r["gxx"][0] if r["gxx"] else "?")))
                         for a, b in argument_pairs(*r["pair"]):
                             arguments[(a, b)] += 1
-        totals.update(st)
-        print()
-        print("%s: %d units (%d compiled and analysed), %d g++ call instructions, %d syntax errors"
-              % (set_name, len(units), compiled_units, st["g++ calls"], st["syntax errors"]))
-        for key, text in COLUMNS:
-            print("  %6d  %s" % (st[key], text))
+    print()
+    rows = [("units", "units"), ("done", "units compiled and analysed"), ("syntax", "syntax errors"),
+            ("calls", "g++'s call instructions")] + COLUMNS
+    width = max(len(text) for _, text in rows)
+    print("%-*s" % (width, "") + "".join("%11s" % n for n in per_set))
+    for key, text in rows:
+        print("%-*s" % (width, text) + "".join("%11d" % st[key] for st in per_set.values()))
     print()
     print("wrong overloads by (analyzer's parameters, g++'s), most frequent first:")
     for key, n in sorted(pairs.items(), key=lambda kv: (-kv[1], kv[0])):
