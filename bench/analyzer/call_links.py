@@ -34,7 +34,8 @@ Counted apart:
   template     links in template code (the enclosing function g++ compiled
                is an instance of a template, or the callee is one): the
                analyzer writes the template's parameters (`_Tp&`), g++ the
-               instance's arguments; compared by name only;
+               instance's arguments; compared by name, the number of
+               parameters and the member function's const;
   virtual      links to virtual functions (the analyzer's `Gx`): g++ calls
                through the vtable (`call *`) unless the call is qualified;
   byname       links to names without a parameter list (C functions),
@@ -53,12 +54,15 @@ OUT (default a new temporary directory, kept) holds per unit the object, the
 stream, objdump's output and the comparison (OUT/UNIT/links: one line per
 link with its class). The report goes to standard output: per unit set the
 counts, then the wrong-overload cases grouped by the pair of parameter lists
-(analyzer's, g++'s), most frequent first, with file:line examples.
+(analyzer's, g++'s), most frequent first, with file:line examples, and by
+parameter; the template code's other overloads by cause (the object's const,
+the number of parameters); the agreeing links whose callee's class differs.
 
 Unit sets (--units=, default all of them; --examples=N wrong-overload
 examples per group, default 3):
   overloads  bench/analyzer/call_links/*.cpp: overloads on basic types,
-             pointers, references, const and literals
+             pointers, references, const and literals (overloads.cpp), and
+             overloads called from class templates (templates.cpp)
   examples   examples/cxx/*.cpp
   libstdcxx  every standard header of libstdc++ included from one .cpp (the
              units of `sweep.sh`'s libstdcxx tree, which perf.sh times): at
@@ -495,6 +499,20 @@ def own_call(callee):
     return "other"
 
 
+# The analyzer writes a parameter pack without its `...` (`_M_create_node(_Args&)`):
+# packs are known by libstdc++'s names for them.
+PACK = re.compile(r"^_\w*(Args|Elements|Types)\b")
+
+
+def same_arity(mine, theirs):
+    mine = [p for p in mine if p != THIS_CONST]
+    theirs = [p for p in theirs if p != THIS_CONST]
+    packs = sum(1 for p in mine if PACK.match(p))
+    if packs:
+        return len(theirs) >= len(mine) - packs
+    return len(mine) == len(theirs)
+
+
 def is_instance(function):
     """Whether g++'s demangled function is an instance of a template (of a
     function template or a member of a class template)."""
@@ -564,17 +582,25 @@ def compare(links, letters, calls, compiled):
         calls_left = list(rs[0]["same"])
 
         def agrees(r, p):
-            return r["kind"] in ("byname", "template") or p[2] == r["params"]
+            if r["kind"] == "byname" or r["kind"] == "template" and r["params"] is None:
+                return True
+            if r["kind"] == "template":     # the parameters' number only
+                return same_arity(r["params"], p[2]) and (THIS_CONST in p[2]) == (THIS_CONST in r["params"])
+            return p[2] == r["params"]
         for r in rs:
             for i, (c, p) in enumerate(calls_left):
                 if agrees(r, p):
                     r["verdict"] = "agree"
+                    r["match"] = (c, p)
                     del calls_left[i]
                     break
         for r in rs:
             if "verdict" in r:
                 continue
-            if calls_left:
+            if r["kind"] == "template" and r["same"]:
+                r["verdict"] = "arity"
+                r["gxx"] = [r["same"][0][0]["callee"]]
+            elif calls_left:
                 c, p = calls_left.pop(0)
                 w = parse_written(r["link"]["target"])
                 r["verdict"] = "overload" if len(overloads.get((w[0], w[1]), ())) > 1 else "spelling"
@@ -582,6 +608,7 @@ def compare(links, letters, calls, compiled):
                 r["gxx"] = [c["callee"]]
             elif any(agrees(r, p) for _, p in r["same"]):
                 r["verdict"] = "agree"      # the same call linked twice
+                r["match"] = next((c, p) for c, p in r["same"] if agrees(r, p))
             elif r["same"]:
                 r["verdict"] = "overload"
                 r["pair"] = (r["params"], r["same"][0][1][2])
@@ -595,6 +622,10 @@ def compare(links, letters, calls, compiled):
                 r["verdict"] = "near" if near else "nocall"
         for r in rs:
             r["class"] = r["kind"] + "-" + r["verdict"]
+            # The callee's class (or namespace): the analyzer's against g++'s.
+            w = parse_written(r["link"]["target"])
+            if "match" in r and w and w[0] and r["match"][1][0] and w[0] != r["match"][1][0]:
+                r["scope"] = (w[0], r["match"][1][0])
     # g++'s calls on lines of compiled bodies that no link of their line names.
     own = []
     for call in calls:
@@ -677,8 +708,10 @@ COLUMNS = [
     ("plain-nocall", "g++ calls nothing of the name there"),
     ("byname-agree", "no parameter list written: g++ calls the name there"),
     ("byname-other", "no parameter list written: it does not"),
-    ("template-agree", "template code: g++ calls the name there"),
+    ("template-agree", "template code: g++ calls the name there (as many parameters, same const)"),
+    ("template-arity", "template code: g++ calls the name there, another number of parameters or const"),
     ("template-other", "template code: it does not"),
+    ("scope", "links that agree (above) whose callee's class or namespace differs from g++'s"),
     ("virtual-agree", "virtual: g++ calls it directly"),
     ("virtual-indirect", "virtual: g++ calls indirectly there"),
     ("virtual-other", "virtual: other"),
@@ -706,11 +739,13 @@ def tally(data):
             continue
         t["links"] += 1
         kind, verdict = c.split("-", 1)
-        if kind in ("byname", "template") and verdict != "agree":
+        if kind == "byname" and verdict != "agree" or kind == "template" and verdict not in ("agree", "arity"):
             verdict = "other"
         if kind == "virtual" and verdict not in ("agree", "indirect"):
             verdict = "other"
         t[kind + "-" + verdict] += 1
+        if "scope" in r:
+            t["scope"] += 1
     for kind, _ in data["own"]:
         t["own-" + kind] += 1
     return t
@@ -738,6 +773,8 @@ def main(argv):
     pairs = collections.Counter()
     arguments = collections.Counter()
     pair_examples = collections.defaultdict(list)
+    scopes = collections.defaultdict(list)
+    arity = collections.defaultdict(list)
     per_set = collections.OrderedDict()
     for set_name, units in unit_sets(out, wanted).items():
         st = per_set[set_name] = collections.Counter()
@@ -754,12 +791,23 @@ def main(argv):
                 st["calls"] += len(data["calls"])
                 st["done"] += 1
                 for r in data["results"]:
+                    if "scope" in r:
+                        lk = r["link"]
+                        scopes[r["scope"]].append("%s:%d %s" % (short(lk["file"]), lk["line"],
+                                                                 parse_written(lk["target"])[1]))
+                    if r["class"] == "template-arity":
+                        lk = r["link"]
+                        w = parse_written(lk["target"])
+                        g = parse_demangled(r["gxx"][0])
+                        cause = ("the number of parameters" if not same_arity(w[2], g[2])
+                                 else "the object's const")
+                        arity[cause].append("%s:%d %s%s, g++ %s" % (
+                            short(lk["file"]), lk["line"], w[1], show(w[2]), show(g[2])))
                     if r["class"] in ("plain-overload", "virtual-overload"):
                         key = (show(r["pair"][0]), show(r["pair"][1]))
                         pairs[key] += 1
                         lk = r["link"]
-                        where = "%s:%d" % (os.path.relpath(lk["file"], REPO) if lk["file"].startswith(REPO)
-                                           else lk["file"], lk["line"])
+                        where = "%s:%d" % (short(lk["file"]), lk["line"])
                         pair_examples[key].append("%-50s %s" % (where + " " + source_line(lk["file"], lk["line"]),
                                                                 "g++: " + (r["gxx"][0] if r["gxx"] else "?")))
                         for a, b in argument_pairs(*r["pair"]):
@@ -778,9 +826,23 @@ def main(argv):
         for e in pair_examples[key][:examples]:
             print("          %s" % e)
     print()
+    print("template code, another overload of the name (by name, number of parameters and const):")
+    for cause, where in sorted(arity.items(), key=lambda kv: -len(kv[1])):
+        print("  %4d  %s" % (len(where), cause))
+        for e in where[:examples]:
+            print("          %s" % e)
+    print()
+    print("links agreeing by name and parameters whose callee's class differs (analyzer's -> g++'s):")
+    for key, where in sorted(scopes.items(), key=lambda kv: (-len(kv[1]), kv[0])):
+        print("  %4d  %s  ->  %s   %s" % (len(where), key[0], key[1], ", ".join(where[:examples])))
+    print()
     print("the same by parameter (analyzer's type -> g++'s), most frequent first:")
     for key, n in sorted(arguments.items(), key=lambda kv: (-kv[1], kv[0])):
         print("  %4d  %s  ->  %s" % (n, key[0], key[1]))
+
+
+def short(path):
+    return os.path.relpath(path, REPO) if path.startswith(REPO + "/") else path
 
 
 def source_line(path, line):
