@@ -326,9 +326,7 @@ def objdump_calls(text):
         if m:
             at[(section, int(m.group(1), 16))] = m.group(2)
     calls, compiled = [], collections.defaultdict(lambda: collections.defaultdict(set))
-    section = caller = None
-    loc = None
-    pending = None
+    caller = loc = pending = None
 
     def finish(callee):
         nonlocal pending
@@ -336,11 +334,9 @@ def objdump_calls(text):
         calls.append(pending)
         pending = None
 
+    # Pass 2: the calls. A relocation names a section's local function by
+    # the section and an offset (`.text+0x18`).
     for ln in lines:
-        m = SECTION.match(ln)
-        if m:
-            section = m.group(1)
-            continue
         m = FUNC.match(ln)
         if m:
             if pending:
@@ -409,7 +405,7 @@ def stream_links(path):
     links = []
     blocks = []        # [kind, file or None, links of a body, Sb, Se]
     section = None
-    last = (None, None)
+    last = container = (None, None)
     with open(path, errors="replace") as f:
         for raw in f:
             ln = raw.rstrip("\n")
@@ -445,8 +441,16 @@ def stream_links(path):
                     # definition's `Gx` decides.
                     if name not in letters or letters[name] == "f" and ln[1] in "xi":
                         letters[name] = ln[1]
+            elif c == "^" and len(ln) == 1:
+                container = last
             elif c == "E":
-                pass
+                # `@` is also the entity an E line selects.
+                what = ln[1:].strip()
+                if what == "^":
+                    last = container
+                elif what and what not in (".", "|"):
+                    name = strip_ref(what)
+                    last = (letters.get(name), name)
             elif c == "S" and len(ln) > 2 and ln[1] in "be":
                 body = next((b for b in reversed(blocks) if b[0] == "body"), None)
                 if body is not None and blocks[-1] is body:
