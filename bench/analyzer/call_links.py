@@ -58,6 +58,8 @@ counts, then the wrong-overload cases grouped by the pair of parameter lists
 parameter; the template code's other overloads by cause (the object's const,
 the number of parameters); the agreeing links whose callee's class differs.
 
+Units run $SWEEP_JOBS at a time (default 4); CXX names g++.
+
 Unit sets (--units=, default all of them; --examples=N wrong-overload
 examples per group, default 3):
   overloads  bench/analyzer/call_links/*.cpp: overloads on basic types,
