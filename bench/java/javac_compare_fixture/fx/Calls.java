@@ -1,0 +1,42 @@
+package fx;
+
+import java.util.List;
+
+// The call side of the self-test: overloads of one name, a generic method
+// (its parameters are a type variable, erased to the bound), a field
+// initializer, a constructor overload, and what the compiler adds on its
+// own (for-each iterators, string concatenation, boxing).
+public class Calls {
+    static int f(int x) {
+        return x;
+    }
+
+    static int f(long x) {
+        return 1;
+    }
+
+    static int f(Object o) {
+        return 2;
+    }
+
+    static <T extends Comparable<T>> T max(T a, T b) {
+        return a.compareTo(b) >= 0 ? a : b;
+    }
+
+    int field = f(7);
+
+    void run(List<String> names) {
+        f(1);
+        f("s");
+        f(3L);
+        String m = max("a", "b");
+        Shapes.Square s = new Shapes.Square(2);
+        double a = s.area();
+        for (String n : names) {
+            f(n);
+        }
+        String t = "x" + a;
+        Integer boxed = 5;
+        f(m.length() + t.length() + boxed);
+    }
+}
