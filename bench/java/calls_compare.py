@@ -87,9 +87,12 @@ class Source:
         return text[number - 1] if 0 < number <= len(text) else ""
 
 
-def holds(text, name):
+def holds(text, name, owner):
+    """Whether the line's text names the call: its method name, or for a
+    constructor `new` with the class's simple name, `super` or `this(`."""
     if name == "<init>":
-        return re.search(r"\bnew\b|\bsuper\b|\bthis\s*\(", text) is not None
+        simple = owner.replace("$", "/").split("/")[-1]
+        return re.search(r"\bnew\s+(?:[\w.]+\.)?%s\b|\bsuper\b|\bthis\s*\(" % re.escape(simple), text) is not None
     return re.search(r"\b%s\b" % re.escape(name), text) is not None
 
 
@@ -112,7 +115,7 @@ def compiler_made(cls, method, inv, text):
         # An anonymous class's constructor, and its call of Object's.
         if made.isdigit() or (mname == "<init>" and anonymous.isdigit() and owner == "java/lang/Object"):
             return "init"
-    if holds(text, name):
+    if holds(text, name, owner):
         return None
     if owner == "java/lang/StringBuilder" and name in ("<init>", "append", "toString"):
         return "concat"
@@ -123,8 +126,28 @@ def compiler_made(cls, method, inv, text):
     if name in ("ordinal", "values", "hashCode", "equals"):
         return "switch"
     if name == "<init>":
-        return "init"
+        # Only a constructor's call of its own class's or its base's
+        # constructor (super(), an enum constant's) is the compiler's when
+        # the line shows none; a `new` written over two lines is the
+        # source's, at the line of its last argument.
+        this = cls["c"].replace(".", "/")
+        if owner == this or owner == superclass(cls):
+            return "init"
+        if owner == "java/lang/AssertionError":
+            return "other"
+        return None
     return "other"
+
+
+def superclass(cls):
+    """The internal name of the class's base as javap's line names it, or
+    java/lang/Object."""
+    if "ACC_INTERFACE" in cls["flags"]:
+        return None
+    words = jf.strip_type_args(cls["head"]).split()
+    if "extends" in words:
+        return words[words.index("extends") + 1].rstrip(",").replace(".", "/")
+    return "java/lang/Object"
 
 
 def param_matches(written, compiled, typevars):
@@ -224,6 +247,10 @@ def main():
                 by_line[(rel, line)].append([name, params, kind is None, kind, owner])
                 by_file_name[(rel, name)].append((line, params))
 
+    # The sources javac compiled a class from (the JDK's image leaves out
+    # those of other platforms, such as sun/nio/fs/PollingWatchService.java).
+    compiled = {jf.source_path(c) for c in classes if c["c"] and c["src"]}
+
     # The database's call links.
     counts = collections.Counter()
     wrong = []      # (file, line, name, written params, javac params of the name on the line)
@@ -235,6 +262,8 @@ def main():
     bad_files = syntax_error_files(vdb, source_root)
     typevars = set()
     links = []
+    named_links = []
+    db_by_file_name = collections.defaultdict(list)
     each_link, each_call = [], []
     for source, f in jf.database_records(vdb, ("Lc", "Gc")):
         if f[0] == "Gc":
@@ -262,16 +291,30 @@ def main():
         if owner in SIGPOLY_WRITTEN and name in SIGPOLY_NAMES:
             counts["sigpoly"] += 1
             continue
+        if rel not in compiled:
+            counts["uncompiled"] += 1
+            continue
         counts["named"] += 1
         found_keys[(rel, line)].append((name, params))
+        db_by_file_name[(rel, name)].append((line, params))
+        named_links.append((rel, line, name, params))
+
+    def javac_has(rel, line, name, params):
+        return any(j[0] == name and params_match(params, j[1], name, typevars) for j in by_line.get((rel, line), ()))
+
+    def link_has(rel, line, name, params):
+        return any(n == name and params_match(p, params, name, typevars) for n, p in found_keys.get((rel, line), ()))
+
+    for rel, line, name, params in named_links:
         here = [j for j in by_line.get((rel, line), ()) if j[0] == name]
         if any(params_match(params, j[1], name, typevars) for j in here):
             answer = "same"
         elif here:
             answer = "overload"
             wrong.append((rel, line, name, params, [j[1] for j in here]))
-        elif any(abs(l - line) <= args.near and params_match(params, p, name, typevars)
-                 for l, p in by_file_name.get((rel, name), ())):
+        elif any(abs(l - line) <= args.near and params_match(params, p, name, typevars) and
+                 not link_has(rel, l, name, p) for l, p in by_file_name.get((rel, name), ())):
+            # A call of javac's nearby that no link of its own line names.
             answer = "attribution"
             attributed.append((rel, line, name, params))
         else:
@@ -295,6 +338,9 @@ def main():
                 result = "found"
             elif written:
                 result = "overload"
+            elif any(abs(l - line) <= args.near and params_match(p, params, name, typevars) and
+                     not javac_has(rel, l, name, p) for l, p in db_by_file_name.get((rel, name), ())):
+                result = "attribution"
             else:
                 result = "missing"
             recall[result] += 1
@@ -311,6 +357,7 @@ def main():
     print("call links: %d" % counts["links"])
     print("  unresolved plain names: %d" % counts["plain"])
     print("  signature-polymorphic (MethodHandle, VarHandle), left apart: %d" % counts["sigpoly"])
+    print("  in sources of which the class files hold nothing, left apart: %d" % counts["uncompiled"])
     print("  naming a method: %d" % named)
     print("    javac calls it on that line (name and parameters): %d (%s)" % (counts["same"], pct(counts["same"], named)))
     print("    javac calls another overload of the name on that line: %d (%s)" %
@@ -329,7 +376,9 @@ def main():
     print("  calls the source writes: %d" % recall["all"])
     print("    a call link names it on that line: %d (%s)" % (recall["found"], pct(recall["found"], recall["all"])))
     print("    a call link names another overload of it: %d" % recall["overload"])
-    print("    no call link of the name on that line: %d" % recall["missing"])
+    print("    no call link of the name on that line: %d" % (recall["attribution"] + recall["missing"]))
+    print("      line attribution (a link within %d lines names it): %d" % (args.near, recall["attribution"]))
+    print("      missing: %d" % recall["missing"])
     print("  of them in sources without a syntax error (%d files with one): %d, found %d (%s)" %
           (len(bad_files), recall["clean all"], recall["clean found"], pct(recall["clean found"], recall["clean all"])))
 
@@ -337,7 +386,7 @@ def main():
         print("\ncall links (same, overload, attribution, miss):")
         for rel, line, call, answer in sorted(each_link):
             print("  %s:%d %s: %s" % (rel, line, call, answer))
-        print("\njavac's calls (found, overload, missing, or the compiler's own):")
+        print("\njavac's calls (found, overload, attribution, missing, or the compiler's own):")
         for rel, line, call, answer in sorted(each_call):
             print("  %s:%d %s: %s" % (rel, line, call, answer))
 

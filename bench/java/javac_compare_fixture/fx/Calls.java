@@ -4,8 +4,10 @@ import java.util.List;
 
 // The call side of the self-test: overloads of one name, a generic method
 // (its parameters are a type variable, erased to the bound), a field
-// initializer, a constructor overload, and what the compiler adds on its
-// own (for-each iterators, string concatenation, boxing).
+// initializer, a constructor overload, a constructor call over two lines
+// (javac gives it the line of its argument), a call under a constant false
+// condition (javac drops it), and what the compiler adds on its own
+// (for-each iterators, string concatenation, boxing).
 public class Calls {
     static int f(int x) {
         return x;
@@ -23,6 +25,8 @@ public class Calls {
         return a.compareTo(b) >= 0 ? a : b;
     }
 
+    static final boolean DEBUG = false;
+
     int field = f(7);
 
     void run(List<String> names) {
@@ -38,5 +42,10 @@ public class Calls {
         String t = "x" + a;
         Integer boxed = 5;
         f(m.length() + t.length() + boxed);
+        Shapes.Square wide = new Shapes.Square(
+            1.5 + f(2));
+        if (DEBUG) {
+            f(9);
+        }
     }
 }

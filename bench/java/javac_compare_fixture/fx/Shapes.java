@@ -2,8 +2,9 @@ package fx;
 
 // The class hierarchy side of the self-test: an interface, an abstract
 // class with a generic interface, a subclass, an enum, an inner class (its
-// constructor takes the enclosing instance first), and an anonymous class
-// (left out of the hierarchy).
+// constructor takes the enclosing instance first), a member class named
+// from a class nested deeper, and an anonymous class (left out of the
+// hierarchy).
 public class Shapes {
     interface Shape {
         double area();
@@ -40,6 +41,16 @@ public class Shapes {
         int twice(int x) {
             return x * 2;
         }
+    }
+
+    // A member class named by its simple name from a class nested deeper,
+    // declared after its use.
+    static class Walker {
+        final class Frames extends Buffer {
+        }
+    }
+
+    abstract static class Buffer {
     }
 
     int useInner() {
