@@ -99,21 +99,21 @@ def holds(text, name, owner):
 def compiler_made(cls, method, inv, text):
     """Which of the compiler's own calls INV is, or None for a call the source
     writes (by the method it stands in and whether the line names it)."""
-    mname, _, mflags = method[0], method[1], method[2]
-    _, op, owner, name, desc = inv
+    mname, mdesc, mflags = method[0], method[1], method[2]
+    owner, name = inv[2], inv[3]
     if mname.startswith("lambda$"):
         return "lambda"
     if "ACC_SYNTHETIC" in mflags or "ACC_BRIDGE" in mflags or mname.startswith("access$") or \
-            ("ACC_ENUM" in cls["flags"] and (mname == "values" and method[1].startswith("()") or
-                                             mname == "valueOf" and method[1].startswith("(Ljava/lang/String;)"))):
+            ("ACC_ENUM" in cls["flags"] and (mname == "values" and mdesc.startswith("()") or
+                                             mname == "valueOf" and mdesc.startswith("(Ljava/lang/String;)"))):
         return "synthetic"
     if "$" in name:
         return "synthetic"
     if name == "<init>":
         made = owner.replace("$", "/").split("/")[-1]
-        anonymous = cls["c"].replace("$", ".").split(".")[-1]
+        inside = cls["c"].replace("$", ".").split(".")[-1]
         # An anonymous class's constructor, and its call of Object's.
-        if made.isdigit() or (mname == "<init>" and anonymous.isdigit() and owner == "java/lang/Object"):
+        if made.isdigit() or (mname == "<init>" and inside.isdigit() and owner == "java/lang/Object"):
             return "init"
     if holds(text, name, owner):
         return None

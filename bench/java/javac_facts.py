@@ -5,9 +5,10 @@ The javac side comes from javap (-c -l -p -v) over class files: each class's
 header line (its direct supertypes), the file it was compiled from, and for
 every method its flags and its invoke instructions, each with the source
 line its offset falls on in the line table. javap starts a JVM per run, so
-each run takes a batch of classes, and the parsed result is cached as JSON
-lines beside the class files' folder, keyed by the class files' identity:
-a second comparison over the same JDK starts at once.
+each run takes a batch of classes, and the parsed result of the JDK's
+classes is cached as JSON lines under $VELMOR_REAL_TREES/javap-cache, with
+the class files' names, sizes and times as its key: a second comparison
+over the same JDK starts at once.
 
 The velmor side comes from the `.vdb` files of a database directory (the
 sources' databases; the `.class.vdh` files are what the class-file reader
