@@ -36,6 +36,7 @@ overloads are listed grouped by the parameter types that differ.
 import argparse
 import collections
 import os
+import signal
 import re
 import sys
 
@@ -197,6 +198,8 @@ def syntax_error_files(vdb, root):
 
 
 def main():
+    # Piped into head, stop quietly.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("database", help="a database directory, or velmor-java to make one over java.base")
     ap.add_argument("--classes", help="class files compiled from the sources (default: the JDK's java.base)")

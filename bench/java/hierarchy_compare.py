@@ -24,6 +24,7 @@ answers) and those the database has no class record for.
 import argparse
 import collections
 import os
+import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -63,6 +64,8 @@ def database_hierarchy(vdb):
 
 
 def main():
+    # Piped into head, stop quietly.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("database", help="a database directory, or velmor-java to make one over java.base")
     ap.add_argument("--classes", help="class files to compare with (default: the JDK's java.base)")
