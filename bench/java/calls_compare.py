@@ -223,7 +223,6 @@ def main():
 
     # javac's calls by (file, line): [name, params, counted?, category, desc]
     by_line = collections.defaultdict(list)
-    by_file_name = collections.defaultdict(list)  # (file, name) -> [(line, params)]
     made = collections.Counter()
     sigpoly_javac = indy = 0
     for c in classes:
@@ -248,7 +247,6 @@ def main():
                     simple = owner.replace("$", "/").split("/")[-1]
                     name = "new " + (simple.lstrip("0123456789") or simple)
                 by_line[(rel, line)].append([name, params, kind is None, kind, owner])
-                by_file_name[(rel, name)].append((line, params))
 
     # The sources javac compiled a class from (the JDK's image leaves out
     # those of other platforms, such as sun/nio/fs/PollingWatchService.java).
@@ -261,12 +259,10 @@ def main():
     attributed = []
     plain = collections.Counter()
     plain_examples = {}
-    found_keys = collections.defaultdict(list)  # (file, line) -> [(name, params)]
     bad_files = syntax_error_files(vdb, source_root)
     typevars = set()
     links = []
     named_links = []
-    db_by_file_name = collections.defaultdict(list)
     each_link, each_call = [], []
     for source, f in jf.database_records(vdb, ("Lc", "Gc")):
         if f[0] == "Gc":
@@ -298,33 +294,70 @@ def main():
             counts["uncompiled"] += 1
             continue
         counts["named"] += 1
-        found_keys[(rel, line)].append((name, params))
-        db_by_file_name[(rel, name)].append((line, params))
         named_links.append((rel, line, name, params))
 
-    def javac_has(rel, line, name, params):
-        return any(j[0] == name and params_match(params, j[1], name, typevars) for j in by_line.get((rel, line), ()))
+    # Each line's links and javac's calls are paired one to one, so that a
+    # name called twice on a line (`sb.append(s).append(1)`) needs two
+    # links, and a link answers for no call another link of the line
+    # names: exact parameters first, then a type variable's or a
+    # constructor's extras, then a link and a call of the same name that
+    # are left over (a wrong overload).
+    links_on = collections.defaultdict(list)
+    for k, link in enumerate(named_links):
+        links_on[(link[0], link[1])].append(k)
+    link_answer = {}   # link index -> "same" or "overload"
+    paired = {}        # (file, line) -> {index of javac's call on the line: "found" or "overload"}
+    for key, ks in links_on.items():
+        calls = by_line.get(key, ())
+        used = paired.setdefault(key, {})
+        for rule in ("exact", "match", "other"):
+            for k in ks:
+                if k in link_answer:
+                    continue
+                name, params = named_links[k][2], named_links[k][3]
+                for i, j in enumerate(calls):
+                    if i in used or j[0] != name:
+                        continue
+                    if rule == "exact" and params != j[1]:
+                        continue
+                    if rule == "match" and not params_match(params, j[1], name, typevars):
+                        continue
+                    used[i] = "overload" if rule == "other" else "found"
+                    link_answer[k] = "overload" if rule == "other" else "same"
+                    break
+        # Links left when every call of their name is taken: a second link
+        # of one call (same) or another overload of it.
+        for k in ks:
+            name, params = named_links[k][2], named_links[k][3]
+            here = [j for j in calls if j[0] == name]
+            if k not in link_answer and here:
+                link_answer[k] = "same" if any(params_match(params, j[1], name, typevars) for j in here) else "overload"
 
-    def link_has(rel, line, name, params):
-        return any(n == name and params_match(p, params, name, typevars) for n, p in found_keys.get((rel, line), ()))
+    javac_free = collections.defaultdict(list)  # (file, name) -> [(line, params)] of calls no link took
+    for key, calls in by_line.items():
+        used = paired.get(key, {})
+        for i, j in enumerate(calls):
+            if i not in used:
+                javac_free[(key[0], j[0])].append((key[1], j[1]))
+    links_free = collections.defaultdict(list)
+    for k, (rel, line, name, params) in enumerate(named_links):
+        if k not in link_answer:
+            links_free[(rel, name)].append((line, params))
 
-    for rel, line, name, params in named_links:
-        here = [j for j in by_line.get((rel, line), ()) if j[0] == name]
-        if any(params_match(params, j[1], name, typevars) for j in here):
-            answer = "same"
-        elif here:
-            answer = "overload"
-            wrong.append((rel, line, name, params, [j[1] for j in here]))
-        elif any(abs(l - line) <= args.near and params_match(params, p, name, typevars) and
-                 not link_has(rel, l, name, p) for l, p in by_file_name.get((rel, name), ())):
-            # A call of javac's nearby that no link of its own line names.
-            answer = "attribution"
-            attributed.append((rel, line, name, params))
-        else:
-            answer = "miss"
-            if (rel, line) not in by_line:
-                counts["miss silent"] += 1
-            misses.append((rel, line, name, params))
+    for k, (rel, line, name, params) in enumerate(named_links):
+        answer = link_answer.get(k)
+        if answer == "overload":
+            wrong.append((rel, line, name, params, [j[1] for j in by_line[(rel, line)] if j[0] == name]))
+        elif answer is None:
+            if any(abs(l - line) <= args.near and params_match(params, p, name, typevars)
+                   for l, p in javac_free.get((rel, name), ())):
+                answer = "attribution"
+                attributed.append((rel, line, name, params))
+            else:
+                answer = "miss"
+                if (rel, line) not in by_line:
+                    counts["miss silent"] += 1
+                misses.append((rel, line, name, params))
         counts[answer] += 1
         each_link.append((rel, line, "%s(%s)" % (name, ",".join(params)), answer))
 
@@ -332,20 +365,23 @@ def main():
     recall = collections.Counter()
     for (rel, line), calls in by_line.items():
         ok_file = rel not in bad_files
-        for name, params, counted, kind, owner in calls:
+        used = paired.get((rel, line), {})
+        for i, (name, params, counted, kind, owner) in enumerate(calls):
             if not counted:
                 each_call.append((rel, line, "%s(%s)" % (name, ",".join(params)), "compiler's own: " + kind))
                 continue
-            written = [p for n, p in found_keys.get((rel, line), ()) if n == name]
-            if any(params_match(p, params, name, typevars) for p in written):
+            result = used.get(i)
+            if result is None and any(used.get(o) == "found" and c[0] == name and c[1] == params
+                                      for o, c in enumerate(calls)):
+                # The same call again: javac copies a finally block to every
+                # exit, and one link stands for all the copies.
                 result = "found"
-            elif written:
-                result = "overload"
-            elif any(abs(l - line) <= args.near and params_match(p, params, name, typevars) and
-                     not javac_has(rel, l, name, p) for l, p in db_by_file_name.get((rel, name), ())):
-                result = "attribution"
-            else:
-                result = "missing"
+            if result is None:
+                if any(abs(l - line) <= args.near and params_match(p, params, name, typevars)
+                       for l, p in links_free.get((rel, name), ())):
+                    result = "attribution"
+                else:
+                    result = "missing"
             recall[result] += 1
             recall["all"] += 1
             each_call.append((rel, line, "%s(%s)" % (name, ",".join(params)), result))

@@ -6,8 +6,9 @@ import java.util.List;
 // (its parameters are a type variable, erased to the bound), a field
 // initializer, a constructor overload, a constructor call over two lines
 // (javac gives it the line of its argument), a call under a constant false
-// condition (javac drops it), and what the compiler adds on its own
-// (for-each iterators, string concatenation, boxing).
+// condition (javac drops it), one name called twice on a line, a call in a
+// finally block (javac copies it to each exit), and what the compiler adds
+// on its own (for-each iterators, string concatenation, boxing).
 public class Calls {
     static int f(int x) {
         return x;
@@ -46,6 +47,15 @@ public class Calls {
             1.5 + f(2));
         if (DEBUG) {
             f(9);
+        }
+        StringBuilder sb = new StringBuilder().append(t).append(2);
+    }
+
+    int guarded() {
+        try {
+            return f(1);
+        } finally {
+            f("done");
         }
     }
 }
