@@ -27,6 +27,7 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -193,6 +194,10 @@ def javap_classes(root, cache=None, jobs=3, batch=200):
             first = fh.readline()
             if json.loads(first).get("key") == key:
                 return [json.loads(l) for l in fh]
+    if not files:
+        sys.exit("no class files under %s" % root)
+    if shutil.which("javap") is None:
+        sys.exit("no javap on PATH (install a JDK, e.g. openjdk-17-jdk-headless)")
     batches = [files[i:i + batch] for i in range(0, len(files), batch)]
     out = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
