@@ -3,7 +3,7 @@
 from the same sources, line by line.
 
     calls_compare.py VELMOR_JAVA_OR_VDB [--classes DIR] [--sources DIR] [--out DIR]
-                     [--groups N] [--examples N]
+                     [--near N] [--groups N] [--examples N] [--misses N] [--each]
 
 The javac side: javap -c -l -p -v over the class files (default the JDK's
 java.base class files, whose sources are $VELMOR_REAL_TREES/openjdk-17-java.base),
@@ -22,14 +22,19 @@ VarHandle.get...) are left apart on both sides: javac names the call
 site's types. invokedynamic (lambdas, method references, string
 concatenation of other modules) is left apart too.
 
-Each call link that names a method is one of: javac calls that method on
-that line; javac calls another overload of the name on that line; javac
-calls nothing of the name on that line, then either on a line within
---near lines with those parameters (line attribution) or not (a miss).
+A line's links and javac's calls are paired one to one, exact parameters
+first (a name called twice on a line needs two links). Each call link that
+names a method is one of: javac calls that method on that line; javac
+calls another overload of the name on that line; javac calls nothing of
+the name on that line, then either with those parameters within --near
+lines, a call no link of its own line took (line attribution), or not (a
+miss).
 javac's own calls are counted without those the compiler makes on its own
 (string concatenation, boxing and unboxing, for-each iterators, switches
 on enums and strings, implicit constructor calls, lambda bodies, synthetic
-methods), with how many a call link of the database finds. The wrong
+methods), with how many a call link of the database finds (a call the
+same as one a link took, as javac's copies of a finally block, is found
+with it). The wrong
 overloads are listed grouped by the parameter types that differ.
 """
 
