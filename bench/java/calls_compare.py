@@ -28,14 +28,13 @@ names a method is one of: javac calls that method on that line; javac
 calls another overload of the name on that line; javac calls nothing of
 the name on that line, then either with those parameters within --near
 lines, a call no link of its own line took (line attribution), or not (a
-miss).
-javac's own calls are counted without those the compiler makes on its own
-(string concatenation, boxing and unboxing, for-each iterators, switches
-on enums and strings, implicit constructor calls, lambda bodies, synthetic
-methods), with how many a call link of the database finds (a call the
-same as one a link took, as javac's copies of a finally block, is found
-with it). The wrong
-overloads are listed grouped by the parameter types that differ.
+miss). javac's own calls are counted without those the compiler makes on
+its own (string concatenation, boxing and unboxing, for-each iterators,
+switches on enums and strings, implicit constructor calls, lambda bodies,
+synthetic methods), with how many a call link of the database finds (a
+call the same as one a link took, as javac's copies of a finally block,
+is found with it). The wrong overloads are listed grouped by the
+parameter types that differ.
 """
 
 import argparse
