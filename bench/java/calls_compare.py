@@ -14,8 +14,8 @@ database's `.vdb` files with their lines.
 Two calls are the same when the method's name and parameter types are (the
 owner class differs legitimately: javac names the receiver's static type,
 the database the declaring class). A parameter the database names by a
-type variable matches any reference type (its erasure) of the same array
-depth. A constructor call may carry parameters javac adds: the enum
+type variable matches its erasure (its bound's class, Object without
+one) of the same array depth. A constructor call may carry parameters javac adds: the enum
 constant's name and ordinal or the enclosing instance in front, captured
 variables behind. Signature-polymorphic calls (MethodHandle.invoke...,
 VarHandle.get...) are left apart on both sides: javac names the call
@@ -155,6 +155,32 @@ def superclass(cls):
     return "java/lang/Object"
 
 
+def type_variable_erasures(parameters, derived):
+    """Simple name of a type variable -> the simple names of its erasures:
+    its bound's class, java.lang.Object without one, a bound that is
+    another type variable followed to that one's. One written name stands
+    for the type variables of one name of every method of a class, and one
+    simple name for those of every class, so each takes all of theirs."""
+    bounds = collections.defaultdict(list)
+    for cls, base in derived:
+        if cls in parameters:
+            bounds[cls].append(base)
+
+    def erasures(written, seen):
+        found = set()
+        for bound in bounds.get(written) or ["#java#lang#Object"]:
+            if bound in parameters and bound not in seen:
+                found |= erasures(bound, seen | {bound})
+            else:
+                found.add(bound.split("#")[-1])
+        return found
+
+    result = collections.defaultdict(set)
+    for written, simple in parameters.items():
+        result[simple] |= erasures(written, {written})
+    return result
+
+
 def param_matches(written, compiled, typevars):
     """A database parameter type against javac's (both simple names)."""
     if written == compiled:
@@ -162,8 +188,8 @@ def param_matches(written, compiled, typevars):
     wb, cb = written.rstrip("[]"), compiled.rstrip("[]")
     if len(written) - len(wb) != len(compiled) - len(cb):
         return False
-    # A type variable stands for its erasure, some reference type.
-    return wb in typevars and cb not in PRIMITIVE_NAMES
+    # A type variable stands for its erasure.
+    return cb in typevars.get(wb, ())
 
 
 def params_match(written, compiled, name, typevars):
@@ -264,19 +290,24 @@ def main():
     plain = collections.Counter()
     plain_examples = {}
     bad_files = syntax_error_files(vdb, source_root)
-    typevars = set()
     links = []
     named_links = []
     each_link, each_call = [], []
-    for source, f in jf.database_records(vdb, ("Lc", "Gc")):
+    parameters = {}   # written name of a type parameter -> its simple name
+    derived = []      # (class, base) of every Ld link
+    for source, f in jf.database_records(vdb, ("Lc", "Gc", "Ld")):
         if f[0] == "Gc":
             # A type parameter is written as a class of its declaring class
-            # or method; javac has no class of that name.
+            # or method, its bounds as its bases; javac has no class of
+            # that name.
             written = f[1].rsplit("/", 1)[-1]
             if written not in written_classes and len(f) > 2:
-                typevars.add(f[2])
+                parameters[written] = f[2]
+        elif f[0] == "Ld":
+            derived.append((f[1], f[2]))
         else:
             links.append((source, f))
+    typevars = type_variable_erasures(parameters, derived)
     for source, f in links:
         rel = relative_source(source, source_root)
         target = f[2]
