@@ -9,7 +9,7 @@
 // which is the one declared first in the source, since a scope's overload
 // chain runs from the newest definition. A parameter's own qualifiers are
 // no part of what it takes, and of the integers only a null pointer
-// constant converts to a pointer.
+// constant converts to a pointer; nullptr converts to no integer.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -267,6 +267,16 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
   int ka = kind_of(sa);
   int kp = kind_of(sp);
   if (trace) trace_line("match_types(2): arg=%lx (%d), param=%lx (%d)", hex(sa), ka, hex(sp), kp);
+  // nullptr is an int record to the arithmetic, but it converts to any
+  // pointer (below) and to bool, never to another arithmetic type; to bool
+  // it ranks below a pointer, which a compiler takes as only a direct
+  // initialisation may make a bool of it. The int that a function nothing
+  // declares answers still meets it: it says nothing about the type (a
+  // converting constructor from nullptr_t is asked about such a value).
+  if (sem_is_nullptr_type(sa) && !sem_is_nullptr_type(sp) && !is_undeclared_result(sp)) {
+    if (kp == DK_BOOL) return MATCH_USER;
+    if (is_arith_or_enum(kp)) return MATCH_NONE;
+  }
   const bool same_qual = top || qual_of(a, sa) == qual_of(p, sp);
   if ((sa && sa == sp) || (ka == kp && is_basic(ka))) return same_qual ? MATCH_EXACT : MATCH_STANDARD;
   if ((ka == DK_POINTER || ka == DK_REFERENCE) && (kp == DK_POINTER || kp == DK_REFERENCE)) {
