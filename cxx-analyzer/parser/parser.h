@@ -74,6 +74,9 @@ extern typedecl* type_char_ptr;
 // characters is const (in C it is type_char_ptr).
 extern typedecl* type_const_char_ptr;
 extern typedecl* type_float;
+// What a comparison gives a call to choose its overload by (the built-in
+// arithmetic keeps its own result type for it).
+extern typedecl* type_bool;
 extern typedecl* type_void;
 extern defn* this_defn;
 extern YYSTYPE int_operand;

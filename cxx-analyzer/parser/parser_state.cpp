@@ -38,6 +38,7 @@ typedecl* type_char = nullptr;
 typedecl* type_char_ptr = nullptr;
 typedecl* type_const_char_ptr = nullptr;
 typedecl* type_float = nullptr;
+typedecl* type_bool = nullptr;
 typedecl* type_void = nullptr;
 defn* this_defn = nullptr;
 YYSTYPE int_operand;
@@ -107,6 +108,7 @@ void sem_parse_init() {
   type_const_char_ptr = new_type(DK_POINTER);
   st_add_typeof(type_const_char_ptr, const_char);
   type_float = new_type(DK_FLOAT);
+  type_bool = new_type(DK_BOOL);
   type_void = new_type(DK_VOID);
   std::memset(literal_types, 0, sizeof literal_types);
   literal_types[0][DK_INT] = type_int;

@@ -77,6 +77,13 @@ const Call kCalls[] = {
     {"nullptr to a pointer before bool", 53, "#nb(#Avoid*#E)", "b(void*)"},
     {"nullptr to decltype(nullptr)", 54, "#nnp(#Aint#E)", "np(decltype(nullptr))"},
     {"0L to long, not decltype(nullptr)", 55, "#nnp(#Along#E)", "np(long)"},
+    // Pointers to different arithmetic types do not convert; any object
+    // pointer converts to void*.
+    {"int* to void*, not char*", 56, "#np(#Avoid*#E)", "p(void*)"},
+    // A comparison is a bool.
+    {"a comparison to bool, not void*", 57, "#nb(#Abool#E)", "b(bool)"},
+    {"== to bool, not int", 58, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
+    {"< to bool, not int", 59, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,
