@@ -590,6 +590,8 @@ typedecl* yy_number_type() {
   return sem_literal_type(lx_token.literal_kind, lx_token.literal_zero != 0);
 }
 
+typedecl* yy_string_type() { return cplusplus() ? type_const_char_ptr : type_char_ptr; }
+
 // ---------------------------------------------------------------------------
 // Classes.
 

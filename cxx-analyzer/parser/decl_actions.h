@@ -76,6 +76,9 @@ void yy_type_or_class_name(YYSTYPE* v);
 void yy_literal(YYSTYPE* out, const YYSTYPE& token, typedecl* type, int known, int op);
 // The type of the number literal, true or false that is the current token.
 typedecl* yy_number_type();
+// The type of a string literal: in C++ a pointer to const char, which fits
+// a const char* parameter exactly; in C a pointer to char.
+typedecl* yy_string_type();
 
 // ---- classes and enumerations ----
 void yy_class_key(YYSTYPE* out, const YYSTYPE& key, int kind, const YYSTYPE* declspec);

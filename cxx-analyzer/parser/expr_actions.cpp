@@ -42,6 +42,11 @@ const PoolNode* merge(const PoolNode* a, const PoolNode* b) { return yy_merge_ex
 
 bool cplusplus_dialect() { return (LanguageFlags & LF_ANY_CPP) != 0; }
 
+// The op codes that binary expressions leave on their value, by the
+// operator's group.
+constexpr int16_t kMul = '*', kAdd = '+', kShift = tok::LEFT_OP, kRel = '<', kEq = tok::EQ_OP, kAnd = '&',
+                  kXor = '^', kOr = '|', kCast = tok::TYPE_NAME;
+
 typedecl* type_of(symrec* r) { return st_as_typedecl(st_get_typeof(r)); }
 
 bool is_array_type(typedecl* t) {
@@ -678,13 +683,22 @@ void argument_checks(const ExprValue& arg, SourcePos after) {
   queue_fref(arg.fref, arg.pos, "P");
   if (arg.effect == 1) qcm_info1("AssignSusp", arg.pos, after, nullptr);
 }
+
+// The type an argument offers the overloads: a built-in comparison gives a
+// bool in C++ (b(i == 1) calls b(bool), not b(int)), though the analyzer's
+// arithmetic types it by its operands (what the ExpConvert records count).
+typedecl* argument_type(const ExprValue& arg) {
+  if (!cplusplus_dialect() || (arg.op != kRel && arg.op != kEq) || !arg.type) return arg.type;
+  typedecl* t = skip_renames(arg.type);
+  return t && t->kind < DK_STRUCT && t->kind != DK_TEMPLTYPE ? type_bool : arg.type;
+}
 }  // namespace
 
 void yy_arg_last(YYSTYPE* out, const YYSTYPE& arg) {
   ExprValue e = arg.expr;
   argument_checks(e, lx_pos);
   yy_fresh(out);
-  out->args.types = lst_append(nullptr, e.type);
+  out->args.types = lst_append(nullptr, argument_type(e));
   out->args.frefs = lst_append(nullptr, e.fref);
   out->args.ed = e.ed;
   out->args.flow = e.flow;
@@ -694,7 +708,7 @@ void yy_arg_add(YYSTYPE* out, const YYSTYPE& arg, const YYSTYPE& after, const YY
   ExprValue e = arg.expr;
   ArgsValue r = rest.args;
   argument_checks(e, after.tok.pos);
-  r.types = lst_push_front(e.type, r.types);
+  r.types = lst_push_front(argument_type(e), r.types);
   r.frefs = lst_push_front(e.fref, r.frefs);
   r.ed = st_mkexpr(ED_ARG, SourcePos{}, e.ed, r.ed, nullptr);
   r.flow = lst_concat(e.flow, r.flow);
@@ -1019,9 +1033,6 @@ struct BinaryRule {
   bool assign_suspect;
   int trace_line;
 };
-
-constexpr int16_t kMul = '*', kAdd = '+', kShift = tok::LEFT_OP, kRel = '<', kEq = tok::EQ_OP, kAnd = '&',
-                  kXor = '^', kOr = '|', kCast = tok::TYPE_NAME;
 
 const BinaryRule kBinaryRules[] = {
     {'*', "*", FoldOp::mul, kMul, {kCast}, {}, false, 1207},

@@ -8,8 +8,9 @@
 // other conversions; remaining ties go to the candidate gathered last,
 // which is the one declared first in the source, since a scope's overload
 // chain runs from the newest definition. A parameter's own qualifiers are
-// no part of what it takes, and of the integers only a null pointer
-// constant converts to a pointer.
+// no part of what it takes; of the integers only a null pointer constant
+// converts to a pointer, and nullptr converts to no integer; a pointer
+// converts to no pointer to another arithmetic type.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -243,6 +244,17 @@ int match_other(typedecl* a, typedecl* p, int ka, int kp, int nested, bool from_
   return MATCH_NONE;
 }
 
+// Whether the pointer (or array) `a` points to another arithmetic type than
+// the pointer `p`: an int* converts to no char*, as any object pointer does
+// to void*. A string literal's characters are left out: L"" and u"" share
+// the record of "" (a pointer to char).
+bool points_to_other_arithmetic(typedecl* a, typedecl* p) {
+  if (a == type_char_ptr || a == type_const_char_ptr) return false;
+  const int ka = kind_of(skip_renames(referred(a)));
+  const int kp = kind_of(skip_renames(referred(p)));
+  return is_arithmetic(ka) && is_arithmetic(kp) && ka != kp;
+}
+
 // `top`: `a` is the value passed and `p` the parameter that takes a copy of
 // it, so the qualifiers of either at this level do not count (a `char*`
 // argument fits `char* const` exactly); below the top level, and where a
@@ -267,8 +279,19 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
   int ka = kind_of(sa);
   int kp = kind_of(sp);
   if (trace) trace_line("match_types(2): arg=%lx (%d), param=%lx (%d)", hex(sa), ka, hex(sp), kp);
+  // nullptr is an int record to the arithmetic, but it converts to any
+  // pointer (below) and to bool, never to another arithmetic type; to bool
+  // it ranks below a pointer, which a compiler takes as only a direct
+  // initialisation may make a bool of it. The int that a function nothing
+  // declares answers still meets it: it says nothing about the type (a
+  // converting constructor from nullptr_t is asked about such a value).
+  if (sem_is_nullptr_type(sa) && !sem_is_nullptr_type(sp) && !is_undeclared_result(sp)) {
+    if (kp == DK_BOOL) return MATCH_USER;
+    if (is_arith_or_enum(kp)) return MATCH_NONE;
+  }
   const bool same_qual = top || qual_of(a, sa) == qual_of(p, sp);
   if ((sa && sa == sp) || (ka == kp && is_basic(ka))) return same_qual ? MATCH_EXACT : MATCH_STANDARD;
+  if (is_pointer_or_array(ka) && is_pointer_or_array(kp) && points_to_other_arithmetic(sa, sp)) return MATCH_NONE;
   if ((ka == DK_POINTER || ka == DK_REFERENCE) && (kp == DK_POINTER || kp == DK_REFERENCE)) {
     int r = match_level(referred(sa), referred(sp), 1, level + 1, false);
     return same_qual ? r : r - 1;

@@ -70,7 +70,13 @@ extern typedecl* type_int;
 extern typedecl* type_int_fn;
 extern typedecl* type_char;
 extern typedecl* type_char_ptr;
+// A string literal's type in C++: a pointer to const char, as its array of
+// characters is const (in C it is type_char_ptr).
+extern typedecl* type_const_char_ptr;
 extern typedecl* type_float;
+// What a comparison gives a call to choose its overload by (the built-in
+// arithmetic keeps its own result type for it).
+extern typedecl* type_bool;
 extern typedecl* type_void;
 extern defn* this_defn;
 extern YYSTYPE int_operand;
@@ -79,8 +85,16 @@ extern YYSTYPE int_operand;
 // a record of its own: a null pointer constant, which alone converts to a
 // pointer (sem_is_null_constant).
 typedecl* sem_literal_type(int kind, bool zero);
+// The type of nullptr: an int record marked TYPE_NULLPTR, one per file, so
+// that the arithmetic counts it as the literal 0 while overload matching
+// converts it to a pointer or bool and never to an integer. Copies of it
+// (decltype(nullptr), std::nullptr_t) keep the mark.
+typedecl* sem_nullptr_type();
+bool sem_is_nullptr_type(const typedecl* type);
+// A null pointer constant: the literal 0 or a nullptr_t value.
 bool sem_is_null_constant(const typedecl* type);
-// Whether `type` is one of the records sem_literal_type answers.
+// Whether `type` is one of the records sem_literal_type or
+// sem_nullptr_type answers.
 bool sem_is_literal_type(const typedecl* type);
 
 // The pending syntax error of yyerror.

@@ -36,7 +36,9 @@ typedecl* type_int = nullptr;
 typedecl* type_int_fn = nullptr;
 typedecl* type_char = nullptr;
 typedecl* type_char_ptr = nullptr;
+typedecl* type_const_char_ptr = nullptr;
 typedecl* type_float = nullptr;
+typedecl* type_bool = nullptr;
 typedecl* type_void = nullptr;
 defn* this_defn = nullptr;
 YYSTYPE int_operand;
@@ -68,6 +70,7 @@ typedecl* new_type(DefKind kind) { return st_add_typedecl(kind); }
 // The literal types of the file by kind, made as they are first asked for:
 // [0] any value, [1] the value 0.
 typedecl* literal_types[2][DK_LLDOUBLE + 1];
+typedecl* nullptr_type = nullptr;
 
 // The words of one external definition: none is open after it.
 void clear_definition_words() {
@@ -100,11 +103,18 @@ void sem_parse_init() {
   type_char = new_type(DK_CHAR);
   type_char_ptr = new_type(DK_POINTER);
   st_add_typeof(type_char_ptr, type_char);
+  typedecl* const_char = new_type(DK_CHAR);
+  const_char->qual = 1;
+  type_const_char_ptr = new_type(DK_POINTER);
+  st_add_typeof(type_const_char_ptr, const_char);
   type_float = new_type(DK_FLOAT);
+  type_bool = new_type(DK_BOOL);
   type_void = new_type(DK_VOID);
   std::memset(literal_types, 0, sizeof literal_types);
   literal_types[0][DK_INT] = type_int;
   literal_types[0][DK_FLOAT] = type_float;
+  nullptr_type = new_type(DK_INT);
+  nullptr_type->flags |= TYPE_NULLPTR;
   this_defn = st_alloc_defn(DK_VARIABLE);
   this_defn->name = pool_strdup("this");
 
@@ -124,13 +134,17 @@ typedecl* sem_literal_type(int kind, bool zero) {
   return t;
 }
 
+typedecl* sem_nullptr_type() { return nullptr_type; }
+
+bool sem_is_nullptr_type(const typedecl* type) { return type && type->kind == DK_INT && (type->flags & TYPE_NULLPTR); }
+
 bool sem_is_null_constant(const typedecl* type) {
-  return type && type->kind <= DK_LLDOUBLE && literal_types[1][type->kind] == type;
+  return type && type->kind <= DK_LLDOUBLE && (literal_types[1][type->kind] == type || sem_is_nullptr_type(type));
 }
 
 bool sem_is_literal_type(const typedecl* type) {
   return type && type->kind <= DK_LLDOUBLE &&
-         (literal_types[0][type->kind] == type || literal_types[1][type->kind] == type);
+         (literal_types[0][type->kind] == type || literal_types[1][type->kind] == type || type == nullptr_type);
 }
 
 void yy_open_parameter_scope(YYSTYPE* value) {

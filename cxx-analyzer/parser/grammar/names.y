@@ -29,9 +29,9 @@ capture: '&' | '=' | any_identifier | '&' any_identifier | TKN_THIS ;
 primary_expr: Name { yy_named_primary(&$$, $1); }
   | INT_CONSTANT { yy_literal(&$$, $1, yy_number_type(), 1, tok::INT_CONSTANT); }
   | FLOAT_CONSTANT { yy_literal(&$$, $1, yy_number_type(), 0, tok::IDENTIFIER); }
-  | STRING_LITERAL { yy_literal(&$$, $1, type_char_ptr, 0, tok::IDENTIFIER); }
+  | STRING_LITERAL { yy_literal(&$$, $1, yy_string_type(), 0, tok::IDENTIFIER); }
   | CHAR_LITERAL { yy_literal(&$$, $1, type_int, 1, tok::INT_CONSTANT); }
-  | NULLPTR { yy_literal(&$$, $1, sem_literal_type(DK_INT, true), 2, tok::INT_CONSTANT); }
+  | NULLPTR { yy_literal(&$$, $1, sem_nullptr_type(), 2, tok::INT_CONSTANT); }
   | TKN_THIS { yy_this_primary(&$$, $1); }
   | '(' nested_expr ')' { yy_paren_primary(&$$, $1, $2, $3); }
   | lambda_expression { yy_lambda_primary(&$$, $1); }

@@ -65,6 +65,25 @@ const Call kCalls[] = {
     {"short to int before double", 43, "#nwiden(#Aint#E)", "widen(int)"},
     {"bool to int before double", 44, "#nwiden(#Aint#E)", "widen(int)"},
     {"float to double before int", 45, "#nnarrow(#Adouble#E)", "narrow(double)"},
+    // A string literal is an array of const char: const char* fits it
+    // exactly, char* only as the deprecated conversion, void* as any
+    // object pointer.
+    {"a string literal to const char*, not char* const", 49, "|/#nSkip(#Aconst-char*,int*#E)",
+     "Skip(char const*, int*)"},
+    {"a string literal to const char* before char* and void*", 50, "#np(#Aconst-char*#E)", "p(char const*)"},
+    // nullptr converts to a pointer or bool, never to an integer.
+    {"nullptr to a pointer, not int", 51, "#ne(#Aconst-char*#E)", "e(char const*)"},
+    {"0 to int", 52, "#ne(#Aint#E)", "e(int)"},
+    {"nullptr to a pointer before bool", 53, "#nb(#Avoid*#E)", "b(void*)"},
+    {"nullptr to decltype(nullptr)", 54, "#nnp(#Aint#E)", "np(decltype(nullptr))"},
+    {"0L to long, not decltype(nullptr)", 55, "#nnp(#Along#E)", "np(long)"},
+    // Pointers to different arithmetic types do not convert; any object
+    // pointer converts to void*.
+    {"int* to void*, not char*", 56, "#np(#Avoid*#E)", "p(void*)"},
+    // A comparison is a bool.
+    {"a comparison to bool, not void*", 57, "#nb(#Abool#E)", "b(bool)"},
+    {"== to bool, not int", 58, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
+    {"< to bool, not int", 59, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,
@@ -175,8 +194,9 @@ TEST(OverloadLinks, TheExpectedCalleesAreGxxs) {
 
 // A literal assigned or cast to a narrower arithmetic type is no doubtful
 // conversion, with a sign, in parentheses or as an arm of ?:, nor is
-// arithmetic with literals (f * 0.5 set to a float, 1UL << 12 to an int); a
-// variable is (the last line of quiet.cpp).
+// arithmetic with literals (f * 0.5 set to a float, 1UL << 12 to an int),
+// nor a string literal or nullptr given to a pointer; a variable is (the
+// last line of quiet.cpp).
 TEST(OverloadLinks, LiteralsOfAnyTypeConvertQuietly) {
   std::string dir = fresh_dir();
   ASSERT_FALSE(dir.empty());
@@ -190,7 +210,7 @@ TEST(OverloadLinks, LiteralsOfAnyTypeConvertQuietly) {
   while (std::getline(in, line))
     if (line.compare(0, 11, "{ExpConvert") == 0) findings.push_back(line);
   ASSERT_EQ(findings.size(), 1u) << metrics << messages;
-  EXPECT_EQ(findings[0].compare(0, 15, "{ExpConvert 21 "), 0) << findings[0];
+  EXPECT_EQ(findings[0].compare(0, 15, "{ExpConvert 25 "), 0) << findings[0];
 }
 
 }  // namespace
