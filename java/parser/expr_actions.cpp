@@ -257,12 +257,26 @@ int32_t yy_fold(int op, int32_t left, int32_t right, bool* division_by_zero) {
 
 // ---- literals, statement expressions, assignments ----
 
+namespace {
+
+// The type a number's form gives it: an integer is an int, a long with L; a
+// floating number a double, a float with F; either with F is a float, with
+// D a double.
+symrec* number_type(int token_code, char suffix) {
+  if (suffix == 'f') return sem_types.float_type;
+  if (suffix == 'd' || token_code == FLOAT_CONSTANT) return sem_types.double_literal;
+  return suffix == 'l' ? sem_types.long_literal : sem_types.int_type;
+}
+
+}  // namespace
+
 void yy_literal(YYSTYPE_JAVA* value, int token_code) {
   const SourcePos at = lx_token.pos;
   switch (token_code) {
     case INT_CONSTANT:
     case CHAR_LITERAL:
-      *value = expr_value(EXPR_LITERAL, token_code == INT_CONSTANT ? sem_types.int_type : sem_types.char_type,
+      *value = expr_value(EXPR_LITERAL,
+                          token_code == INT_CONSTANT ? number_type(token_code, lx_token.suffix) : sem_types.char_type,
                           nullptr, at);
       value->set_constant(lx_token.has_value == 1, lx_token.has_value == 1 ? lx_token.value : 0);
       break;
@@ -272,7 +286,7 @@ void yy_literal(YYSTYPE_JAVA* value, int token_code) {
       set_folded(value, token_code == tkTRUE ? 1 : 0);
       break;
     case FLOAT_CONSTANT:
-      *value = expr_value(EXPR_NAME, sem_types.float_type, nullptr, at);
+      *value = expr_value(EXPR_NAME, number_type(token_code, lx_token.suffix), nullptr, at);
       break;
     case STRING_LITERAL:
       *value = expr_value(EXPR_NAME, jav_builtins.string_ref, nullptr, at);

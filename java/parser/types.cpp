@@ -664,6 +664,17 @@ int operator_class(const char* op) {
   return -1;
 }
 
+// A literal's type as the findings of arithmetic and conversions count it:
+// a long literal as int, a double one as float, as when every literal was
+// typed one of those two. So casting x * 1000L to int or a float to d * 0.5
+// writes what it wrote before; calls and result types see the literal's own
+// type.
+symrec* literal_stand_in(symrec* type) {
+  if (type == sem_types.long_literal) return sem_types.int_type;
+  if (type == sem_types.double_literal) return sem_types.float_type;
+  return type;
+}
+
 bool is_string_class_type(symrec* type) {
   return type && jav_builtins.string_type && skip_renames(type) == jav_builtins.string_type;
 }
@@ -681,6 +692,8 @@ symrec* sem_arith_result_type(const char* op, symrec* left, symrec* right, filed
   if (cls >= 4 && cls <= 7) return left;
   if (cls == 20) return right;
   if (cls == 8 || cls == 9) {
+    kl = sem_kind(literal_stand_in(left));
+    kr = sem_kind(literal_stand_in(right));
     if ((is_floating(kl) && is_integral(kr)) || (is_integral(kl) && is_floating(kr)))
       qcm_info1("ExpUnclear", start, end, nullptr);
     return sem_types.int_type;
@@ -744,7 +757,7 @@ void convert_problem(int reason, SourcePos start, SourcePos end, const char* tex
 }  // namespace
 
 void ExpConvert(symrec* expr_type, symrec* target, SourcePos start, SourcePos end, int32_t code) {
-  symrec* e = skip_renames(expr_type);
+  symrec* e = skip_renames(literal_stand_in(expr_type));
   symrec* t = skip_renames(target);
   if (!e || !t) return;
   for (int pass = 1; pass <= kTypeWalkSteps; pass++) {
@@ -833,6 +846,8 @@ void sem_parse_init() {
   sem_types.double_type = st_add_typedecl(DK_DOUBLE);
   sem_types.long_type = st_add_typedecl(DK_LONG);
   sem_types.short_type = st_add_typedecl(DK_SHORT);
+  sem_types.long_literal = st_add_typedecl(DK_LONG);
+  sem_types.double_literal = st_add_typedecl(DK_DOUBLE);
 
   sem_implicit_one = YYSTYPE_JAVA{};
   sem_implicit_one.set_code(kLiteralCode);
