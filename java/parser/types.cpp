@@ -428,21 +428,31 @@ defn* constructor_of_class(defn* klass) {
 }
 
 // The overloads that take `nargs` arguments; with `accessible_only`, those
-// the open class may call.
+// the open class may call. The walk along the name's records goes from
+// `method` to older ones; a base read from the class path after the class
+// derived from it (Writer after BufferedWriter) holds newer ones, taken
+// after it.
 int collect(defn* method, int nargs, Candidate* table, bool accessible_only) {
   int count = 0;
-  for (defn* d = method; d && count < kResolveCandidates; d = st_get_next_defn(d, 1)) {
-    if (!is_method(d)) continue;
+  auto consider = [&](defn* d) {
+    if (!is_method(d)) return;
     int32_t counts = sem_param_counts(d);
     int32_t required = counts / 1000;
     int32_t total = counts % 1000;
     if (maint_resolve())
       trace_line("sem_resolve: considering %s (%lx) from line %d (%s) with arglen=%d, paramlen=%d", d->name,
                  hx(d), d->pos.line, lx_file_name(d->pos.file), nargs, counts);
-    if (required > nargs || nargs > total || is_duplicate(table, count, d)) continue;
-    if (accessible_only && !is_accessible(d)) continue;
+    if (required > nargs || nargs > total || is_duplicate(table, count, d)) return;
+    if (accessible_only && !is_accessible(d)) return;
     int variadic = total == 999 ? required + 1 : 0;
     table[count++] = Candidate{d, 0, variadic, variadic && nargs < variadic};
+  };
+  for (defn* d = method; d && count < kResolveCandidates; d = st_get_next_defn(d, 1)) consider(d);
+  const scope* own = method->defin;
+  for (PoolNode* n = own && own->derivedfrom ? own->derivedfrom->first : nullptr; n; n = n->next) {
+    NameRecords base = st_records_in_scope(n->value.as<scope>(), method->name);
+    for (uint32_t k = 0; k < base.count && count < kResolveCandidates; k++)
+      if (base.items[k]->seq > method->seq) consider(base.items[k]);
   }
   return count;
 }

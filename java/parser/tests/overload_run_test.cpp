@@ -95,6 +95,10 @@ TEST(JavaOverloads, CallsLinkTheOverloadJavacCalls) {
       {"Other.hide(\"x\") from another class", "p/Calls.java", "41.10", "#p#Other::#nhide(#AObject#E)"},
       {"new AssertionError(\"x\")", "p/Calls.java", "42.14",
        "#java#lang#AssertionError::#n@AssertionError(#AObject#E)"},
+      // Overloads a base class declares, read from the class path after
+      // the class derived from it.
+      {"w.write(\"x\"), BufferedWriter", "p/Calls.java", "47.6", "#java#io#Writer::#nwrite(#AString#E)"},
+      {"o.write(b), ByteArrayOutputStream", "p/Calls.java", "48.6", "#java#io#OutputStream::#nwrite(#Abyte[]#E)"},
       {"hide(\"x\") inside Other", "p/Other.java", "10.4", "#p#Other::#nhide(#AString#E)"},
       {"pkg(\"x\") inside the package", "p/Other.java", "11.4", "#p#Other::#npkg(#AString#E)"},
       {"p.Other.pkg(\"x\") from another package", "q/Outside.java", "5.12", "#p#Other::#npkg(#AObject#E)"},
