@@ -99,6 +99,8 @@ TEST(JavaOverloads, CallsLinkTheOverloadJavacCalls) {
       // the class derived from it.
       {"w.write(\"x\"), BufferedWriter", "p/Calls.java", "47.6", "#java#io#Writer::#nwrite(#AString#E)"},
       {"o.write(b), ByteArrayOutputStream", "p/Calls.java", "48.6", "#java#io#OutputStream::#nwrite(#Abyte[]#E)"},
+      {"new HashSet<>(a.length)", "p/Calls.java", "53.8", "#java#util#HashSet::#n@HashSet(#Aint#E)"},
+      {"new HashSet<>(strings().length)", "p/Calls.java", "54.8", "#java#util#HashSet::#n@HashSet(#Aint#E)"},
       {"hide(\"x\") inside Other", "p/Other.java", "10.4", "#p#Other::#nhide(#AString#E)"},
       {"pkg(\"x\") inside the package", "p/Other.java", "11.4", "#p#Other::#npkg(#AString#E)"},
       {"p.Other.pkg(\"x\") from another package", "q/Outside.java", "5.12", "#p#Other::#npkg(#AObject#E)"},
