@@ -8,7 +8,8 @@
 //
 // sem_resolve weighs at most 999 candidates in a fixed table and allocates
 // nothing: overloads are collected along the name's hash chain (the method's
-// own scope and its bases), counted by their parameter numbers and kept
+// own scope and its bases, whose records made after the method's are taken
+// from their scopes), counted by their parameter numbers and kept
 // where the open class may call them, scored argument by argument with
 // match_types (a variable-arity parameter's extra arguments against its
 // element type) and, as javac's phases and its most specific method rule
