@@ -10,9 +10,9 @@
 # --update writes the output into the expected file instead (after a change
 # judged right).
 # The expected output holds velmor-java's answers of the day it was written
-# (one wrong overload: f(3L) taken for f(int)); a change in velmor-java's
-# answers shows here as a difference to judge, as a change in the scripts
-# does.
+# (all agreeing with javac but one call javac puts on another line); a change
+# in velmor-java's answers shows here as a difference to judge, as a change
+# in the scripts does.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 tool=${1:?usage: javac_compare_selftest.sh VELMOR_JAVA [--update]}

@@ -65,6 +65,7 @@ void copy_token(TokenRecord& to, const TokenRecord& from) {
   to.scope = from.scope;
   to.has_value = from.has_value;
   to.value = from.value;
+  to.suffix = from.suffix;
   size_t n = 0;
   for (; n < sizeof from.text - 1 && from.text[n] != '\0'; n++) to.text[n] = from.text[n];
   to.text[n] = '\0';
@@ -86,8 +87,9 @@ struct TokElemIdent : TokElem {
   char text[1];
 };
 struct TokElemValue : TokElem {
-  int32_t has_value;
   int32_t value;
+  uint8_t has_value;
+  char suffix;
 };
 struct TokElemSpecial : TokElem {
   defn* def;
@@ -149,22 +151,25 @@ bool is_suffix_letter(int c) {
 
 // The suffix of a number: optionally one of U, L, F, D; after it either I64
 // or one of L, U optionally followed by one more L or U; without it
-// optionally I64.
-void scan_number_suffix() {
+// optionally I64. Answers the first letter in lower case (it gives a Java
+// literal its type), else 0.
+char scan_number_suffix() {
   int c = lx_getc();
   if (!is_suffix_letter(c)) {
     lx_ungetc();
     take_i64();
-    return;
+    return 0;
   }
-  if (take_i64()) return;
+  const char first = static_cast<char>(lower(c));
+  if (take_i64()) return first;
   c = lower(lx_getc());
   if (c != 'l' && c != 'u') {
     lx_ungetc();
-    return;
+    return first;
   }
   c = lower(lx_getc());
   if (c != 'l' && c != 'u') lx_ungetc();
+  return first;
 }
 
 // An exponent after its letter: an optional sign and digits.
@@ -202,7 +207,7 @@ int scan_number(TokenRecord& t, int first) {
   } else {
     lx_ungetc();
   }
-  scan_number_suffix();
+  t.suffix = scan_number_suffix();
   t.has_value = 1;
   t.value = static_cast<int32_t>(value);
   return t.code = code;
@@ -218,7 +223,9 @@ int scan_fraction(TokenRecord& t) {
     scan_exponent();
   else
     lx_ungetc();
-  if (!is_suffix_letter(lx_getc())) lx_ungetc();
+  c = lx_getc();
+  t.suffix = is_suffix_letter(c) ? static_cast<char>(lower(c)) : 0;
+  if (t.suffix == 0) lx_ungetc();
   return t.code = FLOAT_CONSTANT;
 }
 
@@ -712,8 +719,9 @@ TokElem* lx_save_token(toklist* list, const TokenRecord* token) {
     e = x;
   } else if (is_literal_code(token->code)) {
     auto* x = static_cast<TokElemValue*>(lx_store_alloc(sizeof(TokElemValue)));
-    x->has_value = token->has_value;
+    x->has_value = static_cast<uint8_t>(token->has_value);
     x->value = token->value;
+    x->suffix = token->suffix;
     e = x;
   } else if (token->code == SPECIAL_TOKEN) {
     auto* x = static_cast<TokElemSpecial*>(lx_store_alloc(sizeof(TokElemSpecial)));
@@ -756,6 +764,7 @@ void lx_restore_token(toklist* list, TokenRecord* token) {
     auto* x = static_cast<TokElemValue*>(e);
     token->has_value = x->has_value;
     token->value = x->value;
+    token->suffix = x->suffix;
   } else if (e->code == SPECIAL_TOKEN) {
     auto* x = static_cast<TokElemSpecial*>(e);
     token->def = x->def;

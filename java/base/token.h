@@ -35,6 +35,7 @@ struct TokenRecord {
   struct scope* scope;  // a special token's scope; an identifier's lookup scope
   int32_t has_value;   // 1 for a literal whose value was computed
   int32_t value;
+  char suffix;         // a number's suffix letter in lower case ('l', 'f', 'd'), else 0
   char text[kTokenTextSize];
 };
 

@@ -110,6 +110,13 @@ defn* member_def(const char* name, symrec* type) {
 // to the method of the name.
 defn* method_member_def(const char* name, symrec* type) { return semMethodOfName(member_def(name, type), true); }
 
+// An array's length, which no class declares: int when `name` is length
+// and `object_type` an array, else null.
+symrec* array_length_type(symrec* object_type, const char* name) {
+  const bool length = name != nullptr && std::strcmp(name, "length") == 0;
+  return length && sem_kind(skip_renames(object_type)) == DK_ARRAY ? sem_types.int_type : nullptr;
+}
+
 // A member read: the member `name` of `type`, reached through `object`, the
 // value at `at`.
 void member_read(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* type, expdesc* object, SourcePos at) {
@@ -120,7 +127,7 @@ void member_read(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name, symrec* type, ex
     symrec* member_type = skip_renames(d->typeof);
     if (member_type != nullptr && member_type->kind == DK_ARRAY) desc = st_mkexpr_refderef_(desc, ED_REF);
   }
-  *value = expr_value(EXPR_NAME, sem_typeof(d), desc, at);
+  *value = expr_value(EXPR_NAME, d != nullptr ? sem_typeof(d) : array_length_type(type, name.text()), desc, at);
 }
 
 // A call of `method` with the arguments `args` at the method name's
@@ -257,12 +264,26 @@ int32_t yy_fold(int op, int32_t left, int32_t right, bool* division_by_zero) {
 
 // ---- literals, statement expressions, assignments ----
 
+namespace {
+
+// The type a number's form gives it: an integer is an int, a long with L; a
+// floating number a double, a float with F; either with F is a float, with
+// D a double.
+symrec* number_type(int token_code, char suffix) {
+  if (suffix == 'f') return sem_types.float_type;
+  if (suffix == 'd' || token_code == FLOAT_CONSTANT) return sem_types.double_literal;
+  return suffix == 'l' ? sem_types.long_literal : sem_types.int_type;
+}
+
+}  // namespace
+
 void yy_literal(YYSTYPE_JAVA* value, int token_code) {
   const SourcePos at = lx_token.pos;
   switch (token_code) {
     case INT_CONSTANT:
     case CHAR_LITERAL:
-      *value = expr_value(EXPR_LITERAL, token_code == INT_CONSTANT ? sem_types.int_type : sem_types.char_type,
+      *value = expr_value(EXPR_LITERAL,
+                          token_code == INT_CONSTANT ? number_type(token_code, lx_token.suffix) : sem_types.char_type,
                           nullptr, at);
       value->set_constant(lx_token.has_value == 1, lx_token.has_value == 1 ? lx_token.value : 0);
       break;
@@ -272,7 +293,7 @@ void yy_literal(YYSTYPE_JAVA* value, int token_code) {
       set_folded(value, token_code == tkTRUE ? 1 : 0);
       break;
     case FLOAT_CONSTANT:
-      *value = expr_value(EXPR_NAME, sem_types.float_type, nullptr, at);
+      *value = expr_value(EXPR_NAME, number_type(token_code, lx_token.suffix), nullptr, at);
       break;
     case STRING_LITERAL:
       *value = expr_value(EXPR_NAME, jav_builtins.string_ref, nullptr, at);
@@ -591,7 +612,12 @@ void yy_name_value(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name) {
   else if (!is_class_or_alias(d))
     desc = sem_mkexpr(ED_NAME, name.qual_object(), d, nullptr, name.qual_pos());
   if (d != nullptr) qcm_addop(d);
-  *value = expr_value(EXPR_NAME, sem_typeof(d), desc, name.qual_pos());
+  symrec* type = sem_typeof(d);
+  if (d == nullptr && desc != nullptr && ed_def(desc) != nullptr && name.qual_names() != nullptr) {
+    const PoolNode* last = name.qual_names()->last;
+    type = array_length_type(st_get_typeof(ed_def(desc)), last != nullptr ? last->value.as<const char>() : nullptr);
+  }
+  *value = expr_value(EXPR_NAME, type, desc, name.qual_pos());
 }
 
 void yy_class_literal_named(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& name) {

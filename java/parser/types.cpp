@@ -8,7 +8,8 @@
 //
 // sem_resolve weighs at most 999 candidates in a fixed table and allocates
 // nothing: overloads are collected along the name's hash chain (the method's
-// own scope and its bases), counted by their parameter numbers and kept
+// own scope and its bases, whose records made after the method's are taken
+// from their scopes), counted by their parameter numbers and kept
 // where the open class may call them, scored argument by argument with
 // match_types (a variable-arity parameter's extra arguments against its
 // element type) and, as javac's phases and its most specific method rule
@@ -428,21 +429,31 @@ defn* constructor_of_class(defn* klass) {
 }
 
 // The overloads that take `nargs` arguments; with `accessible_only`, those
-// the open class may call.
+// the open class may call. The walk along the name's records goes from
+// `method` to older ones; a base read from the class path after the class
+// derived from it (Writer after BufferedWriter) holds newer ones, taken
+// after it.
 int collect(defn* method, int nargs, Candidate* table, bool accessible_only) {
   int count = 0;
-  for (defn* d = method; d && count < kResolveCandidates; d = st_get_next_defn(d, 1)) {
-    if (!is_method(d)) continue;
+  auto consider = [&](defn* d) {
+    if (!is_method(d)) return;
     int32_t counts = sem_param_counts(d);
     int32_t required = counts / 1000;
     int32_t total = counts % 1000;
     if (maint_resolve())
       trace_line("sem_resolve: considering %s (%lx) from line %d (%s) with arglen=%d, paramlen=%d", d->name,
                  hx(d), d->pos.line, lx_file_name(d->pos.file), nargs, counts);
-    if (required > nargs || nargs > total || is_duplicate(table, count, d)) continue;
-    if (accessible_only && !is_accessible(d)) continue;
+    if (required > nargs || nargs > total || is_duplicate(table, count, d)) return;
+    if (accessible_only && !is_accessible(d)) return;
     int variadic = total == 999 ? required + 1 : 0;
     table[count++] = Candidate{d, 0, variadic, variadic && nargs < variadic};
+  };
+  for (defn* d = method; d && count < kResolveCandidates; d = st_get_next_defn(d, 1)) consider(d);
+  const scope* own = method->defin;
+  for (PoolNode* n = own && own->derivedfrom ? own->derivedfrom->first : nullptr; n; n = n->next) {
+    NameRecords base = st_records_in_scope(n->value.as<scope>(), method->name);
+    for (uint32_t k = 0; k < base.count && count < kResolveCandidates; k++)
+      if (base.items[k]->seq > method->seq) consider(base.items[k]);
   }
   return count;
 }
@@ -664,6 +675,17 @@ int operator_class(const char* op) {
   return -1;
 }
 
+// A literal's type as the findings of arithmetic and conversions count it:
+// a long literal as int, a double one as float, as when every literal was
+// typed one of those two. So casting x * 1000L to int or a float to d * 0.5
+// writes what it wrote before; calls and result types see the literal's own
+// type.
+symrec* literal_stand_in(symrec* type) {
+  if (type == sem_types.long_literal) return sem_types.int_type;
+  if (type == sem_types.double_literal) return sem_types.float_type;
+  return type;
+}
+
 bool is_string_class_type(symrec* type) {
   return type && jav_builtins.string_type && skip_renames(type) == jav_builtins.string_type;
 }
@@ -681,6 +703,8 @@ symrec* sem_arith_result_type(const char* op, symrec* left, symrec* right, filed
   if (cls >= 4 && cls <= 7) return left;
   if (cls == 20) return right;
   if (cls == 8 || cls == 9) {
+    kl = sem_kind(literal_stand_in(left));
+    kr = sem_kind(literal_stand_in(right));
     if ((is_floating(kl) && is_integral(kr)) || (is_integral(kl) && is_floating(kr)))
       qcm_info1("ExpUnclear", start, end, nullptr);
     return sem_types.int_type;
@@ -744,7 +768,7 @@ void convert_problem(int reason, SourcePos start, SourcePos end, const char* tex
 }  // namespace
 
 void ExpConvert(symrec* expr_type, symrec* target, SourcePos start, SourcePos end, int32_t code) {
-  symrec* e = skip_renames(expr_type);
+  symrec* e = skip_renames(literal_stand_in(expr_type));
   symrec* t = skip_renames(target);
   if (!e || !t) return;
   for (int pass = 1; pass <= kTypeWalkSteps; pass++) {
@@ -833,6 +857,8 @@ void sem_parse_init() {
   sem_types.double_type = st_add_typedecl(DK_DOUBLE);
   sem_types.long_type = st_add_typedecl(DK_LONG);
   sem_types.short_type = st_add_typedecl(DK_SHORT);
+  sem_types.long_literal = st_add_typedecl(DK_LONG);
+  sem_types.double_literal = st_add_typedecl(DK_DOUBLE);
 
   sem_implicit_one = YYSTYPE_JAVA{};
   sem_implicit_one.set_code(kLiteralCode);

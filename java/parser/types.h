@@ -46,6 +46,10 @@ struct WellKnownTypes {
   typedecl* double_type;
   typedecl* long_type;
   typedecl* short_type;
+  // The types of long and double literals (1L, 0.5): records of their own,
+  // which the conversion and comparison findings count as int and float.
+  typedecl* long_literal;
+  typedecl* double_literal;
 };
 extern WellKnownTypes sem_types;
 

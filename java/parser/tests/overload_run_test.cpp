@@ -42,13 +42,13 @@ std::vector<std::string> links_at(const std::string& records, const std::string&
 struct OverloadRun : Scratch {
   JavaRun run;
   std::string records;
-  std::string findings;          // of Calls, Other and Outside
+  std::string findings;          // of Calls, Other, Literals and Outside
   std::string generic_findings;  // of Generic
   OverloadRun() {
     std::filesystem::copy(kFixtures + "/overloads", dir, std::filesystem::copy_options::recursive);
     std::filesystem::create_directory(path("qcf"));
     run = run_java(*this, {"-cp", jdk_classes(), "-o" + path("out.vdb"), "-genqcf" + path("qcf"), "p/Calls.java",
-                           "p/Other.java", "p/Generic.java", "q/Outside.java"});
+                           "p/Other.java", "p/Generic.java", "p/Literals.java", "q/Outside.java"});
     records = read_file(path("out.vdb"));
     // The findings of the sources, not of the class files read for them.
     for (const auto& entry : std::filesystem::directory_iterator(path("qcf"))) {
@@ -95,6 +95,12 @@ TEST(JavaOverloads, CallsLinkTheOverloadJavacCalls) {
       {"Other.hide(\"x\") from another class", "p/Calls.java", "41.10", "#p#Other::#nhide(#AObject#E)"},
       {"new AssertionError(\"x\")", "p/Calls.java", "42.14",
        "#java#lang#AssertionError::#n@AssertionError(#AObject#E)"},
+      // Overloads a base class declares, read from the class path after
+      // the class derived from it.
+      {"w.write(\"x\"), BufferedWriter", "p/Calls.java", "47.6", "#java#io#Writer::#nwrite(#AString#E)"},
+      {"o.write(b), ByteArrayOutputStream", "p/Calls.java", "48.6", "#java#io#OutputStream::#nwrite(#Abyte[]#E)"},
+      {"new HashSet<>(a.length)", "p/Calls.java", "53.8", "#java#util#HashSet::#n@HashSet(#Aint#E)"},
+      {"new HashSet<>(strings().length)", "p/Calls.java", "54.8", "#java#util#HashSet::#n@HashSet(#Aint#E)"},
       {"hide(\"x\") inside Other", "p/Other.java", "10.4", "#p#Other::#nhide(#AString#E)"},
       {"pkg(\"x\") inside the package", "p/Other.java", "11.4", "#p#Other::#npkg(#AString#E)"},
       {"p.Other.pkg(\"x\") from another package", "q/Outside.java", "5.12", "#p#Other::#npkg(#AObject#E)"},
@@ -104,6 +110,20 @@ TEST(JavaOverloads, CallsLinkTheOverloadJavacCalls) {
       {"of(nn(d))", "p/Generic.java", "15.4", "#p#Generic::#nof(#AE#E)"},
       {"of(d, d)", "p/Generic.java", "16.4", "#p#Generic::#nof(#AE,E[]#E)"},
       {"flag(i < j)", "p/Generic.java", "17.4", "#p#Generic::#nflag(#Abool#E)"},
+      // A literal has the type its form gives it, and so has arithmetic with it.
+      {"f(3L)", "p/Literals.java", "14.4", "#p#Literals::#nf(#Along#E)"},
+      {"f(0x1fl)", "p/Literals.java", "15.4", "#p#Literals::#nf(#Along#E)"},
+      {"f(1.5)", "p/Literals.java", "16.4", "#p#Literals::#nf(#Adouble#E)"},
+      {"f(1.5f)", "p/Literals.java", "17.4", "#p#Literals::#nf(#Afloat#E)"},
+      {"f(2f)", "p/Literals.java", "18.4", "#p#Literals::#nf(#Afloat#E)"},
+      {"f(2D)", "p/Literals.java", "19.4", "#p#Literals::#nf(#Adouble#E)"},
+      {"f(2e3)", "p/Literals.java", "20.4", "#p#Literals::#nf(#Adouble#E)"},
+      {"f(.5)", "p/Literals.java", "21.4", "#p#Literals::#nf(#Adouble#E)"},
+      {"f(i * 1000L)", "p/Literals.java", "22.4", "#p#Literals::#nf(#Along#E)"},
+      {"f(-1L)", "p/Literals.java", "23.4", "#p#Literals::#nf(#Along#E)"},
+      {"f(i + 0.5)", "p/Literals.java", "24.4", "#p#Literals::#nf(#Adouble#E)"},
+      {"f(3)", "p/Literals.java", "25.4", "#p#Literals::#nf(#Aint#E)"},
+      {"c('c')", "p/Literals.java", "26.4", "#p#Literals::#nc(#Achar#E)"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(links_at(o.records, c.file, c.at), std::vector<std::string>{c.link}) << c.what;
