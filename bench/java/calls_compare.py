@@ -37,10 +37,8 @@ is found with it). The wrong overloads are listed grouped by the
 parameter types that differ.
 """
 
-import argparse
 import collections
 import os
-import signal
 import re
 import sys
 
@@ -228,14 +226,7 @@ def syntax_error_files(vdb, root):
 
 
 def main():
-    # Piped into head, stop quietly.
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("database", help="a database directory, or velmor-java to make one over java.base")
-    ap.add_argument("--classes", help="class files compiled from the sources (default: the JDK's java.base)")
-    ap.add_argument("--sources", help="the module folder of the sources (default: java.base of the prepared tree)")
-    ap.add_argument("--out", default=os.path.join(jf.TREES, "javac-compare"),
-                    help="where velmor-java's run over java.base goes")
+    ap = jf.comparison_arguments(__doc__.split("\n\n")[0], "class files compiled from the sources (default: the JDK's java.base)")
     ap.add_argument("--near", type=int, default=5, help="lines apart that count as line attribution")
     ap.add_argument("--groups", type=int, default=40, help="wrong-overload groups listed")
     ap.add_argument("--examples", type=int, default=3, help="examples per group")

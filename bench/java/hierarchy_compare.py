@@ -21,10 +21,8 @@ It prints the classes that agree, those that differ (each with both
 answers) and those the database has no class record for.
 """
 
-import argparse
 import collections
 import os
-import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -64,14 +62,7 @@ def database_hierarchy(vdb):
 
 
 def main():
-    # Piped into head, stop quietly.
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("database", help="a database directory, or velmor-java to make one over java.base")
-    ap.add_argument("--classes", help="class files to compare with (default: the JDK's java.base)")
-    ap.add_argument("--sources", help="the module folder of the sources (default: java.base of the prepared tree)")
-    ap.add_argument("--out", default=os.path.join(jf.TREES, "javac-compare"),
-                    help="where velmor-java's run over java.base goes")
+    ap = jf.comparison_arguments(__doc__.split("\n\n")[0], "class files to compare with (default: the JDK's java.base)")
     ap.add_argument("--list", type=int, default=1000, help="list at most N classes of each kind")
     args = ap.parse_args()
 

@@ -22,12 +22,14 @@ name, arrays with `[]`, boolean as `bool` and a constructor named
 `@CLASS`.
 """
 
+import argparse
 import concurrent.futures
 import hashlib
 import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -315,6 +317,20 @@ def javap_cache_path(root):
 
 
 # ---------------------------------------------------------------- velmor side
+
+def comparison_arguments(description, classes_help):
+    """The arguments both comparisons take: the database or velmor-java, the
+    class files and the sources to compare with, where a run of velmor-java
+    goes. Piped into head, a comparison stops quietly."""
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    ap = argparse.ArgumentParser(description=description)
+    ap.add_argument("database", help="a database directory, or velmor-java to make one over java.base")
+    ap.add_argument("--classes", help=classes_help)
+    ap.add_argument("--sources", help="the module folder of the sources (default: java.base of the prepared tree)")
+    ap.add_argument("--out", default=os.path.join(TREES, "javac-compare"),
+                    help="where velmor-java's run over java.base goes")
+    return ap
+
 
 def ensure_database(arg, out, classpath="jdk"):
     """ARG is a database directory (it holds loading.log) or velmor-java: the
