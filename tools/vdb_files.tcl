@@ -70,21 +70,40 @@ proc vdbIsStreamSectionLine {line current} {
 
 # The lines of the loader's log at `logPath` in one of the loader's own
 # failure forms (a routine line naming an entity such as IOError is none), each as
-# "FILE: LINE" with the database file it came from (the loader logs a
-# "--- Loading VDB file" line before each file's own lines).
+# "PLACE: LINE". A line written while a database file loads (between the
+# loader's "--- Loading VDB file" line and its "End of file processing" line)
+# has that file for its PLACE, as has a "#### Cannot load file" line.
+# A line written between loads comes from the pass of vtiResolveRelships over
+# the links the loads left for it, which knows no file: its PLACE is
+# "(resolving links)".
 proc vdbFailureLines {logPath} {
     set f [open $logPath r]
     set text [read $f]
     close $f
     set failures {}
     set current ""
+    set resolving "(resolving links)"
+    set place $resolving
     foreach line [split [string trimright $text \n] \n] {
         if {[string match {--- Loading VDB file *} $line]} {
             set current [string range $line 21 end-4]
+            set place [file tail $current]
+        } elseif {[string match {End of file processing*} $line]} {
+            set current ""
+            set place $resolving
         } elseif {[vdbIsStreamSectionLine $line $current]} {
             continue
-        } elseif {[regexp {^(Error in line [0-9]+: |Error: (source|target) entity .* not found|Error: invalid rel attr |#### Cannot load file )} $line]} {
+        } elseif {[string match {#### Cannot load file *} $line]} {
+            # A file that cannot be opened is named in its line, before any
+            # "--- Loading" line of its own; one refused after that line is
+            # the current file and gets no "End of file processing" line:
+            # what comes next is no part of either.
+            regexp {^#### Cannot load file (.*), inaccessible ####$} $line -> current
             lappend failures "[file tail $current]: $line"
+            set current ""
+            set place $resolving
+        } elseif {[regexp {^(Error in line [0-9]+: |Error: (source|target) entity .* not found|Error: invalid rel attr )} $line]} {
+            lappend failures "$place: $line"
         }
     }
     return $failures

@@ -22,7 +22,11 @@
 # A failure is a line in one of the loader's own failure forms ("Error in
 # line N: ...", "Error: source entity ..." and "Error: target entity ... not
 # found", "Error: invalid rel attr", "#### Cannot load file"); a routine line
-# that only names an entity such as IOError is none.
+# that only names an entity such as IOError is none. Each is printed after
+# the database file whose load wrote it ("Z.vdb: Error in line 7: ..."), or
+# after "(resolving links)" when the pass that resolves the links after the
+# loads wrote it: the "source entity" and "target entity" lines of the links
+# a file left for that pass, which knows no file.
 #
 # The loader's complaint about the first line of a -o stream is not counted
 # as a failure (see vdb_files.tcl).
