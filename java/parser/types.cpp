@@ -290,13 +290,10 @@ int32_t match_lambda(symrec* p) {
   return MATCH_NONE;
 }
 
-// A basic argument against a basic parameter. A comparison is typed here as
-// its left operand (or int), not boolean, so any basic value is related to a
-// boolean parameter.
+// A basic argument against a basic parameter: by widening only.
 int32_t match_basics(int ka, int kp, int nested) {
   if (nested) return MATCH_NONE;
-  if (widens_to(ka, kp)) return MATCH_STANDARD;
-  return kp == DK_BOOL ? MATCH_RELATED : MATCH_NONE;
+  return widens_to(ka, kp) ? MATCH_STANDARD : MATCH_NONE;
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(JavaOverloads, CallsLinkTheOverloadJavacCalls) {
       {"pkg(\"x\") inside the package", "p/Other.java", "11.4", "#p#Other::#npkg(#AString#E)"},
       {"p.Other.pkg(\"x\") from another package", "q/Outside.java", "5.12", "#p#Other::#npkg(#AObject#E)"},
       // A type variable's parameter takes an argument within its bound; a
-      // comparison (typed as its operand here) still passes as a boolean.
+      // comparison is a boolean.
       {"of(d) for <E extends Enum<E>> of(E)", "p/Generic.java", "14.4", "#p#Generic::#nof(#AE#E)"},
       {"of(nn(d))", "p/Generic.java", "15.4", "#p#Generic::#nof(#AE#E)"},
       {"of(d, d)", "p/Generic.java", "16.4", "#p#Generic::#nof(#AE,E[]#E)"},
