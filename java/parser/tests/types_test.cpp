@@ -421,10 +421,13 @@ TEST_F(TypesTest, ComparisonsAreBooleansCountedAsTheirOperand) {
 // promotion of an int and a long is a long); the findings count it as its
 // middle operand, as before.
 TEST_F(TypesTest, ConditionalTypesCountedAsTheMiddleOperand) {
-  YYSTYPE_JAVA i{};
-  YYSTYPE_JAVA n{};
-  i.set_expr_type(sem_types.int_type);
-  n.set_expr_type(sem_types.long_type);
+  auto operand = [](symrec* type) {
+    YYSTYPE_JAVA v{};
+    v.set_expr_type(type);
+    return v;
+  };
+  YYSTYPE_JAVA i = operand(sem_types.int_type);
+  YYSTYPE_JAVA n = operand(sem_types.long_type);
   symrec* t = sem_conditional_type(i, n);
   EXPECT_EQ(sem_kind(t), DK_LONG);
   EXPECT_EQ(match_types(t, sem_types.int_type, 0), MATCH_NONE);
@@ -441,12 +444,9 @@ TEST_F(TypesTest, ConditionalTypesCountedAsTheMiddleOperand) {
   // read, and two of those are taken for the same.
   method(a, "f", sem_types.void_type, {});
   method(other, "g", sem_types.void_type, {});
-  YYSTYPE_JAVA va{};
-  YYSTYPE_JAVA vb{};
-  YYSTYPE_JAVA vc{};
-  va.set_expr_type(ref(a));
-  vb.set_expr_type(ref(b));
-  vc.set_expr_type(ref(other));
+  YYSTYPE_JAVA va = operand(ref(a));
+  YYSTYPE_JAVA vb = operand(ref(b));
+  YYSTYPE_JAVA vc = operand(ref(other));
   EXPECT_EQ(skip_renames(sem_conditional_type(vb, va)), a->typeof);
   EXPECT_EQ(sem_conditional_type(va, vb), va.expr_type());
   EXPECT_EQ(skip_renames(sem_conditional_type(va, vc)), jav_builtins.object_class->typeof);
