@@ -339,6 +339,7 @@ YYSTYPE_JAVA yy_lambda_value(const YYSTYPE_JAVA& lambda) {
   // A lambda's value is its first token's: the position in w2-w4.
   YYSTYPE_JAVA v{};
   v.set_byte3(1);
+  v.set_expr_type(sem_types.lambda_type);
   v.set_expr_pos(lambda.word_pos(2));
   return v;
 }
@@ -392,7 +393,7 @@ void yy_lambda_end(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& parameters) {
 
 void yy_conditional(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& cond, const YYSTYPE_JAVA& question,
                     const YYSTYPE_JAVA& middle, const YYSTYPE_JAVA& colon, const YYSTYPE_JAVA& last) {
-  value->set_expr_type(middle.expr_type());
+  value->set_expr_type(sem_conditional_type(middle, last));
   value->set_constant(false, 0);
   value->set_expr_desc(yy_joined(cond.expr_desc(), yy_joined(middle.expr_desc(), last.expr_desc())));
   value->set_code(EXPR_CONDITIONAL);

@@ -18,13 +18,16 @@
 #include "types.h"
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "classes.h"
 #include "decl_state.h"
 #include "diag.h"
 #include "memory.h"
 #include "messages.h"
+#include "seams.h"
 #include "trace_bits.h"
 #include "writer.h"
 
@@ -276,13 +279,21 @@ int32_t match_classes(symrec* a, symrec* p) {
   return MATCH_NONE;
 }
 
-// A basic argument against a basic parameter. A comparison is typed here as
-// its left operand (or int), not boolean, so any basic value is related to a
-// boolean parameter.
+// A lambda is a value of a functional interface: it fits an interface
+// parameter (which of several, only its body could tell), never Object,
+// another class, an array or a basic type. A class whose members are
+// unknown may be an interface not read: related.
+int32_t match_lambda(symrec* p) {
+  int kp = sem_kind(p);
+  if (kp == DK_TEMPLTYPE) return MATCH_EXACT;
+  if (kp == DK_CLASS && p != object_class_type() && !st_get_first_defn(members_of(p))) return MATCH_RELATED;
+  return MATCH_NONE;
+}
+
+// A basic argument against a basic parameter: by widening only.
 int32_t match_basics(int ka, int kp, int nested) {
   if (nested) return MATCH_NONE;
-  if (widens_to(ka, kp)) return MATCH_STANDARD;
-  return kp == DK_BOOL ? MATCH_RELATED : MATCH_NONE;
+  return widens_to(ka, kp) ? MATCH_STANDARD : MATCH_NONE;
 }
 
 }  // namespace
@@ -304,6 +315,7 @@ int32_t match_types(symrec* a, symrec* p, int nested) {
     int ka = sem_kind(a);
     int kp = sem_kind(p);
     if (tr(TR_GENERAL)) trace_line("match_types(2): arg=%lx (%d), param=%lx (%d)", hx(a), ka, hx(p), kp);
+    if (a && a == sem_types.lambda_type) return match_lambda(p);
     bool same_qual = (a ? a->qual : 0) == (p ? p->qual : 0);
     if (a == p || (ka == kp && is_basic_or_enum(ka))) return same_qual ? MATCH_EXACT : MATCH_STANDARD;
     if ((ka == DK_POINTER || ka == DK_REFERENCE) && (kp == DK_REFERENCE || kp == DK_POINTER))
@@ -690,24 +702,176 @@ bool is_string_class_type(symrec* type) {
   return type && jav_builtins.string_type && skip_renames(type) == jav_builtins.string_type;
 }
 
+// Expressions typed as Java types them, counted by the findings as they were
+// typed before: a comparison is a boolean that the findings count as its
+// left operand (an equality as int), a conditional has the type of both its
+// operands and is counted as its middle one. Such a type is a record of its
+// own (a basic one of the same kind, else a reference around the type),
+// one per pair of types, so that calls see the one and the findings the
+// other. The records live as long as the invocation's symbol table.
+struct StandIn {
+  symrec* typed;
+  symrec* counted;
+};
+std::map<const symrec*, StandIn> stand_ins;
+std::map<std::pair<const symrec*, const symrec*>, typedecl*> stand_in_records;
+
+// The type calls see.
+symrec* call_type(symrec* type) {
+  auto found = stand_ins.find(type);
+  return found != stand_ins.end() ? found->second.typed : type;
+}
+
+// The type the findings count (a lambda as unknown).
+symrec* counted_type(symrec* type) {
+  if (type && type == sem_types.lambda_type) return nullptr;
+  auto found = stand_ins.find(type);
+  return found != stand_ins.end() ? found->second.counted : type;
+}
+
+// `typed` for calls, counted as `counted` is.
+symrec* counted_as(symrec* typed, symrec* counted) {
+  symrec* t = call_type(typed);
+  symrec* c = counted_type(counted);
+  if (!t || counted_type(typed) == c) return typed;
+  if (t == c) return t;
+  typedecl*& record = stand_in_records[{t, c}];
+  if (!record) {
+    record = st_add_typedecl(is_basic(t->kind) ? t->kind : DK_REFERENCE);
+    if (record->kind == DK_REFERENCE) st_add_typeof(record, t);
+    stand_ins[record] = StandIn{t, c};
+  }
+  return record;
+}
+
+// The basic kind of a basic type or of a boxed class of java.lang, else 0.
+int unboxed_kind(symrec* type) {
+  symrec* t = skip_renames(type);
+  if (is_basic(sem_kind(t))) return t->kind;
+  scope* members = members_of(t);
+  defn* klass = members ? members->container : nullptr;
+  scope* lang = glbJavaLangPackage ? st_get_defof(glbJavaLangPackage->typeof) : nullptr;
+  if (!klass || !klass->name || !lang || klass->defin != lang) return 0;
+  static const struct {
+    const char* name;
+    uint8_t kind;
+  } kBoxes[] = {{"Boolean", DK_BOOL}, {"Byte", DK_BYTE},   {"Short", DK_SHORT}, {"Character", DK_CHAR},
+                {"Integer", DK_INT},  {"Long", DK_LONG}, {"Float", DK_FLOAT}, {"Double", DK_DOUBLE}};
+  for (const auto& box : kBoxes)
+    if (std::strcmp(klass->name, box.name) == 0) return box.kind;
+  return 0;
+}
+
+// Whether `v` is an int constant that a value of the narrower `kind` holds.
+bool constant_fits(int kind, const YYSTYPE_JAVA& v) {
+  if (!v.is_constant() || sem_kind(skip_renames(call_type(v.expr_type()))) != DK_INT) return false;
+  int32_t x = v.constant();
+  if (kind == DK_BYTE) return x >= -128 && x <= 127;
+  if (kind == DK_SHORT) return x >= -32768 && x <= 32767;
+  if (kind == DK_CHAR) return x >= 0 && x <= 0xffff;
+  return false;
+}
+
+// The kind of a conditional of two numeric operands of the kinds `km`, `kl`.
+int conditional_numeric_kind(int km, int kl, const YYSTYPE_JAVA& middle, const YYSTYPE_JAVA& last) {
+  if (km == kl) return km;
+  if ((km == DK_BYTE && kl == DK_SHORT) || (km == DK_SHORT && kl == DK_BYTE)) return DK_SHORT;
+  if (constant_fits(km, last)) return km;
+  if (constant_fits(kl, middle)) return kl;
+  for (int k : {DK_DOUBLE, DK_FLOAT, DK_LONG})
+    if (km == k || kl == k) return k;
+  return DK_INT;
+}
+
+// A basic type of `kind`: the middle operand's or the last one's when it is
+// one, else the well-known record.
+symrec* basic_of_kind(int kind, symrec* middle, symrec* last) {
+  if (sem_kind(skip_renames(call_type(middle))) == kind) return middle;
+  if (sem_kind(skip_renames(call_type(last))) == kind) return last;
+  typedecl* const known[] = {sem_types.bool_type,  sem_types.byte_type,  sem_types.short_type, sem_types.char_type,
+                             sem_types.int_type,   sem_types.long_type,  sem_types.float_type, sem_types.double_type};
+  for (typedecl* t : known)
+    if (t && t->kind == kind) return t;
+  return sem_types.int_type;
+}
+
+// Whether a type is a class without members of its own, or an array of
+// one: a type variable that a generic call did not fill in, or a class not
+// read. It tells little of the value.
+bool vague_class(symrec* type) {
+  symrec* t = skip_renames(type);
+  for (int step = 0; is_indexed(sem_kind(t)) && step < kTypeWalkSteps; step++)
+    t = skip_renames(static_cast<typedecl*>(t)->typeof);
+  return is_class_kind(sem_kind(t)) && t != object_class_type() && !st_get_first_defn(members_of(t));
+}
+
+// Whether null's type (Object's) stands better for a conditional of null
+// and `type`: a basic value is boxed, to a class this analyzer may not know;
+// a vague class fits fewer parameters than Object.
+bool null_stands_for(symrec* type) { return is_basic(sem_kind(skip_renames(type))) || vague_class(type); }
+
+// The type calls see of `c ? middle : last`.
+symrec* conditional_call_type(const YYSTYPE_JAVA& middle, const YYSTYPE_JAVA& last) {
+  symrec* m = middle.expr_type();
+  symrec* l = last.expr_type();
+  symrec* cm = call_type(m);
+  symrec* cl = call_type(l);
+  if (cm == cl) return m;
+  // An unknown operand or null takes the other operand's type, unless null's
+  // stands better for it.
+  symrec* null_type = jav_builtins.object_ref;
+  if (!cl || cl == null_type) return null_stands_for(cm) ? l : m;
+  if (!cm || cm == null_type) return null_stands_for(cl) ? m : l;
+  // A lambda takes the type the other operand gives it.
+  if (cm == sem_types.lambda_type) return l;
+  if (cl == sem_types.lambda_type) return m;
+  symrec* sm = skip_renames(cm);
+  symrec* sl = skip_renames(cl);
+  if (sm == sl) return m;
+  int km = unboxed_kind(cm);
+  int kl = unboxed_kind(cl);
+  if (km == DK_BOOL && kl == DK_BOOL) return basic_of_kind(DK_BOOL, m, l);
+  if (km && kl && km != DK_BOOL && kl != DK_BOOL)
+    return basic_of_kind(conditional_numeric_kind(km, kl, middle, last), m, l);
+  if (!is_basic(sem_kind(sm)) && !is_basic(sem_kind(sl))) {
+    if (match_types(cm, cl, 0) >= MATCH_STANDARD) return l;
+    if (match_types(cl, cm, 0) >= MATCH_STANDARD) return m;
+    // Two vague classes (the type variables of a generic call's result and
+    // of its argument, say) may well be the same.
+    if (vague_class(cm) && vague_class(cl)) return m;
+  }
+  symrec* object = object_class_type();
+  return object ? object : m;
+}
+
 }  // namespace
 
+symrec* sem_conditional_type(const YYSTYPE_JAVA& middle, const YYSTYPE_JAVA& last) {
+  return counted_as(conditional_call_type(middle, last), middle.expr_type());
+}
+
+// The operands' types the findings count decide which of the two operands'
+// types is the result.
 symrec* sem_arith_result_type(const char* op, symrec* left, symrec* right, filedef* file, int32_t line,
                               int32_t column, int32_t code) {
-  int kl = sem_kind(left);
-  int kr = sem_kind(right);
+  symrec* counted_left = counted_type(left);
+  symrec* counted_right = counted_type(right);
+  int kl = sem_kind(counted_left);
+  int kr = sem_kind(counted_right);
   SourcePos start{file, line, column > 2 ? column - 2 : 0};
   SourcePos end{file, line, column + 3};
   int cls = operator_class(op);
   if (cls < 0) return left;
-  if (cls >= 4 && cls <= 7) return left;
+  // A comparison is a boolean, which the findings count as its left operand.
+  if (cls >= 4 && cls <= 7) return counted_as(sem_types.bool_type, left);
   if (cls == 20) return right;
   if (cls == 8 || cls == 9) {
-    kl = sem_kind(literal_stand_in(left));
-    kr = sem_kind(literal_stand_in(right));
+    kl = sem_kind(literal_stand_in(counted_left));
+    kr = sem_kind(literal_stand_in(counted_right));
     if ((is_floating(kl) && is_integral(kr)) || (is_integral(kl) && is_floating(kr)))
       qcm_info1("ExpUnclear", start, end, nullptr);
-    return sem_types.int_type;
+    // An equality is a boolean, which the findings count as an int.
+    return counted_as(sem_types.bool_type, sem_types.int_type);
   }
   if (cls == 10) {
     if (st_kind_in_list(kl, kSignedKinds)) qcm_info3("ExpConvert", start, end, 7);
@@ -732,10 +896,10 @@ symrec* sem_arith_result_type(const char* op, symrec* left, symrec* right, filed
   } else if (is_floating(kl) && is_floating(kr)) {
     return kr > kl ? right : left;
   }
-  if ((cls == 0 || cls == 12) && (is_string_class_type(left) || is_string_class_type(right)))
+  if ((cls == 0 || cls == 12) && (is_string_class_type(counted_left) || is_string_class_type(counted_right)))
     return jav_builtins.string_ref;
-  if (!right) return left;
-  if (!left) return right;
+  if (!counted_right) return left;
+  if (!counted_left) return right;
   qcm_info3("ExpConvert", start, end, 8);
   return left;
 }
@@ -768,7 +932,7 @@ void convert_problem(int reason, SourcePos start, SourcePos end, const char* tex
 }  // namespace
 
 void ExpConvert(symrec* expr_type, symrec* target, SourcePos start, SourcePos end, int32_t code) {
-  symrec* e = skip_renames(literal_stand_in(expr_type));
+  symrec* e = skip_renames(literal_stand_in(counted_type(expr_type)));
   symrec* t = skip_renames(target);
   if (!e || !t) return;
   for (int pass = 1; pass <= kTypeWalkSteps; pass++) {
@@ -848,6 +1012,9 @@ void sem_attach_init(defn* variable, expdesc* value, filedef* file, int32_t line
 }
 
 void sem_parse_init() {
+  // The stand-ins of the last invocation went with its symbol table.
+  stand_ins.clear();
+  stand_in_records.clear();
   sem_types.int_type = st_add_typedecl(DK_INT);
   sem_types.char_type = st_add_typedecl(DK_CHAR);
   sem_types.float_type = st_add_typedecl(DK_FLOAT);
@@ -859,6 +1026,7 @@ void sem_parse_init() {
   sem_types.short_type = st_add_typedecl(DK_SHORT);
   sem_types.long_literal = st_add_typedecl(DK_LONG);
   sem_types.double_literal = st_add_typedecl(DK_DOUBLE);
+  sem_types.lambda_type = st_add_typedecl(DK_FUNCTYPE);
 
   sem_implicit_one = YYSTYPE_JAVA{};
   sem_implicit_one.set_code(kLiteralCode);

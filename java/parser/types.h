@@ -1,8 +1,8 @@
 // The Java parser's type knowledge: the type of a definition with renames
 // skipped, the class behind a type, a method's parameters, member lookup in
 // a class, the score of an argument type against a parameter type, the
-// choice among overloads, the result type of an operator and the check of a
-// value conversion.
+// choice among overloads, the result type of an operator or a conditional
+// and the check of a value conversion.
 //
 // Types are the symbol table's type records. A rename (60) stands for a
 // named type and points to the definition it names; a reference (65) wraps
@@ -50,6 +50,9 @@ struct WellKnownTypes {
   // which the conversion and comparison findings count as int and float.
   typedecl* long_literal;
   typedecl* double_literal;
+  // The type of a lambda: a value of a functional interface, which fits an
+  // interface parameter only; the findings count it as unknown.
+  typedecl* lambda_type;
 };
 extern WellKnownTypes sem_types;
 
@@ -113,6 +116,14 @@ symrec* sem_binaryop(const char* op, const YYSTYPE_JAVA* left, const YYSTYPE_JAV
 symrec* sem_unaryop(const char* op, symrec* type, filedef* file, int32_t line, int32_t column);
 symrec* sem_arith_result_type(const char* op, symrec* left, symrec* right, filedef* file, int32_t line,
                               int32_t column, int32_t code);
+// The type of a conditional `c ? middle : last`: that of both operands; of
+// the operand other than a null or unknown one (null's own beside a basic
+// value or a class without members of its own) or a lambda; the numeric
+// promotion of two numeric operands (boxed ones unboxed, an int constant
+// taking a narrower operand's type where it fits); the base of two related
+// classes; the middle one of two classes without members; else Object. The
+// findings count it as the middle operand's type.
+symrec* sem_conditional_type(const YYSTYPE_JAVA& middle, const YYSTYPE_JAVA& last);
 // `code` is the expression's 16-bit code word; 0x103 marks a literal with a
 // value.
 void ExpConvert(symrec* expr_type, symrec* target, SourcePos start, SourcePos end, int32_t code);

@@ -42,13 +42,13 @@ std::vector<std::string> links_at(const std::string& records, const std::string&
 struct OverloadRun : Scratch {
   JavaRun run;
   std::string records;
-  std::string findings;          // of Calls, Other, Literals and Outside
+  std::string findings;          // of Calls, Other, Literals, Operators and Outside
   std::string generic_findings;  // of Generic
   OverloadRun() {
     std::filesystem::copy(kFixtures + "/overloads", dir, std::filesystem::copy_options::recursive);
     std::filesystem::create_directory(path("qcf"));
     run = run_java(*this, {"-cp", jdk_classes(), "-o" + path("out.vdb"), "-genqcf" + path("qcf"), "p/Calls.java",
-                           "p/Other.java", "p/Generic.java", "p/Literals.java", "q/Outside.java"});
+                           "p/Other.java", "p/Generic.java", "p/Literals.java", "p/Operators.java", "q/Outside.java"});
     records = read_file(path("out.vdb"));
     // The findings of the sources, not of the class files read for them.
     for (const auto& entry : std::filesystem::directory_iterator(path("qcf"))) {
@@ -105,7 +105,7 @@ TEST(JavaOverloads, CallsLinkTheOverloadJavacCalls) {
       {"pkg(\"x\") inside the package", "p/Other.java", "11.4", "#p#Other::#npkg(#AString#E)"},
       {"p.Other.pkg(\"x\") from another package", "q/Outside.java", "5.12", "#p#Other::#npkg(#AObject#E)"},
       // A type variable's parameter takes an argument within its bound; a
-      // comparison (typed as its operand here) still passes as a boolean.
+      // comparison is a boolean.
       {"of(d) for <E extends Enum<E>> of(E)", "p/Generic.java", "14.4", "#p#Generic::#nof(#AE#E)"},
       {"of(nn(d))", "p/Generic.java", "15.4", "#p#Generic::#nof(#AE#E)"},
       {"of(d, d)", "p/Generic.java", "16.4", "#p#Generic::#nof(#AE,E[]#E)"},
@@ -124,6 +124,40 @@ TEST(JavaOverloads, CallsLinkTheOverloadJavacCalls) {
       {"f(i + 0.5)", "p/Literals.java", "24.4", "#p#Literals::#nf(#Adouble#E)"},
       {"f(3)", "p/Literals.java", "25.4", "#p#Literals::#nf(#Aint#E)"},
       {"c('c')", "p/Literals.java", "26.4", "#p#Literals::#nc(#Achar#E)"},
+      // A lambda fits an interface parameter, never a class, whichever is
+      // declared first.
+      {"this(() -> ...) for Br(IOException), Br(Supplier)", "p/Operators.java", "14.18",
+       "#p#Operators#Br::#n@Br(#ASupplier#E)"},
+      {"new Br(c ? null : () -> ...)", "p/Operators.java", "40.8", "#p#Operators#Br::#n@Br(#ASupplier#E)"},
+      // Every comparison is a boolean, and so are !, && and || of them.
+      {"sb.append(i > 0)", "p/Operators.java", "24.7", "#java#lang#StringBuilder::#nappend(#Abool#E)"},
+      {"sb.append(o == s)", "p/Operators.java", "25.7", "#java#lang#StringBuilder::#nappend(#Abool#E)"},
+      {"sb.append(n <= i && i != 0)", "p/Operators.java", "26.7", "#java#lang#StringBuilder::#nappend(#Abool#E)"},
+      {"sb.append(!(i < 0))", "p/Operators.java", "27.7", "#java#lang#StringBuilder::#nappend(#Abool#E)"},
+      // A conditional has the type of both its operands: the other one than
+      // null, the numeric promotion of numbers (boxed ones unboxed, an int
+      // constant fitting a char is a char), the base class, else Object.
+      {"sb.append(c ? \"a\" : o)", "p/Operators.java", "29.7", "#java#lang#StringBuilder::#nappend(#AObject#E)"},
+      {"sb.append(c ? i : n)", "p/Operators.java", "30.7", "#java#lang#StringBuilder::#nappend(#Along#E)"},
+      {"accept(c ? null : s)", "p/Operators.java", "31.4", "#p#Operators::#naccept(#AString#E)"},
+      {"accept(file == null ? null : file.getName())", "p/Operators.java", "32.4",
+       "#p#Operators::#naccept(#AString#E)"},
+      {"sb.append(c ? 0 : 'a')", "p/Operators.java", "33.7", "#java#lang#StringBuilder::#nappend(#Achar#E)"},
+      {"sb.append(c ? i : 1.5f)", "p/Operators.java", "34.7", "#java#lang#StringBuilder::#nappend(#Afloat#E)"},
+      {"sb.append(c ? boxed : 0)", "p/Operators.java", "35.7", "#java#lang#StringBuilder::#nappend(#Aint#E)"},
+      {"sb.append(c ? s : cs)", "p/Operators.java", "36.7",
+       "#java#lang#StringBuilder::#nappend(#ACharSequence#E)"},
+      {"sb.append(c ? s : file)", "p/Operators.java", "37.7", "#java#lang#StringBuilder::#nappend(#AObject#E)"},
+      {"sb.append(c ? null : 1)", "p/Operators.java", "38.7", "#java#lang#StringBuilder::#nappend(#AObject#E)"},
+      {"sb.append(c ? i > 0 : n < 0)", "p/Operators.java", "39.7", "#java#lang#StringBuilder::#nappend(#Abool#E)"},
+      // A type variable is not filled in: with another class it makes an
+      // Object, beside null null's type stays, two are taken for the same.
+      {"sb.append(e == null ? \"null\" : e)", "p/Operators.java", "46.7",
+       "#java#lang#StringBuilder::#nappend(#AObject#E)"},
+      {"new NullPointerException(sup == null ? null : sup.get())", "p/Operators.java", "47.14",
+       "#java#lang#NullPointerException::#n@NullPointerException(#AString#E)"},
+      {"l.toArray(a.length == 0 ? a : Arrays.copyOf(a, 0))", "p/Operators.java", "50.6",
+       "#java#util#List::#ntoArray(#AObject[]#E)"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(links_at(o.records, c.file, c.at), std::vector<std::string>{c.link}) << c.what;

@@ -143,7 +143,13 @@ TEST_F(TypesTest, MatchTypesScores) {
       {"double narrowed to float", sem_types.double_type, sem_types.float_type, -7777},
       {"char and short", sem_types.char_type, sem_types.short_type, -7777},
       {"boolean and int", sem_types.bool_type, sem_types.int_type, -7777},
-      {"int and boolean (a comparison is typed int)", sem_types.int_type, sem_types.bool_type, 1},
+      {"int and boolean", sem_types.int_type, sem_types.bool_type, -7777},
+      {"a lambda to an interface", sem_types.lambda_type, ref(iface), 3},
+      {"a lambda to a class", sem_types.lambda_type, ref(b), -7777},
+      {"a lambda to Object", sem_types.lambda_type, object, -7777},
+      {"a lambda to a class without members (maybe an interface not read)", sem_types.lambda_type, ref(variable), 1},
+      {"a lambda to an array or a basic type", sem_types.lambda_type, array_of(ref(iface)), -7777},
+      {"a lambda to int", sem_types.lambda_type, sem_types.int_type, -7777},
       {"String to Object", string, object, 2},
       {"an array to Object", array_of(sem_types.int_type), object, 2},
       {"Object to a class", object, ref(a), 1},
@@ -335,6 +341,8 @@ TEST_F(TypesTest, ArithmeticResultTypes) {
   symrec* ra = ref(klass("A"));
   symrec* string = jav_builtins.string_ref;
   typedecl* enum_type = st_add_typedecl(DK_ENUM);
+  // A comparison's result: a boolean, not necessarily the well-known record.
+  symrec* boolean = sem_types.bool_type;
   struct Case {
     const char* what;
     const char* op;
@@ -353,11 +361,10 @@ TEST_F(TypesTest, ArithmeticResultTypes) {
       {"float - double", "-", sem_types.float_type, sem_types.double_type, sem_types.double_type, nullptr},
       {"enum + byte", "+", enum_type, sem_types.byte_type, enum_type, nullptr},
       {"enum + long", "+", enum_type, sem_types.long_type, sem_types.long_type, nullptr},
-      {"int == float", "==", sem_types.int_type, sem_types.float_type, sem_types.int_type, "qcm_info1 ExpUnclear"},
-      {"double != long", "!=", sem_types.double_type, sem_types.long_type, sem_types.int_type,
-       "qcm_info1 ExpUnclear"},
-      {"long == int", "==", sem_types.long_type, sem_types.int_type, sem_types.int_type, nullptr},
-      {"A < A", "<", ra, sem_types.int_type, ra, nullptr},
+      {"int == float", "==", sem_types.int_type, sem_types.float_type, boolean, "qcm_info1 ExpUnclear"},
+      {"double != long", "!=", sem_types.double_type, sem_types.long_type, boolean, "qcm_info1 ExpUnclear"},
+      {"long == int", "==", sem_types.long_type, sem_types.int_type, boolean, nullptr},
+      {"A < A", "<", ra, sem_types.int_type, boolean, nullptr},
       {"int >> int", ">>", sem_types.int_type, sem_types.int_type, sem_types.int_type, "qcm_info3 ExpConvert"},
       {"int >>> int", ">>>", sem_types.int_type, sem_types.int_type, sem_types.int_type, "qcm_info3 ExpConvert"},
       {"bool >> int", ">>", sem_types.bool_type, sem_types.int_type, sem_types.bool_type, nullptr},
@@ -371,7 +378,11 @@ TEST_F(TypesTest, ArithmeticResultTypes) {
   };
   for (const Case& c : cases) {
     java_writer_calls_clear();
-    EXPECT_EQ(sem_arith_result_type(c.op, c.left, c.right, file, 7, 10, 0), c.result) << c.what;
+    symrec* result = sem_arith_result_type(c.op, c.left, c.right, file, 7, 10, 0);
+    if (c.result == boolean)
+      EXPECT_EQ(sem_kind(result), DK_BOOL) << c.what;
+    else
+      EXPECT_EQ(result, c.result) << c.what;
     if (c.record) {
       ASSERT_EQ(java_writer_calls.size(), 1u) << c.what;
       EXPECT_EQ(java_writer_calls[0].compare(0, std::strlen(c.record), c.record), 0) << java_writer_calls[0];
@@ -379,6 +390,66 @@ TEST_F(TypesTest, ArithmeticResultTypes) {
       EXPECT_TRUE(java_writer_calls.empty()) << c.what << ": " << java_writer_calls[0];
     }
   }
+}
+
+// A comparison is a boolean to calls; the findings count it as its left
+// operand, an equality as an int, as an expression that uses it did before.
+TEST_F(TypesTest, ComparisonsAreBooleansCountedAsTheirOperand) {
+  symrec* less = sem_arith_result_type("<", sem_types.double_type, sem_types.int_type, file, 1, 1, 0);
+  symrec* equal = sem_arith_result_type("==", sem_types.long_type, sem_types.int_type, file, 1, 1, 0);
+  for (symrec* t : {less, equal}) {
+    EXPECT_EQ(sem_kind(t), DK_BOOL);
+    EXPECT_EQ(match_types(t, sem_types.bool_type, 0), MATCH_EXACT);
+  }
+  // The same comparison's type is the same record.
+  EXPECT_EQ(sem_arith_result_type("<", sem_types.double_type, sem_types.long_type, file, 1, 1, 0), less);
+  java_writer_calls_clear();
+  // Assigned to a boolean: as a double and an int were (3 and 1).
+  ExpConvert(less, sem_types.bool_type, at(2), at(2), 0);
+  ExpConvert(equal, sem_types.bool_type, at(3), at(3), 0);
+  // Compared with an int: as a double was.
+  sem_arith_result_type("!=", less, sem_types.int_type, file, 4, 10, 0);
+  sem_arith_result_type("==", equal, sem_types.int_type, file, 5, 10, 0);
+  EXPECT_EQ(java_writer_calls, (std::vector<std::string>{
+                                   "qcm_info3 ExpConvert src/p/T.java 2.0 src/p/T.java 2.0 3",
+                                   "qcm_info3 ExpConvert src/p/T.java 3.0 src/p/T.java 3.0 1",
+                                   "qcm_info1 ExpUnclear src/p/T.java 4.8 src/p/T.java 4.13 0",
+                               }));
+}
+
+// A conditional has the type of both its operands to calls (the numeric
+// promotion of an int and a long is a long); the findings count it as its
+// middle operand, as before.
+TEST_F(TypesTest, ConditionalTypesCountedAsTheMiddleOperand) {
+  auto operand = [](symrec* type) {
+    YYSTYPE_JAVA v{};
+    v.set_expr_type(type);
+    return v;
+  };
+  YYSTYPE_JAVA i = operand(sem_types.int_type);
+  YYSTYPE_JAVA n = operand(sem_types.long_type);
+  symrec* t = sem_conditional_type(i, n);
+  EXPECT_EQ(sem_kind(t), DK_LONG);
+  EXPECT_EQ(match_types(t, sem_types.int_type, 0), MATCH_NONE);
+  EXPECT_EQ(sem_conditional_type(n, i), sem_types.long_type);
+  EXPECT_EQ(sem_conditional_type(i, i), sem_types.int_type);
+  java_writer_calls_clear();
+  ExpConvert(t, sem_types.int_type, at(2), at(2), 0);
+  EXPECT_TRUE(java_writer_calls.empty()) << java_writer_calls[0];
+  // A class and its base give the base; two unrelated classes Object.
+  defn* a = klass("A");
+  defn* b = klass("B", DK_CLASS, seq(a));
+  defn* other = klass("C");
+  // Classes with members: a class without any is a type variable or one not
+  // read, and two of those are taken for the same.
+  method(a, "f", sem_types.void_type, {});
+  method(other, "g", sem_types.void_type, {});
+  YYSTYPE_JAVA va = operand(ref(a));
+  YYSTYPE_JAVA vb = operand(ref(b));
+  YYSTYPE_JAVA vc = operand(ref(other));
+  EXPECT_EQ(skip_renames(sem_conditional_type(vb, va)), a->typeof);
+  EXPECT_EQ(sem_conditional_type(va, vb), va.expr_type());
+  EXPECT_EQ(skip_renames(sem_conditional_type(va, vc)), jav_builtins.object_class->typeof);
 }
 
 TEST_F(TypesTest, OperatorRecordsSpanTheOperator) {
