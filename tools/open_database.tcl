@@ -99,16 +99,11 @@ set counts [entityCounts]
 set entities {}
 foreach {name n} $counts { lappend entities " $name $n" }
 
-# Error lines of the log, each with the database file it came from (the
-# loader logs a "--- Loading VDB file" line before each file's own lines).
+# Error lines of the log, each with the database file whose load wrote it,
+# or "(resolving links)" for the pass after the loads (vdbLogPlaces).
 set errors {}
-set current ""
-foreach line [logLines [logPathOf $argv]] {
-    if {[string match {--- Loading VDB file *} $line]} {
-        set current [string range $line 21 end-4]
-    } elseif {[string match Error* $line] && ![vdbIsStreamSectionLine $line $current]} {
-        lappend errors "[file tail $current]: $line"
-    }
+foreach {place line} [vdbLogPlaces [logLines [logPathOf $argv]]] {
+    if {[string match Error* $line]} { lappend errors "$place: $line" }
 }
 
 puts "database files loaded: [llength $files]"

@@ -68,23 +68,20 @@ proc vdbIsStreamSectionLine {line current} {
                   && [file tail $named] eq [file tail $current]}]
 }
 
-# The lines of the loader's log at `logPath` in one of the loader's own
-# failure forms (a routine line naming an entity such as IOError is none), each as
-# "PLACE: LINE". A line written while a database file loads (between the
-# loader's "--- Loading VDB file" line and its "End of file processing" line)
-# has that file for its PLACE, as has a "#### Cannot load file" line.
-# A line written between loads comes from the pass of vtiResolveRelships over
-# the links the loads left for it, which knows no file: its PLACE is
-# "(resolving links)".
-proc vdbFailureLines {logPath} {
-    set f [open $logPath r]
-    set text [read $f]
-    close $f
-    set failures {}
+# The lines of a loader's log (a list of lines) as a flat list
+# {PLACE LINE PLACE LINE ...}, leaving out the loader's own markers and the
+# complaint about a -o stream's first line. A line written while a database
+# file loads (between the loader's "--- Loading VDB file" line and its "End
+# of file processing" line) has that file for its PLACE, as has a "#### Cannot
+# load file" line. A line written between loads comes from the pass of
+# vtiResolveRelships over the links the loads left for it, which knows no
+# file: its PLACE is "(resolving links)".
+proc vdbLogPlaces {lines} {
+    set placed {}
     set current ""
     set resolving "(resolving links)"
     set place $resolving
-    foreach line [split [string trimright $text \n] \n] {
+    foreach line $lines {
         if {[string match {--- Loading VDB file *} $line]} {
             set current [string range $line 21 end-4]
             set place [file tail $current]
@@ -99,10 +96,26 @@ proc vdbFailureLines {logPath} {
             # the current file and gets no "End of file processing" line:
             # what comes next is no part of either.
             regexp {^#### Cannot load file (.*), inaccessible ####$} $line -> current
-            lappend failures "[file tail $current]: $line"
+            lappend placed [file tail $current] $line
             set current ""
             set place $resolving
-        } elseif {[regexp {^(Error in line [0-9]+: |Error: (source|target) entity .* not found|Error: invalid rel attr )} $line]} {
+        } else {
+            lappend placed $place $line
+        }
+    }
+    return $placed
+}
+
+# The lines of the loader's log at `logPath` in one of the loader's own
+# failure forms (a routine line naming an entity such as IOError is none), each as
+# "PLACE: LINE" (vdbLogPlaces says what PLACE is).
+proc vdbFailureLines {logPath} {
+    set f [open $logPath r]
+    set text [read $f]
+    close $f
+    set failures {}
+    foreach {place line} [vdbLogPlaces [split [string trimright $text \n] \n]] {
+        if {[regexp {^(Error in line [0-9]+: |Error: (source|target) entity .* not found|Error: invalid rel attr |#### Cannot load file )} $line]} {
             lappend failures "$place: $line"
         }
     }
