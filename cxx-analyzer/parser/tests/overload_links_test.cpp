@@ -9,6 +9,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -122,26 +123,28 @@ std::map<int, std::string> call_links(const std::string& db) {
   return out;
 }
 
-// Line of calls.cpp -> the first callee g++ calls there, from objdump -d -l
-// -r -C: a call's relocation names the callee; a call of a function of the
-// same section (a static one) has none and names it as its target.
-std::map<int, std::string> compiled_calls(const std::string& listing) {
+// Line of calls.cpp -> the callees g++ calls there, in order, from objdump
+// -d -l -r -C: a call's relocation names the callee; a call of a function of
+// the same section (a static one) has none and names it as its target. A
+// call's arguments may be calls of the same line (r(ref()) is one line to g++
+// even when ref() is written on the next).
+std::map<int, std::vector<std::string>> compiled_calls(const std::string& listing) {
   static const std::regex source_line(R"(calls\.cpp:(\d+)( \(discriminator \d+\))?$)");
   static const std::regex call(R"(\scall\s+[0-9a-f]+ <(.*)>$)");
   static const std::regex relocation(R"(R_X86_64_(PLT|PC)32\s+(.*)-0x4$)");
-  std::map<int, std::string> out;
+  std::map<int, std::vector<std::string>> out;
   std::istringstream in(listing);
   std::string line;
   std::smatch m;
   int at = 0;
   std::string pending;  // the target of a call whose relocation may follow
   auto settle = [&]() {
-    if (!pending.empty()) out.emplace(at, pending);
+    if (!pending.empty()) out[at].push_back(pending);
     pending.clear();
   };
   while (std::getline(in, line)) {
     if (std::regex_search(line, m, relocation) && !pending.empty()) {
-      out.emplace(at, m[2]);
+      out[at].push_back(m[2]);
       pending.clear();
     } else if (std::regex_search(line, m, call)) {
       settle();
@@ -183,12 +186,14 @@ TEST(OverloadLinks, TheExpectedCalleesAreGxxs) {
   int status = 0;
   std::string out = run_in(kFixture, "g++ -std=c++11 -O0 -g -c calls.cpp -o " + dir + "/calls.o", &status);
   ASSERT_EQ(status, 0) << out;
-  std::map<int, std::string> callees = compiled_calls(run_in(dir, "objdump -d -l -r -C calls.o"));
+  std::map<int, std::vector<std::string>> callees = compiled_calls(run_in(dir, "objdump -d -l -r -C calls.o"));
   run_in("/tmp", "rm -rf " + dir);
   for (const Call& c : kCalls) {
     auto it = callees.find(c.line);
     ASSERT_NE(it, callees.end()) << c.what << ": g++ calls nothing at line " << c.line;
-    EXPECT_EQ(it->second, c.compiled) << c.what << " (line " << c.line << ")";
+    const std::vector<std::string>& at_line = it->second;
+    EXPECT_NE(std::find(at_line.begin(), at_line.end(), c.compiled), at_line.end())
+        << c.what << " (line " << c.line << "): g++ calls " << at_line.front();
   }
 }
 
