@@ -306,6 +306,10 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
     }
     return match_other(sa, sp, ka, kp, nested, false);
   }
+  // In C++ no arithmetic value converts to an enumeration (an enumeration
+  // converts to an integer, a promotion, and to bool); the int that an
+  // undeclared function answers says nothing about the value.
+  if (kp == DK_ENUM && is_arithmetic(ka) && cplusplus() && !is_undeclared_result(sa)) return MATCH_NONE;
   if ((is_arith_or_enum(ka) && is_arith_or_enum(kp)) || ka == DK_VOID) return MATCH_STANDARD;
   return match_other(sa, sp, ka, kp, nested, false);
 }

@@ -85,6 +85,14 @@ const Call kCalls[] = {
     {"a comparison to bool, not void*", 57, "#nb(#Abool#E)", "b(bool)"},
     {"== to bool, not int", 58, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
     {"< to bool, not int", 59, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
+    // No integer converts to an enumeration; an enumeration converts to an
+    // integer or bool.
+    {"a cast to int to bool, not to an enumeration", 63, "#nT(#Aconst-char*,bool,bool#E)",
+     "T(char const*, bool, bool)"},
+    {"1 and a call's int to bool, not to an enumeration", 64, "#nT(#Aconst-char*,bool,bool#E)",
+     "T(char const*, bool, bool)"},
+    {"enumeration variables to their enumeration", 66, "#nT(#Aconst-char*,Err,Err#E)", "T(char const*, Err, Err)"},
+    {"enumerators to their enumeration", 67, "#nT(#Aconst-char*,Err,Err#E)", "T(char const*, Err, Err)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,
