@@ -10,7 +10,10 @@
 // chain runs from the newest definition. A parameter's own qualifiers are
 // no part of what it takes; of the integers only a null pointer constant
 // converts to a pointer, and nullptr converts to no integer; a pointer
-// converts to no pointer to another arithmetic type.
+// converts to no pointer to another arithmetic type; no arithmetic value
+// converts to an enumeration. A non-const lvalue reference takes neither a
+// temporary (which the caller marks: a literal, a call's value, arithmetic,
+// a cast) nor a value that must be converted first.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -255,6 +258,36 @@ bool points_to_other_arithmetic(typedecl* a, typedecl* p) {
   return is_arithmetic(ka) && is_arithmetic(kp) && ka != kp;
 }
 
+// Whether a reference takes only lvalues of the type it refers to: a `&`
+// to anything but a const (and not volatile) type. A `&&` and a `const&`
+// bind temporaries; a `T&` of a template type may be a const one.
+bool binds_lvalues_only(typedecl* ref) {
+  if (!cplusplus() || !ref || ref->kind != DK_REFERENCE || (ref->flags & TYPE_RVALUE_REF)) return false;
+  typedecl* target = referred(ref);
+  typedecl* skipped = skip_renames(target);
+  if (!skipped || skipped->kind == DK_TEMPLTYPE) return false;
+  return (qual_of(target, skipped) & 3) != 1;
+}
+
+// Whether the value `a` binds a reference to `target` as it is, without a
+// temporary that a conversion makes: it has the same type (pointers level by
+// level), at most less qualified, or its class derives from the target's. A
+// template type, an unknown one and the int that an undeclared function
+// answers say nothing about it.
+bool binds_directly(typedecl* a, typedecl* target, int level = 0) {
+  typedecl* sa = skip_renames(a);
+  typedecl* st = skip_renames(target);
+  if (!sa || !st || is_undeclared_result(sa) || level > kMaxLevels) return true;
+  const int ka = sa->kind;
+  const int kt = st->kind;
+  if (ka == DK_TEMPLTYPE || kt == DK_TEMPLTYPE) return true;
+  const bool less_qualified = (qual_of(a, sa) & ~qual_of(target, st)) == 0;
+  if (sa == st || (ka == kt && is_basic(ka))) return less_qualified;
+  if (ka == DK_POINTER && kt == DK_POINTER)
+    return less_qualified && binds_directly(referred(sa), referred(st), level + 1);
+  return level == 0 && is_aggregate(ka) && is_aggregate(kt) && sem_is_base_of(sa->defof, st->defof);
+}
+
 // `top`: `a` is the value passed and `p` the parameter that takes a copy of
 // it, so the qualifiers of either at this level do not count (a `char*`
 // argument fits `char* const` exactly); below the top level, and where a
@@ -272,6 +305,8 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
   typedecl* pr = sem_skip_renames_no_ref(p);
   if (pr && pr->kind == DK_REFERENCE) {
     int r = match_level(a, referred(pr), 1, level + 1, false);
+    // A non-const lvalue reference takes no temporary, so no conversion.
+    if (r > 0 && r != MATCH_EXACT && binds_lvalues_only(pr) && !binds_directly(a, referred(pr))) return MATCH_NONE;
     if (r > 0) return r;
   }
   typedecl* sa = skip_renames(a);
@@ -506,7 +541,8 @@ void sem_collect_candidates(typedecl* arg, const char* name, int n, OverloadCand
   held.gather_chain(st_get_defn_in_scope(name, owner, 0, 0), n, false);
 }
 
-defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, SourcePos end, int report) {
+defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, SourcePos end, int report,
+                  uint64_t temporaries) {
   const int n = lst_count(args);
   const bool trace = trace_resolve();
   // Each resolution keeps its candidates in its own frame.
@@ -560,18 +596,21 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
   Scoring s;
   for (int i = 1; i <= n; ++i) {
     typedecl* at = nth_type(args, i);
+    // A temporary of a known type; the int of an undeclared function may be
+    // anything.
+    const bool temporary =
+        at && !is_undeclared_result(at) && i <= 64 && ((temporaries >> (i - 1)) & 1u) != 0;
     int running = s.previous_best;
     for (int c = 0; c < held.count(); ++c) {
       OverloadCandidate& cand = cands[c];
       if (!still_scored(cand, s.previous_best)) continue;
-      const int m = sem_match_nth_arg(cand.def, i, at);
+      defn* p = sem_nth_param(cand.def, i);
+      typedecl* pt = p ? st_as_typedecl(p->typeof) : nullptr;
+      int m = sem_match_nth_arg(cand.def, i, at);
+      if (m > 0 && temporary && binds_lvalues_only(sem_skip_renames_no_ref(pt))) m = MATCH_NONE;
       cand.score += m;
-      if (m == MATCH_STANDARD) {
-        defn* p = sem_nth_param(cand.def, i);
-        if (takes_promotion(at, p ? st_as_typedecl(p->typeof) : nullptr)) ++cand.promotions;
-      }
+      if (m == MATCH_STANDARD && takes_promotion(at, pt)) ++cand.promotions;
       if (trace) {
-        defn* p = sem_nth_param(cand.def, i);
         trace_line("sem_resolve: after arg %d for function %lx new score is %d, arg type %lx, param type %lx", i,
                    hex(cand.def), cand.score, hex(at), hex(p ? p->typeof : nullptr));
       }

@@ -75,8 +75,10 @@ int sem_match_nth_arg(defn* fn, int n, typedecl* arg);
 void sem_collect_candidates(typedecl* arg, const char* name, int n, OverloadCandidate* cands, int* last);
 // The function a call of `name` with argument types `args` means; `fn` is
 // the definition found for the name. `report` 0 makes a failed resolution
-// answer null without a record.
-defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, SourcePos end, int report);
+// answer null without a record. Bit n-1 of `temporaries` set: argument n is
+// a temporary, which no non-const lvalue reference takes.
+defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, SourcePos end, int report,
+                  uint64_t temporaries = 0);
 // The function that a function-pointer type selects among the overloads of
 // `fn`; `fn` itself when nothing better is found.
 defn* semResolveFunctionToFptr(typedecl* fptr_type, defn* fn, SourcePos pos);

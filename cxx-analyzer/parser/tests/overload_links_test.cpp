@@ -93,6 +93,26 @@ const Call kCalls[] = {
      "T(char const*, bool, bool)"},
     {"enumeration variables to their enumeration", 66, "#nT(#Aconst-char*,Err,Err#E)", "T(char const*, Err, Err)"},
     {"enumerators to their enumeration", 67, "#nT(#Aconst-char*,Err,Err#E)", "T(char const*, Err, Err)"},
+    // A non-const lvalue reference binds an lvalue of its type, never a
+    // temporary: a literal, a call's non-reference result, the result of
+    // arithmetic, a cast or an implicit conversion.
+    {"a literal to const int&", 71, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"an int variable to int&", 72, "#nr(#Aint&#E)", "r(int&)"},
+    {"an int& variable to int&", 73, "#nr(#Aint&#E)", "r(int&)"},
+    {"a call's int to const int&", 74, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a call's int& to int&", 76, "#nr(#Aint&#E)", "r(int&)"},
+    {"a sum to const int&", 78, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a double converted to const int&", 79, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a cast to const int&", 80, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a postfix increment to const int&", 81, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a prefix increment to int&", 82, "#nr(#Aint&#E)", "r(int&)"},
+    {"a dereferenced pointer to int&", 83, "#nr(#Aint&#E)", "r(int&)"},
+    {"a subscript to int&", 84, "#nr(#Aint&#E)", "r(int&)"},
+    {"an assignment to int&", 85, "#nr(#Aint&#E)", "r(int&)"},
+    {"a negation to const int&", 86, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a comparison to const int&", 87, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"an enumerator to const int&", 88, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a dereferenced call's result to int&", 89, "#nr(#Aint&#E)", "r(int&)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,
