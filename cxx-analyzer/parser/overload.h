@@ -32,13 +32,17 @@ enum : int {
 // sem_resolve keeps at most this many candidates.
 constexpr int kMaxCandidates = 1000;
 
-// A function or function declaration that a call may mean, with its score
-// and the number of its arguments that take a promotion (char to int,
-// float to double), which decides between equal scores.
+// A function or function declaration that a call may mean, with its score,
+// the number of its arguments that take a promotion (char to int, float to
+// double), which decides between equal scores, and then how far its
+// arguments' classes are converted: the distances of the bases their
+// classes (or pointers) convert to, a pointer converted to void* counting
+// farther than any base.
 struct OverloadCandidate {
   defn* def;
   int32_t score;
   int32_t promotions;
+  int32_t distance;
 };
 
 // Set to 1 by match_types when a template type takes part in a match;
@@ -49,8 +53,9 @@ extern int32_t sem_template_match;
 constexpr int kLiteralOp = 259;
 
 // ---- matching ----
-// 3 exact, 2 standard conversion, 1 user-defined or derived-to-base, -7777
-// no match. `nested` is 1 below the top level of a pointer or reference.
+// 3 exact, 2 standard conversion (a pointer to a derived class to a pointer
+// to its base among them), 1 user-defined or derived-to-base, -7777 no
+// match. `nested` is 1 below the top level of a pointer or reference.
 int match_types(typedecl* arg, typedecl* param, int nested);
 // 1000 x required + total parameters; a "..." sets total to 999; 0 for a
 // function without parameters (or no function type).

@@ -113,6 +113,17 @@ const Call kCalls[] = {
     {"a comparison to const int&", 87, "#nr(#Aconst-int&#E)", "r(int const&)"},
     {"an enumerator to const int&", 88, "#nr(#Aconst-int&#E)", "r(int const&)"},
     {"a dereferenced call's result to int&", 89, "#nr(#Aint&#E)", "r(int&)"},
+    // A pointer to a derived class converts to a pointer to its base before
+    // void*, and to a nearer base before a farther one.
+    {"Der* to Base*, not void*", 94, "#nd(#ABase*#E)", "d(Base*)"},
+    {"Mid* to Base*, not void*", 95, "#nd(#ABase*#E)", "d(Base*)"},
+    {"Base* to Base*", 96, "#nd(#ABase*#E)", "d(Base*)"},
+    {"int* to void*", 97, "#nd(#Avoid*#E)", "d(void*)"},
+    {"Der* to the nearer Mid*", 98, "#nnearer(#AMid*#E)", "nearer(Mid*)"},
+    {"Mid* to Mid*", 99, "#nnearer(#AMid*#E)", "nearer(Mid*)"},
+    {"Base* to Base*, not Mid*", 100, "#nnearer(#ABase*#E)", "nearer(Base*)"},
+    {"Der to the nearer Mid&", 101, "#nnearer_ref(#AMid&#E)", "nearer_ref(Mid&)"},
+    {"Mid to Mid&", 102, "#nnearer_ref(#AMid&#E)", "nearer_ref(Mid&)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,

@@ -257,6 +257,7 @@ TEST_F(Overload, MatchTypesScores) {
       {"a const value to a non-const reference", basic(DK_INT, 1), reference_to(basic(DK_INT)), 0, -7777},
       {"a value to a volatile reference", basic(DK_INT), reference_to(basic(DK_INT, 2)), 0, 2},
       {"derived to a reference to base", named(derived_tag), reference_to(named(base)), 0, 1},
+      {"pointer to derived to pointer to base", pointer_to(named(derived_tag)), pointer_to(named(base)), 0, 2},
       {"derived to base", named(derived_tag), named(base), 0, 1},
       {"base to derived", named(base), named(derived_tag), 0, -7777},
       {"conversion function", named(to_int), basic(DK_INT), 0, 1},
