@@ -49,4 +49,5 @@ enum : uint8_t {
   // Type records (typedecl).
   TYPE_TAG_DECLARED = 0x08,  // its tag was made by sem_declare_tag: no type references
   TYPE_NULLPTR = 0x10,       // the type of nullptr (an int to the arithmetic), and its copies (decltype(nullptr))
+  TYPE_RVALUE_REF = 0x20,    // a reference written `&&`: it binds temporaries as a const `&` does
 };

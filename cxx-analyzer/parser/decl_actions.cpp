@@ -304,6 +304,7 @@ void yy_pointer(YYSTYPE* out, DefKind kind, const YYSTYPE& quals, int member) {
   typedecl* p = st_add_typedecl(kind);
   if (!member) p->pos = t.pos;
   p->qual = static_cast<signed char>(quals.tok.cv);
+  if (kind == DK_REFERENCE && t.code == tok::AND_OP) p->flags |= TYPE_RVALUE_REF;
   yy_fresh(out);
   out->tok.code = t.code;
   out->tok.pos = t.pos;

@@ -31,6 +31,9 @@ enum : int16_t {
   OP_UNARY = '!',
   OP_INDIRECTION = 356,
   OP_CAST = tok::TYPE_NAME,
+  // A keyword cast or a construction in functional notation (int(x)): like
+  // a name to every rule but the one that tells temporaries apart.
+  OP_CONVERSION = tok::CASTOP,
   OP_MEMBER_POINTER = tok::MEMPTR_OP,
   OP_CONDITIONAL = '?',
   OP_ASSIGN = '=',
@@ -469,7 +472,7 @@ void yy_call(YYSTYPE* out, const YYSTYPE& callee, const YYSTYPE* args, const YYS
   ArgsValue a{};
   if (args) a = args->args;
   SourcePos close_pos = close.tok.pos;
-  defn* fn = sem_resolve(c.name, c.def, args ? a.types : nullptr, c.pos, close_pos, 1);
+  defn* fn = sem_resolve(c.name, c.def, args ? a.types : nullptr, c.pos, close_pos, 1, args ? a.temporaries : 0);
   if (c.ed) {
     if (fn && c.ed->kind < ED_MODIFY) c.ed->def = fn;
     gen_expr_calls(c.ed, cur_function);
@@ -621,6 +624,7 @@ void yy_type_construct(YYSTYPE* out, int form, const YYSTYPE& type, const YYSTYP
       v.flow = last.init.flow;
       break;
   }
+  if (v.type) v.op = OP_CONVERSION;
   lx_lookup_typename = 1;
 }
 
@@ -638,7 +642,7 @@ void yy_keyword_cast(YYSTYPE* out, const YYSTYPE& kw, const YYSTYPE& open, const
   }
   v.pos = open.tok.pos;
   v.expansion = merge(kw.tok.expansion, close.tok.expansion);
-  v.op = OP_ATOM;
+  v.op = type_name ? OP_CONVERSION : OP_ATOM;
   out->expr = v;
 }
 
@@ -692,6 +696,45 @@ typedecl* argument_type(const ExprValue& arg) {
   typedecl* t = skip_renames(arg.type);
   return t && t->kind < DK_STRUCT && t->kind != DK_TEMPLTYPE ? type_bool : arg.type;
 }
+
+// Whether an argument is known to be a temporary, which binds no non-const
+// lvalue reference: a literal, the result of arithmetic, a comparison, a
+// negation or a postfix step, a cast or a construction, a call's result and
+// an enumerator, where none of them has a reference type. What the value
+// does not tell (a parenthesized sum keeps only its operand's descriptor)
+// counts as an lvalue, as every argument did.
+bool is_temporary(const ExprValue& arg) {
+  if (!cplusplus_dialect()) return false;
+  typedecl* t = sem_skip_renames_no_ref(arg.type);
+  if (t && t->kind == DK_REFERENCE) return false;
+  switch (arg.op) {
+    case kMul:
+    case kAdd:
+    case kShift:
+    case kRel:
+    case kEq:
+    case kAnd:
+    case kXor:
+    case kOr:
+    case tok::AND_OP:
+    case tok::OR_OP:
+    case OP_UNARY:
+    case OP_POSTFIX_STEP:
+    case OP_CAST:
+    case OP_CONVERSION:
+      return true;
+    default:
+      break;
+  }
+  if (!arg.ed) return sem_is_literal_type(arg.type) || arg.type == type_const_char_ptr;
+  // `*f()` keeps the call's descriptor: only the call itself is one.
+  if (arg.op != OP_ATOM) return false;
+  if (arg.ed->kind == ED_CALL) return true;
+  return arg.ed->kind == ED_NAME && arg.ed->def && arg.ed->def->kind == DK_ENUMMEMB;
+}
+
+// The temporaries mask with argument `arg` put in front of `rest`'s.
+uint64_t temporaries_with(const ExprValue& arg, uint64_t rest) { return (rest << 1) | (is_temporary(arg) ? 1u : 0u); }
 }  // namespace
 
 void yy_arg_last(YYSTYPE* out, const YYSTYPE& arg) {
@@ -699,6 +742,7 @@ void yy_arg_last(YYSTYPE* out, const YYSTYPE& arg) {
   argument_checks(e, lx_pos);
   yy_fresh(out);
   out->args.types = lst_append(nullptr, argument_type(e));
+  out->args.temporaries = temporaries_with(e, 0);
   out->args.frefs = lst_append(nullptr, e.fref);
   out->args.ed = e.ed;
   out->args.flow = e.flow;
@@ -709,6 +753,7 @@ void yy_arg_add(YYSTYPE* out, const YYSTYPE& arg, const YYSTYPE& after, const YY
   ArgsValue r = rest.args;
   argument_checks(e, after.tok.pos);
   r.types = lst_push_front(argument_type(e), r.types);
+  r.temporaries = temporaries_with(e, r.temporaries);
   r.frefs = lst_push_front(e.fref, r.frefs);
   r.ed = st_mkexpr(ED_ARG, SourcePos{}, e.ed, r.ed, nullptr);
   r.flow = lst_concat(e.flow, r.flow);
@@ -722,6 +767,7 @@ void yy_arg_braced(YYSTYPE* out, const YYSTYPE& list, const YYSTYPE* rest) {
   if (rest) {
     r = rest->args;
     r.types = lst_push_front(nullptr, r.types);
+    r.temporaries <<= 1;
     r.frefs = lst_push_front(nullptr, r.frefs);
     r.ed = st_mkexpr(ED_ARG, SourcePos{}, l.ed, r.ed, nullptr);
   } else {

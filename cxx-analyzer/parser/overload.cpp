@@ -10,7 +10,13 @@
 // chain runs from the newest definition. A parameter's own qualifiers are
 // no part of what it takes; of the integers only a null pointer constant
 // converts to a pointer, and nullptr converts to no integer; a pointer
-// converts to no pointer to another arithmetic type.
+// converts to no pointer to another arithmetic type; no arithmetic value
+// converts to an enumeration. A non-const lvalue reference takes neither a
+// temporary (which the caller marks: a literal, a call's value, arithmetic,
+// a cast) nor a value that must be converted first. A pointer to a derived
+// class converts to a pointer to its base as a standard conversion; between
+// equal scores and promotions the nearer conversion wins: to a nearer base,
+// and to any base before void*.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -186,7 +192,7 @@ class Candidates {
       trace_line("sem_resolve: considering %s (%lx) from line %d%s", d->name ? d->name : "", hex(d), line_of(d),
                  why);
     ++*last_;
-    cands_[*last_] = OverloadCandidate{d, score, 0};
+    cands_[*last_] = OverloadCandidate{d, score, 0, 0};
   }
   // The overload chain from `first`: functions that admit `n` arguments
   // and differ from every held one.
@@ -255,6 +261,56 @@ bool points_to_other_arithmetic(typedecl* a, typedecl* p) {
   return is_arithmetic(ka) && is_arithmetic(kp) && ka != kp;
 }
 
+// Whether a reference takes only lvalues of the type it refers to: a `&`
+// to anything but a const (and not volatile) type. A `&&` and a `const&`
+// bind temporaries; a `T&` of a template type may be a const one.
+bool binds_lvalues_only(typedecl* ref) {
+  if (!cplusplus() || !ref || ref->kind != DK_REFERENCE || (ref->flags & TYPE_RVALUE_REF)) return false;
+  typedecl* target = referred(ref);
+  typedecl* skipped = skip_renames(target);
+  if (!skipped || skipped->kind == DK_TEMPLTYPE) return false;
+  return (qual_of(target, skipped) & 3) != 1;
+}
+
+// Whether the value `a` binds a reference to `target` as it is, without a
+// temporary that a conversion makes: it has the same type (pointers level by
+// level), at most less qualified, or its class derives from the target's. A
+// template type, an unknown one and the int that an undeclared function
+// answers say nothing about it.
+bool binds_directly(typedecl* a, typedecl* target, int level = 0) {
+  typedecl* sa = skip_renames(a);
+  typedecl* st = skip_renames(target);
+  if (!sa || !st || is_undeclared_result(sa) || level > kMaxLevels) return true;
+  const int ka = sa->kind;
+  const int kt = st->kind;
+  if (ka == DK_TEMPLTYPE || kt == DK_TEMPLTYPE) return true;
+  const bool less_qualified = (qual_of(a, sa) & ~qual_of(target, st)) == 0;
+  if (sa == st || (ka == kt && is_basic(ka))) return less_qualified;
+  if (ka == DK_POINTER && kt == DK_POINTER)
+    return less_qualified && binds_directly(referred(sa), referred(st), level + 1);
+  return level == 0 && is_aggregate(ka) && is_aggregate(kt) && sem_is_base_of(sa->defof, st->defof);
+}
+
+// How far the class of `base` lies above the class of `derived`: 1, and 1
+// more for each base of `derived` that derives from it in turn, so that a
+// nearer base (which each of those derives from as well) is always less
+// far; 0 when it is no base of it.
+int base_distance(typedecl* derived, typedecl* base) {
+  typedecl* d = skip_renames(derived);
+  typedecl* b = skip_renames(base);
+  if (!d || !b || !is_aggregate(d->kind) || !is_aggregate(b->kind)) return 0;
+  scope* below = d->defof;
+  scope* above = b->defof;
+  if (!sem_is_base_of(below, above)) return 0;
+  int distance = 1;
+  int steps = 0;
+  for (PoolNode* n = below->derived->first; n && steps < ST_LOOKUP_STEPS; n = n->next, ++steps) {
+    scope* via = n->value.as<scope>();
+    if (via != above && sem_is_base_of(via, above)) ++distance;
+  }
+  return distance;
+}
+
 // `top`: `a` is the value passed and `p` the parameter that takes a copy of
 // it, so the qualifiers of either at this level do not count (a `char*`
 // argument fits `char* const` exactly); below the top level, and where a
@@ -272,6 +328,8 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
   typedecl* pr = sem_skip_renames_no_ref(p);
   if (pr && pr->kind == DK_REFERENCE) {
     int r = match_level(a, referred(pr), 1, level + 1, false);
+    // A non-const lvalue reference takes no temporary, so no conversion.
+    if (r > 0 && r != MATCH_EXACT && binds_lvalues_only(pr) && !binds_directly(a, referred(pr))) return MATCH_NONE;
     if (r > 0) return r;
   }
   typedecl* sa = skip_renames(a);
@@ -294,6 +352,11 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
   if (is_pointer_or_array(ka) && is_pointer_or_array(kp) && points_to_other_arithmetic(sa, sp)) return MATCH_NONE;
   if ((ka == DK_POINTER || ka == DK_REFERENCE) && (kp == DK_POINTER || kp == DK_REFERENCE)) {
     int r = match_level(referred(sa), referred(sp), 1, level + 1, false);
+    // A pointer to a derived class converts to a pointer to its base by a
+    // standard conversion, as any object pointer does to void* (which the
+    // distance ranks below it).
+    if (r == MATCH_USER && top && ka == DK_POINTER && kp == DK_POINTER && base_distance(referred(sa), referred(sp)) > 0)
+      r = MATCH_STANDARD;
     return same_qual ? r : r - 1;
   }
   if (is_pointer_or_array(ka) && is_pointer_or_array(kp))
@@ -306,6 +369,10 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
     }
     return match_other(sa, sp, ka, kp, nested, false);
   }
+  // In C++ no arithmetic value converts to an enumeration (an enumeration
+  // converts to an integer, a promotion, and to bool); the int that an
+  // undeclared function answers says nothing about the value.
+  if (kp == DK_ENUM && is_arithmetic(ka) && cplusplus() && !is_undeclared_result(sa)) return MATCH_NONE;
   if ((is_arith_or_enum(ka) && is_arith_or_enum(kp)) || ka == DK_VOID) return MATCH_STANDARD;
   return match_other(sa, sp, ka, kp, nested, false);
 }
@@ -317,16 +384,48 @@ bool is_promotion(int from, int to) {
   return from == DK_FLOAT && to == DK_DOUBLE;
 }
 
+// A type with renames skipped, and a reference counted as what it refers to.
+typedecl* unreferenced(typedecl* t) {
+  typedecl* s = sem_skip_renames_no_ref(t);
+  if (s && s->kind == DK_REFERENCE) s = referred(s);
+  return skip_renames(s);
+}
+
 // Whether an argument that scored a standard conversion against its
 // parameter takes a promotion: between two equal scores a promotion is the
-// better match (a char goes to int before double). References count as
-// what they refer to.
+// better match (a char goes to int before double).
 bool takes_promotion(typedecl* arg, typedecl* param) {
-  typedecl* a = sem_skip_renames_no_ref(arg);
-  typedecl* p = sem_skip_renames_no_ref(param);
-  if (a && a->kind == DK_REFERENCE) a = referred(a);
-  if (p && p->kind == DK_REFERENCE) p = referred(p);
-  return is_promotion(kind_of(skip_renames(a)), kind_of(skip_renames(p)));
+  return is_promotion(kind_of(unreferenced(arg)), kind_of(unreferenced(param)));
+}
+
+// A pointer converted to void* counts farther than any base.
+constexpr int kVoidPointerDistance = 1 << 16;
+
+// How far an argument that fits its parameter is converted among classes:
+// the distance of the base its class, or the class it points to, converts
+// to; kVoidPointerDistance for an object pointer converted to void*; 0 for
+// anything else. Between equal scores the nearer conversion is the better
+// one (a Derived* goes to Base* before void*, and to its direct base before
+// that base's base).
+int conversion_distance(typedecl* arg, typedecl* param) {
+  typedecl* a = unreferenced(arg);
+  typedecl* p = unreferenced(param);
+  if (!a || !p) return 0;
+  if (is_pointer_or_array(a->kind) && p->kind == DK_POINTER) {
+    typedecl* to = skip_renames(referred(a));
+    const int kt = kind_of(to);
+    if (kind_of(skip_renames(referred(p))) == DK_VOID && to && kt != DK_VOID && kt != DK_FUNCTYPE)
+      return kVoidPointerDistance;
+    return base_distance(to, referred(p));
+  }
+  return base_distance(a, p);
+}
+
+// Whether candidate `c` ranks at least as high as `other` of the same
+// score: more promotions, then the nearer conversions.
+bool ranks_at_least(const OverloadCandidate& c, const OverloadCandidate& other) {
+  if (c.promotions != other.promotions) return c.promotions > other.promotions;
+  return c.distance <= other.distance;
 }
 
 // The class of a kind for comparing conversions of equal rank.
@@ -502,7 +601,8 @@ void sem_collect_candidates(typedecl* arg, const char* name, int n, OverloadCand
   held.gather_chain(st_get_defn_in_scope(name, owner, 0, 0), n, false);
 }
 
-defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, SourcePos end, int report) {
+defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, SourcePos end, int report,
+                  uint64_t temporaries) {
   const int n = lst_count(args);
   const bool trace = trace_resolve();
   // Each resolution keeps its candidates in its own frame.
@@ -556,18 +656,22 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
   Scoring s;
   for (int i = 1; i <= n; ++i) {
     typedecl* at = nth_type(args, i);
+    // A temporary of a known type; the int of an undeclared function may be
+    // anything.
+    const bool temporary =
+        at && !is_undeclared_result(at) && i <= 64 && ((temporaries >> (i - 1)) & 1u) != 0;
     int running = s.previous_best;
     for (int c = 0; c < held.count(); ++c) {
       OverloadCandidate& cand = cands[c];
       if (!still_scored(cand, s.previous_best)) continue;
-      const int m = sem_match_nth_arg(cand.def, i, at);
+      defn* p = sem_nth_param(cand.def, i);
+      typedecl* pt = p ? st_as_typedecl(p->typeof) : nullptr;
+      int m = sem_match_nth_arg(cand.def, i, at);
+      if (m > 0 && temporary && binds_lvalues_only(sem_skip_renames_no_ref(pt))) m = MATCH_NONE;
       cand.score += m;
-      if (m == MATCH_STANDARD) {
-        defn* p = sem_nth_param(cand.def, i);
-        if (takes_promotion(at, p ? st_as_typedecl(p->typeof) : nullptr)) ++cand.promotions;
-      }
+      if (m == MATCH_STANDARD && takes_promotion(at, pt)) ++cand.promotions;
+      if (m > 0) cand.distance += conversion_distance(at, pt);
       if (trace) {
-        defn* p = sem_nth_param(cand.def, i);
         trace_line("sem_resolve: after arg %d for function %lx new score is %d, arg type %lx, param type %lx", i,
                    hex(cand.def), cand.score, hex(at), hex(p ? p->typeof : nullptr));
       }
@@ -599,12 +703,11 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
     int highest = cands[0].score;
     for (int c = 1; c < held.count(); ++c)
       if (cands[c].score > highest) highest = cands[c].score;
-    // Of equal scores the one with the most promotions, and of those the
-    // last.
+    // Of equal scores the one with the most promotions, then the nearest
+    // conversions, and of those the last.
     if (highest >= 0)
       for (int c = 0; c < held.count(); ++c)
-        if (cands[c].score == highest && (chosen < 0 || cands[c].promotions >= cands[chosen].promotions))
-          chosen = c;
+        if (cands[c].score == highest && (chosen < 0 || ranks_at_least(cands[c], cands[chosen]))) chosen = c;
   }
   if (chosen >= 0) {
     defn* f = cands[chosen].def;

@@ -32,13 +32,17 @@ enum : int {
 // sem_resolve keeps at most this many candidates.
 constexpr int kMaxCandidates = 1000;
 
-// A function or function declaration that a call may mean, with its score
-// and the number of its arguments that take a promotion (char to int,
-// float to double), which decides between equal scores.
+// A function or function declaration that a call may mean, with its score,
+// the number of its arguments that take a promotion (char to int, float to
+// double), which decides between equal scores, and then how far its
+// arguments' classes are converted: the distances of the bases their
+// classes (or pointers) convert to, a pointer converted to void* counting
+// farther than any base.
 struct OverloadCandidate {
   defn* def;
   int32_t score;
   int32_t promotions;
+  int32_t distance;
 };
 
 // Set to 1 by match_types when a template type takes part in a match;
@@ -49,8 +53,9 @@ extern int32_t sem_template_match;
 constexpr int kLiteralOp = 259;
 
 // ---- matching ----
-// 3 exact, 2 standard conversion, 1 user-defined or derived-to-base, -7777
-// no match. `nested` is 1 below the top level of a pointer or reference.
+// 3 exact, 2 standard conversion (a pointer to a derived class to a pointer
+// to its base among them), 1 user-defined or derived-to-base, -7777 no
+// match. `nested` is 1 below the top level of a pointer or reference.
 int match_types(typedecl* arg, typedecl* param, int nested);
 // 1000 x required + total parameters; a "..." sets total to 999; 0 for a
 // function without parameters (or no function type).
@@ -75,8 +80,10 @@ int sem_match_nth_arg(defn* fn, int n, typedecl* arg);
 void sem_collect_candidates(typedecl* arg, const char* name, int n, OverloadCandidate* cands, int* last);
 // The function a call of `name` with argument types `args` means; `fn` is
 // the definition found for the name. `report` 0 makes a failed resolution
-// answer null without a record.
-defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, SourcePos end, int report);
+// answer null without a record. Bit n-1 of `temporaries` set: argument n is
+// a temporary, which no non-const lvalue reference takes.
+defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, SourcePos end, int report,
+                  uint64_t temporaries = 0);
 // The function that a function-pointer type selects among the overloads of
 // `fn`; `fn` itself when nothing better is found.
 defn* semResolveFunctionToFptr(typedecl* fptr_type, defn* fn, SourcePos pos);

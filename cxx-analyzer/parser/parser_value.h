@@ -97,14 +97,15 @@ struct ExprValue {
 };
 
 // Argument lists (and a new-expression's placement, bound and initializer):
-// the types and named functions of the arguments in order, one descriptor
-// or a chain of argument links, and the arguments' flow lists.
+// the types and named functions of the arguments in order, which of them
+// are temporaries, one descriptor or a chain of argument links, and the
+// arguments' flow lists.
 struct ArgsValue {
   PoolList* types;   // a braced argument holds a null entry
   PoolList* frefs;   // each argument's function named without a call, or null
   expdesc* ed;
   const PoolNode* expansion;  // a new-initializer: its closing token's
-  void* spare;
+  uint64_t temporaries;       // bit n-1: argument n is a temporary (arguments past 64 count as none)
   PoolList* flow;
 };
 

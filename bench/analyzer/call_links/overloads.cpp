@@ -186,3 +186,40 @@ int main() {
   outer::n(i);                 // outer::n(int)
   return 0;
 }
+
+// No integer converts to an enumeration: an int and an error code take the
+// bool overload; an enumeration converts to an integer and to bool.
+enum Err { OK, BAD };
+void XMLTest(const char*, Err, Err) {}
+void XMLTest(const char*, bool, bool) {}
+int Code() { return 0; }
+int& Ref() { static int v; return v; }
+
+// A pointer to a derived class converts to its nearest base first.
+struct Leaf : Derived {};
+void nearer(Base*) {}
+void nearer(Derived*) {}
+void nearer_ref(Base&) {}
+void nearer_ref(Derived&) {}
+
+void more(Err err, int i, double dv, int* pi) {
+  Leaf leaf;
+  Derived der;
+  XMLTest("x", static_cast<int>(OK), err);  // XMLTest(const char*, bool, bool)
+  XMLTest("y", 1, Code());                   // XMLTest(const char*, bool, bool)
+  XMLTest("z", err, err);                    // XMLTest(const char*, Err, Err)
+  XMLTest("w", i == 1, err == OK);           // XMLTest(const char*, bool, bool)
+
+  r(Code());                   // r(const int&)
+  r(Ref());                    // r(int&)
+  r(i + 1);                    // r(const int&)
+  r(dv);                       // r(const int&)
+  r(*pi);                      // r(int&)
+  r(OK);                       // r(const int&)
+
+  d(&leaf);                    // d(Base*)
+  d(pi);                       // d(void*)
+  nearer(&leaf);               // nearer(Derived*)
+  nearer(&der);                // nearer(Derived*)
+  nearer_ref(leaf);            // nearer_ref(Derived&)
+}

@@ -9,6 +9,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -84,6 +85,45 @@ const Call kCalls[] = {
     {"a comparison to bool, not void*", 57, "#nb(#Abool#E)", "b(bool)"},
     {"== to bool, not int", 58, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
     {"< to bool, not int", 59, "#nS(#Aconst-char*,bool#E)", "S(char const*, bool)"},
+    // No integer converts to an enumeration; an enumeration converts to an
+    // integer or bool.
+    {"a cast to int to bool, not to an enumeration", 63, "#nT(#Aconst-char*,bool,bool#E)",
+     "T(char const*, bool, bool)"},
+    {"1 and a call's int to bool, not to an enumeration", 64, "#nT(#Aconst-char*,bool,bool#E)",
+     "T(char const*, bool, bool)"},
+    {"enumeration variables to their enumeration", 66, "#nT(#Aconst-char*,Err,Err#E)", "T(char const*, Err, Err)"},
+    {"enumerators to their enumeration", 67, "#nT(#Aconst-char*,Err,Err#E)", "T(char const*, Err, Err)"},
+    // A non-const lvalue reference binds an lvalue of its type, never a
+    // temporary: a literal, a call's non-reference result, the result of
+    // arithmetic, a cast or an implicit conversion.
+    {"a literal to const int&", 71, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"an int variable to int&", 72, "#nr(#Aint&#E)", "r(int&)"},
+    {"an int& variable to int&", 73, "#nr(#Aint&#E)", "r(int&)"},
+    {"a call's int to const int&", 74, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a call's int& to int&", 76, "#nr(#Aint&#E)", "r(int&)"},
+    {"a sum to const int&", 78, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a double converted to const int&", 79, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a cast to const int&", 80, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a postfix increment to const int&", 81, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a prefix increment to int&", 82, "#nr(#Aint&#E)", "r(int&)"},
+    {"a dereferenced pointer to int&", 83, "#nr(#Aint&#E)", "r(int&)"},
+    {"a subscript to int&", 84, "#nr(#Aint&#E)", "r(int&)"},
+    {"an assignment to int&", 85, "#nr(#Aint&#E)", "r(int&)"},
+    {"a negation to const int&", 86, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a comparison to const int&", 87, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"an enumerator to const int&", 88, "#nr(#Aconst-int&#E)", "r(int const&)"},
+    {"a dereferenced call's result to int&", 89, "#nr(#Aint&#E)", "r(int&)"},
+    // A pointer to a derived class converts to a pointer to its base before
+    // void*, and to a nearer base before a farther one.
+    {"Der* to Base*, not void*", 94, "#nd(#ABase*#E)", "d(Base*)"},
+    {"Mid* to Base*, not void*", 95, "#nd(#ABase*#E)", "d(Base*)"},
+    {"Base* to Base*", 96, "#nd(#ABase*#E)", "d(Base*)"},
+    {"int* to void*", 97, "#nd(#Avoid*#E)", "d(void*)"},
+    {"Der* to the nearer Mid*", 98, "#nnearer(#AMid*#E)", "nearer(Mid*)"},
+    {"Mid* to Mid*", 99, "#nnearer(#AMid*#E)", "nearer(Mid*)"},
+    {"Base* to Base*, not Mid*", 100, "#nnearer(#ABase*#E)", "nearer(Base*)"},
+    {"Der to the nearer Mid&", 101, "#nnearer_ref(#AMid&#E)", "nearer_ref(Mid&)"},
+    {"Mid to Mid&", 102, "#nnearer_ref(#AMid&#E)", "nearer_ref(Mid&)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,
@@ -122,26 +162,28 @@ std::map<int, std::string> call_links(const std::string& db) {
   return out;
 }
 
-// Line of calls.cpp -> the first callee g++ calls there, from objdump -d -l
-// -r -C: a call's relocation names the callee; a call of a function of the
-// same section (a static one) has none and names it as its target.
-std::map<int, std::string> compiled_calls(const std::string& listing) {
+// Line of calls.cpp -> the callees g++ calls there, in order, from objdump
+// -d -l -r -C: a call's relocation names the callee; a call of a function of
+// the same section (a static one) has none and names it as its target. A
+// call's arguments may be calls of the same line (r(ref()) is one line to g++
+// even when ref() is written on the next).
+std::map<int, std::vector<std::string>> compiled_calls(const std::string& listing) {
   static const std::regex source_line(R"(calls\.cpp:(\d+)( \(discriminator \d+\))?$)");
   static const std::regex call(R"(\scall\s+[0-9a-f]+ <(.*)>$)");
   static const std::regex relocation(R"(R_X86_64_(PLT|PC)32\s+(.*)-0x4$)");
-  std::map<int, std::string> out;
+  std::map<int, std::vector<std::string>> out;
   std::istringstream in(listing);
   std::string line;
   std::smatch m;
   int at = 0;
   std::string pending;  // the target of a call whose relocation may follow
   auto settle = [&]() {
-    if (!pending.empty()) out.emplace(at, pending);
+    if (!pending.empty()) out[at].push_back(pending);
     pending.clear();
   };
   while (std::getline(in, line)) {
     if (std::regex_search(line, m, relocation) && !pending.empty()) {
-      out.emplace(at, m[2]);
+      out[at].push_back(m[2]);
       pending.clear();
     } else if (std::regex_search(line, m, call)) {
       settle();
@@ -183,12 +225,14 @@ TEST(OverloadLinks, TheExpectedCalleesAreGxxs) {
   int status = 0;
   std::string out = run_in(kFixture, "g++ -std=c++11 -O0 -g -c calls.cpp -o " + dir + "/calls.o", &status);
   ASSERT_EQ(status, 0) << out;
-  std::map<int, std::string> callees = compiled_calls(run_in(dir, "objdump -d -l -r -C calls.o"));
+  std::map<int, std::vector<std::string>> callees = compiled_calls(run_in(dir, "objdump -d -l -r -C calls.o"));
   run_in("/tmp", "rm -rf " + dir);
   for (const Call& c : kCalls) {
     auto it = callees.find(c.line);
     ASSERT_NE(it, callees.end()) << c.what << ": g++ calls nothing at line " << c.line;
-    EXPECT_EQ(it->second, c.compiled) << c.what << " (line " << c.line << ")";
+    const std::vector<std::string>& at_line = it->second;
+    EXPECT_NE(std::find(at_line.begin(), at_line.end(), c.compiled), at_line.end())
+        << c.what << " (line " << c.line << "): g++ calls " << at_line.front();
   }
 }
 

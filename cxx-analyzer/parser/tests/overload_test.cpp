@@ -50,6 +50,11 @@ class Overload : public SymtabTest {
   }
   static typedecl* pointer_to(symrec* of) { return symbols::derived(DK_POINTER, of); }
   static typedecl* reference_to(symrec* of) { return symbols::derived(DK_REFERENCE, of); }
+  static typedecl* rvalue_reference_to(symrec* of) {
+    typedecl* r = reference_to(of);
+    r->flags |= TYPE_RVALUE_REF;
+    return r;
+  }
   static typedecl* const_pointer_to(symrec* of) {
     typedecl* p = pointer_to(of);
     p->qual = 1;
@@ -219,6 +224,10 @@ TEST_F(Overload, MatchTypesScores) {
       {"a const parameter", basic(DK_INT), basic(DK_INT, 1), 0, 3},
       {"integral to floating", basic(DK_CHAR), basic(DK_DOUBLE), 0, 2},
       {"enum to int", basic(DK_ENUM), basic(DK_INT), 0, 2},
+      {"enum to bool", basic(DK_ENUM), basic(DK_BOOL), 0, 2},
+      {"integral to enum", basic(DK_INT), basic(DK_ENUM), 0, -7777},
+      {"floating to enum", basic(DK_DOUBLE), basic(DK_ENUM), 0, -7777},
+      {"an undeclared function's int to enum", undeclared_result, basic(DK_ENUM), 0, 2},
       {"pointers to the same kind", pointer_to(basic(DK_INT)), pointer_to(basic(DK_INT)), 0, 3},
       {"pointer to const against pointer", pointer_to(basic(DK_INT, 1)), pointer_to(basic(DK_INT)), 0, 2},
       {"pointer against const pointer", pointer_to(basic(DK_CHAR)), const_pointer_to(basic(DK_CHAR)), 0, 3},
@@ -242,6 +251,13 @@ TEST_F(Overload, MatchTypesScores) {
       {"function to data pointer", fn_type, pointer_to(basic(DK_INT)), 0, -7777},
       {"reference argument", reference_to(basic(DK_INT)), basic(DK_INT), 0, 3},
       {"reference parameter", basic(DK_INT), reference_to(basic(DK_INT)), 0, 3},
+      {"a conversion to a non-const reference", basic(DK_DOUBLE), reference_to(basic(DK_INT)), 0, -7777},
+      {"a conversion to a const reference", basic(DK_DOUBLE), reference_to(basic(DK_INT, 1)), 0, 2},
+      {"a conversion to an rvalue reference", basic(DK_DOUBLE), rvalue_reference_to(basic(DK_INT)), 0, 2},
+      {"a const value to a non-const reference", basic(DK_INT, 1), reference_to(basic(DK_INT)), 0, -7777},
+      {"a value to a volatile reference", basic(DK_INT), reference_to(basic(DK_INT, 2)), 0, 2},
+      {"derived to a reference to base", named(derived_tag), reference_to(named(base)), 0, 1},
+      {"pointer to derived to pointer to base", pointer_to(named(derived_tag)), pointer_to(named(base)), 0, 2},
       {"derived to base", named(derived_tag), named(base), 0, 1},
       {"base to derived", named(base), named(derived_tag), 0, -7777},
       {"conversion function", named(to_int), basic(DK_INT), 0, 1},
