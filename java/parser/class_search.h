@@ -79,6 +79,14 @@ bool jav_own_source_declares(const std::string& class_path);
 // class names them anywhere in its body, before their declarations too.
 const std::vector<std::string>* jav_own_member_classes(const std::string& class_path);
 
+// Reads the class of the placeholder `klass` (its packages and the classes
+// around it give the path) from a class file or jar entry of the class path
+// at once, in the first pass too, without a message when none holds it: a
+// class's member classes inherited from that base are needed before the
+// second phase reads it. Sources are not searched. Whether the class is
+// filled now.
+bool jav_read_class_ahead(defn* klass);
+
 // A class file or jar named on the command line (or found by an on-demand import).
 defn* javAnalyzeClassFile(const char* path, int from_command_line);
 void javAnalyzeJarFile(const char* path);

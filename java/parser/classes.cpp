@@ -15,6 +15,7 @@
 // after the second phase.
 #include "classes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -137,6 +138,10 @@ bool is_import_alias(const defn* d) {
 // The member classes made placeholders ahead of their declarations
 // (semDeclareMemberClasses).
 std::unordered_set<const defn*> members_made_ahead;
+
+// The bases not known in the first pass whose member classes were learned
+// ahead (learn_unknown_bases), each once.
+std::unordered_set<const defn*> bases_learned;
 
 // The package paths ("a/b/") of the package scopes met, "" for the global
 // scope (the default package).
@@ -328,6 +333,11 @@ defn* own_package_class_first(defn* found, const char* name, SourcePos name_pos,
   return make_placeholder(name, name_pos, DK_CLASS);
 }
 
+// The member class `name` of the classes around the current scope, when a
+// base of one of them was not known and is learned for it (below), else
+// null.
+defn* member_class_of_learned_bases(const char* name, int maybe_class);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -378,6 +388,8 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
       if (!package) prefix_is_package = 0;
     }
     if (!settled && name) result = past_import_aliases(st_get_defn_in_scope(name, st_get_current_scope(), 0, 1));
+  } else if (defn* member = member_class_of_learned_bases(name, maybe_class)) {
+    result = member;
   } else if (token_def && !is_package(token_def)) {
     result = past_private_inherited(token_def, st_get_current_scope());
     result = own_package_class_first(result, name, name_pos, &force_class);
@@ -713,6 +725,78 @@ void declare_member_classes(defn* klass, scope* here, const std::string& path) {
   st_reopen_scope(here);
 }
 
+// Whether the invocation's sources declare the class at `path` ("a/b/C",
+// "a/b/C$D"): such a class is filled by its declaration, never read from a
+// class file.
+bool own_sources_declare(const std::string& path) {
+  size_t cut = path.rfind('$');
+  if (cut == std::string::npos) return jav_own_source_declares(path);
+  const std::vector<std::string>* members = jav_own_member_classes(path.substr(0, cut));
+  return members && std::find(members->begin(), members->end(), path.substr(cut + 1)) != members->end();
+}
+
+// A base `klass` (member scope `members`) that nothing filled yet: a class
+// a later source of the invocation declares gets its member classes made
+// ahead, as its own declaration will make them; another is read from the
+// class path now. Either way a simple name in a class derived from it finds
+// the member classes it inherits, before the imports and the package, as
+// javac does.
+void learn_base(defn* klass, scope* members) {
+  std::string path;
+  if (source_class_path(klass, &path) && own_sources_declare(path)) {
+    if (tr(TR_GENERAL)) trace_line("learn_base: members of %s ahead", path.c_str());
+    declare_member_classes(klass, members, path);
+    return;
+  }
+  jav_read_class_ahead(klass);
+}
+
+// Learns the bases of the class scope `sc` that are not known yet, and the
+// bases those bring (the list of bases is flat, and grows as a base read
+// names its own); whether any was.
+bool learn_unknown_bases(scope* sc) {
+  bool learned = false;
+  for (bool again = true; again;) {
+    again = false;
+    for (PoolNode* n = sc->derivedfrom ? sc->derivedfrom->first : nullptr; n; n = n->next) {
+      scope* base = n->value.as<scope>();
+      defn* klass = base ? base->container : nullptr;
+      // Object has no member classes: its class file is read in its turn.
+      if (!klass || klass == jav_builtins.object_class || !is_unfilled_placeholder(klass)) continue;
+      if (!bases_learned.insert(klass).second) continue;
+      learn_base(klass, base);
+      learned = again = true;
+      break;
+    }
+  }
+  return learned;
+}
+
+bool is_class_scope(const scope* sc) {
+  int kind = sc->container ? sem_kind(sc->container->typeof) : 0;
+  return sc->container && sc->container->kind == DK_TAG && (kind == DK_CLASS || kind == DK_TEMPLTYPE);
+}
+
+defn* member_class_of_learned_bases(const char* name, int maybe_class) {
+  // An upper-case simple name of a declaration of the first pass, inside a
+  // class: later a class's bases are all known.
+  if (!glbFirstProcessing || maybe_class < 1 || glbNameContext == IMPORT || !glbOpenClass || !name ||
+      !std::isupper(static_cast<unsigned char>(name[0])))
+    return nullptr;
+  // The classes around, from the innermost out, each with its members and
+  // those it inherits; each class's unknown bases are learned before its
+  // members are asked.
+  bool learned = false;
+  for (scope* s = st_get_current_scope(); s && !is_package_level(s); s = s->parent) {
+    if (is_class_scope(s) && learn_unknown_bases(s)) learned = true;
+    if (defn* d = member_class_in(s, name)) {
+      if (!learned) return nullptr;  // what the token layer found stands
+      return d->kind == DK_TYPEDEF ? aliased_class(d) : d;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void semDeclareMemberClasses(defn* klass) {
@@ -1039,6 +1123,7 @@ void semResetFileImports() {
   package_paths.clear();
   own_class_answers.clear();
   members_made_ahead.clear();
+  bases_learned.clear();
 }
 
 void semNoteFirstPassType(typedecl* rename, PoolList* names, SourcePos pos) {
