@@ -337,6 +337,8 @@ defn* own_package_class_first(defn* found, const char* name, SourcePos name_pos,
 // base of one of them was not known and is learned for it (below), else
 // null.
 defn* member_class_of_learned_bases(const char* name, int maybe_class);
+// Whether a source of the invocation declares the class.
+bool declared_by_own_sources(const defn* klass);
 
 }  // namespace
 
@@ -741,6 +743,11 @@ bool own_sources_declare(const std::string& path) {
 // class path now. Either way a simple name in a class derived from it finds
 // the member classes it inherits, before the imports and the package, as
 // javac does.
+bool declared_by_own_sources(const defn* klass) {
+  std::string path;
+  return source_class_path(klass, &path) && own_sources_declare(path);
+}
+
 void learn_base(defn* klass, scope* members) {
   std::string path;
   if (source_class_path(klass, &path) && own_sources_declare(path)) {
@@ -1038,6 +1045,11 @@ namespace {
 // phase) has its member classes imported once every class is (`settling`).
 // A private nested class is no member to import.
 void import_member_classes(defn* klass, const char* member, scope* here, filedef* file, bool settling) {
+  // A class of the class path is read at once, so that the file's own
+  // declarations find its member classes (`implements LoadStoreParameter`
+  // under `import static java.security.KeyStore.*`), as javac does; a
+  // later source's class is waited for.
+  if ((klass->flags & DF_FORWARD) && !settling && !declared_by_own_sources(klass)) jav_read_class_ahead(klass);
   if (klass->flags & DF_FORWARD) {
     if (!settling) first_pass_names.static_imports.push_back(PendingStaticImport{klass, member, here, file});
     return;

@@ -37,8 +37,12 @@ struct NamesRun {
   Scratch scratch;
   JavaRun run;
   Lines records;
-  NamesRun(const std::vector<File>& files, bool jdk) {
+  NamesRun(const std::vector<File>& files, bool jdk, const std::vector<std::string>& class_path = {}) {
     std::vector<std::string> args = {"-oout.vdb"};
+    for (const std::string& entry : class_path) {
+      args.push_back("-cp");
+      args.push_back(entry);
+    }
     if (jdk) {
       args.push_back("-cp");
       args.push_back(jdk_classes());
@@ -96,6 +100,89 @@ TEST(ClassNamesRun, AMemberClassNamedBeforeItsDeclaration) {
   EXPECT_FALSE(names.mentions("#p#Rule")) << names.run.all;
   EXPECT_FALSE(names.mentions("#p#Later")) << names.run.all;
   EXPECT_TRUE(names.messages("Warning: could not locate import for").empty()) << names.run.out;
+}
+
+// ---- member classes inherited ----
+
+// A class names the member classes it inherits by their simple names, from
+// a base or an interface that a later source declares too: N's base is
+// Base.Inner, S's interface Base.Shape, Other.U's base Holder.Unit, and super(n)
+// calls Base(Inner), not Base(String) (javac: p.Base$Inner, p.Base$Shape,
+// p.Holder$Unit, Base.<init>(Lp/Base$Inner;)V). The order of the files
+// changes nothing, and nothing is searched for in vain.
+TEST(ClassNamesRun, AMemberClassInheritedFromALaterSource) {
+  ASSERT_TRUE(fs::is_directory(jdk_classes() + "/java/lang")) << jdk_classes();
+  const File base{"p/Base.java", "package p;\n"
+                                 "public class Base {\n"
+                                 "  public static class Inner { }\n"
+                                 "  public interface Shape { }\n"
+                                 "  public Base(Inner i) { }\n"
+                                 "  public Base(String s) { }\n"
+                                 "}\n"};
+  const File holder{"p/Holder.java", "package p;\npublic interface Holder { class Unit { } }\n"};
+  const File derived{"p/Derived.java", "package p;\n"
+                                       "public class Derived extends Base {\n"
+                                       "  static class N extends Inner { }\n"
+                                       "  static class S implements Shape { }\n"
+                                       "  Derived(N n) { super(n); }\n"
+                                       "}\n"};
+  const File other{"p/Other.java", "package p;\nclass Other implements Holder {\n  static class U extends Unit { }\n}\n"};
+  for (const std::vector<File>& files :
+       {std::vector<File>{derived, other, base, holder}, std::vector<File>{base, holder, derived, other}}) {
+    NamesRun names(files, true);
+    ASSERT_EQ(names.run.status, 0) << names.run.all;
+    for (const char* line : {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#S #p#Base#Shape 4.28",
+                             "Ld #p#Other#U #p#Holder#Unit 3.25", "Lc ^ #p#Base::#n@Base(#AInner#E) 5.17"})
+      EXPECT_TRUE(names.has(line)) << line << " after " << files.front().path;
+    EXPECT_FALSE(names.mentions("#p#Inner")) << names.run.all;
+    EXPECT_FALSE(names.mentions("Base::#n@Base(#AString#E) 5.")) << names.run.all;
+    EXPECT_TRUE(names.messages("Warning: could not locate").empty()) << names.run.out;
+  }
+}
+
+// The same from class files (fixtures/inherited, made by make_inherited.sh
+// there): Base and its own base Base0 are read from the class path (javac:
+// Derived$N extends p.Base$Inner, Derived$D extends p.Base0$Deep,
+// Base.<init>(Lp/Base$Inner;)V). From the JDK: AbstractMap's interface Map
+// gives Entry (javac: java.util.Map$Entry), FileChannel its MapMode, and a
+// static import of KeyStore's members KeyStore.LoadStoreParameter to the
+// file's own top-level class.
+TEST(ClassNamesRun, AMemberClassInheritedFromAClassFile) {
+  ASSERT_TRUE(fs::is_directory(jdk_classes() + "/java/lang")) << jdk_classes();
+  const std::string lib = std::string(JAVA_PARSER_FIXTURES) + "/inherited/lib";
+  NamesRun names({{"p/Derived.java", "package p;\n"
+                                     "public class Derived extends Base {\n"
+                                     "  static class N extends Inner { }\n"
+                                     "  static class D extends Deep { }\n"
+                                     "  Derived(N n) { super(n); }\n"
+                                     "}\n"},
+                  {"q/M.java", "package q;\n"
+                               "abstract class M<K, V> extends java.util.AbstractMap<K, V> {\n"
+                               "  static final class E<K, V> implements Entry<K, V> {\n"
+                               "    public K getKey() { return null; }\n"
+                               "    public V getValue() { return null; }\n"
+                               "    public V setValue(V v) { return null; }\n"
+                               "  }\n"
+                               "}\n"},
+                  {"q/F.java", "package q;\n"
+                               "abstract class F extends java.nio.channels.FileChannel {\n"
+                               "  MapMode mode;\n"
+                               "}\n"},
+                  {"q/K.java", "package q;\n"
+                               "import static java.security.KeyStore.*;\n"
+                               "class K implements LoadStoreParameter {\n"
+                               "  public ProtectionParameter getProtectionParameter() { return null; }\n"
+                               "}\n"}},
+                 true, {lib});
+  ASSERT_EQ(names.run.status, 0) << names.run.all;
+  for (const char* line : {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#D #p#Base0#Deep 4.25",
+                           "Lc ^ #p#Base::#n@Base(#AInner#E) 5.17", "Ld #q#M#E #java#util#Map#Entry 3.40",
+                           "Lq #java#nio#channels#FileChannel#MapMode | 3.2",
+                           "Ld #q#K #java#security#KeyStore#LoadStoreParameter 3.19"})
+    EXPECT_TRUE(names.has(line)) << line;
+  for (const char* wrong : {"#p#Inner", "#p#Deep", "#q#Entry", "#q#MapMode", "#q#LoadStoreParameter"})
+    EXPECT_FALSE(names.mentions(wrong)) << wrong;
+  EXPECT_TRUE(names.messages("Warning: could not locate").empty()) << names.run.out;
 }
 
 // ---- the file's own package ----
