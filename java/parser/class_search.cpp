@@ -488,10 +488,12 @@ bool jav_read_class_ahead(defn* klass) {
   Search s{names, relative_path(names, k), 0, FIND_FIRST_PASS};
   if (tr(kTraceImports)) trace_line("jav_read_class_ahead: %s", s.path.c_str());
   uint32_t saved = jav_search.ignoreImports;
+  scope* here = st_get_current_scope();
   jav_search.ignoreImports = ImportMode & 16;
   int out = 0;
   search_class_path(s, &out);
   jav_search.ignoreImports = saved;
+  st_reopen_scope(here);
   return !(klass->flags & DF_FORWARD);
 }
 

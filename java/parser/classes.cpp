@@ -748,11 +748,133 @@ bool declared_by_own_sources(const defn* klass) {
   return source_class_path(klass, &path) && own_sources_declare(path);
 }
 
+bool is_upper_name(const std::string& name) { return !name.empty() && std::isupper(static_cast<unsigned char>(name[0])); }
+
+// Whether the sources or the class path offer a top-level class `name` in
+// the package `package` ("a/b/").
+bool package_offers(const std::string& package, const std::string& name) {
+  return own_sources_declare(package + name) || jav_class_path_has_class(package, name.c_str());
+}
+
+// A qualified name's class path: its packages up to the first upper-case
+// name, that class, and `*rest` the index of the names after it (its
+// member classes); "" when no upper-case name follows a package.
+std::string qualified_path(const std::vector<std::string>& parts, size_t* rest) {
+  size_t i = 0;
+  while (i < parts.size() && !is_upper_name(parts[i])) i++;
+  if (i == 0 || i >= parts.size()) return "";
+  std::string package;
+  for (size_t k = 0; k < i; k++) package += parts[k] + "/";
+  *rest = i + 1;
+  return package_offers(package, parts[i]) ? package + parts[i] : "";
+}
+
+std::vector<std::string> dotted_parts(const std::string& text) {
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    size_t dot = text.find('.', from);
+    parts.push_back(text.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+    if (dot == std::string::npos) return parts;
+    from = dot + 1;
+  }
+}
+
+// The path ("a/b/C$D") of the class that a base name `written` of the
+// source class `owner` ("p/Outer$Base") means, read before its file is:
+// its first name is looked for among the member classes of the classes
+// around it, then among the file's single-type imports, the package's own
+// classes, the file's on-demand imports and java.lang, else it begins a
+// qualified name. "" when neither the sources nor the class path offer one.
+std::string source_base_path(const std::string& owner, const std::string& written) {
+  std::vector<std::string> parts = dotted_parts(written);
+  if (parts.empty() || parts[0].empty()) return "";
+  const std::string& first = parts[0];
+  const size_t slash = owner.rfind('/');
+  const std::string package = slash == std::string::npos ? "" : owner.substr(0, slash + 1);
+  std::string path;
+  size_t rest = 1;
+  for (std::string around = owner; path.empty();) {
+    size_t cut = around.rfind('$');
+    if (cut == std::string::npos || (slash != std::string::npos && cut < slash)) break;
+    around.resize(cut);
+    const std::vector<std::string>* members = jav_own_member_classes(around);
+    if (members && std::find(members->begin(), members->end(), first) != members->end()) path = around + "$" + first;
+  }
+  const std::vector<std::string>* imports = jav_own_class_imports(owner);
+  for (size_t i = 0; path.empty() && imports && i < imports->size(); i++) {
+    std::vector<std::string> imported = dotted_parts((*imports)[i]);
+    if (imported.back() != first) continue;
+    size_t after = 0;
+    path = qualified_path(imported, &after);
+    for (; !path.empty() && after < imported.size(); after++) path += "$" + imported[after];
+  }
+  if (path.empty() && package_offers(package, first)) path = package + first;
+  for (size_t i = 0; path.empty() && imports && i < imports->size(); i++) {
+    const std::string& imported = (*imports)[i];
+    if (imported.size() < 3 || imported.compare(imported.size() - 2, 2, ".*") != 0) continue;
+    std::string on_demand = imported.substr(0, imported.size() - 2);
+    std::replace(on_demand.begin(), on_demand.end(), '.', '/');
+    if (package_offers(on_demand + "/", first)) path = on_demand + "/" + first;
+  }
+  if (path.empty() && package_offers("java/lang/", first)) path = "java/lang/" + first;
+  if (path.empty() && !is_upper_name(first)) path = qualified_path(parts, &rest);
+  for (; !path.empty() && rest < parts.size(); rest++) path += "$" + parts[rest];
+  return path;
+}
+
+// The class at `path` ("a/b/C$D"): the record of each name, a placeholder
+// made for a name that has none yet (a class with its import requested, as
+// a source naming it would).
+defn* class_at_path(const std::string& path, SourcePos pos) {
+  const size_t slash = path.rfind('/');
+  scope* sc = st_get_global_scope();
+  defn* d = nullptr;
+  for (size_t from = 0; from <= path.size();) {
+    const bool is_class = slash == std::string::npos || from > slash;
+    size_t end = path.find(is_class ? '$' : '/', from);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(from, end - from);
+    from = end + 1;
+    if (name.empty() || !sc) return nullptr;
+    d = past_import_aliases(st_get_defn_in_scope(name.c_str(), sc, DK_TAG, 0));
+    if (d && d->kind == DK_TYPEDEF) d = aliased_class(d);
+    if (!d) {
+      st_reopen_scope(sc);
+      d = make_placeholder(pool_strdup(name.c_str()), pos, is_class ? DK_CLASS : DK_NAMESPACE);
+      if (is_class) {
+        semResolveClassRef(d, nullptr, pos, sc);
+      } else {
+        gen_classref(d, pos, 1);
+        d->flags &= static_cast<uint8_t>(~DF_IMPORT_PENDING);
+      }
+    }
+    sc = members_of(d);
+  }
+  return d;
+}
+
+bool derives_from(const scope* sc, const scope* base) {
+  for (const PoolNode* n = sc && sc->derivedfrom ? sc->derivedfrom->first : nullptr; n; n = n->next)
+    if (n->value.as<scope>() == base) return true;
+  return false;
+}
+
 void learn_base(defn* klass, scope* members) {
   std::string path;
   if (source_class_path(klass, &path) && own_sources_declare(path)) {
     if (tr(TR_GENERAL)) trace_line("learn_base: members of %s ahead", path.c_str());
     declare_member_classes(klass, members, path);
+    // Its own bases, as its source names them, are its bases ahead: their
+    // member classes are its members too (its declaration adds them again,
+    // which changes nothing).
+    const std::vector<std::string>* bases = jav_own_class_bases(path);
+    for (size_t i = 0; bases && i < bases->size(); i++) {
+      std::string base_path = source_base_path(path, (*bases)[i]);
+      if (base_path.empty() || base_path == path) continue;
+      scope* base = members_of(class_at_path(base_path, lx_token.pos));
+      if (!base || base == members || derives_from(base, members)) continue;
+      st_add_derivedfrom(members, base);
+    }
     return;
   }
   jav_read_class_ahead(klass);
@@ -794,14 +916,16 @@ defn* member_class_of_learned_bases(const char* name, int maybe_class) {
   // those it inherits; each class's unknown bases are learned before its
   // members are asked.
   bool learned = false;
-  for (scope* s = st_get_current_scope(); s && !is_package_level(s); s = s->parent) {
+  scope* const here = st_get_current_scope();
+  defn* found = nullptr;
+  for (scope* s = here; s && !found && !is_package_level(s); s = s->parent) {
     if (is_class_scope(s) && learn_unknown_bases(s)) learned = true;
-    if (defn* d = member_class_in(s, name)) {
-      if (!learned) return nullptr;  // what the token layer found stands
-      return d->kind == DK_TYPEDEF ? aliased_class(d) : d;
-    }
+    found = member_class_in(s, name);
   }
-  return nullptr;
+  st_reopen_scope(here);
+  // Without a base learned, what the token layer found stands.
+  if (!found || !learned) return nullptr;
+  return found->kind == DK_TYPEDEF ? aliased_class(found) : found;
 }
 
 }  // namespace

@@ -140,6 +140,48 @@ TEST(ClassNamesRun, AMemberClassInheritedFromALaterSource) {
   }
 }
 
+// Through the bases of later sources, as their sources name them: Base's
+// base q.Root (a single-type import), Root's base AbstractMap (a class file)
+// and its interface Deeper (its own package) give Derived their member
+// classes (javac: Derived$N extends p.Base$Inner, Derived$D extends
+// q.Deeper$Deep, Derived$R extends q.Root$Rooted, Derived$E2 implements
+// java.util.Map$Entry, Base.<init>(Lp/Base$Inner;)V), in either order.
+TEST(ClassNamesRun, AMemberClassInheritedThroughTheBasesOfLaterSources) {
+  ASSERT_TRUE(fs::is_directory(jdk_classes() + "/java/lang")) << jdk_classes();
+  const File derived{"p/Derived.java", "package p;\n"
+                                       "public abstract class Derived extends Base {\n"
+                                       "  static class N extends Inner { }\n"
+                                       "  static class D extends Deep { }\n"
+                                       "  static class R extends Rooted { }\n"
+                                       "  static abstract class E2 implements Entry<String, String> { }\n"
+                                       "  Derived(N n) { super(n); }\n"
+                                       "}\n"};
+  const File base{"p/Base.java", "package p;\n"
+                                 "import q.Root;\n"
+                                 "public abstract class Base extends Root<String, String> {\n"
+                                 "  public static class Inner { }\n"
+                                 "  public Base(Inner i) { }\n"
+                                 "  public Base(String s) { }\n"
+                                 "}\n"};
+  const File root{"q/Root.java", "package q;\n"
+                                 "public abstract class Root<K, V> extends java.util.AbstractMap<K, V> implements Deeper {\n"
+                                 "  public static class Rooted { }\n"
+                                 "}\n"};
+  const File deeper{"q/Deeper.java", "package q;\npublic interface Deeper { class Deep { } }\n"};
+  for (const std::vector<File>& files :
+       {std::vector<File>{derived, base, root, deeper}, std::vector<File>{deeper, root, base, derived}}) {
+    NamesRun names(files, true);
+    ASSERT_EQ(names.run.status, 0) << names.run.all;
+    for (const char* line : {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#D #q#Deeper#Deep 4.25",
+                             "Ld #p#Derived#R #q#Root#Rooted 5.25", "Ld #p#Derived#E2 #java#util#Map#Entry 6.38",
+                             "Lc ^ #p#Base::#n@Base(#AInner#E) 7.17"})
+      EXPECT_TRUE(names.has(line)) << line << " after " << files.front().path;
+    for (const char* wrong : {"#p#Inner", "#p#Deep", "#p#Rooted", "#p#Entry"})
+      EXPECT_FALSE(names.mentions(wrong)) << wrong << " after " << files.front().path;
+    EXPECT_TRUE(names.messages("Warning: could not locate").empty()) << names.run.out;
+  }
+}
+
 // The same from class files (fixtures/inherited, made by make_inherited.sh
 // there): Base and its own base Base0 are read from the class path (javac:
 // Derived$N extends p.Base$Inner, Derived$D extends p.Base0$Deep,
