@@ -104,81 +104,80 @@ TEST(ClassNamesRun, AMemberClassNamedBeforeItsDeclaration) {
 
 // ---- member classes inherited ----
 
-// A class names the member classes it inherits by their simple names, from
-// a base or an interface that a later source declares too: N's base is
-// Base.Inner, S's interface Base.Shape, Other.U's base Holder.Unit, and super(n)
-// calls Base(Inner), not Base(String) (javac: p.Base$Inner, p.Base$Shape,
-// p.Holder$Unit, Base.<init>(Lp/Base$Inner;)V). The order of the files
-// changes nothing, and nothing is searched for in vain.
-TEST(ClassNamesRun, AMemberClassInheritedFromALaterSource) {
-  ASSERT_TRUE(fs::is_directory(jdk_classes() + "/java/lang")) << jdk_classes();
-  const File base{"p/Base.java", "package p;\n"
-                                 "public class Base {\n"
-                                 "  public static class Inner { }\n"
-                                 "  public interface Shape { }\n"
-                                 "  public Base(Inner i) { }\n"
-                                 "  public Base(String s) { }\n"
-                                 "}\n"};
-  const File holder{"p/Holder.java", "package p;\npublic interface Holder { class Unit { } }\n"};
-  const File derived{"p/Derived.java", "package p;\n"
-                                       "public class Derived extends Base {\n"
-                                       "  static class N extends Inner { }\n"
-                                       "  static class S implements Shape { }\n"
-                                       "  Derived(N n) { super(n); }\n"
-                                       "}\n"};
-  const File other{"p/Other.java", "package p;\nclass Other implements Holder {\n  static class U extends Unit { }\n}\n"};
-  for (const std::vector<File>& files :
-       {std::vector<File>{derived, other, base, holder}, std::vector<File>{base, holder, derived, other}}) {
-    NamesRun names(files, true);
-    ASSERT_EQ(names.run.status, 0) << names.run.all;
-    for (const char* line : {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#S #p#Base#Shape 4.28",
-                             "Ld #p#Other#U #p#Holder#Unit 3.25", "Lc ^ #p#Base::#n@Base(#AInner#E) 5.17"})
-      EXPECT_TRUE(names.has(line)) << line << " after " << files.front().path;
-    EXPECT_FALSE(names.mentions("#p#Inner")) << names.run.all;
-    EXPECT_FALSE(names.mentions("Base::#n@Base(#AString#E) 5.")) << names.run.all;
-    EXPECT_TRUE(names.messages("Warning: could not locate").empty()) << names.run.out;
-  }
-}
+// A class names the member classes it inherits by their simple names, also
+// from bases and interfaces that later sources declare, and through the
+// bases those sources name; each case runs with its files in the order
+// given and reversed, and nothing is searched for in vain. The expected
+// classes are javac's (javap -c over each case).
+struct InheritedCase {
+  const char* what;
+  std::vector<File> files;
+  Lines links;
+  std::vector<const char*> not_named;  // a class of the package in the member's place
+};
 
-// Through the bases of later sources, as their sources name them: Base's
-// base q.Root (a single-type import), Root's base AbstractMap (a class file)
-// and its interface Deeper (its own package) give Derived their member
-// classes (javac: Derived$N extends p.Base$Inner, Derived$D extends
-// q.Deeper$Deep, Derived$R extends q.Root$Rooted, Derived$E2 implements
-// java.util.Map$Entry, Base.<init>(Lp/Base$Inner;)V), in either order.
-TEST(ClassNamesRun, AMemberClassInheritedThroughTheBasesOfLaterSources) {
+TEST(ClassNamesRun, AMemberClassInheritedFromLaterSources) {
   ASSERT_TRUE(fs::is_directory(jdk_classes() + "/java/lang")) << jdk_classes();
-  const File derived{"p/Derived.java", "package p;\n"
-                                       "public abstract class Derived extends Base {\n"
-                                       "  static class N extends Inner { }\n"
-                                       "  static class D extends Deep { }\n"
-                                       "  static class R extends Rooted { }\n"
-                                       "  static abstract class E2 implements Entry<String, String> { }\n"
-                                       "  Derived(N n) { super(n); }\n"
-                                       "}\n"};
-  const File base{"p/Base.java", "package p;\n"
-                                 "import q.Root;\n"
-                                 "public abstract class Base extends Root<String, String> {\n"
-                                 "  public static class Inner { }\n"
-                                 "  public Base(Inner i) { }\n"
-                                 "  public Base(String s) { }\n"
-                                 "}\n"};
-  const File root{"q/Root.java", "package q;\n"
-                                 "public abstract class Root<K, V> extends java.util.AbstractMap<K, V> implements Deeper {\n"
-                                 "  public static class Rooted { }\n"
-                                 "}\n"};
-  const File deeper{"q/Deeper.java", "package q;\npublic interface Deeper { class Deep { } }\n"};
-  for (const std::vector<File>& files :
-       {std::vector<File>{derived, base, root, deeper}, std::vector<File>{deeper, root, base, derived}}) {
-    NamesRun names(files, true);
-    ASSERT_EQ(names.run.status, 0) << names.run.all;
-    for (const char* line : {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#D #q#Deeper#Deep 4.25",
-                             "Ld #p#Derived#R #q#Root#Rooted 5.25", "Ld #p#Derived#E2 #java#util#Map#Entry 6.38",
-                             "Lc ^ #p#Base::#n@Base(#AInner#E) 7.17"})
-      EXPECT_TRUE(names.has(line)) << line << " after " << files.front().path;
-    for (const char* wrong : {"#p#Inner", "#p#Deep", "#p#Rooted", "#p#Entry"})
-      EXPECT_FALSE(names.mentions(wrong)) << wrong << " after " << files.front().path;
-    EXPECT_TRUE(names.messages("Warning: could not locate").empty()) << names.run.out;
+  const InheritedCase cases[] = {
+      {"a base's and an interface's member classes; super(n) calls Base(Inner), not Base(String) "
+       "(javac: p.Base$Inner, p.Base$Shape, p.Holder$Unit, Base.<init>(Lp/Base$Inner;)V)",
+       {{"p/Derived.java", "package p;\n"
+                           "public class Derived extends Base {\n"
+                           "  static class N extends Inner { }\n"
+                           "  static class S implements Shape { }\n"
+                           "  Derived(N n) { super(n); }\n"
+                           "}\n"},
+        {"p/Other.java", "package p;\nclass Other implements Holder {\n  static class U extends Unit { }\n}\n"},
+        {"p/Base.java", "package p;\n"
+                        "public class Base {\n"
+                        "  public static class Inner { }\n"
+                        "  public interface Shape { }\n"
+                        "  public Base(Inner i) { }\n"
+                        "  public Base(String s) { }\n"
+                        "}\n"},
+        {"p/Holder.java", "package p;\npublic interface Holder { class Unit { } }\n"}},
+       {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#S #p#Base#Shape 4.28", "Ld #p#Other#U #p#Holder#Unit 3.25",
+        "Lc ^ #p#Base::#n@Base(#AInner#E) 5.17"},
+       {"#p#Inner", "#p#Shape", "#p#Unit", "Base::#n@Base(#AString#E) 5."}},
+      {"through the bases the later sources name: Base's q.Root (a single-type import), Root's AbstractMap "
+       "(a class file) and Deeper (its own package) (javac: p.Base$Inner, q.Deeper$Deep, q.Root$Rooted, "
+       "java.util.Map$Entry, Base.<init>(Lp/Base$Inner;)V)",
+       {{"p/Derived.java", "package p;\n"
+                           "public abstract class Derived extends Base {\n"
+                           "  static class N extends Inner { }\n"
+                           "  static class D extends Deep { }\n"
+                           "  static class R extends Rooted { }\n"
+                           "  static abstract class E2 implements Entry<String, String> { }\n"
+                           "  Derived(N n) { super(n); }\n"
+                           "}\n"},
+        {"p/Base.java", "package p;\n"
+                        "import q.Root;\n"
+                        "public abstract class Base extends Root<String, String> {\n"
+                        "  public static class Inner { }\n"
+                        "  public Base(Inner i) { }\n"
+                        "  public Base(String s) { }\n"
+                        "}\n"},
+        {"q/Root.java", "package q;\n"
+                        "public abstract class Root<K, V> extends java.util.AbstractMap<K, V> implements Deeper {\n"
+                        "  public static class Rooted { }\n"
+                        "}\n"},
+        {"q/Deeper.java", "package q;\npublic interface Deeper { class Deep { } }\n"}},
+       {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#D #q#Deeper#Deep 4.25",
+        "Ld #p#Derived#R #q#Root#Rooted 5.25", "Ld #p#Derived#E2 #java#util#Map#Entry 6.38",
+        "Lc ^ #p#Base::#n@Base(#AInner#E) 7.17"},
+       {"#p#Inner", "#p#Deep", "#p#Rooted", "#p#Entry"}},
+  };
+  for (const InheritedCase& c : cases) {
+    for (bool reversed : {false, true}) {
+      std::vector<File> files = c.files;
+      if (reversed) files.assign(c.files.rbegin(), c.files.rend());
+      NamesRun names(files, true);
+      const std::string order = std::string(c.what) + (reversed ? ", reversed" : "");
+      ASSERT_EQ(names.run.status, 0) << order << "\n" << names.run.all;
+      for (const std::string& line : c.links) EXPECT_TRUE(names.has(line)) << line << " - " << order;
+      for (const char* wrong : c.not_named) EXPECT_FALSE(names.mentions(wrong)) << wrong << " - " << order;
+      EXPECT_TRUE(names.messages("Warning: could not locate").empty()) << order << "\n" << names.run.out;
+    }
   }
 }
 
