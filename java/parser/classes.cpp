@@ -337,8 +337,9 @@ defn* own_package_class_first(defn* found, const char* name, SourcePos name_pos,
 // base of one of them was not known and is learned for it (below), else
 // null.
 defn* member_class_of_learned_bases(const char* name, int maybe_class);
-// Whether a source of the invocation declares the class.
-bool declared_by_own_sources(const defn* klass);
+// Learns a class not known yet (below); whether its member classes are
+// known now.
+bool learn_class(defn* klass, scope* members);
 
 }  // namespace
 
@@ -737,17 +738,13 @@ bool own_sources_declare(const std::string& path) {
   return members && std::find(members->begin(), members->end(), path.substr(cut + 1)) != members->end();
 }
 
-// A base `klass` (member scope `members`) that nothing filled yet: a class
-// a later source of the invocation declares gets its member classes made
-// ahead, as its own declaration will make them; another is read from the
-// class path now. Either way a simple name in a class derived from it finds
-// the member classes it inherits, before the imports and the package, as
-// javac does.
-bool declared_by_own_sources(const defn* klass) {
-  std::string path;
-  return source_class_path(klass, &path) && own_sources_declare(path);
-}
-
+// A class `klass` (member scope `members`) that nothing filled yet, a base
+// or a class a static import names: a class a later source of the
+// invocation declares gets its member classes made ahead, as its own
+// declaration will make them; another is read from the class path now.
+// Either way a simple name in a class derived from it finds the member
+// classes it inherits, before the imports and the package, as javac does.
+// Whether its member classes are known now.
 bool is_upper_name(const std::string& name) { return !name.empty() && std::isupper(static_cast<unsigned char>(name[0])); }
 
 // Whether the sources or the class path offer a top-level class `name` in
@@ -859,7 +856,18 @@ bool derives_from(const scope* sc, const scope* base) {
   return false;
 }
 
-void learn_base(defn* klass, scope* members) {
+bool learn_class_in(defn* klass, scope* members);
+
+// The current scope is left as it was.
+bool learn_class(defn* klass, scope* members) {
+  scope* here = st_get_current_scope();
+  bool known = learn_class_in(klass, members);
+  st_reopen_scope(here);
+  return known;
+}
+
+bool learn_class_in(defn* klass, scope* members) {
+  bases_learned.insert(klass);
   std::string path;
   if (source_class_path(klass, &path) && own_sources_declare(path)) {
     if (tr(TR_GENERAL)) trace_line("learn_base: members of %s ahead", path.c_str());
@@ -875,9 +883,9 @@ void learn_base(defn* klass, scope* members) {
       if (!base || base == members || derives_from(base, members)) continue;
       st_add_derivedfrom(members, base);
     }
-    return;
+    return true;
   }
-  jav_read_class_ahead(klass);
+  return jav_read_class_ahead(klass);
 }
 
 // Learns the bases of the class scope `sc` that are not known yet, and the
@@ -892,8 +900,8 @@ bool learn_unknown_bases(scope* sc) {
       defn* klass = base ? base->container : nullptr;
       // Object has no member classes: its class file is read in its turn.
       if (!klass || klass == jav_builtins.object_class || !is_unfilled_placeholder(klass)) continue;
-      if (!bases_learned.insert(klass).second) continue;
-      learn_base(klass, base);
+      if (bases_learned.count(klass) != 0) continue;
+      learn_class(klass, base);
       learned = again = true;
       break;
     }
@@ -916,13 +924,11 @@ defn* member_class_of_learned_bases(const char* name, int maybe_class) {
   // those it inherits; each class's unknown bases are learned before its
   // members are asked.
   bool learned = false;
-  scope* const here = st_get_current_scope();
   defn* found = nullptr;
-  for (scope* s = here; s && !found && !is_package_level(s); s = s->parent) {
+  for (scope* s = st_get_current_scope(); s && !found && !is_package_level(s); s = s->parent) {
     if (is_class_scope(s) && learn_unknown_bases(s)) learned = true;
     found = member_class_in(s, name);
   }
-  st_reopen_scope(here);
   // Without a base learned, what the token layer found stands.
   if (!found || !learned) return nullptr;
   return found->kind == DK_TYPEDEF ? aliased_class(found) : found;
@@ -1169,12 +1175,13 @@ namespace {
 // phase) has its member classes imported once every class is (`settling`).
 // A private nested class is no member to import.
 void import_member_classes(defn* klass, const char* member, scope* here, filedef* file, bool settling) {
-  // A class of the class path is read at once, so that the file's own
+  // A class not known yet is learned at once (a later source's member
+  // classes made ahead, a class file read), so that the file's own
   // declarations find its member classes (`implements LoadStoreParameter`
-  // under `import static java.security.KeyStore.*`), as javac does; a
-  // later source's class is waited for.
-  if ((klass->flags & DF_FORWARD) && !settling && !declared_by_own_sources(klass)) jav_read_class_ahead(klass);
-  if (klass->flags & DF_FORWARD) {
+  // under `import static java.security.KeyStore.*`), as javac does.
+  bool known = !(klass->flags & DF_FORWARD);
+  if (!known && !settling) known = learn_class(klass, members_of(klass));
+  if (!known) {
     if (!settling) first_pass_names.static_imports.push_back(PendingStaticImport{klass, member, here, file});
     return;
   }

@@ -166,6 +166,16 @@ TEST(ClassNamesRun, AMemberClassInheritedFromLaterSources) {
         "Ld #p#Derived#R #q#Root#Rooted 5.25", "Ld #p#Derived#E2 #java#util#Map#Entry 6.38",
         "Lc ^ #p#Base::#n@Base(#AInner#E) 7.17"},
        {"#p#Inner", "#p#Deep", "#p#Rooted", "#p#Entry"}},
+      {"a static on-demand import of a later source's class names its member classes to the file's own "
+       "top-level class (javac: h.D implements h.KS$LoadStore, its field is a h.KS$Param)",
+       {{"h/D.java", "package h;\nimport static h.KS.*;\npublic class D implements LoadStore {\n  Param p;\n}\n"},
+        {"h/KS.java", "package h;\n"
+                      "public class KS {\n"
+                      "  public interface LoadStore { }\n"
+                      "  public static class Param { }\n"
+                      "}\n"}},
+       {"Ld #h#D #h#KS#LoadStore 3.26", "Lq #h#KS#Param | 4.2"},
+       {"#h#LoadStore", "#h#Param"}},
   };
   for (const InheritedCase& c : cases) {
     for (bool reversed : {false, true}) {
