@@ -623,6 +623,9 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
       trace_line("semCreateClass: filling fwd decl for %s in scope %lx", name, hx(st_get_current_scope()));
     if (found->kind == DK_TAG && members_of(found)) {
       reused = true;
+      // Bases learned ahead give way to the declaration's, in the order it
+      // adds them (the first is the one `X.super` names).
+      if (bases_learned.count(found) != 0) members_of(found)->derivedfrom = nullptr;
       st_reopen_scope(members_of(found));
       if (tr(TR_MACRO | TR_GENERAL)) {
         scope* cur = st_get_current_scope();

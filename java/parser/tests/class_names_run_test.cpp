@@ -176,6 +176,15 @@ TEST(ClassNamesRun, AMemberClassInheritedFromLaterSources) {
                       "}\n"}},
        {"Ld #h#D #h#KS#LoadStore 3.26", "Lq #h#KS#Param | 4.2"},
        {"#h#LoadStore", "#h#Param"}},
+      {"an interface learned ahead (A names T inside it) keeps the order of bases its declaration gives, so "
+       "that I.super.with() still calls the default method I inherits from T (javac: p/I.with:()V)",
+       {{"p/A.java", "package p;\npublic abstract class A implements I { T t; }\n"},
+        {"p/I.java", "package p;\npublic interface I extends T, U { }\n"},
+        {"p/C.java", "package p;\nabstract class C implements I {\n  public void with() { I.super.with(); }\n}\n"},
+        {"p/T.java", "package p;\npublic interface T { default void with() { } }\n"},
+        {"p/U.java", "package p;\npublic interface U { }\n"}},
+       {"Lc ^ #p#T::#nwith(#A#E) 3.31"},
+       {}},
   };
   for (const InheritedCase& c : cases) {
     for (bool reversed : {false, true}) {
