@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -468,6 +469,32 @@ int javRequestImport(PoolList* names) {
   DetermineJavaImports(names, 0, &out);
   jav_search.ignoreImports = saved;
   return out;
+}
+
+bool jav_read_class_ahead(defn* klass) {
+  // The names from the outermost package in, and how many of the last are
+  // classes: an upper-case component that a qualified name left a package
+  // placeholder (`Outer` of a base `Outer.Inner`) counts as one.
+  std::vector<const char*> names;
+  int k = 0;
+  bool classes = true;
+  for (defn* d = klass; d && (d->kind == DK_TAG || d->kind == DK_TYPEDEF); d = d->defin ? d->defin->container : nullptr) {
+    if (!d->name || names.size() >= 20) return false;
+    names.insert(names.begin(), d->name);
+    classes = classes && (is_class_type(d) || std::isupper(static_cast<unsigned char>(d->name[0])));
+    if (classes) k++;
+  }
+  if (names.empty() || k == 0) return false;
+  Search s{names, relative_path(names, k), 0, FIND_FIRST_PASS};
+  if (tr(kTraceImports)) trace_line("jav_read_class_ahead: %s", s.path.c_str());
+  uint32_t saved = jav_search.ignoreImports;
+  scope* here = st_get_current_scope();
+  jav_search.ignoreImports = ImportMode & 16;
+  int out = 0;
+  search_class_path(s, &out);
+  jav_search.ignoreImports = saved;
+  st_reopen_scope(here);
+  return !(klass->flags & DF_FORWARD);
 }
 
 namespace {

@@ -79,6 +79,22 @@ bool jav_own_source_declares(const std::string& class_path);
 // class names them anywhere in its body, before their declarations too.
 const std::vector<std::string>* jav_own_member_classes(const std::string& class_path);
 
+// Reads the class of the placeholder `klass` (its packages and the classes
+// around it give the path) from a class file or jar entry of the class path
+// at once, in the first pass too, without a message when none holds it: a
+// class's member classes inherited from that base are needed before the
+// second phase reads it. Sources are not searched. Whether the class is
+// filled now.
+bool jav_read_class_ahead(defn* klass);
+
+// The names the extends and implements clauses of the class `class_path`
+// of those sources give, as written ("Base", "a.b.C", "Outer.Inner"; type
+// arguments and annotations left out), or null for none; and the imports
+// of the source that declares it ("a.b.C", "a.b.*"; not the static ones),
+// or null when no source does.
+const std::vector<std::string>* jav_own_class_bases(const std::string& class_path);
+const std::vector<std::string>* jav_own_class_imports(const std::string& class_path);
+
 // A class file or jar named on the command line (or found by an on-demand import).
 defn* javAnalyzeClassFile(const char* path, int from_command_line);
 void javAnalyzeJarFile(const char* path);

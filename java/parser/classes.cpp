@@ -15,6 +15,7 @@
 // after the second phase.
 #include "classes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -137,6 +138,10 @@ bool is_import_alias(const defn* d) {
 // The member classes made placeholders ahead of their declarations
 // (semDeclareMemberClasses).
 std::unordered_set<const defn*> members_made_ahead;
+
+// The bases not known in the first pass whose member classes were learned
+// ahead (learn_unknown_bases), each once.
+std::unordered_set<const defn*> bases_learned;
 
 // The package paths ("a/b/") of the package scopes met, "" for the global
 // scope (the default package).
@@ -328,6 +333,14 @@ defn* own_package_class_first(defn* found, const char* name, SourcePos name_pos,
   return make_placeholder(name, name_pos, DK_CLASS);
 }
 
+// The member class `name` of the classes around the current scope, when a
+// base of one of them was not known and is learned for it (below), else
+// null.
+defn* member_class_of_learned_bases(const char* name, int maybe_class);
+// Learns a class not known yet (below); whether its member classes are
+// known now.
+bool learn_class(defn* klass, scope* members);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -378,6 +391,8 @@ defn* semBuildQualId(defn* prefix, SourcePos prefix_pos, defn* token_def, const 
       if (!package) prefix_is_package = 0;
     }
     if (!settled && name) result = past_import_aliases(st_get_defn_in_scope(name, st_get_current_scope(), 0, 1));
+  } else if (defn* member = member_class_of_learned_bases(name, maybe_class)) {
+    result = member;
   } else if (token_def && !is_package(token_def)) {
     result = past_private_inherited(token_def, st_get_current_scope());
     result = own_package_class_first(result, name, name_pos, &force_class);
@@ -608,6 +623,9 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
       trace_line("semCreateClass: filling fwd decl for %s in scope %lx", name, hx(st_get_current_scope()));
     if (found->kind == DK_TAG && members_of(found)) {
       reused = true;
+      // Bases learned ahead give way to the declaration's, in the order it
+      // adds them (the first is the one `X.super` names).
+      if (bases_learned.count(found) != 0) members_of(found)->derivedfrom = nullptr;
       st_reopen_scope(members_of(found));
       if (tr(TR_MACRO | TR_GENERAL)) {
         scope* cur = st_get_current_scope();
@@ -711,6 +729,212 @@ void declare_member_classes(defn* klass, scope* here, const std::string& path) {
       declare_member_classes(member, members_of(member), path + "$" + name);
   }
   st_reopen_scope(here);
+}
+
+// Whether the invocation's sources declare the class at `path` ("a/b/C",
+// "a/b/C$D"): such a class is filled by its declaration, never read from a
+// class file.
+bool own_sources_declare(const std::string& path) {
+  size_t cut = path.rfind('$');
+  if (cut == std::string::npos) return jav_own_source_declares(path);
+  const std::vector<std::string>* members = jav_own_member_classes(path.substr(0, cut));
+  return members && std::find(members->begin(), members->end(), path.substr(cut + 1)) != members->end();
+}
+
+// A class `klass` (member scope `members`) that nothing filled yet, a base
+// or a class a static import names: a class a later source of the
+// invocation declares gets its member classes made ahead, as its own
+// declaration will make them; another is read from the class path now.
+// Either way a simple name in a class derived from it finds the member
+// classes it inherits, before the imports and the package, as javac does.
+// Whether its member classes are known now.
+bool is_upper_name(const std::string& name) { return !name.empty() && std::isupper(static_cast<unsigned char>(name[0])); }
+
+// Whether the sources or the class path offer a top-level class `name` in
+// the package `package` ("a/b/").
+bool package_offers(const std::string& package, const std::string& name) {
+  return own_sources_declare(package + name) || jav_class_path_has_class(package, name.c_str());
+}
+
+// A qualified name's class path: its packages up to the first upper-case
+// name, that class, and `*rest` the index of the names after it (its
+// member classes); "" when no upper-case name follows a package.
+std::string qualified_path(const std::vector<std::string>& parts, size_t* rest) {
+  size_t i = 0;
+  while (i < parts.size() && !is_upper_name(parts[i])) i++;
+  if (i == 0 || i >= parts.size()) return "";
+  std::string package;
+  for (size_t k = 0; k < i; k++) package += parts[k] + "/";
+  *rest = i + 1;
+  return package_offers(package, parts[i]) ? package + parts[i] : "";
+}
+
+std::vector<std::string> dotted_parts(const std::string& text) {
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    size_t dot = text.find('.', from);
+    parts.push_back(text.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+    if (dot == std::string::npos) return parts;
+    from = dot + 1;
+  }
+}
+
+// The path ("a/b/C$D") of the class that a base name `written` of the
+// source class `owner` ("p/Outer$Base") means, read before its file is:
+// its first name is looked for among the member classes of the classes
+// around it, then among the file's single-type imports, the package's own
+// classes, the file's on-demand imports and java.lang, else it begins a
+// qualified name. "" when neither the sources nor the class path offer one.
+std::string source_base_path(const std::string& owner, const std::string& written) {
+  std::vector<std::string> parts = dotted_parts(written);
+  if (parts.empty() || parts[0].empty()) return "";
+  const std::string& first = parts[0];
+  const size_t slash = owner.rfind('/');
+  const std::string package = slash == std::string::npos ? "" : owner.substr(0, slash + 1);
+  std::string path;
+  size_t rest = 1;
+  for (std::string around = owner; path.empty();) {
+    size_t cut = around.rfind('$');
+    if (cut == std::string::npos || (slash != std::string::npos && cut < slash)) break;
+    around.resize(cut);
+    const std::vector<std::string>* members = jav_own_member_classes(around);
+    if (members && std::find(members->begin(), members->end(), first) != members->end()) path = around + "$" + first;
+  }
+  const std::vector<std::string>* imports = jav_own_class_imports(owner);
+  for (size_t i = 0; path.empty() && imports && i < imports->size(); i++) {
+    std::vector<std::string> imported = dotted_parts((*imports)[i]);
+    if (imported.back() != first) continue;
+    size_t after = 0;
+    path = qualified_path(imported, &after);
+    for (; !path.empty() && after < imported.size(); after++) path += "$" + imported[after];
+  }
+  if (path.empty() && package_offers(package, first)) path = package + first;
+  for (size_t i = 0; path.empty() && imports && i < imports->size(); i++) {
+    const std::string& imported = (*imports)[i];
+    if (imported.size() < 3 || imported.compare(imported.size() - 2, 2, ".*") != 0) continue;
+    std::string on_demand = imported.substr(0, imported.size() - 2);
+    std::replace(on_demand.begin(), on_demand.end(), '.', '/');
+    if (package_offers(on_demand + "/", first)) path = on_demand + "/" + first;
+  }
+  if (path.empty() && package_offers("java/lang/", first)) path = "java/lang/" + first;
+  if (path.empty() && !is_upper_name(first)) path = qualified_path(parts, &rest);
+  for (; !path.empty() && rest < parts.size(); rest++) path += "$" + parts[rest];
+  return path;
+}
+
+// The class at `path` ("a/b/C$D"): the record of each name, a placeholder
+// made for a name that has none yet (a class with its import requested, as
+// a source naming it would).
+defn* class_at_path(const std::string& path, SourcePos pos) {
+  const size_t slash = path.rfind('/');
+  scope* sc = st_get_global_scope();
+  defn* d = nullptr;
+  for (size_t from = 0; from <= path.size();) {
+    const bool is_class = slash == std::string::npos || from > slash;
+    size_t end = path.find(is_class ? '$' : '/', from);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(from, end - from);
+    from = end + 1;
+    if (name.empty() || !sc) return nullptr;
+    d = past_import_aliases(st_get_defn_in_scope(name.c_str(), sc, DK_TAG, 0));
+    if (d && d->kind == DK_TYPEDEF) d = aliased_class(d);
+    if (!d) {
+      st_reopen_scope(sc);
+      d = make_placeholder(pool_strdup(name.c_str()), pos, is_class ? DK_CLASS : DK_NAMESPACE);
+      if (is_class) {
+        semResolveClassRef(d, nullptr, pos, sc);
+      } else {
+        gen_classref(d, pos, 1);
+        d->flags &= static_cast<uint8_t>(~DF_IMPORT_PENDING);
+      }
+    }
+    sc = members_of(d);
+  }
+  return d;
+}
+
+bool derives_from(const scope* sc, const scope* base) {
+  for (const PoolNode* n = sc && sc->derivedfrom ? sc->derivedfrom->first : nullptr; n; n = n->next)
+    if (n->value.as<scope>() == base) return true;
+  return false;
+}
+
+bool learn_class_in(defn* klass, scope* members);
+
+// The current scope is left as it was.
+bool learn_class(defn* klass, scope* members) {
+  scope* here = st_get_current_scope();
+  bool known = learn_class_in(klass, members);
+  st_reopen_scope(here);
+  return known;
+}
+
+bool learn_class_in(defn* klass, scope* members) {
+  bases_learned.insert(klass);
+  std::string path;
+  if (source_class_path(klass, &path) && own_sources_declare(path)) {
+    if (tr(TR_GENERAL)) trace_line("learn_base: members of %s ahead", path.c_str());
+    declare_member_classes(klass, members, path);
+    // Its own bases, as its source names them, are its bases ahead: their
+    // member classes are its members too (its declaration adds them again,
+    // which changes nothing).
+    const std::vector<std::string>* bases = jav_own_class_bases(path);
+    for (size_t i = 0; bases && i < bases->size(); i++) {
+      std::string base_path = source_base_path(path, (*bases)[i]);
+      if (base_path.empty() || base_path == path) continue;
+      scope* base = members_of(class_at_path(base_path, lx_token.pos));
+      if (!base || base == members || derives_from(base, members)) continue;
+      st_add_derivedfrom(members, base);
+    }
+    return true;
+  }
+  return jav_read_class_ahead(klass);
+}
+
+// Learns the bases of the class scope `sc` that are not known yet, and the
+// bases those bring (the list of bases is flat, and grows as a base read
+// names its own); whether any was.
+bool learn_unknown_bases(scope* sc) {
+  bool learned = false;
+  for (bool again = true; again;) {
+    again = false;
+    for (PoolNode* n = sc->derivedfrom ? sc->derivedfrom->first : nullptr; n; n = n->next) {
+      scope* base = n->value.as<scope>();
+      defn* klass = base ? base->container : nullptr;
+      // Object has no member classes: its class file is read in its turn.
+      if (!klass || klass == jav_builtins.object_class || !is_unfilled_placeholder(klass)) continue;
+      if (bases_learned.count(klass) != 0) continue;
+      learn_class(klass, base);
+      learned = again = true;
+      break;
+    }
+  }
+  return learned;
+}
+
+bool is_class_scope(const scope* sc) {
+  int kind = sc->container ? sem_kind(sc->container->typeof) : 0;
+  return sc->container && sc->container->kind == DK_TAG && (kind == DK_CLASS || kind == DK_TEMPLTYPE);
+}
+
+defn* member_class_of_learned_bases(const char* name, int maybe_class) {
+  // An upper-case simple name of a declaration of the first pass, inside a
+  // class: later a class's bases are all known.
+  if (!glbFirstProcessing || maybe_class < 1 || glbNameContext == IMPORT || !glbOpenClass || !name ||
+      !std::isupper(static_cast<unsigned char>(name[0])))
+    return nullptr;
+  // The classes around, from the innermost out, each with its members and
+  // those it inherits; each class's unknown bases are learned before its
+  // members are asked.
+  bool learned = false;
+  defn* found = nullptr;
+  for (scope* s = st_get_current_scope(); s && !found && !is_package_level(s); s = s->parent) {
+    if (is_class_scope(s) && learn_unknown_bases(s)) learned = true;
+    found = member_class_in(s, name);
+  }
+  // Without a base learned, what the token layer found stands.
+  if (!found || !learned) return nullptr;
+  return found->kind == DK_TYPEDEF ? aliased_class(found) : found;
 }
 
 }  // namespace
@@ -954,7 +1178,13 @@ namespace {
 // phase) has its member classes imported once every class is (`settling`).
 // A private nested class is no member to import.
 void import_member_classes(defn* klass, const char* member, scope* here, filedef* file, bool settling) {
-  if (klass->flags & DF_FORWARD) {
+  // A class not known yet is learned at once (a later source's member
+  // classes made ahead, a class file read), so that the file's own
+  // declarations find its member classes (`implements LoadStoreParameter`
+  // under `import static java.security.KeyStore.*`), as javac does.
+  bool known = !(klass->flags & DF_FORWARD);
+  if (!known && !settling) known = learn_class(klass, members_of(klass));
+  if (!known) {
     if (!settling) first_pass_names.static_imports.push_back(PendingStaticImport{klass, member, here, file});
     return;
   }
@@ -1039,6 +1269,7 @@ void semResetFileImports() {
   package_paths.clear();
   own_class_answers.clear();
   members_made_ahead.clear();
+  bases_learned.clear();
 }
 
 void semNoteFirstPassType(typedecl* rename, PoolList* names, SourcePos pos) {

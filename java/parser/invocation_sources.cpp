@@ -70,6 +70,11 @@ struct InvocationSources {
   std::unordered_set<std::string> class_paths;
   // A class's path ("a/b/C", "a/b/C$D") to its member classes, each once.
   std::unordered_map<std::string, std::vector<std::string>> members;
+  // A class's path to the names its extends and implements clauses give,
+  // as written ("Base", "a.b.C", "Outer.Inner").
+  std::unordered_map<std::string, std::vector<std::string>> bases;
+  // A top-level class's path to the imports of its file ("a.b.C", "a.b.*").
+  std::unordered_map<std::string, std::shared_ptr<const std::vector<std::string>>> imports;
 };
 
 InvocationSources own_sources;
@@ -258,7 +263,12 @@ struct SourceDeclarations {
   std::vector<std::string_view> classes;
   // The member classes of each class: its path in the file ("C", "C$D")
   // and the member's name.
-  std::vector<std::pair<std::string, std::string_view>> members;
+  std::vector<std::pair<std::string, std::string>> members;
+  // The bases each class names: its path in the file and a name as written.
+  std::vector<std::pair<std::string, std::string>> bases;
+  // The file's single-type and on-demand imports ("a.b.C", "a.b.*"), not
+  // the static ones.
+  std::vector<std::string> imports;
 };
 
 // Past the parenthesized arguments of an annotation: `t` is the token after
@@ -299,6 +309,71 @@ bool read_package(Scan& s, std::string* package) {
   }
 }
 
+// An import declaration, `import` read: its dotted name (with ".*" for an
+// on-demand import) up to the ';', noted unless it is static. False at a
+// directive.
+bool read_import(Scan& s, SourceDeclarations* found) {
+  std::string name;
+  bool is_static = false;
+  for (Token t = next_token(s); t.kind != Tok::end; t = next_token(s)) {
+    if (t.kind == Tok::directive) return false;
+    if (t.is(';')) break;
+    if (name.empty() && t.is("static"))
+      is_static = true;
+    else if (t.is_name() || t.is('.') || t.is('*'))
+      name.append(t.text);
+    else
+      return true;  // not a plain name: nothing noted
+  }
+  if (!is_static && !name.empty()) found->imports.push_back(std::move(name));
+  return true;
+}
+
+// The names of a class's extends and implements clauses, read token by
+// token between the class's name and its body: dotted names outside the
+// angle brackets of type parameters and arguments, annotations left out.
+struct BaseClause {
+  bool in_clause = false;  // after `extends` or `implements` of the class
+  int angles = 0;
+  bool annotation = false;  // a '@' before: the next name is its type
+  bool skipping = false;    // reading an annotation's name
+  std::string current;
+
+  void start() { *this = BaseClause{}; }
+  void flush(const std::string& owner, SourceDeclarations* found) {
+    if (!current.empty()) found->bases.emplace_back(owner, current);
+    current.clear();
+  }
+  void take(const Token& t, const Token& before, const std::string& owner, SourceDeclarations* found) {
+    if (t.is('<')) {
+      angles++;
+    } else if (t.is('>')) {
+      if (angles > 0) angles--;
+    } else if (angles > 0) {
+      return;
+    } else if (t.is("extends") || t.is("implements")) {
+      flush(owner, found);
+      in_clause = true;
+    } else if (!in_clause) {
+      return;
+    } else if (t.is('@')) {
+      flush(owner, found);
+      annotation = true;
+    } else if (t.is_name()) {
+      if (before.is('.')) {
+        if (!skipping && !current.empty()) current.append(".").append(t.text);
+        return;
+      }
+      flush(owner, found);
+      skipping = annotation;
+      annotation = false;
+      if (!skipping) current = std::string(t.text);
+    } else if (!t.is('.')) {
+      flush(owner, found);
+    }
+  }
+};
+
 bool declares_type(const Token& t) {
   return t.is("class") || t.is("interface") || (t.is("enum") && (JavaLevel & 0x4000) != 0);
 }
@@ -311,21 +386,33 @@ bool declares_type(const Token& t) {
 bool read_level(Scan& s, const std::string& outer, SourceDeclarations* found) {
   bool name_next = false;   // a `class`, `interface` or `enum` before
   std::string_view named;   // the class whose body the next '{' opens
+  BaseClause clause;        // the named class's bases
   Token before{Tok::punct, ";"};
+  auto path_of = [&outer](std::string_view name) {
+    return outer.empty() ? std::string(name) : outer + "$" + std::string(name);
+  };
   for (Token t = next_token(s); t.kind != Tok::end; before = t, t = next_token(s)) {
     if (t.kind == Tok::directive) return false;
     if (!outer.empty() && t.is('}')) return true;
+    if (outer.empty() && named.empty() && t.is("import") && !before.is('.')) {
+      if (!read_import(s, found)) return false;
+      t = Token{Tok::punct, ";"};
+      continue;
+    }
+    if (!named.empty() && !t.is('{')) clause.take(t, before, path_of(named), found);
     if (name_next && t.is_name()) {
       named = t.text;
+      clause.start();
       if (outer.empty())
         found->classes.push_back(t.text);
       else
-        found->members.emplace_back(outer, t.text);
+        found->members.emplace_back(outer, std::string(t.text));
     }
     name_next = !before.is('.') && declares_type(t);
     if (t.is(';')) named = {};
     if (t.is('{') && !named.empty()) {
-      std::string inner = outer.empty() ? std::string(named) : outer + "$" + std::string(named);
+      std::string inner = path_of(named);
+      clause.flush(inner, found);
       named = {};
       if (!read_level(s, inner, found)) return false;
       t = Token{Tok::punct, "}"};
@@ -408,6 +495,12 @@ void read_own_sources() {
       for (const std::string& m : members) known = known || m == name;
       if (!known) members.emplace_back(name);
     }
+    // A class declared twice keeps the bases and imports of its first file.
+    std::unordered_map<std::string, std::vector<std::string>> bases;
+    for (const auto& [owner, name] : found.bases) bases[found.package + owner].push_back(name);
+    for (auto& [path, names] : bases) own_sources.bases.emplace(path, std::move(names));
+    auto imports = std::make_shared<const std::vector<std::string>>(std::move(found.imports));
+    for (std::string_view name : found.classes) own_sources.imports.emplace(found.package + std::string(name), imports);
   }
 }
 
@@ -428,6 +521,18 @@ const std::vector<std::string>* jav_own_source_classes(const std::string& packag
 bool jav_own_source_declares(const std::string& class_path) {
   if (!own_sources.read) read_own_sources();
   return own_sources.class_paths.count(class_path) != 0;
+}
+
+const std::vector<std::string>* jav_own_class_bases(const std::string& class_path) {
+  if (!own_sources.read) read_own_sources();
+  auto found = own_sources.bases.find(class_path);
+  return found == own_sources.bases.end() ? nullptr : &found->second;
+}
+
+const std::vector<std::string>* jav_own_class_imports(const std::string& class_path) {
+  if (!own_sources.read) read_own_sources();
+  auto found = own_sources.imports.find(class_path.substr(0, class_path.find('$')));
+  return found == own_sources.imports.end() ? nullptr : found->second.get();
 }
 
 const std::vector<std::string>* jav_own_member_classes(const std::string& class_path) {

@@ -37,8 +37,12 @@ struct NamesRun {
   Scratch scratch;
   JavaRun run;
   Lines records;
-  NamesRun(const std::vector<File>& files, bool jdk) {
+  NamesRun(const std::vector<File>& files, bool jdk, const std::vector<std::string>& class_path = {}) {
     std::vector<std::string> args = {"-oout.vdb"};
+    for (const std::string& entry : class_path) {
+      args.push_back("-cp");
+      args.push_back(entry);
+    }
     if (jdk) {
       args.push_back("-cp");
       args.push_back(jdk_classes());
@@ -96,6 +100,149 @@ TEST(ClassNamesRun, AMemberClassNamedBeforeItsDeclaration) {
   EXPECT_FALSE(names.mentions("#p#Rule")) << names.run.all;
   EXPECT_FALSE(names.mentions("#p#Later")) << names.run.all;
   EXPECT_TRUE(names.messages("Warning: could not locate import for").empty()) << names.run.out;
+}
+
+// ---- member classes inherited ----
+
+// A class names the member classes it inherits by their simple names, also
+// from bases and interfaces that later sources declare, and through the
+// bases those sources name; each case runs with its files in the order
+// given and reversed, and nothing is searched for in vain. The expected
+// classes are javac's (javap -c over each case).
+struct InheritedCase {
+  const char* what;
+  std::vector<File> files;
+  Lines links;
+  std::vector<const char*> not_named;  // a class of the package in the member's place
+};
+
+TEST(ClassNamesRun, AMemberClassInheritedFromLaterSources) {
+  ASSERT_TRUE(fs::is_directory(jdk_classes() + "/java/lang")) << jdk_classes();
+  const InheritedCase cases[] = {
+      {"a base's and an interface's member classes; super(n) calls Base(Inner), not Base(String) "
+       "(javac: p.Base$Inner, p.Base$Shape, p.Holder$Unit, Base.<init>(Lp/Base$Inner;)V)",
+       {{"p/Derived.java", "package p;\n"
+                           "public class Derived extends Base {\n"
+                           "  static class N extends Inner { }\n"
+                           "  static class S implements Shape { }\n"
+                           "  Derived(N n) { super(n); }\n"
+                           "}\n"},
+        {"p/Other.java", "package p;\nclass Other implements Holder {\n  static class U extends Unit { }\n}\n"},
+        {"p/Base.java", "package p;\n"
+                        "public class Base {\n"
+                        "  public static class Inner { }\n"
+                        "  public interface Shape { }\n"
+                        "  public Base(Inner i) { }\n"
+                        "  public Base(String s) { }\n"
+                        "}\n"},
+        {"p/Holder.java", "package p;\npublic interface Holder { class Unit { } }\n"}},
+       {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#S #p#Base#Shape 4.28", "Ld #p#Other#U #p#Holder#Unit 3.25",
+        "Lc ^ #p#Base::#n@Base(#AInner#E) 5.17"},
+       {"#p#Inner", "#p#Shape", "#p#Unit", "Base::#n@Base(#AString#E) 5."}},
+      {"through the bases the later sources name: Base's q.Root (a single-type import), Root's AbstractMap "
+       "(a class file) and Deeper (its own package) (javac: p.Base$Inner, q.Deeper$Deep, q.Root$Rooted, "
+       "java.util.Map$Entry, Base.<init>(Lp/Base$Inner;)V)",
+       {{"p/Derived.java", "package p;\n"
+                           "public abstract class Derived extends Base {\n"
+                           "  static class N extends Inner { }\n"
+                           "  static class D extends Deep { }\n"
+                           "  static class R extends Rooted { }\n"
+                           "  static abstract class E2 implements Entry<String, String> { }\n"
+                           "  Derived(N n) { super(n); }\n"
+                           "}\n"},
+        {"p/Base.java", "package p;\n"
+                        "import q.Root;\n"
+                        "public abstract class Base extends Root<String, String> {\n"
+                        "  public static class Inner { }\n"
+                        "  public Base(Inner i) { }\n"
+                        "  public Base(String s) { }\n"
+                        "}\n"},
+        {"q/Root.java", "package q;\n"
+                        "public abstract class Root<K, V> extends java.util.AbstractMap<K, V> implements Deeper {\n"
+                        "  public static class Rooted { }\n"
+                        "}\n"},
+        {"q/Deeper.java", "package q;\npublic interface Deeper { class Deep { } }\n"}},
+       {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#D #q#Deeper#Deep 4.25",
+        "Ld #p#Derived#R #q#Root#Rooted 5.25", "Ld #p#Derived#E2 #java#util#Map#Entry 6.38",
+        "Lc ^ #p#Base::#n@Base(#AInner#E) 7.17"},
+       {"#p#Inner", "#p#Deep", "#p#Rooted", "#p#Entry"}},
+      {"a static on-demand import of a later source's class names its member classes to the file's own "
+       "top-level class (javac: h.D implements h.KS$LoadStore, its field is a h.KS$Param)",
+       {{"h/D.java", "package h;\nimport static h.KS.*;\npublic class D implements LoadStore {\n  Param p;\n}\n"},
+        {"h/KS.java", "package h;\n"
+                      "public class KS {\n"
+                      "  public interface LoadStore { }\n"
+                      "  public static class Param { }\n"
+                      "}\n"}},
+       {"Ld #h#D #h#KS#LoadStore 3.26", "Lq #h#KS#Param | 4.2"},
+       {"#h#LoadStore", "#h#Param"}},
+      {"an interface learned ahead (A names T inside it) keeps the order of bases its declaration gives, so "
+       "that I.super.with() still calls the default method I inherits from T (javac: p/I.with:()V)",
+       {{"p/A.java", "package p;\npublic abstract class A implements I { T t; }\n"},
+        {"p/I.java", "package p;\npublic interface I extends T, U { }\n"},
+        {"p/C.java", "package p;\nabstract class C implements I {\n  public void with() { I.super.with(); }\n}\n"},
+        {"p/T.java", "package p;\npublic interface T { default void with() { } }\n"},
+        {"p/U.java", "package p;\npublic interface U { }\n"}},
+       {"Lc ^ #p#T::#nwith(#A#E) 3.31"},
+       {}},
+  };
+  for (const InheritedCase& c : cases) {
+    for (bool reversed : {false, true}) {
+      std::vector<File> files = c.files;
+      if (reversed) files.assign(c.files.rbegin(), c.files.rend());
+      NamesRun names(files, true);
+      const std::string order = std::string(c.what) + (reversed ? ", reversed" : "");
+      ASSERT_EQ(names.run.status, 0) << order << "\n" << names.run.all;
+      for (const std::string& line : c.links) EXPECT_TRUE(names.has(line)) << line << " - " << order;
+      for (const char* wrong : c.not_named) EXPECT_FALSE(names.mentions(wrong)) << wrong << " - " << order;
+      EXPECT_TRUE(names.messages("Warning: could not locate").empty()) << order << "\n" << names.run.out;
+    }
+  }
+}
+
+// The same from class files (fixtures/inherited, made by make_inherited.sh
+// there): Base and its own base Base0 are read from the class path (javac:
+// Derived$N extends p.Base$Inner, Derived$D extends p.Base0$Deep,
+// Base.<init>(Lp/Base$Inner;)V). From the JDK: AbstractMap's interface Map
+// gives Entry (javac: java.util.Map$Entry), FileChannel its MapMode, and a
+// static import of KeyStore's members KeyStore.LoadStoreParameter to the
+// file's own top-level class.
+TEST(ClassNamesRun, AMemberClassInheritedFromAClassFile) {
+  ASSERT_TRUE(fs::is_directory(jdk_classes() + "/java/lang")) << jdk_classes();
+  const std::string lib = std::string(JAVA_PARSER_FIXTURES) + "/inherited/lib";
+  NamesRun names({{"p/Derived.java", "package p;\n"
+                                     "public class Derived extends Base {\n"
+                                     "  static class N extends Inner { }\n"
+                                     "  static class D extends Deep { }\n"
+                                     "  Derived(N n) { super(n); }\n"
+                                     "}\n"},
+                  {"q/M.java", "package q;\n"
+                               "abstract class M<K, V> extends java.util.AbstractMap<K, V> {\n"
+                               "  static final class E<K, V> implements Entry<K, V> {\n"
+                               "    public K getKey() { return null; }\n"
+                               "    public V getValue() { return null; }\n"
+                               "    public V setValue(V v) { return null; }\n"
+                               "  }\n"
+                               "}\n"},
+                  {"q/F.java", "package q;\n"
+                               "abstract class F extends java.nio.channels.FileChannel {\n"
+                               "  MapMode mode;\n"
+                               "}\n"},
+                  {"q/K.java", "package q;\n"
+                               "import static java.security.KeyStore.*;\n"
+                               "class K implements LoadStoreParameter {\n"
+                               "  public ProtectionParameter getProtectionParameter() { return null; }\n"
+                               "}\n"}},
+                 true, {lib});
+  ASSERT_EQ(names.run.status, 0) << names.run.all;
+  for (const char* line : {"Ld #p#Derived#N #p#Base#Inner 3.25", "Ld #p#Derived#D #p#Base0#Deep 4.25",
+                           "Lc ^ #p#Base::#n@Base(#AInner#E) 5.17", "Ld #q#M#E #java#util#Map#Entry 3.40",
+                           "Lq #java#nio#channels#FileChannel#MapMode | 3.2",
+                           "Ld #q#K #java#security#KeyStore#LoadStoreParameter 3.19"})
+    EXPECT_TRUE(names.has(line)) << line;
+  for (const char* wrong : {"#p#Inner", "#p#Deep", "#q#Entry", "#q#MapMode", "#q#LoadStoreParameter"})
+    EXPECT_FALSE(names.mentions(wrong)) << wrong;
+  EXPECT_TRUE(names.messages("Warning: could not locate").empty()) << names.run.out;
 }
 
 // ---- the file's own package ----

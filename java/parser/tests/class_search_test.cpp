@@ -507,6 +507,34 @@ TEST_F(OwnSourcesTest, ASourceOffersItsTopLevelClassesInItsPackage) {
   EXPECT_EQ(streams.text(), "");
 }
 
+// The names a class's extends and implements clauses give, as written,
+// without type arguments, type parameters' bounds and annotations; and the
+// imports of its file, not the static ones.
+TEST_F(OwnSourcesTest, ASourceNamesItsBasesAndImports) {
+  note({{"p/A.java", "package p;\n"
+                     "import q.R;\nimport static q.S.*;\nimport a.b.*;\n"
+                     "public class A<T extends Comparable<T>> extends R<Map.Entry<T, T>> implements @Ann I, q.J<T> {\n"
+                     "  static class B extends A<String>.C implements Outer.Inner { }\n"
+                     "  interface K extends I, J { }\n"
+                     "  void m() { class L extends Hidden { } }\n"
+                     "}\n"
+                     "class D { }\n"}});
+  auto bases = [](const char* path) {
+    const std::vector<std::string>* names = jav_own_class_bases(path);
+    return names ? *names : std::vector<std::string>{};
+  };
+  EXPECT_EQ(bases("p/A"), (std::vector<std::string>{"R", "I", "q.J"}));
+  EXPECT_EQ(bases("p/A$B"), (std::vector<std::string>{"A.C", "Outer.Inner"}));
+  EXPECT_EQ(bases("p/A$K"), (std::vector<std::string>{"I", "J"}));
+  EXPECT_EQ(bases("p/D"), std::vector<std::string>{});
+  const std::vector<std::string> imports{"q.R", "a.b.*"};
+  ASSERT_NE(jav_own_class_imports("p/A$B"), nullptr);
+  EXPECT_EQ(*jav_own_class_imports("p/A$B"), imports);
+  ASSERT_NE(jav_own_class_imports("p/D"), nullptr);
+  EXPECT_EQ(*jav_own_class_imports("p/D"), imports);
+  EXPECT_EQ(jav_own_class_imports("p/Z"), nullptr);
+}
+
 TEST_F(OwnSourcesTest, TheTokenLayersReadingOfCommentsAndEnums) {
   const char* nested = "package p; /* /* */ class Hidden { } */ class A { }";
   note({{"p/A.java", nested}});
