@@ -16,7 +16,8 @@
 // a cast) nor a value that must be converted first. A pointer to a derived
 // class converts to a pointer to its base as a standard conversion; between
 // equal scores and promotions the nearer conversion wins: to a nearer base,
-// and to any base before void*.
+// to any base before void*, and a class to its base before a constructor or
+// a conversion function makes another class of it.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -400,14 +401,21 @@ bool takes_promotion(typedecl* arg, typedecl* param) {
 
 // A pointer converted to void* counts farther than any base.
 constexpr int kVoidPointerDistance = 1 << 16;
+// A class converted by a constructor or a conversion function counts
+// farther still: a user-defined conversion ranks below every standard one,
+// a class's to its base among them (the same score, 1, tells them apart no
+// more). A thousand arguments of it still fit the sum.
+constexpr int kUserConversionDistance = 1 << 20;
 
-// How far an argument that fits its parameter is converted among classes:
-// the distance of the base its class, or the class it points to, converts
-// to; kVoidPointerDistance for an object pointer converted to void*; 0 for
-// anything else. Between equal scores the nearer conversion is the better
-// one (a Derived* goes to Base* before void*, and to its direct base before
-// that base's base).
-int conversion_distance(typedecl* arg, typedecl* param) {
+// How far an argument that fits its parameter with the score `match` is
+// converted among classes: the distance of the base its class, or the class
+// it points to, converts to; kVoidPointerDistance for an object pointer
+// converted to void*; kUserConversionDistance for a user-defined conversion
+// from or to a class; 0 for anything else. Between equal scores the nearer
+// conversion is the better one (a Derived* goes to Base* before void*, a
+// Derived to const Base& before a class it converts to, and to its direct
+// base before that base's base).
+int conversion_distance(typedecl* arg, typedecl* param, int match) {
   typedecl* a = unreferenced(arg);
   typedecl* p = unreferenced(param);
   if (!a || !p) return 0;
@@ -418,7 +426,9 @@ int conversion_distance(typedecl* arg, typedecl* param) {
       return kVoidPointerDistance;
     return base_distance(to, referred(p));
   }
-  return base_distance(a, p);
+  const int base = base_distance(a, p);
+  if (base > 0 || match != MATCH_USER || !(is_aggregate(a->kind) || is_aggregate(p->kind))) return base;
+  return a->defof && a->defof == p->defof ? 0 : kUserConversionDistance;
 }
 
 // Whether candidate `c` ranks at least as high as `other` of the same
@@ -670,7 +680,7 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
       if (m > 0 && temporary && binds_lvalues_only(sem_skip_renames_no_ref(pt))) m = MATCH_NONE;
       cand.score += m;
       if (m == MATCH_STANDARD && takes_promotion(at, pt)) ++cand.promotions;
-      if (m > 0) cand.distance += conversion_distance(at, pt);
+      if (m > 0) cand.distance += conversion_distance(at, pt, m);
       if (trace) {
         trace_line("sem_resolve: after arg %d for function %lx new score is %d, arg type %lx, param type %lx", i,
                    hex(cand.def), cand.score, hex(at), hex(p ? p->typeof : nullptr));
