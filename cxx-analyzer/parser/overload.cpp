@@ -16,7 +16,8 @@
 // a cast) nor a value that must be converted first. A pointer to a derived
 // class converts to a pointer to its base as a standard conversion; between
 // equal scores and promotions the nearer conversion wins: to a nearer base,
-// and to any base before void*.
+// to any base before void*, and a class to its base before a constructor or
+// a conversion function makes another class of it.
 // Resolution never fails outright: when nothing fits, an "FncMatch"
 // quality-check record is written and the definition the name found is
 // answered, so that the call is still recorded against it.
@@ -400,6 +401,11 @@ bool takes_promotion(typedecl* arg, typedecl* param) {
 
 // A pointer converted to void* counts farther than any base.
 constexpr int kVoidPointerDistance = 1 << 16;
+// A class converted by a constructor or a conversion function, where another
+// candidate converts the same argument to a base, counts farther still: a
+// user-defined conversion ranks below a standard one, and both score 1. A
+// thousand arguments of it still fit the sum.
+constexpr int kUserConversionDistance = 1 << 20;
 
 // How far an argument that fits its parameter is converted among classes:
 // the distance of the base its class, or the class it points to, converts
@@ -419,6 +425,17 @@ int conversion_distance(typedecl* arg, typedecl* param) {
     return base_distance(to, referred(p));
   }
   return base_distance(a, p);
+}
+
+// Whether an argument that scored a user-defined conversion against its
+// parameter is a class converted to another class that is no base of it, or
+// a value a constructor makes a class of, or a class a conversion function
+// makes a value of.
+bool converts_by_user(typedecl* arg, typedecl* param) {
+  typedecl* a = unreferenced(arg);
+  typedecl* p = unreferenced(param);
+  if (!a || !p || !(is_aggregate(a->kind) || is_aggregate(p->kind))) return false;
+  return base_distance(a, p) == 0 && !(a->defof && a->defof == p->defof);
 }
 
 // Whether candidate `c` ranks at least as high as `other` of the same
@@ -654,6 +671,9 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
 
   sem_template_match = 0;
   Scoring s;
+  // The candidates that take the argument being scored by a user-defined
+  // conversion.
+  bool by_user[kMaxCandidates] = {};
   for (int i = 1; i <= n; ++i) {
     typedecl* at = nth_type(args, i);
     // A temporary of a known type; the int of an undeclared function may be
@@ -661,6 +681,7 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
     const bool temporary =
         at && !is_undeclared_result(at) && i <= 64 && ((temporaries >> (i - 1)) & 1u) != 0;
     int running = s.previous_best;
+    bool to_base = false;  // a candidate takes argument i by a conversion to a base
     for (int c = 0; c < held.count(); ++c) {
       OverloadCandidate& cand = cands[c];
       if (!still_scored(cand, s.previous_best)) continue;
@@ -670,7 +691,12 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
       if (m > 0 && temporary && binds_lvalues_only(sem_skip_renames_no_ref(pt))) m = MATCH_NONE;
       cand.score += m;
       if (m == MATCH_STANDARD && takes_promotion(at, pt)) ++cand.promotions;
-      if (m > 0) cand.distance += conversion_distance(at, pt);
+      if (m > 0) {
+        const int distance = conversion_distance(at, pt);
+        cand.distance += distance;
+        if (distance > 0 && distance < kVoidPointerDistance) to_base = true;
+        by_user[c] = m == MATCH_USER && converts_by_user(at, pt);
+      }
       if (trace) {
         trace_line("sem_resolve: after arg %d for function %lx new score is %d, arg type %lx, param type %lx", i,
                    hex(cand.def), cand.score, hex(at), hex(p ? p->typeof : nullptr));
@@ -679,6 +705,15 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
         s.leader = c;
         running = cand.score;
       }
+    }
+    // A user-defined conversion of the argument ranks below its conversion
+    // to a base, which scores as low. Where no candidate converts it to a
+    // base it stays level with the other conversions of its score (a
+    // template's type parameter takes any argument, whether or not it would
+    // deduce), and the order of declaration decides between them.
+    for (int c = 0; c < held.count(); ++c) {
+      if (by_user[c] && to_base) cands[c].distance += kUserConversionDistance;
+      by_user[c] = false;
     }
     s.previous_best = running;
   }

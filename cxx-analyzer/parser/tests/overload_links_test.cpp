@@ -124,6 +124,15 @@ const Call kCalls[] = {
     {"Base* to Base*, not Mid*", 100, "#nnearer(#ABase*#E)", "nearer(Base*)"},
     {"Der to the nearer Mid&", 101, "#nnearer_ref(#AMid&#E)", "nearer_ref(Mid&)"},
     {"Mid to Mid&", 102, "#nnearer_ref(#AMid&#E)", "nearer_ref(Mid&)"},
+    // A class converts to its base (a standard conversion) before a
+    // constructor makes another class of it, declared first or last.
+    {"Der to const Base&, not a class Der converts to", 106, "#nto_base(#Aconst-Base&#E)",
+     "to_base(Base const&)"},
+    {"Der to const Mid&, not a class declared before it", 107, "#nfrom_der(#Aconst-Mid&#E)",
+     "from_der(Mid const&)"},
+    {"in a class template, to its base's constructor from a base, not from a class that takes anything", 124,
+     "#SharedBase::#n@SharedBase(#Aconst-SharedBase&#E)",
+     "SharedBase<int const>::SharedBase<int>(SharedBase<int> const&)"},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,
