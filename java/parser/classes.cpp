@@ -494,9 +494,20 @@ defn* semSuperClass(defn* def) {
   defn* klass = def && is_method_kind(def->kind) ? st_get_declin(def) : def;
   scope* members = members_of(klass);
   if (!members || !members->derivedfrom) return nullptr;
-  for (PoolNode* n = members->derivedfrom->first; n; n = n->next)
-    if (scope* base = n->value.as<scope>()) return base->container;
-  return nullptr;
+  // Each direct base enters the front of the list, so a class that
+  // implements interfaces has the last one named there: its superclass is
+  // the first base that is no interface (Object when it extends none). An
+  // interface's own first base stays its answer.
+  const bool of_interface = sem_kind(klass->typeof) == DK_TEMPLTYPE;
+  defn* first = nullptr;
+  for (PoolNode* n = members->derivedfrom->first; n; n = n->next) {
+    scope* base = n->value.as<scope>();
+    if (!base) continue;
+    defn* owner = base->container;
+    if (of_interface || !owner || sem_kind(owner->typeof) != DK_TEMPLTYPE) return owner;
+    if (!first) first = owner;
+  }
+  return first;
 }
 
 namespace {

@@ -102,6 +102,28 @@ TEST(ClassNamesRun, AMemberClassNamedBeforeItsDeclaration) {
   EXPECT_TRUE(names.messages("Warning: could not locate import for").empty()) << names.run.out;
 }
 
+// ---- the superclass ----
+
+// `super(...)` and `super.m()` reach the class a class extends, also when it
+// implements interfaces named after it, and Object when it extends nothing
+// (javac: p/B."<init>":(I)V, p/B.m:()V, java/lang/Object."<init>":()V).
+TEST(ClassNamesRun, SuperIsTheExtendedClassBesideInterfaces) {
+  NamesRun names({{"p/D.java", "package p;\n"
+                               "public class D extends B implements I, J {\n"
+                               "  public D() { super(3); }\n"
+                               "  public void m() { super.m(); }\n"
+                               "}\n"},
+                  {"p/E.java", "package p;\npublic class E implements I {\n  public E() { super(); }\n}\n"},
+                  {"p/B.java", "package p;\npublic class B { public B(int x) { } public void m() { } }\n"},
+                  {"p/I.java", "package p;\npublic interface I { }\n"},
+                  {"p/J.java", "package p;\npublic interface J { }\n"}},
+                 true);
+  ASSERT_EQ(names.run.status, 0) << names.run.all;
+  for (const char* line : {"Lc ^ #p#B::#n@B(#Aint#E) 3.15", "Lc ^ #p#B::#nm(#A#E) 4.26",
+                           "Lc ^ #java#lang#Object::#n@Object(#A#E) 3.15"})
+    EXPECT_TRUE(names.has(line)) << line << "\n" << names.run.all;
+}
+
 // ---- member classes inherited ----
 
 // A class names the member classes it inherits by their simple names, also

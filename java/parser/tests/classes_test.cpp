@@ -275,7 +275,9 @@ TEST_F(ClassesTest, AClassWithImplementsKeepsObject) {
   java_writer_calls_clear();
   defn* c = semCreateClass("C", DK_CLASS, 0, at(3, 7), nullptr, seq(i, nullptr, 3));
   EXPECT_EQ(sem_is_base_of(st_get_defof(c->typeof), st_get_defof(i->typeof)), 1);
-  EXPECT_EQ(semSuperClass(c), i);  // the newest base comes first
+  // The newest base comes first in the list, but the superclass of a class
+  // is never one of its interfaces.
+  EXPECT_EQ(semSuperClass(c), jav_builtins.object_class);
   EXPECT_EQ(calls("gen_declref").size(), 2u);
   st_close_scope();
 }
