@@ -752,13 +752,6 @@ bool own_sources_declare(const std::string& path) {
   return members && std::find(members->begin(), members->end(), path.substr(cut + 1)) != members->end();
 }
 
-// A class `klass` (member scope `members`) that nothing filled yet, a base
-// or a class a static import names: a class a later source of the
-// invocation declares gets its member classes made ahead, as its own
-// declaration will make them; another is read from the class path now.
-// Either way a simple name in a class derived from it finds the member
-// classes it inherits, before the imports and the package, as javac does.
-// Whether its member classes are known now.
 bool is_upper_name(const std::string& name) { return !name.empty() && std::isupper(static_cast<unsigned char>(name[0])); }
 
 // Whether the sources or the class path offer a top-level class `name` in
@@ -864,12 +857,6 @@ defn* class_at_path(const std::string& path, SourcePos pos) {
   return d;
 }
 
-bool derives_from(const scope* sc, const scope* base) {
-  for (const PoolNode* n = sc && sc->derivedfrom ? sc->derivedfrom->first : nullptr; n; n = n->next)
-    if (n->value.as<scope>() == base) return true;
-  return false;
-}
-
 bool learn_class_in(defn* klass, scope* members);
 
 // The current scope is left as it was.
@@ -880,6 +867,13 @@ bool learn_class(defn* klass, scope* members) {
   return known;
 }
 
+// A class `klass` (member scope `members`) that nothing filled yet, a base
+// or a class a static import names: a class a later source of the
+// invocation declares gets its member classes made ahead, as its own
+// declaration will make them; another is read from the class path now.
+// Either way a simple name in a class derived from it finds the member
+// classes it inherits, before the imports and the package, as javac does.
+// Whether its member classes are known now.
 bool learn_class_in(defn* klass, scope* members) {
   bases_learned.insert(klass);
   std::string path;
@@ -894,7 +888,7 @@ bool learn_class_in(defn* klass, scope* members) {
       std::string base_path = source_base_path(path, (*bases)[i]);
       if (base_path.empty() || base_path == path) continue;
       scope* base = members_of(class_at_path(base_path, lx_token.pos));
-      if (!base || base == members || derives_from(base, members)) continue;
+      if (!base || base == members || sem_is_base_of(base, members)) continue;
       st_add_derivedfrom(members, base);
     }
     return true;
