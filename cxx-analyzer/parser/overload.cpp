@@ -597,12 +597,19 @@ PoolList* sem_param_type_list(typedecl* functype, int* ellipsis) {
   return list;
 }
 
-int sem_match_nth_arg(defn* fn, int n, typedecl* arg) {
-  defn* p = sem_nth_param(fn, n);
-  typedecl* pt = p ? st_as_typedecl(p->typeof) : nullptr;
+namespace {
+// The score of an argument against a parameter of type `pt`: 0 when the
+// parameter has no type, exact when the argument's type is unknown.
+int match_param_type(typedecl* pt, typedecl* arg) {
   if (!pt) return 0;
   if (!arg) return MATCH_EXACT;
   return match_types(arg, pt, 0);
+}
+}  // namespace
+
+int sem_match_nth_arg(defn* fn, int n, typedecl* arg) {
+  defn* p = sem_nth_param(fn, n);
+  return match_param_type(p ? st_as_typedecl(p->typeof) : nullptr, arg);
 }
 
 // ---------------------------------------------------------------------------
@@ -687,7 +694,7 @@ defn* sem_resolve(const char* name, defn* fn, PoolList* args, SourcePos start, S
       if (!still_scored(cand, s.previous_best)) continue;
       defn* p = sem_nth_param(cand.def, i);
       typedecl* pt = p ? st_as_typedecl(p->typeof) : nullptr;
-      int m = sem_match_nth_arg(cand.def, i, at);
+      int m = match_param_type(pt, at);
       if (m > 0 && temporary && binds_lvalues_only(sem_skip_renames_no_ref(pt))) m = MATCH_NONE;
       cand.score += m;
       if (m == MATCH_STANDARD && takes_promotion(at, pt)) ++cand.promotions;
