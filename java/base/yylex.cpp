@@ -77,6 +77,11 @@ bool opens_type_arguments() {
     trace_line("GENERIC_OPEN 0 prevattrs=%lx prev_def=%lx prevattrs.kind=%d", hx(value), hx(prev_def),
                prev_def != nullptr ? prev_def->kind : 0);
   if (value == nullptr) return false;
+  // An annotation's name takes no type arguments (no annotation type is
+  // generic) and is no operand of a comparison: a '<' after it opens the
+  // type parameters of the generic method it annotates, which the grammar
+  // takes as a plain '<' after modifiers (`@Deprecated <T extends N> T f()`).
+  if (same(symbol_below(1), "'@'")) return false;
   if (qualified) {
     if (prev_def == nullptr) {
       if (glbFirstProcessing != 0) {
@@ -142,6 +147,27 @@ bool opens_type_arguments() {
   return false;
 }
 
+// The name of the symbol that enters the bottom state of the parser's stack
+// (the end of file's): a look-back that reaches it found nothing below.
+const char* const kStackBottom = "\"end of file\"";
+
+// Whether the '@' just read begins an annotation type's declaration first
+// in its file, after nothing but annotations. The grammar takes those
+// annotations as the package's, and so takes this '@' for one more of them:
+// it needs the package and import lines, empty here, closed first. Below
+// the '@' the stack holds nothing, or the file's annotations with the last
+// one still open ('@' and its name) or not yet joined to them.
+bool annotation_type_opens_unit() {
+  constexpr int kDeepest = 4;  // bottom, Annotations, '@', QualifiedIdentifier
+  int bottom = 0;
+  while (bottom < kDeepest && !same(symbol_below(bottom), kStackBottom)) bottom++;
+  if (bottom == kDeepest) return false;
+  if (bottom > 0 && !same(symbol_below(bottom - 1), "Annotations")) return false;
+  if (bottom > 1 && !same(symbol_below(bottom - 2), "'@'") && !same(symbol_below(bottom - 2), "Annotation"))
+    return false;
+  return preprocess(0, nullptr) == INTERFACE;
+}
+
 // Peeks to the ')' that closes the '(' just read: answers the code after
 // it, or -1 at the end of the input.
 int code_after_group() {
@@ -185,6 +211,7 @@ int yylex() {
   int code = preprocess(1, nullptr);
   if (tr(TR_GENERAL)) trace_line("preprocess returns %d", code);
   const SourcePos at = lx_token.pos;
+  bool counted = true;
   switch (code) {
     case IDENTIFIER:
       if (preprocess(0, nullptr) == PTR_OP) code = LAMBDAIDENTIFIER;
@@ -204,6 +231,17 @@ int yylex() {
       if ((JavaLevel & 0x2000) == 0 && opens_type_arguments()) {
         lx_open_generics++;
         code = GENERIC_OPEN;
+      }
+      break;
+    case '@':
+      // A ';' closes the empty import declarations (which take one) before
+      // the '@' comes again. It is no token of the source: not counted.
+      if (annotation_type_opens_unit()) {
+        LookAheadCount = -1;
+        lx_InsertToken('@', at.file, at.line, at.column);
+        std::strcpy(lx_queue_entry(0).text, lx_token.text);
+        code = ';';
+        counted = false;
       }
       break;
     case '[':
@@ -248,7 +286,7 @@ int yylex() {
     text = pool_strdup(lx_token.text);
   yylval = YYSTYPE_JAVA{};
   yylval.set_token(text, lx_token.pos, lx_token.def);
-  if (code >= 0 && code < kTokenCounters) lx_token_counts[code]++;
+  if (counted && code >= 0 && code < kTokenCounters) lx_token_counts[code]++;
   return code;
 }
 
