@@ -528,9 +528,22 @@ void yy_this(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token) {
   *value = expr_value(EXPR_NAME, st_get_typeof(open_class()), nullptr, token.pos());
 }
 
+namespace {
+
+// An explicit constructor invocation (`this(...)`, `super(...)`,
+// `outer.super(...)`) initializes the object under construction: it has no
+// result, as a void method's call has none, so its statement discards none.
+void constructor_invocation(YYSTYPE_JAVA* value, defn* klass, const YYSTYPE_JAVA& args, SourcePos at,
+                            expdesc* object) {
+  call(value, semFindConstructor(klass), args, at, object);
+  value->set_expr_type(sem_types.void_type);
+}
+
+}  // namespace
+
 void yy_this_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& args, bool super_call) {
   defn* klass = super_call ? semSuperClass(glbOpenDef) : open_class();
-  call(value, semFindConstructor(klass), args, token.pos(), nullptr);
+  constructor_invocation(value, klass, args, token.pos(), nullptr);
 }
 
 void yy_super_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& token, const YYSTYPE_JAVA& name) {
@@ -654,7 +667,7 @@ void yy_qualified_this(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& qualifier) {
 
 void yy_qualified_super_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& qualifier, const YYSTYPE_JAVA& args) {
   defn* klass = resolve_class(qualifier, true);
-  call(value, semFindConstructor(semSuperClass(klass)), args, qualifier.qual_pos(), qualifier.qual_object());
+  constructor_invocation(value, semSuperClass(klass), args, qualifier.qual_pos(), qualifier.qual_object());
 }
 
 void yy_qualified_super_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& qualifier, const YYSTYPE_JAVA& name) {
@@ -682,7 +695,7 @@ void yy_member_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, const YYSTY
 void yy_object_super_call(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, const YYSTYPE_JAVA& token,
                           const YYSTYPE_JAVA& args) {
   defn* super_class = semSuperClass(class_of_type(object.expr_type()));
-  call(value, semFindConstructor(super_class), args, token.pos(), object.expr_desc());
+  constructor_invocation(value, super_class, args, token.pos(), object.expr_desc());
 }
 
 void yy_object_super_member(YYSTYPE_JAVA* value, const YYSTYPE_JAVA& object, const YYSTYPE_JAVA& name) {
