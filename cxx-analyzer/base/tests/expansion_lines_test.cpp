@@ -31,6 +31,10 @@ const LineCase kCases[] = {
     // A call left open to the end of the file, read from another expansion,
     // whose expansion calls a macro that uses an argument three times.
     {"open_call.c", "open_call.c, 11: error - unterminated macro call FAMILY_TEST"},
+    // The same open call with calls nested five deep in its arguments, each
+    // using its argument three times: 3^5 copies of two lines, whose counted
+    // line ends reached line 619 of a 20-line file.
+    {"open_call_nested.c", "open_call_nested.c, 15: syntax error at ) - input ignored up to line 16"},
     // A call read from an expansion, over three lines, its argument used twice.
     {"argument_twice.c", "argument_twice.c, 4: syntax error at integer-literal - input ignored up to line 5"},
 };
