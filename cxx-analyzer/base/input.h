@@ -95,6 +95,12 @@ struct InputSource {
   // the expansion it was read from. A macro used inside the expansion is
   // recorded there, not at a column counted in the expanded text.
   SourcePos anchor;
+  // Expansion sources: the last line the text's line ends may count up to,
+  // the line where the call ended in the source below. An argument's line
+  // ends are in the text once per use of its parameter, and the ends of an
+  // argument read from an expansion were counted there already; counting
+  // them again would put tokens on lines past the call, or past the file.
+  int32_t last_line;
 };
 constexpr uint64_t kNoTextMark = ~uint64_t{0};
 

@@ -503,6 +503,12 @@ void push_expansion(defn* def, char* text, SourcePos anchor) {
   InsertText(text, static_cast<int>(length));
   cur_input->kind = SourceKind::expansion;
   cur_input->anchor = anchor;
+  // The reader stands right after the call: no token of the expansion lies
+  // beyond this line (nor beyond the line an enclosing expansion ends at).
+  const InputSource* below = cur_input->prev;
+  cur_input->last_line = below && below->kind == SourceKind::expansion && below->last_line < LineNumber
+                             ? below->last_line
+                             : LineNumber;
   lst_push_front(def, &ExpansionStack);
   stack_entries.push_back(StackEntry{def->body, false});
   ++expansion_depth;
