@@ -264,10 +264,13 @@ bool points_to_other_arithmetic(typedecl* a, typedecl* p) {
 
 // Whether the pointer `a` points to void and the pointer `p` to another
 // type: C++ converts a void* to no other pointer (to a const void* only),
-// where C converts it to any. A template's type parameter may be void; a
-// type not known says nothing.
+// where C converts it to any. Only a void written as such counts: one that
+// a chain of typedefs ends in may be a class template's member read from
+// its specialization for void (a string's `reference` is allocator<void>'s
+// value_type&, so &s[0] would be a void*). A template's type parameter may
+// be void; a type not known says nothing.
 bool void_pointer_to_other(typedecl* a, typedecl* p) {
-  if (kind_of(skip_renames(referred(a))) != DK_VOID) return false;
+  if (kind_of(referred(a)) != DK_VOID) return false;
   const int kp = kind_of(skip_renames(referred(p)));
   return kp != 0 && kp != DK_VOID && kp != DK_TEMPLTYPE;
 }
