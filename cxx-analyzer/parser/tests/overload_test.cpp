@@ -249,6 +249,8 @@ TEST_F(Overload, MatchTypesScores) {
       {"integral to pointer", basic(DK_INT), pointer_to(basic(DK_CHAR)), 0, -7777},
       {"null pointer constant to pointer", sem_literal_type(DK_INT, true), pointer_to(basic(DK_CHAR)), 0, 2},
       {"integer literal 1 to pointer", sem_literal_type(DK_INT, false), pointer_to(basic(DK_CHAR)), 0, -7777},
+      {"false to pointer", sem_literal_type(DK_BOOL, false), pointer_to(basic(DK_BOOL)), 0, -7777},
+      {"0L to pointer", sem_literal_type(DK_LONG, true), pointer_to(basic(DK_CHAR)), 0, 2},
       {"nullptr to pointer", sem_nullptr_type(), pointer_to(basic(DK_CHAR)), 0, 2},
       {"nullptr to bool, below a pointer", sem_nullptr_type(), basic(DK_BOOL), 0, 1},
       {"nullptr to int", sem_nullptr_type(), basic(DK_INT), 0, -7777},
