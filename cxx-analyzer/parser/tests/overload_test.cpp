@@ -241,6 +241,8 @@ TEST_F(Overload, MatchTypesScores) {
       {"void* to const void*", pointer_to(basic(DK_VOID)), pointer_to(basic(DK_VOID, 1)), 0, 2},
       {"void** to void*", pointer_to(pointer_to(basic(DK_VOID))), pointer_to(basic(DK_VOID)), 0, 2},
       {"void* to a template type's pointer", pointer_to(basic(DK_VOID)), pointer_to(basic(DK_TEMPLTYPE)), 0, 2},
+      {"a pointer to a typedef of void to char*: perhaps a template's member read from its void form",
+       pointer_to(named(symbols::typedef_of("reference", basic(DK_VOID)))), pointer_to(basic(DK_CHAR)), 0, 2},
       {"pointers to other arithmetic kinds", pointer_to(basic(DK_INT)), pointer_to(basic(DK_DOUBLE)), 0, -7777},
       {"a string literal to char*", type_const_char_ptr, pointer_to(basic(DK_CHAR)), 0, 2},
       {"a string literal to const char*", type_const_char_ptr, pointer_to(basic(DK_CHAR, 1)), 0, 3},
