@@ -41,6 +41,12 @@
  * template argument with commas (__is_same(pair<A, B>, T)) or a pack stays
  * one list. __underlying_type(T) names a type; it becomes the type of such
  * a size.
+ *
+ * g++'s <stddef.h> defines NULL as __null, a word of g++'s own: an integer
+ * literal 0 as wide as a pointer (long where pointers are 8 bytes, int
+ * where they are 4): a null pointer constant, which converts to any pointer
+ * as well as to an integer. Left to the analyzer it is an undeclared name,
+ * which fits no parameter and so leaves a call's overload to chance.
  */
 #define __inline__ inline
 #define __inline inline
@@ -82,6 +88,11 @@
 #define __alignof__ alignof
 #define __alignof alignof
 #define __decltype $$TYPEOF$
+#if defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == __SIZEOF_INT__
+#define __null 0
+#else
+#define __null 0L
+#endif
 #define __is_abstract(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
 #define __is_aggregate(...) (sizeof(void (*)(__VA_ARGS__)) != 0)
 #define __is_class(...) (sizeof(void (*)(__VA_ARGS__)) != 0)

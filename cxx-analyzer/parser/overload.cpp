@@ -222,7 +222,7 @@ typedecl* nth_type(PoolList* list, int n) {
 
 bool is_undeclared_result(const typedecl* t) { return type_int_fn && t == st_as_typedecl(type_int_fn->typeof); }
 
-int match_level(typedecl* a, typedecl* p, int nested, int level, bool top);
+int match_level(typedecl* a, typedecl* p, int nested, int level, bool top, bool void_converts);
 
 // Steps 8 to 11: conversions that are not between built-in kinds.
 int match_other(typedecl* a, typedecl* p, int ka, int kp, int nested, bool from_step9) {
@@ -260,6 +260,19 @@ bool points_to_other_arithmetic(typedecl* a, typedecl* p) {
   const int ka = kind_of(skip_renames(referred(a)));
   const int kp = kind_of(skip_renames(referred(p)));
   return is_arithmetic(ka) && is_arithmetic(kp) && ka != kp;
+}
+
+// Whether the pointer `a` points to void and the pointer `p` to another
+// type: C++ converts a void* to no other pointer (to a const void* only),
+// where C converts it to any. Only a void written as such counts: one that
+// a chain of typedefs ends in may be a class template's member read from
+// its specialization for void (a string's `reference` is allocator<void>'s
+// value_type&, so &s[0] would be a void*). A template's type parameter may
+// be void; a type not known says nothing.
+bool void_pointer_to_other(typedecl* a, typedecl* p) {
+  if (kind_of(referred(a)) != DK_VOID) return false;
+  const int kp = kind_of(skip_renames(referred(p)));
+  return kp != 0 && kp != DK_VOID && kp != DK_TEMPLTYPE;
 }
 
 // Whether a reference takes only lvalues of the type it refers to: a `&`
@@ -315,20 +328,21 @@ int base_distance(typedecl* derived, typedecl* base) {
 // `top`: `a` is the value passed and `p` the parameter that takes a copy of
 // it, so the qualifiers of either at this level do not count (a `char*`
 // argument fits `char* const` exactly); below the top level, and where a
-// reference parameter binds to the argument, they do.
-int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
+// reference parameter binds to the argument, they do. `void_converts`: a
+// pointer to void converts to a pointer to anything, as in C.
+int match_level(typedecl* a, typedecl* p, int nested, int level, bool top, bool void_converts) {
   if (level > kMaxLevels) return MATCH_NONE;
   const bool trace = maint_bit(kTraceSemantic);
   if (trace) trace_line("match_types: arg=%lx (%d), param=%lx (%d)", hex(a), kind_of(a), hex(p), kind_of(p));
   // A reference matches as what it refers to when that fits.
   typedecl* ar = sem_skip_renames_no_ref(a);
   if (ar && ar->kind == DK_REFERENCE) {
-    int r = match_level(referred(ar), p, 1, level + 1, top);
+    int r = match_level(referred(ar), p, 1, level + 1, top, void_converts);
     if (r > 0) return r;
   }
   typedecl* pr = sem_skip_renames_no_ref(p);
   if (pr && pr->kind == DK_REFERENCE) {
-    int r = match_level(a, referred(pr), 1, level + 1, false);
+    int r = match_level(a, referred(pr), 1, level + 1, false, void_converts);
     // A non-const lvalue reference takes no temporary, so no conversion.
     if (r > 0 && r != MATCH_EXACT && binds_lvalues_only(pr) && !binds_directly(a, referred(pr))) return MATCH_NONE;
     if (r > 0) return r;
@@ -351,8 +365,9 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
   const bool same_qual = top || qual_of(a, sa) == qual_of(p, sp);
   if ((sa && sa == sp) || (ka == kp && is_basic(ka))) return same_qual ? MATCH_EXACT : MATCH_STANDARD;
   if (is_pointer_or_array(ka) && is_pointer_or_array(kp) && points_to_other_arithmetic(sa, sp)) return MATCH_NONE;
+  if (!void_converts && ka == DK_POINTER && kp == DK_POINTER && void_pointer_to_other(sa, sp)) return MATCH_NONE;
   if ((ka == DK_POINTER || ka == DK_REFERENCE) && (kp == DK_POINTER || kp == DK_REFERENCE)) {
-    int r = match_level(referred(sa), referred(sp), 1, level + 1, false);
+    int r = match_level(referred(sa), referred(sp), 1, level + 1, false, void_converts);
     // A pointer to a derived class converts to a pointer to its base by a
     // standard conversion, as any object pointer does to void* (which the
     // distance ranks below it).
@@ -361,7 +376,7 @@ int match_level(typedecl* a, typedecl* p, int nested, int level, bool top) {
     return same_qual ? r : r - 1;
   }
   if (is_pointer_or_array(ka) && is_pointer_or_array(kp))
-    return match_level(referred(sa), referred(sp), 1, level + 1, false);
+    return match_level(referred(sa), referred(sp), 1, level + 1, false, void_converts);
   if (ka == DK_FUNCTYPE) {
     if (kp == DK_FUNCTYPE) return MATCH_EXACT;
     if (kp == DK_POINTER) {
@@ -547,7 +562,7 @@ bool sem_is_unsigned_kind(int kind) { return kind != DK_UNDEF && st_kind_in_list
 // Matching.
 
 int match_types(typedecl* arg, typedecl* param, int nested) {
-  return match_level(arg, param, nested, 0, nested == 0);
+  return match_level(arg, param, nested, 0, nested == 0, !cplusplus());
 }
 
 int sem_param_counts(defn* fn) {
@@ -839,7 +854,10 @@ int sem_has_converting_ctor(typedecl* cls, typedecl* arg) {
     if (!is_function(m) || !m->name || m->name[0] != '@') continue;
     defn* first = sem_nth_param(m, 1);
     if (!first || is_ellipsis(first)) continue;
-    if (match_types(st_as_typedecl(first->typeof), arg, 1) <= 0) continue;
+    // The parameter's type is matched against the argument's, the other way
+    // round: a void* parameter there stands for one that takes any object
+    // pointer.
+    if (match_level(st_as_typedecl(first->typeof), arg, 1, 0, false, true) <= 0) continue;
     defn* second = sem_nth_param(m, 2);
     if (!second || (second->flags & DF_HAS_INIT)) return 1;
   }

@@ -5,6 +5,9 @@
 // at hand, one test compiles the fixture (g++ -O0 -g) and reads each call's
 // callee from objdump -d -l -r -C (its relocation, or the target of a call
 // to a static function), so the table cannot drift from the compiler.
+// calls.cpp includes nothing of the system's; null.cpp includes g++'s
+// <stddef.h> and is read with the options of tools/gcc_flags.sh --c++, as
+// a user reads code written for g++.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -133,6 +136,42 @@ const Call kCalls[] = {
     {"in a class template, to its base's constructor from a base, not from a class that takes anything", 124,
      "#SharedBase::#n@SharedBase(#Aconst-SharedBase&#E)",
      "SharedBase<int const>::SharedBase<int>(SharedBase<int> const&)"},
+    // A void* converts to no other object pointer, to const void* only.
+    {"a cast to void* to const void*, not const char*", 133, "#nG(#Aconst-void*#E)", "G(void const*)"},
+    {"a void* variable to const void*, not const char*", 134, "#nG(#Aconst-void*#E)", "G(void const*)"},
+    {"a void* to const void*, not a class pointer", 135, "#nV(#Aconst-void*#E)", "V(void const*)"},
+};
+
+// The calls of null.cpp. NULL is g++'s __null, an integer literal 0 of a
+// pointer's size (long): it fits a const char* alike in both overloads of M,
+// so the arguments after it decide (false fits bool, and no pointer: of the
+// integers only a literal 0 is a null pointer constant), and it fits long
+// before int and before a pointer.
+const Call kNullCalls[] = {
+    {"NULL, then false to bool, not bool*", 16, "#nM(#Aconst-char*,const-char*,bool,bool#E)",
+     "M(char const*, char const*, bool, bool)"},
+    {"NULL, then false to bool, a default for the last", 17, "#nM(#Aconst-char*,const-char*,bool,bool#E)",
+     "M(char const*, char const*, bool, bool)"},
+    {"0, then false to bool", 18, "#nM(#Aconst-char*,const-char*,bool,bool#E)",
+     "M(char const*, char const*, bool, bool)"},
+    {"a null const char*, then false to bool", 19, "#nM(#Aconst-char*,const-char*,bool,bool#E)",
+     "M(char const*, char const*, bool, bool)"},
+    {"NULL, then a bool* to bool*", 20, "#nM(#Aconst-char*,const-char*,bool*,bool#E)",
+     "M(char const*, char const*, bool*, bool)"},
+    {"NULL to long, not int", 21, "#nW(#Along#E)", "W(long)"},
+    {"NULL to long, not a pointer", 22, "#nP(#Along#E)", "P(long)"},
+};
+
+// A fixture file and the calls it makes.
+struct Unit {
+  const char* file;
+  const Call* calls;
+  size_t count;
+};
+
+const Unit kUnits[] = {
+    {"calls.cpp", kCalls, sizeof kCalls / sizeof kCalls[0]},
+    {"null.cpp", kNullCalls, sizeof kNullCalls / sizeof kNullCalls[0]},
 };
 
 // The options that tools/gcc_flags.sh --c++ gives for g++ on x86-64: C++11,
@@ -151,8 +190,9 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// Line -> the target of the first call link at that line of the stream; a
-// target "@" is the entity of the record before.
+// Line -> the target of the first call link to a function at that line of
+// the stream (a macro's link, NULL's, names no function); a target "@" is
+// the entity of the record before.
 std::map<int, std::string> call_links(const std::string& db) {
   static const std::regex entity(R"re(^[GCI]\S "?([^" ]+)"?)re");
   static const std::regex link(R"re(^Lc \^ "?([^" ]+)"? (\d+)\.\d+$)re");
@@ -165,19 +205,21 @@ std::map<int, std::string> call_links(const std::string& db) {
     if (std::regex_search(line, m, entity)) {
       previous = m[1];
     } else if (std::regex_match(line, m, link)) {
-      out.emplace(std::stoi(m[2]), m[1] == "@" ? previous : std::string(m[1]));
+      std::string target = m[1] == "@" ? previous : std::string(m[1]);
+      if (target.find("#n") != std::string::npos) out.emplace(std::stoi(m[2]), target);
     }
   }
   return out;
 }
 
-// Line of calls.cpp -> the callees g++ calls there, in order, from objdump
-// -d -l -r -C: a call's relocation names the callee; a call of a function of
+// Line of `file` -> the callees g++ calls there, in order, from objdump -d
+// -l -r -C: a call's relocation names the callee; a call of a function of
 // the same section (a static one) has none and names it as its target. A
 // call's arguments may be calls of the same line (r(ref()) is one line to g++
 // even when ref() is written on the next).
-std::map<int, std::vector<std::string>> compiled_calls(const std::string& listing) {
-  static const std::regex source_line(R"(calls\.cpp:(\d+)( \(discriminator \d+\))?$)");
+std::map<int, std::vector<std::string>> compiled_calls(const std::string& listing, const std::string& file) {
+  const std::regex source_line("(?:^|/)" + std::regex_replace(file, std::regex(R"(\.)"), R"(\.)") +
+                               R"(:(\d+)( \(discriminator \d+\))?$)");
   static const std::regex call(R"(\scall\s+[0-9a-f]+ <(.*)>$)");
   static const std::regex relocation(R"(R_X86_64_(PLT|PC)32\s+(.*)-0x4$)");
   std::map<int, std::vector<std::string>> out;
@@ -212,36 +254,58 @@ bool have(const char* program) {
   return status == 0;
 }
 
-TEST(OverloadLinks, EachCallLinksTheOverloadGxxCalls) {
+// Runs velmor-nolk with `options` over `unit`'s file and checks each of its
+// calls' links.
+void expect_links(const Unit& unit, const std::string& options) {
   std::string dir = fresh_dir();
   ASSERT_FALSE(dir.empty());
-  std::string messages =
-      run_in(kFixture, std::string(VELMOR_NOLK_BIN) + " " + kOptions + " -o" + dir + "/out.vdb calls.cpp");
+  std::string messages = run_in(kFixture, std::string(VELMOR_NOLK_BIN) + " " + options + " -o" + dir +
+                                              "/out.vdb " + unit.file);
   std::map<int, std::string> links = call_links(read_file(dir + "/out.vdb"));
   run_in("/tmp", "rm -rf " + dir);
-  for (const Call& c : kCalls) {
-    auto it = links.find(c.line);
-    ASSERT_NE(it, links.end()) << c.what << ": no call link at line " << c.line << "\n" << messages;
-    EXPECT_EQ(it->second, c.link) << c.what << " (line " << c.line << ")";
+  for (const Call* c = unit.calls; c != unit.calls + unit.count; ++c) {
+    auto it = links.find(c->line);
+    ASSERT_NE(it, links.end()) << c->what << ": no call link at line " << c->line << "\n" << messages;
+    EXPECT_EQ(it->second, c->link) << c->what << " (" << unit.file << ":" << c->line << ")";
   }
 }
 
-// The table's callees are what g++ calls.
-TEST(OverloadLinks, TheExpectedCalleesAreGxxs) {
-  if (!have("g++") || !have("objdump")) GTEST_SKIP() << "g++ or objdump is missing";
+TEST(OverloadLinks, EachCallLinksTheOverloadGxxCalls) { expect_links(kUnits[0], kOptions); }
+
+// NULL as g++'s <stddef.h> defines it, read with the options that
+// tools/gcc_flags.sh --c++ prints (the test runs in the parser's folder).
+TEST(OverloadLinks, NullOfGxxsHeadersIsANullPointerConstant) {
+  if (!have("g++")) GTEST_SKIP() << "g++ is missing";
   std::string dir = fresh_dir();
   ASSERT_FALSE(dir.empty());
   int status = 0;
-  std::string out = run_in(kFixture, "g++ -std=c++11 -O0 -g -c calls.cpp -o " + dir + "/calls.o", &status);
-  ASSERT_EQ(status, 0) << out;
-  std::map<int, std::vector<std::string>> callees = compiled_calls(run_in(dir, "objdump -d -l -r -C calls.o"));
+  std::string options = run_in(".", "sh ../../tools/gcc_flags.sh --c++ " + dir, &status);
+  ASSERT_EQ(status, 0) << options;
+  options.erase(options.find_last_not_of('\n') + 1);
+  expect_links(kUnits[1], options);
   run_in("/tmp", "rm -rf " + dir);
-  for (const Call& c : kCalls) {
-    auto it = callees.find(c.line);
-    ASSERT_NE(it, callees.end()) << c.what << ": g++ calls nothing at line " << c.line;
-    const std::vector<std::string>& at_line = it->second;
-    EXPECT_NE(std::find(at_line.begin(), at_line.end(), c.compiled), at_line.end())
-        << c.what << " (line " << c.line << "): g++ calls " << at_line.front();
+}
+
+// The tables' callees are what g++ calls.
+TEST(OverloadLinks, TheExpectedCalleesAreGxxs) {
+  if (!have("g++") || !have("objdump")) GTEST_SKIP() << "g++ or objdump is missing";
+  for (const Unit& unit : kUnits) {
+    std::string dir = fresh_dir();
+    ASSERT_FALSE(dir.empty());
+    int status = 0;
+    std::string out =
+        run_in(kFixture, std::string("g++ -std=c++11 -O0 -g -c ") + unit.file + " -o " + dir + "/unit.o", &status);
+    ASSERT_EQ(status, 0) << out;
+    std::map<int, std::vector<std::string>> callees =
+        compiled_calls(run_in(dir, "objdump -d -l -r -C unit.o"), unit.file);
+    run_in("/tmp", "rm -rf " + dir);
+    for (const Call* c = unit.calls; c != unit.calls + unit.count; ++c) {
+      auto it = callees.find(c->line);
+      ASSERT_NE(it, callees.end()) << c->what << ": g++ calls nothing at " << unit.file << ":" << c->line;
+      const std::vector<std::string>& at_line = it->second;
+      EXPECT_NE(std::find(at_line.begin(), at_line.end(), c->compiled), at_line.end())
+          << c->what << " (" << unit.file << ":" << c->line << "): g++ calls " << at_line.front();
+    }
   }
 }
 

@@ -234,6 +234,15 @@ TEST_F(Overload, MatchTypesScores) {
       {"qualified pointers, nested", basic(DK_POINTER, 1), pointer_to(basic(DK_INT)), 1, -7778},
       {"reference parameter to const", basic(DK_INT), reference_to(basic(DK_INT, 1)), 0, 2},
       {"pointer to void param", pointer_to(basic(DK_INT)), pointer_to(basic(DK_VOID)), 0, 2},
+      {"void* to const char*", pointer_to(basic(DK_VOID)), pointer_to(basic(DK_CHAR, 1)), 0, -7777},
+      {"void* to a class pointer", pointer_to(basic(DK_VOID)), pointer_to(named(plain)), 0, -7777},
+      {"void** to char**", pointer_to(pointer_to(basic(DK_VOID))), pointer_to(pointer_to(basic(DK_CHAR))), 0,
+       -7777},
+      {"void* to const void*", pointer_to(basic(DK_VOID)), pointer_to(basic(DK_VOID, 1)), 0, 2},
+      {"void** to void*", pointer_to(pointer_to(basic(DK_VOID))), pointer_to(basic(DK_VOID)), 0, 2},
+      {"void* to a template type's pointer", pointer_to(basic(DK_VOID)), pointer_to(basic(DK_TEMPLTYPE)), 0, 2},
+      {"a pointer to a typedef of void to char*: perhaps a template's member read from its void form",
+       pointer_to(named(symbols::typedef_of("reference", basic(DK_VOID)))), pointer_to(basic(DK_CHAR)), 0, 2},
       {"pointers to other arithmetic kinds", pointer_to(basic(DK_INT)), pointer_to(basic(DK_DOUBLE)), 0, -7777},
       {"a string literal to char*", type_const_char_ptr, pointer_to(basic(DK_CHAR)), 0, 2},
       {"a string literal to const char*", type_const_char_ptr, pointer_to(basic(DK_CHAR, 1)), 0, 3},
@@ -242,6 +251,8 @@ TEST_F(Overload, MatchTypesScores) {
       {"integral to pointer", basic(DK_INT), pointer_to(basic(DK_CHAR)), 0, -7777},
       {"null pointer constant to pointer", sem_literal_type(DK_INT, true), pointer_to(basic(DK_CHAR)), 0, 2},
       {"integer literal 1 to pointer", sem_literal_type(DK_INT, false), pointer_to(basic(DK_CHAR)), 0, -7777},
+      {"false to pointer", sem_literal_type(DK_BOOL, false), pointer_to(basic(DK_BOOL)), 0, -7777},
+      {"0L to pointer", sem_literal_type(DK_LONG, true), pointer_to(basic(DK_CHAR)), 0, 2},
       {"nullptr to pointer", sem_nullptr_type(), pointer_to(basic(DK_CHAR)), 0, 2},
       {"nullptr to bool, below a pointer", sem_nullptr_type(), basic(DK_BOOL), 0, 1},
       {"nullptr to int", sem_nullptr_type(), basic(DK_INT), 0, -7777},
@@ -273,6 +284,11 @@ TEST_F(Overload, MatchTypesScores) {
   sem_template_match = 0;
   EXPECT_EQ(match_types(basic(DK_INT), templ, 0), 2);
   EXPECT_EQ(sem_template_match, 1);
+
+  // C converts a void* to any object pointer.
+  LanguageFlags = 0;
+  EXPECT_EQ(match_types(pointer_to(basic(DK_VOID)), pointer_to(basic(DK_CHAR, 1)), 0), 2);
+  EXPECT_EQ(match_types(pointer_to(basic(DK_VOID)), pointer_to(named(plain)), 0), 2);
 }
 
 TEST_F(Overload, MatchTypesTraces) {
@@ -543,6 +559,10 @@ TEST_F(Overload, ConversionFunctionsAndConvertingConstructors) {
   EXPECT_EQ(sem_has_converting_ctor(named(two), basic(DK_INT)), 0);
   EXPECT_EQ(sem_has_converting_ctor(named(one), named(d)), 0);
   EXPECT_EQ(sem_has_converting_ctor(basic(DK_INT), basic(DK_INT)), 0);
+  // A constructor from void* takes any object pointer.
+  defn* handle = cls("Handle");
+  member_function(handle, "@Handle", nullptr, {{"p", pointer_to(basic(DK_VOID))}});
+  EXPECT_EQ(sem_has_converting_ctor(named(handle), pointer_to(basic(DK_CHAR))), 1);
 
   EXPECT_EQ(sem_is_base_of(symbols::members(d), symbols::members(base)), 1);
   EXPECT_EQ(sem_is_base_of(symbols::members(base), symbols::members(d)), 0);
