@@ -127,11 +127,11 @@ int brace_weight(int state) {
   static signed char weights[YYNTOKENS + YYNNTS];
   static bool built = false;
   if (!built) {
-    for (int symbol : {int{YYTRANSLATE('{')}, int{YYSYMBOL_INITBRACE}, int{YYSYMBOL_AnyBrace},
+    for (int symbol : {int{YYTRANSLATE(int{'{'})}, int{YYSYMBOL_INITBRACE}, int{YYSYMBOL_AnyBrace},
                        int{YYSYMBOL_aggregate_head}, int{YYSYMBOL_cs_start}, int{YYSYMBOL_init_list_start},
                        int{YYSYMBOL_init_list_start2}})
       weights[symbol] = 1;
-    weights[YYTRANSLATE('}')] = -1;
+    weights[YYTRANSLATE(int{'}'})] = -1;
     built = true;
   }
   return weights[yystos[state]];

@@ -78,13 +78,15 @@ TEST(SyntaxReport, EdgeCases) {
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
       {"end of input inside a member function body", "member_body_cut_off.cpp",
        // The captured body is replayed at the end of the input, still inside
-       // the open class: the replay's start is where the error shows.
+       // the open class: the replay's start is where the error shows. Its
+       // recovery passes over the body, which the end of input cuts off:
+       // no error rule ends it, so no symbol counts as skipped.
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
-       "    1 errors, 1 warnings, 1 symbols skipped\n"},
+       "    1 errors, 1 warnings, 0 symbols skipped\n"},
       {"the same from level 2", "-warn member_body_cut_off.cpp",
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
        "<dir>/member_body_cut_off.cpp, 3: warning - minor syntax problem at <Function Start>\n"
-       "    1 errors, 1 warnings, 1 symbols skipped\n"},
+       "    1 errors, 1 warnings, 0 symbols skipped\n"},
       {"end of input inside a function body", "cut_off.c",
        "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
@@ -164,11 +166,13 @@ TEST(SyntaxReport, ALongRunOfGlobalScopeOperators) {
   run_in("/tmp", "rm -rf " + dir);
 }
 
-// Member bodies left open one after another: each is replayed at the end of
-// the input and holds the next. Every one is reported, and the replays take
-// the saved tokens as they are instead of copying the rest of the input once
-// per body (500 such bodies took some 220 MB that way; the run is held to
-// 150 MB where the address space can be limited).
+// Member bodies left open one after another: the first is replayed at the
+// end of the input and holds all the others. Its recovery passes over the
+// whole of it (the construct with the error ends only with the input), so
+// the bodies inside it are neither captured nor reported again, and the run
+// stays small (500 replays that copied the rest of the input once per body
+// took some 220 MB; the run is held to 150 MB where the address space can be
+// limited).
 TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
   char dir_template[] = "/tmp/velmor-open-bodies-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
@@ -187,8 +191,8 @@ TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
   size_t reported = 0;
   for (size_t at = 0; (at = out.find("Error - End of file in function body", at)) != std::string::npos; ++at)
     ++reported;
-  EXPECT_EQ(reported, 500u);
-  EXPECT_NE(out.find("    500 errors, 500 warnings, 500 symbols skipped"), std::string::npos) << out.substr(0, 2000);
+  EXPECT_EQ(reported, 1u);
+  EXPECT_NE(out.find("    1 errors, 1 warnings, 0 symbols skipped"), std::string::npos) << out.substr(0, 2000);
   run_in("/tmp", "rm -rf " + dir);
 }
 

@@ -104,8 +104,8 @@ int brace_weight(int state) {
     case YYSYMBOL_DelayedClassBlockStart: return 1;
     default: break;
   }
-  if (yystos[state] == YYTRANSLATE('{')) return 1;
-  return yystos[state] == YYTRANSLATE('}') ? -1 : 0;
+  if (yystos[state] == YYTRANSLATE(int{'{'})) return 1;
+  return yystos[state] == YYTRANSLATE(int{'}'}) ? -1 : 0;
 }
 
 int error_goto(int state) { return packed_shift(kActions, state, YYSYMBOL_YYerror); }
@@ -115,7 +115,7 @@ bool shifts(int state, int code) { return packed_shift(kActions, state, YYTRANSL
 // The error state of `BlockStatement: error ';' | error '}'`: its ';'
 // enters a state that reduces a BlockStatement.
 bool parses_blocks(int state) {
-  const int after = packed_shift(kActions, state, YYTRANSLATE(';'));
+  const int after = packed_shift(kActions, state, YYTRANSLATE(int{';'}));
   return after >= 0 && yydefact[after] != 0 && yyr1[yydefact[after]] == YYSYMBOL_BlockStatement;
 }
 
