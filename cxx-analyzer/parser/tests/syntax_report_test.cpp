@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "spawn_program.h"
 
@@ -194,6 +197,69 @@ TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
   EXPECT_EQ(reported, 1u);
   EXPECT_NE(out.find("    1 errors, 1 warnings, 0 symbols skipped"), std::string::npos) << out.substr(0, 2000);
   run_in("/tmp", "rm -rf " + dir);
+}
+
+// The entity records of a database (a class, function, variable, member ...),
+// without the records of its files and directories, which name the path.
+std::vector<std::string> entity_records(const std::string& db_path) {
+  std::ifstream in(db_path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);)
+    if (line.size() > 2 && (line[0] == 'G' || line[0] == 'C') && std::islower(static_cast<unsigned char>(line[1])))
+      out.push_back(line);
+  return out;
+}
+
+// The run of one source named a.cpp in its own directory, read as a C++11
+// source the way tools/gcc_flags.sh --c++ has it read: the report lines and
+// the entity records.
+std::pair<std::string, std::vector<std::string>> run_cpp_source(const std::string& text) {
+  char dir_template[] = "/tmp/velmor-recovery-XXXXXX";
+  if (!mkdtemp(dir_template)) return {};
+  const std::string dir = dir_template;
+  std::ofstream(dir + "/a.cpp") << text;
+  std::string out = report_lines(
+      run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -c11 -m64 -warn -oa.vdb a.cpp"), dir);
+  std::vector<std::string> records = entity_records(dir + "/a.vdb");
+  run_in("/tmp", "rm -rf " + dir);
+  return {out, records};
+}
+
+// A syntax error in a class member costs that member, its body with it: the
+// members after it stay members of their class, whether the class stands in
+// a namespace or in another class, and what follows the class stays where it
+// was. Each case's source is compared with the same source whose broken line
+// is left blank: the same entities, and the one report at that line.
+TEST(SyntaxReport, AnErrorInAMemberCostsThatMemberOnly) {
+  const std::string broken = "  int b(int x) = { if (x) { return 1; } return 2; }\n";
+  struct Case {
+    const char* what;
+    std::string before, after;  // the source around the broken line
+  };
+  const Case cases[] = {
+      {"a class at file level",
+       "struct S {\n  int a() { return 0; }\n",
+       "  int c() { return 3; }\n  int d;\n};\nint S2() { return 1; }\n"},
+      {"a class in a namespace",
+       "namespace N {\nstruct S {\n  int a() { return 0; }\n",
+       "  int c() { return 3; }\n  int d;\n};\nint S2() { return 1; }\n}\nint T() { return N::S2(); }\n"},
+      {"a class nested in another",
+       "struct O {\n  struct I {\n",
+       "    int c() { return 3; }\n    int d;\n  };\n  int e;\n  int f() { return e; }\n};\nint T2() { return 1; }\n"},
+      {"a body that holds a lone closing brace's line and a ';' of its own",
+       "class K {\n public:\n",
+       "  int c() { return 3; };\n  int d;\n};\nint K2() { return 1; }\n"},
+  };
+  for (const Case& c : cases) {
+    const int line = 1 + static_cast<int>(std::count(c.before.begin(), c.before.end(), '\n'));
+    auto [report, records] = run_cpp_source(c.before + broken + c.after);
+    auto [clean_report, clean_records] = run_cpp_source(c.before + "\n" + c.after);
+    EXPECT_EQ(records, clean_records) << c.what;
+    EXPECT_EQ(clean_report, "    0 errors, 0 warnings, 0 symbols skipped\n") << c.what;
+    EXPECT_EQ(report, "<dir>/a.cpp, " + std::to_string(line) +
+                          ": warning - minor syntax problem at if\n    0 errors, 1 warnings, 1 symbols skipped\n")
+        << c.what;
+  }
 }
 
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
