@@ -290,6 +290,20 @@ TEST(ParseRun, AStatementTheGrammarLacksKeepsItsBlocks) {
       << run.out;
 }
 
+// A statement cut short by its block's closing brace: the recovery ends the
+// statement there, and the brace still closes the block, so the method ends
+// where it ends and the next one is parsed.
+TEST(ParseRun, AClosingBraceAtAnErrorStillClosesItsBlock) {
+  JavaRun run = run_one_source("A.java",
+                               "class A {\n  void m(boolean c) { if (c) { foo bar } g(); }\n  void g() { }\n"
+                               "  void h() { g(); }\n}\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(lines_with(run.all, "Lc "), (Lines{"Lc ^ #A::#ng(#A#E) 2.41", "Lc ^ #A::#ng(#A#E) 4.13"})) << run.all;
+  const Lines reports = lines_with(run.out, "syntax");
+  ASSERT_EQ(reports.size(), 1u) << run.out;
+  EXPECT_NE(reports[0].find("A.java, 2: warning - minor syntax problem at }"), std::string::npos) << run.out;
+}
+
 TEST(ParseRun, EndOfFileInACapturedBody) {
   Scratch scratch;
   TreeRun run = run_tree(scratch, {{"a.java", "class A {\n  int a;\n  void m() { int x;"}}, {"a.java"});
