@@ -4,6 +4,7 @@
 // to decide whether a '<' opens type arguments.
 #include <cstring>
 
+#include "brace_recovery.h"
 #include "decl_actions.h"
 #include "decl_state.h"
 #include "diag.h"
@@ -93,8 +94,16 @@ void yy_parser_error(const char* message) {
     return;
   }
   if (lx_replaying != 0) lx_replay_error = 1;
-  yyerror(message);
-  if (exhausted) close_unfinished_declarations();
+  if (exhausted) {
+    yyerror(message);
+    close_unfinished_declarations();
+    return;
+  }
+  // An error right after the block of a statement that the grammar does
+  // not take is that statement going on (a try's catch): its report is the
+  // one already waiting, which its recovery extends.
+  if (!brace_recovery_continues_statement()) yyerror(message);
+  if (yy_state_top != nullptr) yychar = brace_recovery_at_error(yychar);
 }
 
 void* SymbolInStack(const char* name, int back, int back2) {

@@ -1,11 +1,21 @@
 /* The C/C++ grammar: declarations. The productions follow, one file per
    group of rules, joined in the order of parts.list. */
 %{
+#include <cstdio>
+
+#include "brace_recovery.h"
 #include "grammar_support.h"
 
 /* The generated driver is wrapped: yyparse publishes and withdraws the
    stack addresses around it. */
 #define yyparse yy_parse_tables
+/* The parser reads its tokens through the error recovery's filter, and its
+   syntax errors plan that recovery (both in the epilogue). */
+#define yylex yy_parser_lex
+#define yyerror yy_parser_error
+int yy_parser_lex();
+void yy_parser_error(const char* message);
+void yy_begin_recovery();
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 2000
 %}
@@ -13,8 +23,9 @@
 %token-table
 %start file
 /* Every parse starts with its own count of syntax errors (the skeleton
-   leaves the global count as the previous parse left it). */
-%initial-action { yynerrs = 0; yy_publish_stacks(&yyss, &yyssp, &yyvsp); }
+   leaves the global count as the previous parse left it) and with nothing
+   to recover from. */
+%initial-action { yynerrs = 0; yy_publish_stacks(&yyss, &yyssp, &yyvsp); yy_begin_recovery(); }
 
 /* Named tokens with their codes from token_codes.h (checked in the
    epilogue and by the parser tests). */

@@ -2,6 +2,8 @@
 /* Epilogue: the checks of the automaton's size, the wrapper of the driver
    and the look-back into the state stack, which needs the tables. */
 #undef yyparse
+#undef yylex
+#undef yyerror
 
 static_assert(YYNTOKENS == 180, "the grammar has 180 terminals");
 static_assert(YYNNTS == 208, "the grammar has 208 nonterminals");
@@ -98,4 +100,81 @@ const char* yy_initialized_declarator_name() {
       return (*yy_value_top)[-depth - 1].decl.name;
   }
   return nullptr;
+}
+
+/* Error recovery that keeps to braces (shared/analyzer/brace_recovery.h):
+   what it needs to know of this grammar and of its token layer. */
+namespace {
+
+const PackedActionTable kActions{yypact, yytable, yycheck, YYLAST, YYPACT_NINF};
+
+const yy_state_t* top_state() { return reinterpret_cast<const yy_state_t*>(*yy_state_top); }
+
+bool top_is_error() { return yy_state_top && *yy_state_top && yystos[*top_state()] == YYSYMBOL_YYerror; }
+
+int stack_depth() {
+  if (!yy_state_top || !*yy_state_top || !yy_state_bottom || !*yy_state_bottom) return -1;
+  return static_cast<int>(top_state() - reinterpret_cast<const yy_state_t*>(*yy_state_bottom));
+}
+
+int state_at(int back) { return top_state()[-back]; }
+
+// The symbols that leave a brace open on the stack: the braces, and the
+// nonterminals whose rule holds a '{' without its '}' (a class or enum
+// head, a compound statement's or an initializer list's start). A function
+// body's '{' is no such symbol: its action reads the body to its '}'.
+int brace_weight(int state) {
+  static signed char weights[YYNTOKENS + YYNNTS];
+  static bool built = false;
+  if (!built) {
+    for (int symbol : {int{YYTRANSLATE(int{'{'})}, int{YYSYMBOL_INITBRACE}, int{YYSYMBOL_AnyBrace},
+                       int{YYSYMBOL_aggregate_head}, int{YYSYMBOL_cs_start}, int{YYSYMBOL_init_list_start},
+                       int{YYSYMBOL_init_list_start2}})
+      weights[symbol] = 1;
+    weights[YYTRANSLATE(int{'}'})] = -1;
+    built = true;
+  }
+  return weights[yystos[state]];
+}
+
+int error_goto(int state) { return packed_shift(kActions, state, YYSYMBOL_YYerror); }
+
+bool shifts(int state, int code) { return packed_shift(kActions, state, YYTRANSLATE(code)) >= 0; }
+
+struct HeldToken {
+  TokenRecord token;
+  YYSTYPE value;
+};
+HeldToken held;
+
+void hold() { held = HeldToken{lx_token, yylval}; }
+
+int release() {
+  lx_token = held.token;
+  yylval = held.value;
+  return lx_token.code;
+}
+
+void as_semicolon() {
+  static char semicolon[] = ";";
+  lx_token.code = ';';
+  std::snprintf(lx_token.text, sizeof lx_token.text, ";");
+  yylval.tok.code = ';';
+  yylval.tok.text = semicolon;
+  yylval.tok.def = nullptr;
+  yylval.tok.cls = nullptr;
+}
+
+const BraceRecoveryGrammar kRecovery{'{', tok::INITBRACE, '}', ';', yylex, top_is_error, stack_depth, state_at,
+                                     brace_weight, error_goto, shifts, nullptr, hold, release, as_semicolon};
+
+}  // namespace
+
+void yy_begin_recovery() { brace_recovery_begin(&kRecovery); }
+
+int yy_parser_lex() { return brace_recovery_lex(); }
+
+void yy_parser_error(const char* message) {
+  yyerror(message);
+  if (std::strcmp(message, "syntax error") == 0 && stack_depth() >= 0) yychar = brace_recovery_at_error(yychar);
 }

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "spawn_program.h"
 
@@ -78,13 +81,15 @@ TEST(SyntaxReport, EdgeCases) {
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
       {"end of input inside a member function body", "member_body_cut_off.cpp",
        // The captured body is replayed at the end of the input, still inside
-       // the open class: the replay's start is where the error shows.
+       // the open class: the replay's start is where the error shows. Its
+       // recovery passes over the body, which the end of input cuts off:
+       // no error rule ends it, so no symbol counts as skipped.
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
-       "    1 errors, 1 warnings, 1 symbols skipped\n"},
+       "    1 errors, 1 warnings, 0 symbols skipped\n"},
       {"the same from level 2", "-warn member_body_cut_off.cpp",
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
        "<dir>/member_body_cut_off.cpp, 3: warning - minor syntax problem at <Function Start>\n"
-       "    1 errors, 1 warnings, 1 symbols skipped\n"},
+       "    1 errors, 1 warnings, 0 symbols skipped\n"},
       {"end of input inside a function body", "cut_off.c",
        "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
@@ -164,11 +169,13 @@ TEST(SyntaxReport, ALongRunOfGlobalScopeOperators) {
   run_in("/tmp", "rm -rf " + dir);
 }
 
-// Member bodies left open one after another: each is replayed at the end of
-// the input and holds the next. Every one is reported, and the replays take
-// the saved tokens as they are instead of copying the rest of the input once
-// per body (500 such bodies took some 220 MB that way; the run is held to
-// 150 MB where the address space can be limited).
+// Member bodies left open one after another: the first is replayed at the
+// end of the input and holds all the others. Its recovery passes over the
+// whole of it (the construct with the error ends only with the input), so
+// the bodies inside it are neither captured nor reported again, and the run
+// stays small (500 replays that copied the rest of the input once per body
+// took some 220 MB; the run is held to 150 MB where the address space can be
+// limited).
 TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
   char dir_template[] = "/tmp/velmor-open-bodies-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
@@ -187,9 +194,72 @@ TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
   size_t reported = 0;
   for (size_t at = 0; (at = out.find("Error - End of file in function body", at)) != std::string::npos; ++at)
     ++reported;
-  EXPECT_EQ(reported, 500u);
-  EXPECT_NE(out.find("    500 errors, 500 warnings, 500 symbols skipped"), std::string::npos) << out.substr(0, 2000);
+  EXPECT_EQ(reported, 1u);
+  EXPECT_NE(out.find("    1 errors, 1 warnings, 0 symbols skipped"), std::string::npos) << out.substr(0, 2000);
   run_in("/tmp", "rm -rf " + dir);
+}
+
+// The entity records of a database (a class, function, variable, member ...),
+// without the records of its files and directories, which name the path.
+std::vector<std::string> entity_records(const std::string& db_path) {
+  std::ifstream in(db_path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);)
+    if (line.size() > 2 && (line[0] == 'G' || line[0] == 'C') && std::islower(static_cast<unsigned char>(line[1])))
+      out.push_back(line);
+  return out;
+}
+
+// The run of one source named a.cpp in its own directory, read as a C++11
+// source the way tools/gcc_flags.sh --c++ has it read: the report lines and
+// the entity records.
+std::pair<std::string, std::vector<std::string>> run_cpp_source(const std::string& text) {
+  char dir_template[] = "/tmp/velmor-recovery-XXXXXX";
+  if (!mkdtemp(dir_template)) return {};
+  const std::string dir = dir_template;
+  std::ofstream(dir + "/a.cpp") << text;
+  std::string out = report_lines(
+      run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -c11 -m64 -warn -oa.vdb a.cpp"), dir);
+  std::vector<std::string> records = entity_records(dir + "/a.vdb");
+  run_in("/tmp", "rm -rf " + dir);
+  return {out, records};
+}
+
+// A syntax error in a class member costs that member, its body with it: the
+// members after it stay members of their class, whether the class stands in
+// a namespace or in another class, and what follows the class stays where it
+// was. Each case's source is compared with the same source whose broken line
+// is left blank: the same entities, and the one report at that line.
+TEST(SyntaxReport, AnErrorInAMemberCostsThatMemberOnly) {
+  const std::string broken = "  int b(int x) = { if (x) { return 1; } return 2; }\n";
+  struct Case {
+    const char* what;
+    std::string before, after;  // the source around the broken line
+  };
+  const Case cases[] = {
+      {"a class at file level",
+       "struct S {\n  int a() { return 0; }\n",
+       "  int c() { return 3; }\n  int d;\n};\nint S2() { return 1; }\n"},
+      {"a class in a namespace",
+       "namespace N {\nstruct S {\n  int a() { return 0; }\n",
+       "  int c() { return 3; }\n  int d;\n};\nint S2() { return 1; }\n}\nint T() { return N::S2(); }\n"},
+      {"a class nested in another",
+       "struct O {\n  struct I {\n",
+       "    int c() { return 3; }\n    int d;\n  };\n  int e;\n  int f() { return e; }\n};\nint T2() { return 1; }\n"},
+      {"a body that holds a lone closing brace's line and a ';' of its own",
+       "class K {\n public:\n",
+       "  int c() { return 3; };\n  int d;\n};\nint K2() { return 1; }\n"},
+  };
+  for (const Case& c : cases) {
+    const int line = 1 + static_cast<int>(std::count(c.before.begin(), c.before.end(), '\n'));
+    auto [report, records] = run_cpp_source(c.before + broken + c.after);
+    auto [clean_report, clean_records] = run_cpp_source(c.before + "\n" + c.after);
+    EXPECT_EQ(records, clean_records) << c.what;
+    EXPECT_EQ(clean_report, "    0 errors, 0 warnings, 0 symbols skipped\n") << c.what;
+    EXPECT_EQ(report, "<dir>/a.cpp, " + std::to_string(line) +
+                          ": warning - minor syntax problem at if\n    0 errors, 1 warnings, 1 symbols skipped\n")
+        << c.what;
+  }
 }
 
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {

@@ -3,6 +3,7 @@
    binary operator sits at one level and groups from the left, and the
    dangling else is shifted, as the generator settles its conflicts. */
 %{
+#include "brace_recovery.h"
 #include "grammar_support.h"
 
 /* The generated driver is wrapped: yyparse publishes and withdraws the
@@ -11,6 +12,11 @@
    the method of a replayed body that exhausts the stacks. */
 #define yyparse yy_parse_tables
 #define yyerror yy_parser_error
+/* The parser reads its tokens through the error recovery's filter (in the
+   epilogue); its syntax errors plan that recovery (parser_frame.cpp). */
+#define yylex yy_parser_lex
+int yy_parser_lex();
+void yy_begin_recovery();
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 2000
 /* The lookahead, its value and the error count are the token layer's
@@ -26,9 +32,9 @@
 %token-table
 %start CompilationUnit
 /* Every parse starts with its own count of syntax errors (the skeleton
-   leaves the global count as the previous parse left it) and publishes its
-   stacks to the token layer's look-back. */
-%initial-action { yynerrs = 0; yy_publish_stacks(&yyss, &yyssp, &yyvsp); }
+   leaves the global count as the previous parse left it), publishes its
+   stacks to the token layer's look-back and has nothing to recover from. */
+%initial-action { yynerrs = 0; yy_publish_stacks(&yyss, &yyssp, &yyvsp); yy_begin_recovery(); }
 
 /* The named tokens with their codes from java/base/token_codes.h (checked
    in the epilogue), without aliases: the token layer asks for them by name. */

@@ -3,6 +3,7 @@
    and the look-back into the state stack, which need the tables. */
 #undef yyparse
 #undef yyerror
+#undef yylex
 
 static_assert(YYNTOKENS == 117, "117 terminals");
 static_assert(YYNNTS == 112, "112 nonterminals");
@@ -73,3 +74,78 @@ int yy_symbol_of_token(int code) { return code <= 0 ? YYSYMBOL_YYEOF : YYTRANSLA
 int yy_traced_number(int symbol) { return traced_number(symbol); }
 
 }  // namespace jv
+
+/* Error recovery that keeps to braces (shared/analyzer/brace_recovery.h):
+   what it needs to know of this grammar and of its token layer. */
+namespace {
+
+using namespace jv;
+
+const PackedActionTable kActions{yypact, yytable, yycheck, YYLAST, YYPACT_NINF};
+
+const int16_t* top_state() { return *yy_state_top; }
+
+bool top_is_error() { return yy_state_top && *yy_state_top && yystos[*top_state()] == YYSYMBOL_YYerror; }
+
+int stack_depth() {
+  if (!yy_state_top || !*yy_state_top || !yy_state_bottom || !*yy_state_bottom) return -1;
+  return static_cast<int>(top_state() - *yy_state_bottom);
+}
+
+int state_at(int back) { return top_state()[-back]; }
+
+// The symbols that leave a brace open on the stack: '{', a block's start
+// and a delayed class block's start (its marker stands for the '{'). A
+// method body's or an initializer block's '{' is no such symbol: the
+// action that takes it reads the body to its '}'.
+int brace_weight(int state) {
+  switch (yystos[state]) {
+    case YYSYMBOL_BlockStart:
+    case YYSYMBOL_DelayedClassBlockStart: return 1;
+    default: break;
+  }
+  if (yystos[state] == YYTRANSLATE(int{'{'})) return 1;
+  return yystos[state] == YYTRANSLATE(int{'}'}) ? -1 : 0;
+}
+
+int error_goto(int state) { return packed_shift(kActions, state, YYSYMBOL_YYerror); }
+
+bool shifts(int state, int code) { return packed_shift(kActions, state, YYTRANSLATE(code)) >= 0; }
+
+// The error state of `BlockStatement: error ';' | error '}'`: its ';'
+// enters a state that reduces a BlockStatement.
+bool parses_blocks(int state) {
+  const int after = packed_shift(kActions, state, YYTRANSLATE(int{';'}));
+  return after >= 0 && yydefact[after] != 0 && yyr1[yydefact[after]] == YYSYMBOL_BlockStatement;
+}
+
+struct HeldToken {
+  TokenRecord token;
+  YYSTYPE_JAVA value;
+};
+HeldToken held;
+
+void hold() { held = HeldToken{lx_token, yylval}; }
+
+int release() {
+  lx_token = held.token;
+  yylval = held.value;
+  return lx_token.code;
+}
+
+void as_semicolon() {
+  lx_token.code = ';';
+  lx_token.def = nullptr;
+  std::snprintf(lx_token.text, sizeof lx_token.text, ";");
+  yylval = YYSTYPE_JAVA{};
+  yylval.set_token(lx_token.text, lx_token.pos, nullptr);
+}
+
+const BraceRecoveryGrammar kRecovery{'{', -1, '}', ';', yylex, top_is_error, stack_depth, state_at,
+                                     brace_weight, error_goto, shifts, parses_blocks, hold, release, as_semicolon};
+
+}  // namespace
+
+void yy_begin_recovery() { brace_recovery_begin(&kRecovery); }
+
+int yy_parser_lex() { return brace_recovery_lex(); }

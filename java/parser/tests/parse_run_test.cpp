@@ -4,6 +4,7 @@
 // real grammar's stack (the TKN trace of -maint8).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,6 +191,117 @@ TEST(ParseRun, ABrokenBodyLeavesTheLaterBodiesParsed) {
     EXPECT_LE(n.deepest, 3) << c.what << "\n" << run.all;
     EXPECT_EQ(n.left, 0) << c.what << "\n" << run.all;
   }
+}
+
+// The entity and link records of a database, in order (not those of its
+// files and directories, which name the scratch directory).
+Lines entities_and_links(const std::string& db) {
+  Lines out;
+  for (const std::string& line : lines_with(db, ""))
+    if (line.size() > 2 && (line[0] == 'G' || line[0] == 'C' || line[0] == 'L') && line[1] >= 'a' && line[1] <= 'z')
+      out.push_back(line);
+  return out;
+}
+
+JavaRun run_one_source(const std::string& name, const std::string& text) {
+  Scratch scratch;
+  write_file(scratch.path(name), text);
+  return run_java(scratch, {"-warn", name});
+}
+
+// A member whose header the grammar lacks costs that member with its body,
+// up to the body's closing brace: the members after it, a member class and
+// its method among them, are declared and linked as in the same source with
+// that line left blank, and the one report stands at that line. The member
+// itself is not declared, but where the token layer makes the parameters'
+// '(' a lambda's, the error stands after the name, which declares a field.
+TEST(ParseRun, AMemberHeaderTheGrammarLacksCostsThatMemberOnly) {
+  const std::string before = "package p;\npublic class S {\n";
+  const std::string after =
+      "    int g() { return 3; }\n    static class In { int k() { return 4; } }\n    int x;\n"
+      "    int h() { return g() + x; }\n}\n";
+  struct Header {
+    const char* what;
+    std::string line;
+    const char* declared;  // the record of what the broken header declares, or ""
+  };
+  const std::vector<Header> headers = {
+      {"a throws clause without a class", "    int f() throws { if (g() > 0) { return 1; } return 2; }\n", ""},
+      {"a lambda arrow after the parameters", "    int f(int a) -> { if (a > 0) { return 1; } return 2; }\n",
+       "Gv ./#p#S::#f f"},
+      {"a type annotation in the result type",
+       "    public C.@Deprecated R f(int a) { if (a > 0) { return null; } return null; }\n", ""},
+  };
+  const Lines clean = entities_and_links(run_one_source("S.java", before + "\n" + after).all);
+  for (const Header& h : headers) {
+    JavaRun broken = run_one_source("S.java", before + h.line + after);
+    EXPECT_EQ(broken.status, 0) << h.what;
+    Lines records = entities_and_links(broken.all);
+    if (*h.declared != '\0') {
+      auto at = std::find(records.begin(), records.end(), h.declared);
+      ASSERT_NE(at, records.end()) << h.what << "\n" << broken.all;
+      records.erase(at);
+    }
+    EXPECT_EQ(records, clean) << h.what << "\n" << broken.all;
+    const Lines reports = lines_with(broken.out, "syntax");
+    ASSERT_EQ(reports.size(), 1u) << h.what << "\n" << broken.out;
+    EXPECT_NE(reports[0].find("S.java, 3: "), std::string::npos) << h.what << "\n" << broken.out;
+  }
+}
+
+// A statement the grammar lacks is passed over up to its first block; that
+// block and the statement's later blocks (a catch's) are parsed as blocks,
+// and so are the statements after it: their calls are linked. The error
+// right after the try's block is the same statement: one report, whose
+// extent ends at the catch's block. A statement without a block is passed
+// over to its ';'.
+TEST(ParseRun, AStatementTheGrammarLacksKeepsItsBlocks) {
+  const std::string source =
+      "package r;\n"
+      "import java.io.*;\n"
+      "public class T {\n"
+      "    int g() { return 1; }\n"
+      "    int k2() { return 2; }\n"
+      "    int m(Reader r) throws IOException {\n"
+      "        int n = g();\n"
+      "        try (Reader q = r) {\n"
+      "            n += r.read() + g();\n"
+      "        } catch (IllegalStateException | IllegalArgumentException e) {\n"
+      "            n = g();\n"
+      "        }\n"
+      "        n += k2();\n"
+      "        if (n > 0) { n = g(); }\n"
+      "        Runnable t = this::k2; n += k2();\n"
+      "        return n;\n"
+      "    }\n"
+      "    int after() { return g(); }\n"
+      "}\n";
+  JavaRun run = run_one_source("T.java", source);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(lines_with(run.all, "Lc "),
+            (Lines{"Lc ^ #r#T::#ng(#A#E) 7.16", "Lc ^ read 9.19", "Lc ^ #r#T::#ng(#A#E) 9.28",
+                   "Lc ^ #r#T::#ng(#A#E) 11.16", "Lc ^ #r#T::#nk2(#A#E) 13.13", "Lc ^ #r#T::#ng(#A#E) 14.25",
+                   "Lc ^ #r#T::#nk2(#A#E) 15.36", "Lc ^ #r#T::#ng(#A#E) 18.25"}))
+      << run.all;
+  Lines reports;
+  for (const std::string& line : lines_with(run.out, "syntax")) reports.push_back(line.substr(line.find("T.java")));
+  EXPECT_EQ(reports, (Lines{"T.java, 8: syntax error at ( - input ignored up to line 10",
+                            "T.java, 15: warning - minor syntax problem at ::"}))
+      << run.out;
+}
+
+// A statement cut short by its block's closing brace: the recovery ends the
+// statement there, and the brace still closes the block, so the method ends
+// where it ends and the next one is parsed.
+TEST(ParseRun, AClosingBraceAtAnErrorStillClosesItsBlock) {
+  JavaRun run = run_one_source("A.java",
+                               "class A {\n  void m(boolean c) { if (c) { foo bar } g(); }\n  void g() { }\n"
+                               "  void h() { g(); }\n}\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(lines_with(run.all, "Lc "), (Lines{"Lc ^ #A::#ng(#A#E) 2.41", "Lc ^ #A::#ng(#A#E) 4.13"})) << run.all;
+  const Lines reports = lines_with(run.out, "syntax");
+  ASSERT_EQ(reports.size(), 1u) << run.out;
+  EXPECT_NE(reports[0].find("A.java, 2: warning - minor syntax problem at }"), std::string::npos) << run.out;
 }
 
 TEST(ParseRun, EndOfFileInACapturedBody) {

@@ -84,9 +84,12 @@ TEST(UnsupportedConstructs, ReportsOfDelayedBodiesNameTheTokenAndTheLines) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(lines_with(run.out, "syntax"),
             (std::vector<std::string>{
-                "Record.java, 2: warning - minor syntax problem at record",
+                // The record is passed over to its closing brace.
+                "Record.java, 2: syntax error at record - input ignored up to line 3",
                 "SwitchArrow.java, 4: syntax error at -> - input ignored up to line 7",
-                "SwitchExpression.java, 3: syntax error at switch - input ignored up to line 5",
+                // The statement is passed over up to its first block, on the
+                // same line; the block is parsed as a block.
+                "SwitchExpression.java, 3: warning - minor syntax problem at switch",
             }))
       << run.out;
 }

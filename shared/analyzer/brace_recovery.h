@@ -1,0 +1,75 @@
+// Error recovery that keeps to braces, for both analyzers' generated parsers.
+//
+// After a syntax error the parser pops its stack to a state that shifts the
+// `error` token and then discards tokens until one fits the error rule
+// (`error ';'`, `error '}'`). Left alone, a ';' or '}' inside the body of
+// the construct that holds the error ends the recovery too early, and the
+// body's closing '}' then closes the class or namespace around it.
+//
+// This filter sits between the parser and its token layer. It counts the
+// braces open on the parse stack (by the symbol that entered each state:
+// '{' and the nonterminals that hold a '{' without its '}'). At the error
+// it learns how many of them the parser pops with the construct (`owed`);
+// while the state on top is the error state it reads the tokens itself and
+// drops them until those braces are closed, so that the recovery ends with
+// the construct: a '{' met at the construct's own level takes everything
+// up to its matching '}' with it; a '}' that closes a brace of an enclosing
+// construct is not eaten: a ';' made at its place ends the error rule and
+// the '}' is handed on next. Error states of statements (a grammar says
+// which) parse their blocks instead: the statement is passed over up to its
+// first block, the block is parsed as a block statement, and an error right
+// after that block is the same statement going on (no new report).
+//
+// The parser is non-reentrant (one per program) and so is this filter: its
+// state is process-wide and reset at the start of every parse. Every check
+// on a token outside recovery is one call that reads the top state.
+#pragma once
+
+struct BraceRecoveryGrammar {
+  int open_brace;   // '{'
+  int open_brace2;  // a second token that opens a brace (C++'s INITBRACE), or -1
+  int close_brace;  // '}'
+  int semicolon;    // ';'
+  int (*lex)();                      // the token layer's own yylex
+  bool (*top_is_error)();            // the state on top was entered by `error`
+  int (*stack_depth)();              // entries above the bottom state (0: only the bottom)
+  int (*state_at)(int back);         // the state `back` entries below the top
+  int (*brace_weight)(int state);    // +1 a state entered by an opener, -1 by '}', else 0
+  int (*error_goto)(int state);      // the state that shifting `error` from `state` enters, or -1
+  bool (*shifts)(int state, int code);
+  bool (*parses_blocks)(int state);  // an error state of statements (null: none)
+  void (*hold)();                    // keeps the current token aside (record and value)
+  int (*release)();                  // makes the kept token current again; its code
+  void (*as_semicolon)();            // the current token becomes a ';' where it stands
+};
+
+// At the start of every parse.
+void brace_recovery_begin(const BraceRecoveryGrammar* grammar);
+
+// The parser's token source: the token layer's next token, filtered while
+// an error is being recovered from.
+int brace_recovery_lex();
+
+// True when the syntax error at the current lookahead continues a statement
+// whose first block was just parsed: it is not reported again.
+bool brace_recovery_continues_statement();
+
+// At a reported syntax error, before the parser pops its stack: plans the
+// recovery and answers the code the lookahead is to have (a '}' that closes
+// an enclosing brace, or a statement's '{', becomes a ';' and is handed on
+// after it).
+int brace_recovery_at_error(int lookahead);
+
+// The action table of a yacc.c automaton, packed as the generator packs it:
+// enough of it to tell whether a state shifts a symbol.
+struct PackedActionTable {
+  const short* pact;
+  const short* table;
+  const short* check;
+  int last;       // YYLAST
+  int pact_ninf;  // YYPACT_NINF: a state with its default reduction only
+};
+
+// The state that shifting `symbol` (a symbol number) from `state` enters,
+// or -1 when the state does not shift it.
+int packed_shift(const PackedActionTable& tables, int state, int symbol);
