@@ -25,6 +25,7 @@ struct RecoveryState {
   int last_base = 0;        // `base` of the last recovery
   int net_since = 0;        // braces opened minus closed by the tokens handed since
   int block_depth = -1;     // depth in a statement's block parsed after a recovery, -1 none
+  int parens = 0;           // parentheses open in what a statement's recovery passes over
   unsigned long handed = 0;       // tokens handed outside recovery
   unsigned long after_block = 0;  // the number of the token right after that block, 0 none
 };
@@ -34,6 +35,11 @@ RecoveryState rs;
 bool opens(int code) {
   const BraceRecoveryGrammar& g = *rs.grammar;
   return code == g.open_brace || code == g.open_brace2;
+}
+
+bool opens_paren(int code) {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  return code >= 0 && (code == g.open_paren || code == g.open_paren2);
 }
 
 int next_raw() {
@@ -51,6 +57,16 @@ int braces_from(int back) {
   int open = 0;
   for (int i = back, depth = g.stack_depth(); i <= depth; ++i) open += g.brace_weight(g.state_at(i));
   return open;
+}
+
+// The parentheses open in the states from the top down to `back` entries
+// below it (those the parser pops).
+int parens_above(int back) {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  if (g.paren_weight == nullptr) return 0;
+  int open = 0;
+  for (int i = 0; i < back; ++i) open += g.paren_weight(g.state_at(i));
+  return open > 0 ? open : 0;
 }
 
 // The current token is handed on after a ';' made at its place.
@@ -76,6 +92,7 @@ void start_recovery() {
   rs.base = braces_from(1);
   const int estimate = rs.last_base + rs.net_since - rs.base;
   rs.owed = rs.planned ? rs.planned_owed : (estimate > 0 ? estimate : 0);
+  if (!rs.planned) rs.parens = 0;
   rs.planned = false;
 }
 
@@ -118,8 +135,13 @@ int filter() {
       }
       continue;
     }
+    if (opens_paren(code)) {
+      ++rs.parens;
+    } else if (code == g.close_paren && g.close_paren >= 0 && rs.parens > 0) {
+      --rs.parens;
+    }
     if (opens(code)) {
-      if (g.parses_blocks && g.parses_blocks(state) && g.shifts(state, g.semicolon))
+      if (rs.parens == 0 && g.parses_blocks && g.parses_blocks(state) && g.shifts(state, g.semicolon))
         return end_recovery(parse_block_next());
       rs.owed = 1;  // the block goes with the construct
       continue;
@@ -177,8 +199,9 @@ int brace_recovery_at_error(int lookahead) {
   rs.last_base = below;
   rs.net_since = 0;
   const bool blocks = g.parses_blocks && g.parses_blocks(error_state);
+  rs.parens = blocks ? parens_above(back - 1) + (opens_paren(lookahead) ? 1 : 0) : 0;
   if (opens(lookahead)) {
-    if (owed == 0 && blocks && g.shifts(error_state, g.semicolon)) return parse_block_next();
+    if (owed == 0 && blocks && rs.parens == 0 && g.shifts(error_state, g.semicolon)) return parse_block_next();
     ++owed;  // the parser discards it: its block goes with the construct
   } else if (lookahead == g.close_brace) {
     if (owed == 0 && below > 0 && g.shifts(error_state, g.semicolon)) return semicolon_before_current();

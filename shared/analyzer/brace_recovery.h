@@ -38,6 +38,14 @@ struct BraceRecoveryGrammar {
   int (*error_goto)(int state);      // the state that shifting `error` from `state` enters, or -1
   bool (*shifts)(int state, int code);
   bool (*parses_blocks)(int state);  // an error state of statements (null: none)
+  // Parentheses, for statements only: a '{' inside parentheses (an anonymous
+  // class's or a lambda's body in a try's resource) is no block of the
+  // statement. The tokens that open and close one, -1 where unused, and
+  // +1 for a state entered by an opening one, -1 by ')', else 0.
+  int open_paren;
+  int open_paren2;
+  int close_paren;
+  int (*paren_weight)(int state);
   void (*hold)();                    // keeps the current token aside (record and value)
   int (*release)();                  // makes the kept token current again; its code
   void (*as_semicolon)();            // the current token becomes a ';' where it stands

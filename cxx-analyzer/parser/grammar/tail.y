@@ -166,7 +166,8 @@ void as_semicolon() {
 }
 
 const BraceRecoveryGrammar kRecovery{'{', tok::INITBRACE, '}', ';', yylex, top_is_error, stack_depth, state_at,
-                                     brace_weight, error_goto, shifts, nullptr, hold, release, as_semicolon};
+                                     brace_weight, error_goto, shifts, nullptr, -1, -1, -1, nullptr, hold, release,
+                                     as_semicolon};
 
 }  // namespace
 

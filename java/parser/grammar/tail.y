@@ -108,6 +108,13 @@ int brace_weight(int state) {
   return yystos[state] == YYTRANSLATE(int{'}'}) ? -1 : 0;
 }
 
+// The symbols that leave a parenthesis open: '(' and a lambda's.
+int paren_weight(int state) {
+  const int symbol = yystos[state];
+  if (symbol == YYTRANSLATE(int{'('}) || symbol == YYTRANSLATE(int{LAMBDAOPEN})) return 1;
+  return symbol == YYTRANSLATE(int{')'}) ? -1 : 0;
+}
+
 int error_goto(int state) { return packed_shift(kActions, state, YYSYMBOL_YYerror); }
 
 bool shifts(int state, int code) { return packed_shift(kActions, state, YYTRANSLATE(code)) >= 0; }
@@ -142,7 +149,8 @@ void as_semicolon() {
 }
 
 const BraceRecoveryGrammar kRecovery{'{', -1, '}', ';', yylex, top_is_error, stack_depth, state_at,
-                                     brace_weight, error_goto, shifts, parses_blocks, hold, release, as_semicolon};
+                                     brace_weight, error_goto, shifts, parses_blocks, '(', LAMBDAOPEN, ')',
+                                     paren_weight, hold, release, as_semicolon};
 
 }  // namespace
 

@@ -290,6 +290,40 @@ TEST(ParseRun, AStatementTheGrammarLacksKeepsItsBlocks) {
       << run.out;
 }
 
+// A brace inside the parentheses of such a statement (an anonymous class's
+// body in a try's resource) is no block of the statement: it is passed over
+// with the parentheses, and the try's own block is the one parsed.
+TEST(ParseRun, ABraceInsideTheParenthesesOfSuchAStatementIsPassedOver) {
+  const std::string source =
+      "package r;\n"
+      "import java.io.*;\n"
+      "import java.util.function.Supplier;\n"
+      "public class U {\n"
+      "    int g() { return 1; }\n"
+      "    int m() throws IOException {\n"
+      "        int n = 0;\n"
+      "        try (InputStream is = make(new Supplier<InputStream>() {\n"
+      "                public InputStream get() { return null; }\n"
+      "            })) {\n"
+      "            n += g();\n"
+      "        } catch (IllegalStateException | IllegalArgumentException e) {\n"
+      "            n = g();\n"
+      "        }\n"
+      "        return n + g();\n"
+      "    }\n"
+      "    static InputStream make(Supplier<InputStream> s) { return s.get(); }\n"
+      "}\n";
+  JavaRun run = run_one_source("U.java", source);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(lines_with(run.all, "Lc "),
+            (Lines{"Lc ^ #r#U::#ng(#A#E) 11.17", "Lc ^ #r#U::#ng(#A#E) 13.16", "Lc ^ #r#U::#ng(#A#E) 15.19",
+                   "Lc ^ get 17.64"}))
+      << run.all;
+  Lines reports;
+  for (const std::string& line : lines_with(run.out, "syntax")) reports.push_back(line.substr(line.find("U.java")));
+  EXPECT_EQ(reports, (Lines{"U.java, 8: syntax error at ( - input ignored up to line 12"})) << run.out;
+}
+
 // A statement cut short by its block's closing brace: the recovery ends the
 // statement there, and the brace still closes the block, so the method ends
 // where it ends and the next one is parsed.
