@@ -102,6 +102,39 @@ TEST(ClassNamesRun, AMemberClassNamedBeforeItsDeclaration) {
   EXPECT_TRUE(names.messages("Warning: could not locate import for").empty()) << names.run.out;
 }
 
+// A member class whose header the grammar lacks (a sealed class with its
+// permits clause) is lost with its body; the classes that extend it must
+// not name a member class that the database never declares, or the load
+// cannot resolve their bases.
+TEST(ClassNamesRun, AMemberClassThatIsNotParsedIsNotNamedAsAMember) {
+  NamesRun names({{"p/O.java", "package p;\n"
+                               "public class O {\n"
+                               "  public sealed static class K extends Object permits K2 {\n"
+                               "    int v() { return 1; }\n"
+                               "  }\n"
+                               "  public final static class K2 extends K { }\n"
+                               "  static class M { }\n"
+                               "  static class N extends M { }\n"
+                               "}\n"}},
+                 false);
+  ASSERT_EQ(names.run.status, 0) << names.run.all;
+  // Every class of the package that a base link names is declared or
+  // imported in the database.
+  for (const std::string& record : names.records) {
+    if (record.rfind("Ld ", 0) != 0) continue;
+    std::istringstream words(record.substr(3));
+    std::string source, target;
+    words >> source >> target;
+    if (target.rfind("#p#", 0) != 0) continue;
+    bool declared = false;
+    for (const std::string& r : names.records)
+      if ((r[0] == 'G' || r[0] == 'I') && r.find("/" + target + " ") != std::string::npos) declared = true;
+    EXPECT_TRUE(declared) << record << "\n" << names.run.all;
+  }
+  EXPECT_TRUE(names.has("Ld #p#O#N #p#O#M 8.25")) << names.run.all;
+  EXPECT_FALSE(names.mentions("#p#O#K ")) << names.run.all;
+}
+
 // ---- the superclass ----
 
 // `super(...)` and `super.m()` reach the class a class extends, also when it
