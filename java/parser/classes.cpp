@@ -138,6 +138,8 @@ bool is_import_alias(const defn* d) {
 // The member classes made placeholders ahead of their declarations
 // (semDeclareMemberClasses).
 std::unordered_set<const defn*> members_made_ahead;
+// The classes whose member classes were made ahead, with those members.
+std::unordered_map<const defn*, std::vector<defn*>> made_ahead_of;
 
 // The bases not known in the first pass whose member classes were learned
 // ahead (learn_unknown_bases), each once.
@@ -734,6 +736,7 @@ void declare_member_classes(defn* klass, scope* here, const std::string& path) {
       member = make_placeholder(pool_strdup(name.c_str()), klass->pos, DK_CLASS);
       member->flags &= static_cast<uint8_t>(~DF_IMPORT_PENDING);
       members_made_ahead.insert(member);
+      made_ahead_of[klass].push_back(member);
       if (outer) member->text = DefText{DefText::Kind::text, 0, pool_strcat3(outer, "#", member->name)};
     }
     if ((member->flags & DF_FORWARD) && member->kind == DK_TAG && members_of(member))
@@ -948,6 +951,18 @@ void semDeclareMemberClasses(defn* klass) {
   if (!glbFirstProcessing || !klass || !klass->name) return;
   std::string path;
   if (source_class_path(klass, &path)) declare_member_classes(klass, st_get_current_scope(), path);
+}
+
+void semEndMemberClasses(defn* klass, SourcePos close) {
+  auto made = made_ahead_of.find(klass);
+  if (made == made_ahead_of.end()) return;
+  // A member class whose declaration the parser lost (a header the grammar
+  // lacks) stays a placeholder, yet what named it before or after names it
+  // as the member. It is written as a class known by its name only, so that
+  // those records still reach it.
+  for (defn* member : made->second)
+    if (member->kind == DK_TAG && (member->flags & DF_FORWARD)) gen_classref(member, close, 1);
+  made_ahead_of.erase(made);
 }
 
 defn* semAliasClass(scope* sc, defn* klass, int mode, bool fill) {
@@ -1274,6 +1289,7 @@ void semResetFileImports() {
   package_paths.clear();
   own_class_answers.clear();
   members_made_ahead.clear();
+  made_ahead_of.clear();
   bases_learned.clear();
 }
 

@@ -101,6 +101,9 @@ defn* semCreateClass(const char* name, int type_kind, uint16_t modifiers, Source
 // sources show the open class `klass` to declare are made placeholders of
 // its scope at once, which the declarations fill.
 void semDeclareMemberClasses(defn* klass);
+// At the end of a class's body: its member classes made ahead that no
+// declaration filled are written as classes known by name.
+void semEndMemberClasses(defn* klass, SourcePos close);
 // The PoolList of the classes made for a chain of type parameters, each
 // based on its bounds (on Object without one). A method's (`of_method`) are
 // classes of their own, moved into the method's scope once it is made: a

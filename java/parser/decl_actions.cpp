@@ -45,6 +45,7 @@ uint32_t field_modifiers = 0;
 // the enclosing class is open again.
 void end_class(const YYSTYPE_JAVA& header, SourcePos close) {
   defn* ended = glbOpenClass;
+  semEndMemberClasses(ended, close);
   gen_endaggr(ended, close);
   st_close_scope();
   semRetargetFieldTypes(ended);

@@ -391,13 +391,9 @@ bool read_level(Scan& s, const std::string& outer, SourceDeclarations* found) {
   auto path_of = [&outer](std::string_view name) {
     return outer.empty() ? std::string(name) : outer + "$" + std::string(name);
   };
-  // A header the grammar lacks (a sealed class, its permits clause) costs
-  // the parser the whole declaration, body and all: it is not offered.
-  bool lacking = false;
   for (Token t = next_token(s); t.kind != Tok::end; before = t, t = next_token(s)) {
     if (t.kind == Tok::directive) return false;
     if (!outer.empty() && t.is('}')) return true;
-    if (!before.is('.') && (t.is("sealed") || (!named.empty() && t.is("permits")))) lacking = true;
     if (outer.empty() && named.empty() && t.is("import") && !before.is('.')) {
       if (!read_import(s, found)) return false;
       t = Token{Tok::punct, ";"};
@@ -413,18 +409,8 @@ bool read_level(Scan& s, const std::string& outer, SourceDeclarations* found) {
         found->members.emplace_back(outer, std::string(t.text));
     }
     name_next = !before.is('.') && declares_type(t);
-    if (t.is(';')) {
-      named = {};
-      lacking = false;
-    }
-    if (t.is('{') && !named.empty() && lacking) {
-      if (outer.empty() && !found->classes.empty() && found->classes.back() == named) found->classes.pop_back();
-      if (!outer.empty() && !found->members.empty() && found->members.back().second == named) found->members.pop_back();
-      named = {};
-      lacking = false;
-      skip_body(s);
-      t = Token{Tok::punct, "}"};
-    } else if (t.is('{') && !named.empty()) {
+    if (t.is(';')) named = {};
+    if (t.is('{') && !named.empty()) {
       std::string inner = path_of(named);
       clause.flush(inner, found);
       named = {};
@@ -432,7 +418,6 @@ bool read_level(Scan& s, const std::string& outer, SourceDeclarations* found) {
       t = Token{Tok::punct, "}"};
     } else if (t.is('{') || t.is('(') || t.is('[')) {
       skip_body(s);
-      lacking = false;
       // What follows a body is read as after its closing bracket (a '#'
       // that ended it is read next, and ends the file's reading).
       t = Token{Tok::punct, "}"};

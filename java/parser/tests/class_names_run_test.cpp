@@ -103,10 +103,10 @@ TEST(ClassNamesRun, AMemberClassNamedBeforeItsDeclaration) {
 }
 
 // A member class whose header the grammar lacks (a sealed class with its
-// permits clause) is lost with its body; the classes that extend it must
-// not name a member class that the database never declares, or the load
-// cannot resolve their bases.
-TEST(ClassNamesRun, AMemberClassThatIsNotParsedIsNotNamedAsAMember) {
+// permits clause) is lost with its body. The classes that extend it still
+// name it as the member it is (javac: p.O$K), and the database knows that
+// class by its name, or the load could not resolve their bases.
+TEST(ClassNamesRun, AMemberClassThatIsNotParsedIsStillKnownByItsName) {
   NamesRun names({{"p/O.java", "package p;\n"
                                "public class O {\n"
                                "  public sealed static class K extends Object permits K2 {\n"
@@ -131,8 +131,8 @@ TEST(ClassNamesRun, AMemberClassThatIsNotParsedIsNotNamedAsAMember) {
       if ((r[0] == 'G' || r[0] == 'I') && r.find("/" + target + " ") != std::string::npos) declared = true;
     EXPECT_TRUE(declared) << record << "\n" << names.run.all;
   }
+  EXPECT_TRUE(names.has("Ld #p#O#K2 #p#O#K 6.39")) << names.run.all;
   EXPECT_TRUE(names.has("Ld #p#O#N #p#O#M 8.25")) << names.run.all;
-  EXPECT_FALSE(names.mentions("#p#O#K ")) << names.run.all;
 }
 
 // ---- the superclass ----
