@@ -145,7 +145,7 @@ void lx_newline() {
   }
   if (line_has_comment) ++lx_commentlines;
   // In an expansion text the count stops at the line its call ended on.
-  if (!cur_input || cur_input->kind != SourceKind::expansion || LineNumber < cur_input->last_line) ++LineNumber;
+  if (!in_expansion_text() || LineNumber < cur_input->last_line) ++LineNumber;
   line_has_code = 0;
   line_has_comment = 0;
   line_has_directive = 0;

@@ -125,6 +125,9 @@ extern int32_t nestlevel;
 
 int loadbuf();
 
+// The current source is a macro's expansion text.
+inline bool in_expansion_text() { return cur_input && cur_input->kind == SourceKind::expansion; }
+
 inline int next_char() {
   ++lx_column;
   int c = static_cast<signed char>(*_ipp++);

@@ -68,8 +68,6 @@ bool trace_on() { return maint_bit(10) || maint_bit(2); }
 
 bool is_blank(int c) { return c != LX_EOI && char_class(c) <= CC_NEWLINE; }
 
-bool in_expansion_text() { return cur_input && cur_input->kind == SourceKind::expansion; }
-
 bool is_cpp() { return (LanguageFlags & (LF_CPP | LF_C11)) != 0; }
 
 // The file of the newest token: the queue's last entry, else the current
@@ -517,7 +515,7 @@ void push_expansion(defn* def, char* text, SourcePos anchor) {
 
 void mark_expansion_done() {
   // The reader leaves the source that has come to its end: its text is read.
-  if (cur_input && cur_input->kind == SourceKind::expansion && cur_input->at_end &&
+  if (in_expansion_text() && cur_input->at_end &&
       cur_input->text_mark != kNoTextMark) {
     release_stacked(cur_input->text_mark);
     cur_input->text_mark = kNoTextMark;
@@ -1155,7 +1153,7 @@ int replace(defn* def, int mode) {
   if (!cur_input || cur_input->kind == SourceKind::file)
     column0 = lx_column > namelen ? lx_column - namelen : 0;
   // The place in the file text this call stands for (see macro_use_position).
-  const bool name_in_expansion = cur_input && cur_input->kind == SourceKind::expansion;
+  const bool name_in_expansion = in_expansion_text();
   const SourcePos anchor = name_in_expansion ? cur_input->anchor : SourcePos{newest_file(), line0, column0};
 
   if (b->flags & MB_DISABLED) {

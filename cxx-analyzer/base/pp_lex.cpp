@@ -56,7 +56,7 @@ void keep_line_end(int c) {
 // Returns true when `c` began such a mark and it has been read; `*keep_name`
 // is then set when the next name must not be expanded.
 bool read_expander_mark(int c, bool* keep_name) {
-  if (!cur_input || cur_input->kind != SourceKind::expansion) return false;
+  if (!in_expansion_text()) return false;
   if (c == '@') return !(LanguageFlags & LF_AT);
   if (c != '`') return false;
   int n = next_char();
@@ -337,7 +337,7 @@ int pp_scan(DirectiveToken* t, int mode) {
         if (c == '@' && (LanguageFlags & LF_AT)) break;  // an identifier
         // The expander's mark before a macro name it left unexpanded in an
         // argument: no character of the line.
-        if (c == '@' && cur_input && cur_input->kind == SourceKind::expansion) continue;
+        if (c == '@' && in_expansion_text()) continue;
         if (c == '#') continue;
         if (c >= 33 && c <= 126)
           msg_error("unexpected char %c", c);

@@ -71,8 +71,6 @@ void function_start(defn* function) {
   if (lx_scanner_hooks.function_start) lx_scanner_hooks.function_start(function);
 }
 
-bool in_expansion_text() { return cur_input && cur_input->kind == SourceKind::expansion; }
-
 // The current source is an inserted text whose next character is its end.
 bool at_end_of_inserted_text() {
   return cur_input && cur_input->kind != SourceKind::file && *_ipp == 0;
