@@ -17,6 +17,15 @@ struct expdesc;
 // Parses until the input is accepted (0), aborted (1) or the stacks cannot
 // grow (2).
 int yyparse();
+// The parse of one input, the driver's parse step: yyparse, and when the
+// end of input cut the input off where the parser cannot take the delayed
+// member-function bodies, one more yyparse of those bodies from file level.
+// The result of the last yyparse.
+int yy_parse_input();
+// Closes what a parse that ended before its input was accepted left open
+// (classes, namespaces, linkage blocks, the current definition) for a parse
+// that starts at file level.
+void yy_leave_open_constructs();
 // The syntax-error reporter: the parser calls it with "syntax error" and
 // "memory exhausted", the driver once more after the last parse of a file.
 // A "syntax error" is reported one step late, when the next one is detected
@@ -30,6 +39,10 @@ void yy_skipped_token();
 // without one, the token code of the symbol that entered the state `back`
 // entries down. 0 when no parse is active.
 int SymbolInStack(const char* name, int back, int back2);
+// Whether the parser, in the state it waits for its next token in, would
+// take a token of code `code` (0: the end of input) after the reductions it
+// makes first. True when no parse is active (the token layer runs alone).
+bool yy_parser_takes(int code);
 // The name of the declarator whose '=' initializer is being read (the
 // nearest such declarator on the stack); null when there is none.
 const char* yy_initialized_declarator_name();
@@ -38,6 +51,13 @@ void sem_parse_init();
 
 // The token source of the parser and its value.
 int yylex();
+// At the end of the input: true when the delayed member-function bodies are
+// read on (the first end of a parse), false when the parser gets the end.
+bool lx_read_on_at_end();
+// Before each token: true when the end of input was read and a delayed body
+// would start next where the parser cannot take it; the parser gets the end
+// of input instead, and the bodies a parse of their own (yy_parse_input).
+bool lx_end_before_body();
 extern YYSTYPE yylval;
 
 // ---- words shared by the grammar actions and the token layer ----

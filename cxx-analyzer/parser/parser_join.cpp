@@ -25,7 +25,7 @@ typedecl* int_type() { return type_int; }
 struct JoinParser {
   JoinParser() {
     nolk_seams.parse_init = sem_parse_init;
-    nolk_seams.parse = yyparse;
+    nolk_seams.parse = yy_parse_input;
     nolk_seams.report_syntax_error = yyerror;
     nolk_seams.reset_template_state = sem_reset_template_state;
     dir_hooks.current_class = current_class;

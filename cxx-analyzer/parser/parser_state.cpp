@@ -192,21 +192,39 @@ void yy_finish_template_head(const YYSTYPE* head) {
   --template_depth;
 }
 
-void yy_file_level_recovery() {
-  yy_skipped_token();
+namespace {
+
+// The writer's open record block and the class, linkage block and block
+// contexts are left for `sc`, the scope the definitions after them go to.
+void leave_open_constructs(scope* sc) {
   gen_error_close();
-  // Inside a namespace the definitions after the broken one still belong
-  // to the namespace.
-  scope* ns = yy_open_namespace_scope();
-  st_reopen_scope(ns ? ns : st_global_scope());
+  st_reopen_scope(sc);
   in_base_clause = 0;
   lx_lookup_typename = 1;
   clear_class_context();
-  // A linkage block or class body that recovery left is over.
   sem_linkage_clear();
   sem_class_body_clear();
   sem_block_depth = 0;
   sem_enum_depth = 0;
+}
+
+}  // namespace
+
+void yy_file_level_recovery() {
+  yy_skipped_token();
+  // Inside a namespace the definitions after the broken one still belong
+  // to the namespace.
+  scope* ns = yy_open_namespace_scope();
+  leave_open_constructs(ns ? ns : st_global_scope());
+}
+
+void yy_leave_open_constructs() {
+  // The next parse starts at file level: no namespace is open there.
+  yy_namespace_reset();
+  leave_open_constructs(st_global_scope());
+  cpath = "";
+  nspath = "";
+  clear_definition_words();
 }
 
 void yy_leave_block() {

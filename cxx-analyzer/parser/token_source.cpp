@@ -5,7 +5,7 @@
 // after a class key is dropped), opens the block scope of a C++
 // condition, passes the enclosing switch or loop keyword to the statement
 // rules, and at the end of the main input lets the delayed member-function
-// bodies be read before it reports the end.
+// bodies be read before it reports the end (end_of_input.cpp).
 #include <cstdint>
 #include <cstring>
 
@@ -284,15 +284,16 @@ int yylex() {
   const PreviousToken previous{lx_token.def, lx_token.class_def ? lx_token.class_def : returned_qualifier};
   for (;;) {
     yylval.tok.prev_code = 0;
+    if (lx_end_before_body()) {
+      code = 0;
+      break;
+    }
     code = preprocess(1, lx_scope);
     if (code == 0) {
       // The first end of input ends the file and starts the replay of the
-      // delayed bodies; the second is the parser's end of input.
-      if (!replay_delayed) {
-        gen_endfile(nullptr, lx_token.pos.line - 1, 1, lx_codelines, lx_commentlines);
-        replay_delayed = 1;
-        continue;
-      }
+      // delayed bodies (end_of_input.cpp); the second is the parser's end of
+      // input.
+      if (lx_read_on_at_end()) continue;
       break;
     }
     if (code == tok::SCOPE_OP) {

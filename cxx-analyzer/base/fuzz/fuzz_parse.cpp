@@ -43,7 +43,7 @@ bool set_up() {
     if (mkdir((out_dir + dir).c_str(), 0700) != 0) abort();
   if (!getcwd(StartDir, kStartDirSize)) abort();
   fuzz_driver_set_up();
-  nolk_seams.parse = yyparse;  // the parser's own parse step, not the token drain
+  nolk_seams.parse = yy_parse_input;  // the parser's own parse step, not the token drain
   return true;
 }
 

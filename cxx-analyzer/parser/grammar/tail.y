@@ -179,3 +179,20 @@ void yy_parser_error(const char* message) {
   yyerror(message);
   if (std::strcmp(message, "syntax error") == 0 && stack_depth() >= 0) yychar = brace_recovery_at_error(yychar);
 }
+
+/* Whether the parser would take a token in the state it waits in (the
+   token layer asks before it hands on the delayed member-function bodies
+   at the end of the input). */
+#include "lr_accepts.h"
+
+namespace {
+
+const LrTables kLrTables{{yypact, yytable, yycheck, YYLAST, YYPACT_NINF}, yydefact, yypgoto, yydefgoto, yyr1, yyr2,
+                         YYNTOKENS, YYTABLE_NINF};
+
+}  // namespace
+
+bool yy_parser_takes(int code) {
+  if (!yy_state_top || !*yy_state_top || !yy_state_bottom || !*yy_state_bottom) return true;
+  return lr_accepts(kLrTables, *yy_state_bottom, *yy_state_top, code <= 0 ? int{YYSYMBOL_YYEOF} : static_cast<int>(YYTRANSLATE(code)));
+}

@@ -80,16 +80,17 @@ TEST(SyntaxReport, EdgeCases) {
        "<dir>/asm_at_end.c, 3: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
       {"end of input inside a member function body", "member_body_cut_off.cpp",
-       // The captured body is replayed at the end of the input, still inside
-       // the open class: the replay's start is where the error shows. Its
-       // recovery passes over the body, which the end of input cuts off:
-       // no error rule ends it, so no symbol counts as skipped.
+       // The end of input cuts off the body and its class: the class is
+       // reported as any construct the end cuts off, and the captured body
+       // is replayed after it, where the same end of input is met again
+       // (one error).
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
-       "    1 errors, 1 warnings, 0 symbols skipped\n"},
-      {"the same from level 2", "-warn member_body_cut_off.cpp",
+       "<dir>/member_body_cut_off.cpp, 4: error - syntax error at end-of-file\n"
+       "    2 errors, 0 warnings, 0 symbols skipped\n"},
+      {"the same from level 2: no warning either", "-warn member_body_cut_off.cpp",
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
-       "<dir>/member_body_cut_off.cpp, 3: warning - minor syntax problem at <Function Start>\n"
-       "    1 errors, 1 warnings, 0 symbols skipped\n"},
+       "<dir>/member_body_cut_off.cpp, 4: error - syntax error at end-of-file\n"
+       "    2 errors, 0 warnings, 0 symbols skipped\n"},
       {"end of input inside a function body", "cut_off.c",
        "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
@@ -169,13 +170,13 @@ TEST(SyntaxReport, ALongRunOfGlobalScopeOperators) {
   run_in("/tmp", "rm -rf " + dir);
 }
 
-// Member bodies left open one after another: the first is replayed at the
-// end of the input and holds all the others. Its recovery passes over the
-// whole of it (the construct with the error ends only with the input), so
-// the bodies inside it are neither captured nor reported again, and the run
-// stays small (500 replays that copied the rest of the input once per body
-// took some 220 MB; the run is held to 150 MB where the address space can be
-// limited).
+// Member bodies left open one after another: the first is replayed after
+// the end of the input and holds all the others. Each body inside it is
+// captured in that replay, runs to the end of the input too (each is
+// reported where it begins) and is replayed in turn, and the run stays small
+// (500 replays that copied the rest of the input once per body took some
+// 220 MB; the run is held to 150 MB where the address space can be limited).
+// The end of input that cuts off the outermost class is one error.
 TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
   char dir_template[] = "/tmp/velmor-open-bodies-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
@@ -194,8 +195,8 @@ TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
   size_t reported = 0;
   for (size_t at = 0; (at = out.find("Error - End of file in function body", at)) != std::string::npos; ++at)
     ++reported;
-  EXPECT_EQ(reported, 1u);
-  EXPECT_NE(out.find("    1 errors, 1 warnings, 0 symbols skipped"), std::string::npos) << out.substr(0, 2000);
+  EXPECT_EQ(reported, 500u);
+  EXPECT_NE(out.find("    501 errors, 0 warnings, 0 symbols skipped"), std::string::npos) << out.substr(0, 2000);
   run_in("/tmp", "rm -rf " + dir);
 }
 
@@ -212,17 +213,23 @@ std::vector<std::string> entity_records(const std::string& db_path) {
 
 // The run of one source named a.cpp in its own directory, read as a C++11
 // source the way tools/gcc_flags.sh --c++ has it read: the report lines and
-// the entity records.
-std::pair<std::string, std::vector<std::string>> run_cpp_source(const std::string& text) {
+// what `read` takes of the database.
+template <class Read>
+std::pair<std::string, std::vector<std::string>> run_cpp_source(const std::string& text, Read read) {
   char dir_template[] = "/tmp/velmor-recovery-XXXXXX";
   if (!mkdtemp(dir_template)) return {};
   const std::string dir = dir_template;
   std::ofstream(dir + "/a.cpp") << text;
   std::string out = report_lines(
       run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -c11 -m64 -warn -oa.vdb a.cpp"), dir);
-  std::vector<std::string> records = entity_records(dir + "/a.vdb");
+  std::vector<std::string> records = read(dir + "/a.vdb");
   run_in("/tmp", "rm -rf " + dir);
   return {out, records};
+}
+
+// ... and its entity records.
+std::pair<std::string, std::vector<std::string>> run_cpp_source(const std::string& text) {
+  return run_cpp_source(text, entity_records);
 }
 
 // A syntax error in a class member costs that member, its body with it: the
@@ -260,6 +267,118 @@ TEST(SyntaxReport, AnErrorInAMemberCostsThatMemberOnly) {
                           ": warning - minor syntax problem at if\n    0 errors, 1 warnings, 1 symbols skipped\n")
         << c.what;
   }
+}
+
+// The sections of the member-function bodies read after the end of a
+// file's records (its "ST" line) up to the next file, each a whole section
+// in one string. A
+// section starts with its function's record, which names the function
+// without the "./" of a declaration ("Gf #K::#nm(#A#E)").
+std::vector<std::string> delayed_body_sections(const std::string& db_path) {
+  std::ifstream in(db_path);
+  std::vector<std::string> sections;
+  bool after_file = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!after_file || line.rfind("GX ", 0) == 0) {
+      after_file = line.rfind("ST ", 0) == 0;  // a file's records, or the next file's
+    } else if (line.size() > 3 && line[0] == 'G' && line.compare(2, 2, " #") == 0) {
+      sections.push_back(line + "\n");
+    } else if (!sections.empty()) {
+      sections.back() += line + "\n";
+    }
+  }
+  return sections;
+}
+
+// A file that the end of input cuts off inside a class (or any construct
+// where no member body can start) keeps the bodies of its member functions:
+// the end of input is reported as the construct's error, and every body read
+// before it is written as in the same file whose constructs are closed.
+// Where the end cuts off bodies too, each is replayed as far as it goes, and
+// the end of input is still one error.
+TEST(SyntaxReport, MemberBodiesSurviveAnInputCutOffInTheirClass) {
+  struct Case {
+    const char* what;
+    std::string text;     // ends where the input is cut off
+    std::string closing;  // what closes the constructs left open
+    const char* report;
+    int cut_bodies;       // the bodies that the end cuts off too
+  };
+  const std::string file_level = "int z();\nclass K {\n  int d;\n  void m() { z(); }\n};\nint after() { return z(); }\n";
+  const Case cases[] = {
+      {"a class at file level after others", file_level + "class L {\n  void m() { }\n", "};\n",
+       "<dir>/a.cpp, 9: error - syntax error at end-of-file\n    1 errors, 0 warnings, 0 symbols skipped\n", 0},
+      {"a class whose last member is no function", "class K {\n  void m() { int q; }\n  int d;\n", "};\n",
+       "<dir>/a.cpp, 4: error - syntax error at end-of-file\n    1 errors, 0 warnings, 0 symbols skipped\n", 0},
+      {"a class in a namespace", "namespace N {\nclass J {\n  int g() { return 1; }\n};\nclass K {\n  int h() { return 2; }\n",
+       "};\n}\n", "<dir>/a.cpp, 7: error - syntax error at end-of-file\n    1 errors, 0 warnings, 0 symbols skipped\n", 0},
+      {"a namespace, its classes closed", "namespace N {\nclass J {\n  int g() { return 1; }\n};\n", "}\n",
+       "<dir>/a.cpp, 5: error - syntax error at end-of-file\n    1 errors, 0 warnings, 0 symbols skipped\n", 0},
+      {"a class nested in another", "class O {\n  void m() { int q; }\n  class I {\n    void n() { int r; }\n",
+       "  };\n};\n", "<dir>/a.cpp, 5: error - syntax error at end-of-file\n    1 errors, 0 warnings, 0 symbols skipped\n", 0},
+      {"a class template", "template <class T> class O {\n  T m() { return T(); }\n  int d;\n", "};\n",
+       "<dir>/a.cpp, 4: error - syntax error at end-of-file\n    1 errors, 0 warnings, 0 symbols skipped\n", 0},
+      {"a linkage block", "extern \"C++\" {\nclass O {\n  void m() { int q; }\n", "};\n}\n",
+       "<dir>/a.cpp, 4: error - syntax error at end-of-file\n    1 errors, 0 warnings, 0 symbols skipped\n", 0},
+      {"a member's body", "class K {\n  void m() { int q; }\n  void n() { int r;\n", "  }\n};\n",
+       "<dir>/a.cpp, 3: Error - End of file in function body\n<dir>/a.cpp, 4: error - syntax error at end-of-file\n"
+       "    2 errors, 0 warnings, 0 symbols skipped\n",
+       1},
+      {"a local class's member body in a member's body",
+       "class K {\n  void m() { int q; }\n  void n() {\n    struct L { int f() { return 1;\n", "}\n};\n}\n};\n",
+       "<dir>/a.cpp, 3: Error - End of file in function body\n<dir>/a.cpp, 4: Error - End of file in function body\n"
+       "<dir>/a.cpp, 5: error - syntax error at end-of-file\n    3 errors, 0 warnings, 0 symbols skipped\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    auto [report, bodies] = run_cpp_source(c.text, delayed_body_sections);
+    auto [closed_report, closed_bodies] = run_cpp_source(c.text + c.closing, delayed_body_sections);
+    EXPECT_EQ(report, c.report) << c.what;
+    EXPECT_EQ(closed_report, "    0 errors, 0 warnings, 0 symbols skipped\n") << c.what;
+    EXPECT_FALSE(closed_bodies.empty()) << c.what;
+    EXPECT_EQ(bodies.size(), closed_bodies.size()) << c.what;
+    int cut_bodies = 0;
+    for (size_t k = 0; k < std::min(bodies.size(), closed_bodies.size()); ++k) {
+      // A cut-off body's section is the whole one's as far as it goes, and
+      // then closed as a body that an error ends.
+      const size_t end = bodies[k].find("# error close next\n");
+      if (end != std::string::npos) ++cut_bodies;
+      EXPECT_EQ(bodies[k].substr(0, end), closed_bodies[k].substr(0, end)) << c.what;
+    }
+    EXPECT_EQ(cut_bodies, c.cut_bodies) << c.what;
+  }
+}
+
+// A forced include that the end of input cuts off inside a class: its
+// member bodies are kept as above, and the source parsed after it starts at
+// file level (its function is no member of the include's class).
+TEST(SyntaxReport, ForcedIncludeCutOffInAClass) {
+  const std::string header = "int z();\nclass K {\n  int d;\n  void m() { z(); }\n";
+  auto run = [](const std::string& text, std::vector<std::string>* bodies) {
+    char dir_template[] = "/tmp/velmor-forced-XXXXXX";
+    if (!mkdtemp(dir_template)) return std::vector<std::string>{};
+    const std::string dir = dir_template;
+    std::ofstream(dir + "/h.h") << text;
+    std::ofstream(dir + "/a.cpp") << "int x() { return z(); }\n";
+    std::vector<std::string> out{
+        report_lines(run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -warn -inch.h -oa.vdb a.cpp"), dir)};
+    for (const std::string& record : entity_records(dir + "/a.vdb")) out.push_back(record);
+    *bodies = delayed_body_sections(dir + "/a.vdb");
+    run_in("/tmp", "rm -rf " + dir);
+    return out;
+  };
+  std::vector<std::string> bodies, closed_bodies;
+  std::vector<std::string> records = run(header, &bodies);
+  std::vector<std::string> closed_records = run(header + "};\n", &closed_bodies);
+  ASSERT_FALSE(records.empty());
+  ASSERT_FALSE(closed_records.empty());
+  EXPECT_EQ(records[0], "<dir>/h.h, 5: error - syntax error at end-of-file\n    1 errors, 0 warnings, 0 symbols skipped\n");
+  EXPECT_EQ(closed_records[0], "    0 errors, 0 warnings, 0 symbols skipped\n");
+  records.erase(records.begin());
+  closed_records.erase(closed_records.begin());
+  EXPECT_EQ(records, closed_records);
+  EXPECT_EQ(bodies, closed_bodies);
+  EXPECT_FALSE(closed_bodies.empty());
 }
 
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
