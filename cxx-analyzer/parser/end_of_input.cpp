@@ -44,15 +44,27 @@ int next_saved_code() {
   return 0;
 }
 
-// A parse of the bodies meets the end of input that the parse before it was
-// cut off at: when the parser does not take it either (the end cut off a
-// body too), it reports that end once more. It is the one error, which the
-// parse before left pending: it is left to this report.
-void end_reported_again() {
-  SyntaxErrorRecord& e = yy_error_record;
-  if (phase == Phase::bodies && e.start_name && e.token.code == tok::END_OF_INPUT &&
-      e.start.file == lx_token.pos.file && !yy_parser_takes(tok::END_OF_INPUT))
-    e.start_name = nullptr;
+bool end_of_input_pending() {
+  const SyntaxErrorRecord& e = yy_error_record;
+  return e.start_name && e.token.code == tok::END_OF_INPUT;
+}
+
+// A parse of the bodies meets the end of input that the parse before it
+// was cut off at. When the parser does not take it there either (the end
+// cut off a body too), it reports an error at that end once more; it is the
+// one error. While that end's report is still pending it is left to the
+// new one, which reports it at the same end; when it was reported already
+// (at a body's error) the new one is dropped after the parse. (Where the
+// parser had no error at that end, in a recovery that the end ended, the
+// body's error at the end is the first.)
+bool end_met_again = false;
+
+void note_end_met_again() {
+  if (phase != Phase::bodies || yy_parser_takes(tok::END_OF_INPUT)) return;
+  if (end_of_input_pending())
+    yy_error_record.start_name = nullptr;
+  else
+    end_met_again = true;
 }
 
 }  // namespace
@@ -62,13 +74,13 @@ bool lx_end_before_body() {
   if (!replay_delayed || lx_token.code != tok::END_OF_INPUT || NextTokenCount >= 0 ||
       next_saved_code() != tok::SPECIAL_TOKEN || yy_parser_takes(tok::SPECIAL_TOKEN))
     return false;
-  end_reported_again();
+  note_end_met_again();
   phase = Phase::cut_off;
   return true;
 }
 
 bool lx_read_on_at_end() {
-  end_reported_again();
+  note_end_met_again();
   if (replay_delayed) return false;
   gen_endfile(nullptr, lx_token.pos.line - 1, 1, lx_codelines, lx_commentlines);
   replay_delayed = 1;
@@ -77,13 +89,17 @@ bool lx_read_on_at_end() {
 
 int yy_parse_input() {
   phase = Phase::input;
+  end_met_again = false;
   int result = yyparse();
+  // The parser's error at the end of input that cut it off, if it had one.
+  const bool end_is_error = phase == Phase::cut_off && end_of_input_pending();
   while (phase == Phase::cut_off) {
     phase = Phase::bodies;
     yy_leave_open_constructs();
     result = yyparse();
   }
   phase = Phase::input;
+  if (end_is_error && end_met_again && end_of_input_pending()) yy_error_record.start_name = nullptr;
   // Nor does a parse that ended before its input was accepted leave a class
   // open to the next one (the source after a forced include).
   if (result != 0) yy_leave_open_constructs();

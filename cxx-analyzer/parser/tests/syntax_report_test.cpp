@@ -347,6 +347,13 @@ TEST(SyntaxReport, MemberBodiesSurviveAnInputCutOffInTheirClass) {
     }
     EXPECT_EQ(cut_bodies, c.cut_bodies) << c.what;
   }
+  // An error in a body read before the cut-off one: each error once, the
+  // end of input (met by the class) first.
+  EXPECT_EQ(run_cpp_source("class K {\n  int m() { return ); }\n  void n() { int r;\n", delayed_body_sections).first,
+            "<dir>/a.cpp, 3: Error - End of file in function body\n"
+            "<dir>/a.cpp, 4: error - syntax error at end-of-file\n"
+            "<dir>/a.cpp, 2: warning - minor syntax problem at )\n"
+            "    2 errors, 1 warnings, 1 symbols skipped\n");
 }
 
 // A forced include that the end of input cuts off inside a class: its
