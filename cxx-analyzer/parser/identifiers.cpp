@@ -35,12 +35,12 @@ namespace {
 // state, which stays as it is from the outermost classification until that
 // returns (an "epoch"). So when reconsidering j changed no entry, a repeat in
 // the same epoch with the same token before it, the same scope of lookup and
-// no entry from j on changed since changes nothing either. A member's first
-// name asks about two tokens, one reconsidered while the name's own code is
-// provisionally IDENTIFIER, one after its final code: two records per entry
-// keep both answers.
+// no entry from j on changed since changes nothing either. A token is
+// reconsidered after two codes of the token before it: the IDENTIFIER that
+// this one's own classification gives it while it peeks, and its final
+// code; two records per entry keep both answers.
 struct Settled {
-  uint32_t epoch = 0;   // 0: none
+  uint32_t epoch = 0;    // 0: none
   uint64_t scans = 0;    // lx_scanned_tokens then: a token scanned since may be peeked
   int32_t previous = 0;  // the code of the token before it
   scope* sc = nullptr;
@@ -68,13 +68,16 @@ struct Classifying {
   ~Classifying() { --classify_depth; }
   Classifying(const Classifying&) = delete;
   Classifying& operator=(const Classifying&) = delete;
+  // Whether another classification is under way around this one: only then
+  // may the epoch go on after it.
+  bool nested() const { return classify_depth > 1; }
 };
 
 // Entry `index` changed (-1: the current token, which every classification
 // may read): what was settled about it and the entries before it no longer
-// holds.
+// holds. The outermost classification's own changes come last in its epoch.
 void note_edit(int index) {
-  if (index == -2) return;
+  if (index == -2 || classify_depth <= 1) return;
   ++queue_edits;
   const int last = index < 0 ? NextTokenCount : std::min(index, NextTokenCount);
   for (int j = 0; j <= last; ++j)
@@ -449,11 +452,13 @@ void reconsider_once(TokenRecord* r, int next, scope* sc) {
 }  // namespace
 
 void reconsiderToken(TokenRecord* r, int next, scope* sc) {
+  if (!has(r->code, 8)) return;  // only names are reconsidered
   Classifying classifying;
-  // Only a queue entry that the last peek returned can be settled: the
-  // token before it is then the entry before it.
+  // Only a queue entry that the last peek returned can be settled (the
+  // token before it is then the entry before it), and only while an epoch
+  // goes on after it.
   const int index = queue_index(r);
-  if (index < 0 || index != LookAheadCount) {
+  if (!classifying.nested() || index < 0 || index != LookAheadCount) {
     reconsider_once(r, next, sc);
     return;
   }

@@ -122,7 +122,7 @@ std::string names(int n) {
 // check sums and time, and the messages without the count of warnings (one
 // "unknown typename" per name) and the time.
 std::string records(const std::string& path) {
-  static const std::regex stamps("\\n(S[12SM]) [^\\n]*");
+  static const std::regex stamps("\\nS[12SM] [^\\n]*");
   return std::regex_replace(read_file(path), stamps, "");
 }
 
