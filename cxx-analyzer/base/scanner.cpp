@@ -38,6 +38,7 @@ scope* lx_scope = nullptr;
 PoolList* delayed_bodies = nullptr;
 int replay_delayed = 0;
 uint32_t alive_count = 0;
+uint64_t lx_scanned_tokens = 0;
 
 namespace {
 
@@ -945,6 +946,7 @@ int preprocess(int advance, scope* sc) {
     clear_record(r, NextTokenCount > 0 ? LookaheadQueue[NextTokenCount - 1].pos : lx_token.pos);
   }
 
+  ++lx_scanned_tokens;
   if (!replay_saved_token(r, sc)) scan_token(r, sc);
   return returns("", r->code);
 }

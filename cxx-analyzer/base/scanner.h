@@ -30,6 +30,10 @@ extern PoolList* delayed_bodies;
 extern int replay_delayed;
 // preprocess calls, counted with -alive.
 extern uint32_t alive_count;
+// Tokens scanned or replayed into the current token or the lookahead queue:
+// a queued token's neighbours are the same while this stays the same and no
+// token is taken, inserted or deleted.
+extern uint64_t lx_scanned_tokens;
 
 // A token as a saved body keeps it: the token's fields without the text
 // buffer, and a pool copy of the text.

@@ -7,6 +7,17 @@
 // Each decision is a numbered case of two tables (one for tag names, one for
 // all others); the number is printed by the trace so that a classification
 // met in real code can be traced back to its rule.
+//
+// A classification peeks the token after the name, and a peek at a queued
+// token reconsiders it, which may classify that token again and peek on.
+// While a name is classified no token is taken and the parser does not act,
+// so a queued token reconsidered a second time, after the same token and
+// before the same tokens, gives what it gave the first time; when that
+// changed nothing, the repeat is skipped (see Settled below). Without that,
+// a run of names in a class body, where each queued name is classified again
+// and a member's first name peeks two tokens, took time exponential in the
+// length of the run.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +27,77 @@
 #include "type_queries.h"
 
 namespace {
+
+// ---- queued tokens reconsidered once ----
+//
+// Reconsidering queue entry j reads the code of the token before it, the
+// entries from j to the queue's end (through its peeks), and the parser's
+// state, which stays as it is from the outermost classification until that
+// returns (an "epoch"). So when reconsidering j changed no entry, a repeat in
+// the same epoch with the same token before it, the same scope of lookup and
+// no entry from j on changed since changes nothing either. A token is
+// reconsidered after two codes of the token before it: the IDENTIFIER that
+// this one's own classification gives it while it peeks, and its final
+// code; two records per entry keep both answers.
+struct Settled {
+  uint32_t epoch = 0;    // 0: none
+  uint64_t scans = 0;    // lx_scanned_tokens then: a token scanned since may be peeked
+  int32_t previous = 0;  // the code of the token before it
+  scope* sc = nullptr;
+};
+constexpr int kSettledPerEntry = 2;
+Settled settled[kLookaheadSize][kSettledPerEntry];
+int classify_depth = 0;
+uint32_t classify_epoch = 0;
+// Entries changed by classifications: the net changes, counted.
+uint32_t queue_edits = 0;
+
+// The index of `r` in the queue; -1 for the current token, -2 for another
+// record.
+int queue_index(const TokenRecord* r) {
+  if (r == &lx_token) return -1;
+  if (r >= LookaheadQueue && r < LookaheadQueue + kLookaheadSize) return static_cast<int>(r - LookaheadQueue);
+  return -2;
+}
+
+// A classification under way; the outermost one opens an epoch.
+struct Classifying {
+  Classifying() {
+    if (classify_depth++ == 0 && ++classify_epoch == 0) classify_epoch = 1;
+  }
+  ~Classifying() { --classify_depth; }
+  Classifying(const Classifying&) = delete;
+  Classifying& operator=(const Classifying&) = delete;
+  // Whether another classification is under way around this one: only then
+  // may the epoch go on after it.
+  bool nested() const { return classify_depth > 1; }
+};
+
+// Entry `index` changed (-1: the current token, which every classification
+// may read): what was settled about it and the entries before it no longer
+// holds. The outermost classification's own changes come last in its epoch.
+void note_edit(int index) {
+  if (index == -2 || classify_depth <= 1) return;
+  ++queue_edits;
+  const int last = index < 0 ? NextTokenCount : std::min(index, NextTokenCount);
+  for (int j = 0; j <= last; ++j)
+    for (Settled& s : settled[j]) s.epoch = 0;
+}
+
+bool is_settled(int index, int previous, scope* sc) {
+  for (const Settled& s : settled[index])
+    if (s.epoch == classify_epoch && s.scans == lx_scanned_tokens && s.previous == previous && s.sc == sc)
+      return true;
+  return false;
+}
+
+// The newer record goes in front of the older one, which the one before
+// it replaces.
+void settle(int index, int previous, scope* sc) {
+  Settled* slots = settled[index];
+  for (int i = kSettledPerEntry - 1; i > 0; --i) slots[i] = slots[i - 1];
+  slots[0] = Settled{classify_epoch, lx_scanned_tokens, previous, sc};
+}
 
 unsigned long hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -294,7 +376,10 @@ Decision other_cases(const Inputs& in) {
 }  // namespace
 
 void DetermineIdentifier(TokenRecord* r, scope* sc, int forced) {
+  Classifying classifying;
   defn* const orgdef = r->def;
+  const int32_t orgcode = r->code;
+  scope* const orgscope = r->scope;
   r->code = tok::IDENTIFIER;
   const int previous = previous_code();
   const bool member_position = lx_lookup_typename == 5;
@@ -311,6 +396,7 @@ void DetermineIdentifier(TokenRecord* r, scope* sc, int forced) {
       if (decision.code == tok::CLASS_NAME && ahead.next == tok::CLASS_NAME && has(previous, 5) &&
           LookAheadCount + 1 <= NextTokenCount) {
         LookaheadQueue[LookAheadCount + 1].code = tok::IDENTIFIER;
+        note_edit(LookAheadCount + 1);
         decision.number += 1000;
       }
     } else {
@@ -319,6 +405,7 @@ void DetermineIdentifier(TokenRecord* r, scope* sc, int forced) {
   }
   r->code = decision.code;
   r->def = decision.def;
+  if (r->code != orgcode || r->def != orgdef || r->scope != orgscope) note_edit(queue_index(r));
   if (maint_bit(8) || maint_bit(2))
     trace_line("DetermineIdentifier \"%s\" case %d followed by %d, previous=%d, forced lookup=%d, "
                "lx_lookup_typename=%d, def=%lx(kind=%d), orgdef=%lx from scope=%lx, lookahead=%d -> tokencode=%d, "
@@ -328,7 +415,9 @@ void DetermineIdentifier(TokenRecord* r, scope* sc, int forced) {
                hex(sem_cur_class_scope), c11() ? 1 : 0);
 }
 
-void reconsiderToken(TokenRecord* r, int next, scope* sc) {
+namespace {
+
+void reconsider_once(TokenRecord* r, int next, scope* sc) {
   if (lx_previous == tok::INITPAREN && r->code == tok::TYPE_NAME && next == '(') return;
   bool recheck_scope = false;
   if (lx_lookup_typename == 0) {
@@ -344,6 +433,7 @@ void reconsiderToken(TokenRecord* r, int next, scope* sc) {
       trace_line("reconsiderToken %s: previous=%d cur=%d next=%d lookup=%d -> identifier", r->text, lx_previous,
                  r->code, next, lx_lookup_typename);
     r->code = tok::IDENTIFIER;
+    note_edit(queue_index(r));
     return;
   }
   scope* here = sc ? sc : st_current_scope();
@@ -355,7 +445,29 @@ void reconsiderToken(TokenRecord* r, int next, scope* sc) {
   if (r->code == tok::IDENTIFIER && r->def && lx_previous == tok::STRUCT && next == tok::SCOPE_OP) {
     if (maint_bit(8) || maint_bit(2)) trace_line("reconsiderToken %s: ID should be CLASS_NAME", r->text);
     r->code = tok::CLASS_NAME;
+    note_edit(queue_index(r));
   }
+}
+
+}  // namespace
+
+void reconsiderToken(TokenRecord* r, int next, scope* sc) {
+  if (!has(r->code, 8)) return;  // only names are reconsidered
+  Classifying classifying;
+  // Only a queue entry that the last peek returned can be settled (the
+  // token before it is then the entry before it), and only while an epoch
+  // goes on after it.
+  const int index = queue_index(r);
+  if (!classifying.nested() || index < 0 || index != LookAheadCount) {
+    reconsider_once(r, next, sc);
+    return;
+  }
+  const int previous = previous_code();
+  if (is_settled(index, previous, sc)) return;
+  const uint32_t edits = queue_edits;
+  const uint64_t scans = lx_scanned_tokens;
+  reconsider_once(r, next, sc);
+  if (queue_edits == edits && lx_scanned_tokens == scans) settle(index, previous, sc);
 }
 
 void reclassify_queued_name(const char* name) {

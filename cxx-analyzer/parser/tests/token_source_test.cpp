@@ -1,6 +1,7 @@
 // What the parser's token source changes for the rest of the front end, run
-// through the real programs: a header guard followed by code, and a -D word
-// of #pragma cmdflag met while a macro's arguments are collected.
+// through the real programs: a header guard followed by code, a -D word of
+// #pragma cmdflag met while a macro's arguments are collected, the token
+// trace, and the work of classifying a long run of queued names.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -107,6 +108,68 @@ TEST(TokenSource, TokenTraceGoldens) {
     }
     if (update) std::ofstream(fixtures + c.golden) << tokens;
     EXPECT_EQ(tokens, read_file(fixtures + c.golden)) << c.source << " " << c.options;
+    run_in("/tmp", "rm -rf " + dir);
+  }
+}
+
+std::string names(int n) {
+  std::string list;
+  for (int i = 0; i < n; ++i) list += (i ? " w" : "w") + std::to_string(i);
+  return list;
+}
+
+// What a reader of the results sees: the records without the file's size,
+// check sums and time, and the messages without the count of warnings (one
+// "unknown typename" per name) and the time.
+std::string records(const std::string& path) {
+  static const std::regex stamps("\\nS[12SM] [^\\n]*");
+  return std::regex_replace(read_file(path), stamps, "");
+}
+
+std::string messages(const std::string& out) {
+  static const std::regex varying("[0-9]+ warnings|[0-9]+ seconds[^\\n]*");
+  return std::regex_replace(out, varying, "");
+}
+
+// Runs of names in a class body, where a queued name is classified again
+// each time it is peeked and a member's first name peeks two tokens: a
+// call-like member head F(w0 ... w39) before a member, and an attribute
+// [[nodi2 w0 ... w49 that is never closed. Classifying the names after a
+// name again for each peek at it, recursively, once took minutes for these
+// (and wrote a trace line for each classification). The -maint8 trace has
+// one DetermineIdentifier line per classification: a few per name for the
+// first form; in the second each name the bracket skips is taken while the
+// rest stay queued, and the rest are classified once more. The trace file
+// is kept below 16 MB, so that a run that classifies without bound ends
+// soon. The records and the messages are those of the same form with four
+// names.
+TEST(TokenSource, ARunOfNamesInAClassBodyIsClassifiedInBoundedWork) {
+  struct Case {
+    const char* head;
+    const char* tail;
+    int names;
+    int most;  // DetermineIdentifier lines
+  };
+  const Case cases[] = {
+      {"struct S {\n  F(", ")\n  int g;\n};\n", 40, 4 * 40},
+      {"struct S { [[nodi2 ", "\n", 50, 50 * 50},
+  };
+  for (const Case& c : cases) {
+    char dir_template[] = "/tmp/velmor-run-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string dir = dir_template;
+    const std::string run =
+        "rm -f vlmrnolk.trc; ulimit -f 32768; " + std::string(VELMOR_NOLK_BIN) + " -c11 -maint8 -pstats -ou.out u.cpp";
+    std::ofstream(dir + "/u.cpp") << c.head << names(4) << c.tail;
+    const std::string few_out = messages(run_in(dir, run));
+    const std::string few = records(dir + "/u.out");
+    std::ofstream(dir + "/u.cpp") << c.head << names(c.names) << c.tail;
+    int status = 0;
+    const std::string many_out = messages(run_in(dir, run, &status));
+    EXPECT_EQ(status, 0) << c.head;
+    EXPECT_LE(count(read_file(dir + "/vlmrnolk.trc"), "DetermineIdentifier"), c.most) << c.head;
+    EXPECT_EQ(records(dir + "/u.out"), few) << c.head;
+    EXPECT_EQ(many_out, few_out) << c.head;
     run_in("/tmp", "rm -rf " + dir);
   }
 }
