@@ -9,7 +9,16 @@
 // the whole stack before the parser pops it; an error within three shifts
 // of the last recovery is not reported (the parser calls no hook), and its
 // `owed` is estimated from the braces handed to the parser since then.
+//
+// Closing: a token the parser is to take (a replayed unit's start, or a
+// '}' after a recovery) is kept aside while tokens are made where it stands
+// until the parser takes it: a '}' while braces are open above the one it
+// belongs to, else the first of ';', ')', ']', '>' and '{' that the parser
+// takes. A bound on the made tokens keeps a table without such a way from
+// looping: past it the kept token is handed on as it is.
 #include "brace_recovery.h"
+
+#include <vector>
 
 namespace {
 
@@ -28,7 +37,22 @@ struct RecoveryState {
   int parens = 0;           // parentheses open in what a statement's recovery passes over
   unsigned long handed = 0;       // tokens handed outside recovery
   unsigned long after_block = 0;  // the number of the token right after that block, 0 none
+  int since_recovery = 3;         // tokens handed since the last recovery ended (3: long ago)
+  bool closing = false;           // tokens are made until the parser takes the kept one
+  int target = 0;                 // the kept token's code
+  int goal = -1;                  // braces open when a kept '}' closes the right one, -1 for a unit's start
+  int made = 0;                   // tokens made for the kept one
+  int opens_made = 0;             // of them '{'
+  bool error_in_unit = false;     // a syntax error since the last unit's start
 };
+
+// The most tokens made for one kept token, and of them '{'.
+constexpr int kMaxMade = 64;
+constexpr int kMaxOpensMade = 4;
+
+// What construct_closed answers when the error state reduces by default:
+// the '}' ends the construct and the next token is handed on.
+constexpr int kHandNext = -2;
 
 RecoveryState rs;
 
@@ -74,7 +98,7 @@ int semicolon_before_current() {
   const BraceRecoveryGrammar& g = *rs.grammar;
   g.hold();
   rs.held = true;
-  g.as_semicolon();
+  g.as_token(g.semicolon);
   return g.semicolon;
 }
 
@@ -88,6 +112,7 @@ int parse_block_next() {
 void start_recovery() {
   const BraceRecoveryGrammar& g = *rs.grammar;
   rs.recovering = true;
+  rs.error_in_unit = true;
   rs.error_state = g.state_at(0);
   rs.base = braces_from(1);
   const int estimate = rs.last_base + rs.net_since - rs.base;
@@ -100,74 +125,16 @@ int end_recovery(int code) {
   rs.recovering = false;
   rs.last_base = rs.base;
   rs.net_since = 0;
+  rs.since_recovery = 0;
   return code;
 }
 
-// The '}' that closed the construct's last brace: it ends the error rule
-// when the rule takes it, else a ';' at its place does. A statement goes on
-// after a brace of one of its expressions (a lambda's or an anonymous
-// class's body): -1.
-int construct_closed(int code) {
+// The count of a token handed to the parser outside recovery.
+int count_handed(int code) {
   const BraceRecoveryGrammar& g = *rs.grammar;
-  const int state = rs.error_state;
-  if (g.parses_blocks && g.parses_blocks(state)) return -1;
-  if (g.shifts(state, code)) return code;
-  if (g.shifts(state, g.semicolon)) {
-    g.as_semicolon();
-    return g.semicolon;
-  }
-  return -1;
-}
-
-int filter() {
-  const BraceRecoveryGrammar& g = *rs.grammar;
-  if (!rs.recovering) start_recovery();
-  const int state = rs.error_state;
-  for (;;) {
-    const int code = next_raw();
-    if (code <= 0) return end_recovery(code);
-    if (rs.owed > 0) {
-      if (opens(code)) {
-        ++rs.owed;
-      } else if (code == g.close_brace && --rs.owed == 0) {
-        const int end = construct_closed(code);
-        if (end >= 0) return end_recovery(end);
-      }
-      continue;
-    }
-    if (opens_paren(code)) {
-      ++rs.parens;
-    } else if (code == g.close_paren && g.close_paren >= 0 && rs.parens > 0) {
-      --rs.parens;
-    }
-    if (opens(code)) {
-      if (rs.parens == 0 && g.parses_blocks && g.parses_blocks(state) && g.shifts(state, g.semicolon))
-        return end_recovery(parse_block_next());
-      rs.owed = 1;  // the block goes with the construct
-      continue;
-    }
-    if (code == g.close_brace) {
-      // It closes an enclosing construct's brace: not the error rule's.
-      if (rs.base > 0 && g.shifts(state, g.semicolon)) return end_recovery(semicolon_before_current());
-      return end_recovery(code);
-    }
-    if (g.shifts(state, code)) return end_recovery(code);
-  }
-}
-
-}  // namespace
-
-void brace_recovery_begin(const BraceRecoveryGrammar* grammar) {
-  rs = RecoveryState{};
-  rs.grammar = grammar;
-}
-
-int brace_recovery_lex() {
-  const BraceRecoveryGrammar& g = *rs.grammar;
-  if (g.top_is_error()) return filter();
   rs.planned = false;
-  const int code = next_raw();
   ++rs.handed;
+  if (rs.since_recovery < 3) ++rs.since_recovery;
   if (opens(code)) {
     ++rs.net_since;
     if (rs.block_depth >= 0) ++rs.block_depth;
@@ -181,6 +148,145 @@ int brace_recovery_lex() {
   return code;
 }
 
+int close_next();
+
+// Keeps the current token aside and makes tokens until the parser takes it.
+// A '}' is to close the innermost brace open now.
+int close_for_current(int code) {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  g.hold();
+  rs.held = true;
+  rs.closing = true;
+  rs.target = code;
+  rs.goal = code == g.close_brace ? braces_from(0) : -1;
+  rs.made = 0;
+  rs.opens_made = 0;
+  return close_next();
+}
+
+int close_next() {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  const int braces = braces_from(0);
+  const bool above_goal = rs.goal < 0 || braces > rs.goal;
+  bool done = rs.made >= kMaxMade || (rs.goal >= 0 && braces < rs.goal);
+  if (!done && g.takes(rs.target) && (rs.goal < 0 || braces == rs.goal)) done = true;
+  if (!done) {
+    for (int code : {g.close_brace, g.semicolon, int{')'}, int{']'}, int{'>'}, g.open_brace}) {
+      if (code == g.close_brace && !above_goal) continue;
+      if (code == g.open_brace && rs.opens_made >= kMaxOpensMade) continue;
+      if (!g.takes(code)) continue;
+      if (code == g.open_brace) ++rs.opens_made;
+      ++rs.made;
+      g.as_token(code);
+      return count_handed(code);
+    }
+  }
+  rs.closing = false;
+  return count_handed(next_raw());
+}
+
+// A token handed on outside recovery: a unit's start after a syntax error
+// in the unit before it, or a '}' right after a recovery, that the parser
+// does not take is closed for.
+int hand_on(int code) {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  if (code == g.unit_start) {
+    const bool after_error = rs.error_in_unit;
+    rs.error_in_unit = false;
+    if (after_error && g.takes != nullptr && !g.takes(code)) return close_for_current(code);
+  } else if (g.takes != nullptr && code == g.close_brace && rs.since_recovery < 3 && !g.takes(code)) {
+    return close_for_current(code);
+  }
+  return count_handed(code);
+}
+
+// The recovery ends at a replayed unit's start.
+int end_at_unit_start(int code) {
+  end_recovery(code);
+  rs.error_in_unit = false;
+  return close_for_current(code);
+}
+
+// The '}' that closed the construct's last brace: it ends the error rule
+// when the rule takes it, else a ';' at its place does. A statement goes on
+// after a brace of one of its expressions (a lambda's or an anonymous
+// class's body): -1.
+int construct_closed(int code) {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  const int state = rs.error_state;
+  if (g.parses_blocks && g.parses_blocks(state)) return -1;
+  if (g.shifts(state, code)) return code;
+  if (g.shifts(state, g.semicolon)) {
+    g.as_token(g.semicolon);
+    return g.semicolon;
+  }
+  // An error rule that ends with `error` (the state reduces by default):
+  // the construct ended with this brace.
+  if (g.reduces_by_default(state)) return kHandNext;
+  return -1;
+}
+
+int filter() {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  if (!rs.recovering) start_recovery();
+  const int state = rs.error_state;
+  for (;;) {
+    const int code = next_raw();
+    if (code <= 0) {
+      if (rs.owed > 0 || rs.base > 0) g.end_of_input();
+      return end_recovery(code);
+    }
+    if (code == g.unit_start && g.takes != nullptr) return end_at_unit_start(code);
+    if (rs.owed > 0) {
+      if (opens(code)) {
+        ++rs.owed;
+      } else if (code == g.close_brace && --rs.owed == 0) {
+        const int end = construct_closed(code);
+        if (end >= 0) return end_recovery(end);
+        if (end == kHandNext) {
+          g.skipped();
+          end_recovery(code);
+          return hand_on(next_raw());
+        }
+      }
+      g.skipped();
+      continue;
+    }
+    if (opens_paren(code)) {
+      ++rs.parens;
+    } else if (code == g.close_paren && g.close_paren >= 0 && rs.parens > 0) {
+      --rs.parens;
+    }
+    if (opens(code)) {
+      if (rs.parens == 0 && g.parses_blocks && g.parses_blocks(state) && g.shifts(state, g.semicolon))
+        return end_recovery(parse_block_next());
+      rs.owed = 1;  // the block goes with the construct
+      g.skipped();
+      continue;
+    }
+    if (code == g.close_brace) {
+      // It closes an enclosing construct's brace: not the error rule's.
+      if (rs.base > 0 && g.shifts(state, g.semicolon)) return end_recovery(semicolon_before_current());
+      return end_recovery(code);
+    }
+    if (g.shifts(state, code)) return end_recovery(code);
+    g.skipped();
+  }
+}
+
+}  // namespace
+
+void brace_recovery_begin(const BraceRecoveryGrammar* grammar) {
+  rs = RecoveryState{};
+  rs.grammar = grammar;
+}
+
+int brace_recovery_lex() {
+  if (rs.closing) return close_next();
+  if (rs.grammar->top_is_error()) return filter();
+  return hand_on(next_raw());
+}
+
 bool brace_recovery_continues_statement() {
   return rs.grammar != nullptr && rs.after_block != 0 && rs.after_block == rs.handed;
 }
@@ -189,6 +295,8 @@ int brace_recovery_at_error(int lookahead) {
   const BraceRecoveryGrammar& g = *rs.grammar;
   rs.planned = false;
   rs.block_depth = -1;
+  rs.since_recovery = 0;
+  rs.error_in_unit = true;
   // The parser pops to the first state that shifts `error`.
   const int depth = g.stack_depth();
   int back = 0, error_state = -1;
@@ -207,12 +315,15 @@ int brace_recovery_at_error(int lookahead) {
     if (owed == 0 && below > 0 && g.shifts(error_state, g.semicolon)) return semicolon_before_current();
     if (owed > 0 && --owed == 0 && !blocks && !g.shifts(error_state, lookahead) &&
         g.shifts(error_state, g.semicolon)) {
-      g.as_semicolon();
+      g.as_token(g.semicolon);
       return g.semicolon;
     }
   }
   rs.planned = true;
   rs.planned_owed = owed;
+  // The parser drops the lookahead that the error state neither shifts nor
+  // reduces on: passed over as the filter's tokens are.
+  if (lookahead > 0 && !g.shifts(error_state, lookahead) && !g.reduces_by_default(error_state)) g.skipped();
   return lookahead;
 }
 
@@ -223,4 +334,39 @@ int packed_shift(const PackedActionTable& tables, int state, int symbol) {
   if (n < 0 || n > tables.last || tables.check[n] != symbol) return -1;
   const int to = tables.table[n];
   return to > 0 ? to : -1;
+}
+
+bool packed_takes(const PackedParserTables& tables, const int16_t* bottom, const int16_t* top, int symbol) {
+  if (bottom == nullptr || top == nullptr || top < bottom) return false;
+  const PackedActionTable& a = tables.actions;
+  // The states the reductions enter, above what is left of the parser's own
+  // stack; a bound keeps a damaged table from looping.
+  std::vector<int> made;
+  const int16_t* own = top;
+  for (int steps = 0; steps < 100000; ++steps) {
+    const int state = made.empty() ? *own : made.back();
+    int rule = tables.defact[state];
+    int n = a.pact[state];
+    if (n != a.pact_ninf && (n += symbol) >= 0 && n <= a.last && a.check[n] == symbol) {
+      const int entry = a.table[n];
+      if (entry == tables.table_ninf || entry == 0) return false;
+      if (entry > 0) return true;
+      rule = -entry;
+    }
+    if (rule == 0) return false;
+    for (int length = tables.rule_length[rule]; length > 0; --length) {
+      if (!made.empty()) {
+        made.pop_back();
+      } else if (own > bottom) {
+        --own;
+      } else {
+        return false;
+      }
+    }
+    const int uncovered = made.empty() ? *own : made.back();
+    const int nonterminal = tables.rule_lhs[rule] - tables.ntokens;
+    const int i = tables.pgoto[nonterminal] + uncovered;
+    made.push_back(i >= 0 && i <= a.last && a.check[i] == uncovered ? a.table[i] : tables.defgoto[nonterminal]);
+  }
+  return false;
 }

@@ -20,10 +20,24 @@
 // first block, the block is parsed as a block statement, and an error right
 // after that block is the same statement going on (no new report).
 //
+// Every token the filter drops is counted as the parser's error rules count
+// the tokens they pass over (the pending report's extent, the statistics).
+// The end of input met while braces are open ends the recovery with a
+// report of its own, as a construct cut off by the end of input has.
+//
+// A grammar that replays units after the input (C++'s delayed member
+// bodies, each opened by a token of its own) never has a unit's start
+// dropped: the recovery ends there and the constructs still open are closed
+// with made tokens until the parser takes the unit's start. A closing brace
+// that the parser, after a recovery, cannot take is handled the same way,
+// so that it closes the brace it belongs to instead of being lost.
+//
 // The parser is non-reentrant (one per program) and so is this filter: its
 // state is process-wide and reset at the start of every parse. Every check
 // on a token outside recovery is one call that reads the top state.
 #pragma once
+
+#include <cstdint>
 
 struct BraceRecoveryGrammar {
   int open_brace;   // '{'
@@ -48,7 +62,14 @@ struct BraceRecoveryGrammar {
   int (*paren_weight)(int state);
   void (*hold)();                    // keeps the current token aside (record and value)
   int (*release)();                  // makes the kept token current again; its code
-  void (*as_semicolon)();            // the current token becomes a ';' where it stands
+  void (*as_token)(int code);        // the current token becomes `code` (';', '}' ...) where it stands
+  void (*skipped)();                 // counts the current token as passed over by the recovery
+  void (*end_of_input)();            // reports the end of input inside a construct still open
+  bool (*reduces_by_default)(int state);
+  // Whether the parser, in the state it waits in, takes `code` after the
+  // reductions it makes first (null: no closing with made tokens).
+  bool (*takes)(int code);
+  int unit_start;                    // the token that opens a replayed unit, or -1
 };
 
 // At the start of every parse.
@@ -81,3 +102,20 @@ struct PackedActionTable {
 // The state that shifting `symbol` (a symbol number) from `state` enters,
 // or -1 when the state does not shift it.
 int packed_shift(const PackedActionTable& tables, int state, int symbol);
+
+// The rest of the tables that a yacc.c driver reads to reduce.
+struct PackedParserTables {
+  PackedActionTable actions;
+  const short* defact;             // each state's default rule, 0 for none
+  const short* pgoto;
+  const short* defgoto;
+  const short* rule_lhs;           // the symbol each rule makes
+  const signed char* rule_length;  // the symbols each rule pops
+  int ntokens;                     // the first nonterminal's number
+  int table_ninf;                  // an explicit error entry of the packed table
+};
+
+// Whether the parser whose state stack runs from `bottom` to `top` (both
+// included) shifts `symbol` after the reductions it makes first. The stack
+// is read, never written.
+bool packed_takes(const PackedParserTables& tables, const int16_t* bottom, const int16_t* top, int symbol);

@@ -155,19 +155,39 @@ int release() {
   return lx_token.code;
 }
 
-void as_semicolon() {
-  static char semicolon[] = ";";
-  lx_token.code = ';';
-  std::snprintf(lx_token.text, sizeof lx_token.text, ";");
-  yylval.tok.code = ';';
-  yylval.tok.text = semicolon;
+// A token the recovery makes (';', '}', ')' ...: single characters) where
+// the current one stands.
+void as_token(int code) {
+  static char texts[256][2];
+  char* text = texts[code & 0xff];
+  text[0] = static_cast<char>(code);
+  lx_token.code = code;
+  std::snprintf(lx_token.text, sizeof lx_token.text, "%s", text);
+  yylval.tok.code = code;
+  yylval.tok.text = text;
   yylval.tok.def = nullptr;
   yylval.tok.cls = nullptr;
 }
 
+// The end of input inside a construct still open is reported as where the
+// parser meets it itself: the pending report is shown with its extent and
+// the end of input becomes the next one.
+void end_of_input() { yyerror("syntax error"); }
+
+bool reduces_by_default(int state) { return yydefact[state] != 0; }
+
+const PackedParserTables kTables{kActions, yydefact, yypgoto, yydefgoto, yyr1, yyr2, YYNTOKENS, YYTABLE_NINF};
+
+bool takes(int code) {
+  if (stack_depth() < 0) return true;
+  return packed_takes(kTables, reinterpret_cast<const int16_t*>(*yy_state_bottom), top_state(),
+                      code <= 0 ? int{YYSYMBOL_YYEOF} : static_cast<int>(YYTRANSLATE(code)));
+}
+
 const BraceRecoveryGrammar kRecovery{'{', tok::INITBRACE, '}', ';', yylex, top_is_error, stack_depth, state_at,
                                      brace_weight, error_goto, shifts, nullptr, -1, -1, -1, nullptr, hold, release,
-                                     as_semicolon};
+                                     as_token, yy_skipped_token, end_of_input, reduces_by_default, takes,
+                                     tok::SPECIAL_TOKEN};
 
 }  // namespace
 

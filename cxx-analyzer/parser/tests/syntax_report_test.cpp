@@ -70,8 +70,10 @@ TEST(SyntaxReport, EdgeCases) {
        "<dir>/stray.h, 1: syntax error at integer-literal - input ignored up to line 3 in <dir>/other_file.c\n"
        "    1 errors, 0 warnings, 1 symbols skipped\n"},
       {"a second error within three tokens is not reported", "three_tokens.c",
+       // The two literals the recovery passes over and the ';' that ends it
+       // count; the first one the parser drops after ending the declarator.
        "<dir>/three_tokens.c, 2: syntax error at integer-literal - input ignored up to line 5\n"
-       "    1 errors, 0 warnings, 1 symbols skipped\n"},
+       "    1 errors, 0 warnings, 3 symbols skipped\n"},
       {"two sources in one run: each file's report at its own end", "later_line.c -warn same_line.c",
        "<dir>/later_line.c, 2: syntax error at integer-literal - input ignored up to line 3\n"
        "<dir>/same_line.c, 2: warning - minor syntax problem at )\n"
@@ -82,14 +84,16 @@ TEST(SyntaxReport, EdgeCases) {
       {"end of input inside a member function body", "member_body_cut_off.cpp",
        // The captured body is replayed at the end of the input, still inside
        // the open class: the replay's start is where the error shows. Its
-       // recovery passes over the body, which the end of input cuts off:
-       // no error rule ends it, so no symbol counts as skipped.
+       // recovery passes over the body's tokens (each counts as skipped) and
+       // meets the end of input with the class still open.
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
-       "    1 errors, 1 warnings, 0 symbols skipped\n"},
+       "<dir>/member_body_cut_off.cpp, 4: error - syntax error at end-of-file\n"
+       "    2 errors, 1 warnings, 5 symbols skipped\n"},
       {"the same from level 2", "-warn member_body_cut_off.cpp",
        "<dir>/member_body_cut_off.cpp, 3: Error - End of file in function body\n"
        "<dir>/member_body_cut_off.cpp, 3: warning - minor syntax problem at <Function Start>\n"
-       "    1 errors, 1 warnings, 0 symbols skipped\n"},
+       "<dir>/member_body_cut_off.cpp, 4: error - syntax error at end-of-file\n"
+       "    2 errors, 1 warnings, 5 symbols skipped\n"},
       {"end of input inside a function body", "cut_off.c",
        "<dir>/cut_off.c, 4: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
@@ -98,7 +102,7 @@ TEST(SyntaxReport, EdgeCases) {
        "<dir>/pragma_operator_malformed.c, 4: error - _Pragma takes a parenthesized string literal\n"
        "<dir>/pragma_operator_malformed.c, 6: error - _Pragma takes a parenthesized string literal\n"
        "<dir>/pragma_operator_malformed.c, 4: warning - minor syntax problem at )\n"
-       "    3 errors, 1 warnings, 1 symbols skipped\n"},
+       "    3 errors, 1 warnings, 4 symbols skipped\n"},
   };
   for (const ReportCase& c : cases) {
     int status = -1;
@@ -171,9 +175,9 @@ TEST(SyntaxReport, ALongRunOfGlobalScopeOperators) {
 
 // Member bodies left open one after another: the first is replayed at the
 // end of the input and holds all the others. Its recovery passes over the
-// whole of it (the construct with the error ends only with the input), so
-// the bodies inside it are neither captured nor reported again, and the run
-// stays small (500 replays that copied the rest of the input once per body
+// whole of it (the construct with the error ends only with the input, which
+// is reported), so the bodies inside it are neither captured nor reported
+// again, and the run stays small (500 replays that copied the rest of the input once per body
 // took some 220 MB; the run is held to 150 MB where the address space can be
 // limited).
 TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
@@ -195,7 +199,11 @@ TEST(SyntaxReport, MemberBodiesLeftOpenOneInsideTheOther) {
   for (size_t at = 0; (at = out.find("Error - End of file in function body", at)) != std::string::npos; ++at)
     ++reported;
   EXPECT_EQ(reported, 1u);
-  EXPECT_NE(out.find("    1 errors, 1 warnings, 0 symbols skipped"), std::string::npos) << out.substr(0, 2000);
+  EXPECT_NE(out.find("open.c, 1: syntax error at <Function Start> - input ignored up to line 500\n"),
+            std::string::npos)
+      << out.substr(0, 2000);
+  EXPECT_NE(out.find("open.c, 501: error - syntax error at end-of-file\n"), std::string::npos) << out.substr(0, 2000);
+  EXPECT_NE(out.find("    3 errors, 0 warnings, 7495 symbols skipped"), std::string::npos) << out.substr(0, 2000);
   run_in("/tmp", "rm -rf " + dir);
 }
 
@@ -256,8 +264,9 @@ TEST(SyntaxReport, AnErrorInAMemberCostsThatMemberOnly) {
     auto [clean_report, clean_records] = run_cpp_source(c.before + "\n" + c.after);
     EXPECT_EQ(records, clean_records) << c.what;
     EXPECT_EQ(clean_report, "    0 errors, 0 warnings, 0 symbols skipped\n") << c.what;
+    // Every token from `if` to the body's '}' is passed over and counted.
     EXPECT_EQ(report, "<dir>/a.cpp, " + std::to_string(line) +
-                          ": warning - minor syntax problem at if\n    0 errors, 1 warnings, 1 symbols skipped\n")
+                          ": warning - minor syntax problem at if\n    0 errors, 1 warnings, 13 symbols skipped\n")
         << c.what;
   }
 }
