@@ -271,6 +271,72 @@ TEST(SyntaxReport, AnErrorInAMemberCostsThatMemberOnly) {
   }
 }
 
+// The run of one source of the given name in its own directory, read as
+// C++11 under -warn: the report lines, and the entity and call records.
+std::pair<std::string, std::vector<std::string>> run_source(const std::string& name, const std::string& text) {
+  char dir_template[] = "/tmp/velmor-recovery-XXXXXX";
+  if (!mkdtemp(dir_template)) return {};
+  const std::string dir = dir_template;
+  std::ofstream(dir + "/" + name) << text;
+  std::string out = report_lines(
+      run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -c11 -m64 -warn -oa.vdb " + name), dir);
+  std::vector<std::string> records = entity_records(dir + "/a.vdb");
+  std::ifstream db(dir + "/a.vdb");
+  for (std::string line; std::getline(db, line);)
+    if (line.rfind("Lc ", 0) == 0) records.push_back(line);
+  run_in("/tmp", "rm -rf " + dir);
+  return {out, records};
+}
+
+// What a recovery passes over is reported: every token it drops moves the
+// report's end and counts as skipped, and the end of input met inside a
+// construct still open is reported as a construct cut off there is. A
+// recovery ends with the construct it is in, even where the parser, after
+// it, cannot take the brace that closes the construct around it: that
+// brace still closes its construct and what follows is parsed, at file
+// level and in the member bodies replayed after the file, where the next
+// body is never passed over.
+TEST(SyntaxReport, WhatARecoveryPassesOverIsReported) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* source;
+    const char* expected;
+    std::vector<std::string> records;  // entity records that must be written
+  };
+  const Case cases[] = {
+      {"the end of input inside the brace group a recovery passes over", "a.c", "int f( {\nint x;\n",
+       "<dir>/a.c, 1: syntax error at { - input ignored up to line 2\n"
+       "<dir>/a.c, 3: error - syntax error at end-of-file\n"
+       "    2 errors, 0 warnings, 4 symbols skipped\n",
+       {}},
+      {"a member whose body runs over lines: each token passed over counts", "m.cpp",
+       "struct S {\n  int a() { return 0; }\n  int b(int x) = {\n    if (x) { return 1; }\n    return 2;\n  }\n"
+       "  int c() { return 3; }\n  int d;\n};\n",
+       "<dir>/m.cpp, 4: syntax error at if - input ignored up to line 6\n"
+       "    1 errors, 0 warnings, 13 symbols skipped\n",
+       {"Gf ./#S::#nc(#A#E) c", "Cv ./d"}},
+      {"a function body whose recovery leaves the parser in a parameter declaration list", "k.cpp",
+       "struct type {};\nint g();\nint f()\n{\n  static Unknown type = g();\n  return 1;\n}\n"
+       "namespace N {\n  int a() { return 2; }\n}\nint b() { return 3; }\n",
+       "<dir>/k.cpp, 5: syntax error at = - input ignored up to line 6\n"
+       "    1 errors, 0 warnings, 7 symbols skipped\n",
+       {"Gf ./#N::#na(#A#E) a", "Gf ./#nb(#A#E) b"}},
+      {"the same in a member body: the bodies after it keep their calls", "d.cpp",
+       "struct type {};\nint g();\nstruct S {\n  int f() {\n    static Unknown type = g();\n    return 1;\n  }\n"
+       "  int h() { return g(); }\n  int k() { return g(); }\n};\nint after() { return g(); }\n",
+       "<dir>/d.cpp, 5: syntax error at = - input ignored up to line 6\n"
+       "    1 errors, 0 warnings, 7 symbols skipped\n",
+       {"Lc ^ @ 8.19", "Lc ^ @ 9.19", "Lc ^ @ 11.21"}},
+  };
+  for (const Case& c : cases) {
+    auto [report, records] = run_source(c.name, c.source);
+    EXPECT_EQ(report, c.expected) << c.what;
+    for (const std::string& record : c.records)
+      EXPECT_NE(std::find(records.begin(), records.end(), record), records.end()) << c.what << ": " << record;
+  }
+}
+
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {
   EXPECT_EQ(run_nolk(kWellFormed, "-warn plain.c"), "    0 errors, 0 warnings, 0 symbols skipped\n");
   // Braced member initializers and attributes are C++11.
