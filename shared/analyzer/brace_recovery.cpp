@@ -14,11 +14,11 @@
 // '}' after a recovery) is kept aside while tokens are made where it stands
 // until the parser takes it: a '}' while braces are open above the one it
 // belongs to, else the first of ';', ')', ']', '>' and '{' that the parser
-// takes. A bound on the made tokens keeps a table without such a way from
-// looping: past it the kept token is handed on as it is.
+// takes. The run is planned on a copy of the stack; where it does not reach
+// the kept token within a bound, the kept token is handed on as it is.
 #include "brace_recovery.h"
 
-#include <vector>
+#include <cstddef>
 
 namespace {
 
@@ -38,11 +38,9 @@ struct RecoveryState {
   unsigned long handed = 0;       // tokens handed outside recovery
   unsigned long after_block = 0;  // the number of the token right after that block, 0 none
   int since_recovery = 3;         // tokens handed since the last recovery ended (3: long ago)
-  bool closing = false;           // tokens are made until the parser takes the kept one
-  int target = 0;                 // the kept token's code
-  int goal = -1;                  // braces open when a kept '}' closes the right one, -1 for a unit's start
-  int made = 0;                   // tokens made for the kept one
-  int opens_made = 0;             // of them '{'
+  bool closing = false;           // the planned tokens are handed before the kept one
+  std::vector<int> plan;          // the tokens to make, in order
+  std::size_t planned_next = 0;       // the next of them
   bool error_in_unit = false;     // a syntax error since the last unit's start
 };
 
@@ -148,41 +146,83 @@ int count_handed(int code) {
   return code;
 }
 
-int close_next();
-
-// Keeps the current token aside and makes tokens until the parser takes it.
-// A '}' is to close the innermost brace open now.
-int close_for_current(int code) {
+// The parser's state stack, bottom first.
+std::vector<int> stack_copy() {
   const BraceRecoveryGrammar& g = *rs.grammar;
-  g.hold();
-  rs.held = true;
-  rs.closing = true;
-  rs.target = code;
-  rs.goal = code == g.close_brace ? braces_from(0) : -1;
-  rs.made = 0;
-  rs.opens_made = 0;
-  return close_next();
+  std::vector<int> stack;
+  for (int back = g.stack_depth(); back >= 0; --back) stack.push_back(g.state_at(back));
+  return stack;
 }
 
+int braces_on(const std::vector<int>& stack) {
+  int open = 0;
+  for (int state : stack) open += rs.grammar->brace_weight(state);
+  return open;
+}
+
+bool runs(const std::vector<int>& stack, int code, std::vector<int>* after) {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  std::vector<int> copy = stack;
+  if (!packed_run(*g.tables, copy, g.symbol_of(code))) return false;
+  if (after != nullptr) *after = std::move(copy);
+  return true;
+}
+
+// Whether the parser takes `code` now.
+bool takes(int code) { return rs.grammar->stack_depth() < 0 || runs(stack_copy(), code, nullptr); }
+
+// The tokens that lead the parser to take `target`: a '}' is to close the
+// innermost brace open now (`goal` braces open when it comes), a unit's
+// start to find the parser where it takes it. Empty when no run within the
+// bound does.
+std::vector<int> plan_closing(int target) {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  std::vector<int> stack = stack_copy(), plan;
+  const int goal = target == g.close_brace ? braces_on(stack) : -1;
+  int opens_made = 0;
+  while (static_cast<int>(plan.size()) <= kMaxMade) {
+    const int braces = braces_on(stack);
+    if (goal >= 0 && braces < goal) break;
+    if ((goal < 0 || braces == goal) && runs(stack, target, nullptr)) return plan;
+    bool made = false;
+    for (int code : {g.close_brace, g.semicolon, int{')'}, int{']'}, int{'>'}, g.open_brace}) {
+      if (code == g.close_brace && goal >= 0 && braces <= goal) continue;
+      if (code == g.open_brace && opens_made >= kMaxOpensMade) continue;
+      if (!runs(stack, code, &stack)) continue;
+      if (code == g.open_brace) ++opens_made;
+      plan.push_back(code);
+      made = true;
+      break;
+    }
+    if (!made) break;
+  }
+  return {};
+}
+
+// The next planned token, made where the kept one stands; then the kept one.
 int close_next() {
   const BraceRecoveryGrammar& g = *rs.grammar;
-  const int braces = braces_from(0);
-  const bool above_goal = rs.goal < 0 || braces > rs.goal;
-  bool done = rs.made >= kMaxMade || (rs.goal >= 0 && braces < rs.goal);
-  if (!done && g.takes(rs.target) && (rs.goal < 0 || braces == rs.goal)) done = true;
-  if (!done) {
-    for (int code : {g.close_brace, g.semicolon, int{')'}, int{']'}, int{'>'}, g.open_brace}) {
-      if (code == g.close_brace && !above_goal) continue;
-      if (code == g.open_brace && rs.opens_made >= kMaxOpensMade) continue;
-      if (!g.takes(code)) continue;
-      if (code == g.open_brace) ++rs.opens_made;
-      ++rs.made;
-      g.as_token(code);
-      return count_handed(code);
-    }
+  if (rs.planned_next < rs.plan.size()) {
+    const int code = rs.plan[rs.planned_next++];
+    g.as_token(code);
+    return count_handed(code);
   }
   rs.closing = false;
   return count_handed(next_raw());
+}
+
+// Keeps the current token aside behind the tokens that lead the parser to
+// take it; with no such tokens it is handed on as it is.
+int close_for_current(int code) {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  std::vector<int> plan = plan_closing(code);
+  if (plan.empty()) return count_handed(code);
+  g.hold();
+  rs.held = true;
+  rs.closing = true;
+  rs.plan = std::move(plan);
+  rs.planned_next = 0;
+  return close_next();
 }
 
 // A token handed on outside recovery: a unit's start after a syntax error
@@ -193,8 +233,8 @@ int hand_on(int code) {
   if (code == g.unit_start) {
     const bool after_error = rs.error_in_unit;
     rs.error_in_unit = false;
-    if (after_error && g.takes != nullptr && !g.takes(code)) return close_for_current(code);
-  } else if (g.takes != nullptr && code == g.close_brace && rs.since_recovery < 3 && !g.takes(code)) {
+    if (after_error && g.tables != nullptr && !takes(code)) return close_for_current(code);
+  } else if (g.tables != nullptr && code == g.close_brace && rs.since_recovery < 3 && !takes(code)) {
     return close_for_current(code);
   }
   return count_handed(code);
@@ -236,7 +276,7 @@ int filter() {
       if (rs.owed > 0 || rs.base > 0) g.end_of_input();
       return end_recovery(code);
     }
-    if (code == g.unit_start && g.takes != nullptr) return end_at_unit_start(code);
+    if (code == g.unit_start && g.tables != nullptr) return end_at_unit_start(code);
     if (rs.owed > 0) {
       if (opens(code)) {
         ++rs.owed;
@@ -336,37 +376,30 @@ int packed_shift(const PackedActionTable& tables, int state, int symbol) {
   return to > 0 ? to : -1;
 }
 
-bool packed_takes(const PackedParserTables& tables, const int16_t* bottom, const int16_t* top, int symbol) {
-  if (bottom == nullptr || top == nullptr || top < bottom) return false;
+bool packed_run(const PackedParserTables& tables, std::vector<int>& stack, int symbol) {
   const PackedActionTable& a = tables.actions;
-  // The states the reductions enter, above what is left of the parser's own
-  // stack; a bound keeps a damaged table from looping.
-  std::vector<int> made;
-  const int16_t* own = top;
-  for (int steps = 0; steps < 100000; ++steps) {
-    const int state = made.empty() ? *own : made.back();
+  // A bound keeps a damaged table from reducing without end.
+  for (int steps = 0; steps < 100000 && !stack.empty(); ++steps) {
+    const int state = stack.back();
     int rule = tables.defact[state];
     int n = a.pact[state];
     if (n != a.pact_ninf && (n += symbol) >= 0 && n <= a.last && a.check[n] == symbol) {
       const int entry = a.table[n];
       if (entry == tables.table_ninf || entry == 0) return false;
-      if (entry > 0) return true;
+      if (entry > 0) {
+        stack.push_back(entry);
+        return true;
+      }
       rule = -entry;
     }
     if (rule == 0) return false;
-    for (int length = tables.rule_length[rule]; length > 0; --length) {
-      if (!made.empty()) {
-        made.pop_back();
-      } else if (own > bottom) {
-        --own;
-      } else {
-        return false;
-      }
-    }
-    const int uncovered = made.empty() ? *own : made.back();
+    const std::size_t length = static_cast<std::size_t>(tables.rule_length[rule]);
+    if (length >= stack.size()) return false;
+    stack.resize(stack.size() - length);
+    const int uncovered = stack.back();
     const int nonterminal = tables.rule_lhs[rule] - tables.ntokens;
     const int i = tables.pgoto[nonterminal] + uncovered;
-    made.push_back(i >= 0 && i <= a.last && a.check[i] == uncovered ? a.table[i] : tables.defgoto[nonterminal]);
+    stack.push_back(i >= 0 && i <= a.last && a.check[i] == uncovered ? a.table[i] : tables.defgoto[nonterminal]);
   }
   return false;
 }

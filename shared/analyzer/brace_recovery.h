@@ -30,14 +30,16 @@
 // dropped: the recovery ends there and the constructs still open are closed
 // with made tokens until the parser takes the unit's start. A closing brace
 // that the parser, after a recovery, cannot take is handled the same way,
-// so that it closes the brace it belongs to instead of being lost.
+// so that it closes the brace it belongs to instead of being lost. The
+// made tokens are planned on a copy of the parser's stack first: where no
+// short run of them leads there, none is made.
 //
 // The parser is non-reentrant (one per program) and so is this filter: its
 // state is process-wide and reset at the start of every parse. Every check
 // on a token outside recovery is one call that reads the top state.
 #pragma once
 
-#include <cstdint>
+#include <vector>
 
 struct BraceRecoveryGrammar {
   int open_brace;   // '{'
@@ -66,9 +68,10 @@ struct BraceRecoveryGrammar {
   void (*skipped)();                 // counts the current token as passed over by the recovery
   void (*end_of_input)();            // reports the end of input inside a construct still open
   bool (*reduces_by_default)(int state);
-  // Whether the parser, in the state it waits in, takes `code` after the
-  // reductions it makes first (null: no closing with made tokens).
-  bool (*takes)(int code);
+  // The automaton's tables and the symbol of a token code, to try tokens on
+  // a copy of the parser's stack (null: no closing with made tokens).
+  const struct PackedParserTables* tables;
+  int (*symbol_of)(int code);
   int unit_start;                    // the token that opens a replayed unit, or -1
 };
 
@@ -115,7 +118,7 @@ struct PackedParserTables {
   int table_ninf;                  // an explicit error entry of the packed table
 };
 
-// Whether the parser whose state stack runs from `bottom` to `top` (both
-// included) shifts `symbol` after the reductions it makes first. The stack
-// is read, never written.
-bool packed_takes(const PackedParserTables& tables, const int16_t* bottom, const int16_t* top, int symbol);
+// Runs `symbol` on a parser's state stack (`stack`, bottom first): the
+// reductions the parser makes first, then the shift. False when the parser
+// meets an error instead (the stack is then left as the reductions made it).
+bool packed_run(const PackedParserTables& tables, std::vector<int>& stack, int symbol);

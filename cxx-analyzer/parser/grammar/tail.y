@@ -178,16 +178,12 @@ bool reduces_by_default(int state) { return yydefact[state] != 0; }
 
 const PackedParserTables kTables{kActions, yydefact, yypgoto, yydefgoto, yyr1, yyr2, YYNTOKENS, YYTABLE_NINF};
 
-bool takes(int code) {
-  if (stack_depth() < 0) return true;
-  return packed_takes(kTables, reinterpret_cast<const int16_t*>(*yy_state_bottom), top_state(),
-                      code <= 0 ? int{YYSYMBOL_YYEOF} : static_cast<int>(YYTRANSLATE(code)));
-}
+int symbol_of(int code) { return code <= 0 ? int{YYSYMBOL_YYEOF} : static_cast<int>(YYTRANSLATE(code)); }
 
 const BraceRecoveryGrammar kRecovery{'{', tok::INITBRACE, '}', ';', yylex, top_is_error, stack_depth, state_at,
                                      brace_weight, error_goto, shifts, nullptr, -1, -1, -1, nullptr, hold, release,
-                                     as_token, yy_skipped_token, end_of_input, reduces_by_default, takes,
-                                     tok::SPECIAL_TOKEN};
+                                     as_token, yy_skipped_token, end_of_input, reduces_by_default, &kTables,
+                                     symbol_of, tok::SPECIAL_TOKEN};
 
 }  // namespace
 

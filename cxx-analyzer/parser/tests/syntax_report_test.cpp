@@ -218,17 +218,20 @@ std::vector<std::string> entity_records(const std::string& db_path) {
   return out;
 }
 
-// The run of one source named a.cpp in its own directory, read as a C++11
-// source the way tools/gcc_flags.sh --c++ has it read: the report lines and
-// the entity records.
-std::pair<std::string, std::vector<std::string>> run_cpp_source(const std::string& text) {
+// The run of one source of the given name in its own directory, read as
+// C++11 the way tools/gcc_flags.sh --c++ has it read, under -warn: the
+// report lines, and the entity and call records.
+std::pair<std::string, std::vector<std::string>> run_source(const std::string& name, const std::string& text) {
   char dir_template[] = "/tmp/velmor-recovery-XXXXXX";
   if (!mkdtemp(dir_template)) return {};
   const std::string dir = dir_template;
-  std::ofstream(dir + "/a.cpp") << text;
+  std::ofstream(dir + "/" + name) << text;
   std::string out = report_lines(
-      run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -c11 -m64 -warn -oa.vdb a.cpp"), dir);
+      run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -c11 -m64 -warn -oa.vdb " + name), dir);
   std::vector<std::string> records = entity_records(dir + "/a.vdb");
+  std::ifstream db(dir + "/a.vdb");
+  for (std::string line; std::getline(db, line);)
+    if (line.rfind("Lc ", 0) == 0) records.push_back(line);
   run_in("/tmp", "rm -rf " + dir);
   return {out, records};
 }
@@ -260,8 +263,8 @@ TEST(SyntaxReport, AnErrorInAMemberCostsThatMemberOnly) {
   };
   for (const Case& c : cases) {
     const int line = 1 + static_cast<int>(std::count(c.before.begin(), c.before.end(), '\n'));
-    auto [report, records] = run_cpp_source(c.before + broken + c.after);
-    auto [clean_report, clean_records] = run_cpp_source(c.before + "\n" + c.after);
+    auto [report, records] = run_source("a.cpp", c.before + broken + c.after);
+    auto [clean_report, clean_records] = run_source("a.cpp", c.before + "\n" + c.after);
     EXPECT_EQ(records, clean_records) << c.what;
     EXPECT_EQ(clean_report, "    0 errors, 0 warnings, 0 symbols skipped\n") << c.what;
     // Every token from `if` to the body's '}' is passed over and counted.
@@ -269,23 +272,6 @@ TEST(SyntaxReport, AnErrorInAMemberCostsThatMemberOnly) {
                           ": warning - minor syntax problem at if\n    0 errors, 1 warnings, 13 symbols skipped\n")
         << c.what;
   }
-}
-
-// The run of one source of the given name in its own directory, read as
-// C++11 under -warn: the report lines, and the entity and call records.
-std::pair<std::string, std::vector<std::string>> run_source(const std::string& name, const std::string& text) {
-  char dir_template[] = "/tmp/velmor-recovery-XXXXXX";
-  if (!mkdtemp(dir_template)) return {};
-  const std::string dir = dir_template;
-  std::ofstream(dir + "/" + name) << text;
-  std::string out = report_lines(
-      run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -c11 -m64 -warn -oa.vdb " + name), dir);
-  std::vector<std::string> records = entity_records(dir + "/a.vdb");
-  std::ifstream db(dir + "/a.vdb");
-  for (std::string line; std::getline(db, line);)
-    if (line.rfind("Lc ", 0) == 0) records.push_back(line);
-  run_in("/tmp", "rm -rf " + dir);
-  return {out, records};
 }
 
 // What a recovery passes over is reported: every token it drops moves the

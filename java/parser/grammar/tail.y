@@ -161,7 +161,7 @@ bool reduces_by_default(int state) { return yydefact[state] != 0; }
 const BraceRecoveryGrammar kRecovery{'{', -1, '}', ';', yylex, top_is_error, stack_depth, state_at,
                                      brace_weight, error_goto, shifts, parses_blocks, '(', LAMBDAOPEN, ')',
                                      paren_weight, hold, release, as_token, yy_skipped_token,
-                                     yy_recovery_end_of_input, reduces_by_default, nullptr, -1};
+                                     yy_recovery_end_of_input, reduces_by_default, nullptr, nullptr, -1};
 
 }  // namespace
 
