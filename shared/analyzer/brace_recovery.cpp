@@ -361,9 +361,16 @@ int brace_recovery_at_error(int lookahead) {
   }
   rs.planned = true;
   rs.planned_owed = owed;
-  // The parser drops the lookahead that the error state neither shifts nor
-  // reduces on: passed over as the filter's tokens are.
-  if (lookahead > 0 && !g.shifts(error_state, lookahead) && !g.reduces_by_default(error_state)) g.skipped();
+  // The parser drops the lookahead that, from the error state, it cannot
+  // take: passed over as the filter's tokens are.
+  bool dropped = !g.shifts(error_state, lookahead) && !g.reduces_by_default(error_state);
+  if (g.tables != nullptr) {
+    std::vector<int> stack = stack_copy();
+    stack.resize(stack.size() - static_cast<std::size_t>(back - 1));
+    stack.push_back(error_state);
+    dropped = !runs(stack, lookahead, nullptr);
+  }
+  if (lookahead > 0 && dropped) g.skipped();
   return lookahead;
 }
 

@@ -58,26 +58,26 @@ struct ReportCase {
 
 TEST(SyntaxReport, EdgeCases) {
   const ReportCase cases[] = {
+      // The token at the error, which the parser drops, and the ';' that
+      // ends the recovery count as skipped.
       {"recovery on a later line, reported by the final flush", "later_line.c",
        "<dir>/later_line.c, 2: syntax error at integer-literal - input ignored up to line 3\n"
-       "    1 errors, 0 warnings, 1 symbols skipped\n"},
+       "    1 errors, 0 warnings, 2 symbols skipped\n"},
       {"recovery on the detecting token's line: counted, not shown at level 1", "same_line.c",
-       "    0 errors, 1 warnings, 1 symbols skipped\n"},
+       "    0 errors, 1 warnings, 2 symbols skipped\n"},
       {"the same from level 2", "-warn same_line.c",
        "<dir>/same_line.c, 2: warning - minor syntax problem at )\n"
-       "    0 errors, 1 warnings, 1 symbols skipped\n"},
+       "    0 errors, 1 warnings, 2 symbols skipped\n"},
       {"recovery ends in another file", "other_file.c",
        "<dir>/stray.h, 1: syntax error at integer-literal - input ignored up to line 3 in <dir>/other_file.c\n"
-       "    1 errors, 0 warnings, 1 symbols skipped\n"},
+       "    1 errors, 0 warnings, 2 symbols skipped\n"},
       {"a second error within three tokens is not reported", "three_tokens.c",
-       // The two literals the recovery passes over and the ';' that ends it
-       // count; the first one the parser drops after ending the declarator.
        "<dir>/three_tokens.c, 2: syntax error at integer-literal - input ignored up to line 5\n"
-       "    1 errors, 0 warnings, 3 symbols skipped\n"},
+       "    1 errors, 0 warnings, 4 symbols skipped\n"},
       {"two sources in one run: each file's report at its own end", "later_line.c -warn same_line.c",
        "<dir>/later_line.c, 2: syntax error at integer-literal - input ignored up to line 3\n"
        "<dir>/same_line.c, 2: warning - minor syntax problem at )\n"
-       "    1 errors, 1 warnings, 2 symbols skipped\n"},
+       "    1 errors, 1 warnings, 4 symbols skipped\n"},
       {"an assembly line that the end of input ends gives nothing back", "-gnu asm_at_end.c",
        "<dir>/asm_at_end.c, 3: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
