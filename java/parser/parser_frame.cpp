@@ -106,6 +106,12 @@ void yy_parser_error(const char* message) {
   if (yy_state_top != nullptr) yychar = brace_recovery_at_error(yychar);
 }
 
+void yy_recovery_end_of_input() {
+  // The end of a replayed body that the token layer answers after an error
+  // (the cut) is no end of the input.
+  if (lx_body_cut == 0) yyerror("syntax error");
+}
+
 void* SymbolInStack(const char* name, int back, int back2) {
   if (yy_state_top == nullptr || yy_state_bottom == nullptr || yy_value_top == nullptr) return nullptr;
   const int16_t* top = *yy_state_top;

@@ -20,10 +20,28 @@
 // first block, the block is parsed as a block statement, and an error right
 // after that block is the same statement going on (no new report).
 //
+// Every token the filter drops is counted as the parser's error rules count
+// the tokens they pass over (the pending report's extent, the statistics).
+// The end of input met while braces are open ends the recovery with a
+// report of its own, as a construct cut off by the end of input has.
+//
+// A grammar that replays units after the input (C++'s delayed member
+// bodies, each opened by a token of its own) never has a unit's start
+// dropped: the recovery ends there and the constructs still open are closed
+// with made tokens until the parser takes the unit's start. A closing brace
+// that the parser, after a recovery, cannot take is handled the same way,
+// so that it closes the brace it belongs to instead of being lost. The
+// made tokens are planned on a copy of the parser's stack first: where no
+// short run of them leads there, none is made.
+//
 // The parser is non-reentrant (one per program) and so is this filter: its
 // state is process-wide and reset at the start of every parse. Every check
 // on a token outside recovery is one call that reads the top state.
 #pragma once
+
+#include <vector>
+
+#include "lr_tables.h"
 
 struct BraceRecoveryGrammar {
   int open_brace;   // '{'
@@ -48,7 +66,15 @@ struct BraceRecoveryGrammar {
   int (*paren_weight)(int state);
   void (*hold)();                    // keeps the current token aside (record and value)
   int (*release)();                  // makes the kept token current again; its code
-  void (*as_semicolon)();            // the current token becomes a ';' where it stands
+  void (*as_token)(int code);        // the current token becomes `code` (';', '}' ...) where it stands
+  void (*skipped)();                 // counts the current token as passed over by the recovery
+  void (*end_of_input)();            // reports the end of input inside a construct still open
+  bool (*reduces_by_default)(int state);
+  // The automaton's tables and the symbol of a token code, to try tokens on
+  // a copy of the parser's stack (null: no closing with made tokens).
+  const struct PackedParserTables* tables;
+  int (*symbol_of)(int code);
+  int unit_start;                    // the token that opens a replayed unit, or -1
 };
 
 // At the start of every parse.
@@ -67,17 +93,3 @@ bool brace_recovery_continues_statement();
 // an enclosing brace, or a statement's '{', becomes a ';' and is handed on
 // after it).
 int brace_recovery_at_error(int lookahead);
-
-// The action table of a yacc.c automaton, packed as the generator packs it:
-// enough of it to tell whether a state shifts a symbol.
-struct PackedActionTable {
-  const short* pact;
-  const short* table;
-  const short* check;
-  int last;       // YYLAST
-  int pact_ninf;  // YYPACT_NINF: a state with its default reduction only
-};
-
-// The state that shifting `symbol` (a symbol number) from `state` enters,
-// or -1 when the state does not shift it.
-int packed_shift(const PackedActionTable& tables, int state, int symbol);

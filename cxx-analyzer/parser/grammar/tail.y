@@ -155,19 +155,35 @@ int release() {
   return lx_token.code;
 }
 
-void as_semicolon() {
-  static char semicolon[] = ";";
-  lx_token.code = ';';
-  std::snprintf(lx_token.text, sizeof lx_token.text, ";");
-  yylval.tok.code = ';';
-  yylval.tok.text = semicolon;
+// A token the recovery makes (';', '}', ')' ...: single characters) where
+// the current one stands.
+void as_token(int code) {
+  static char texts[256][2];
+  char* text = texts[code & 0xff];
+  text[0] = static_cast<char>(code);
+  lx_token.code = code;
+  std::snprintf(lx_token.text, sizeof lx_token.text, "%s", text);
+  yylval.tok.code = code;
+  yylval.tok.text = text;
   yylval.tok.def = nullptr;
   yylval.tok.cls = nullptr;
 }
 
+// The end of input inside a construct still open is reported as where the
+// parser meets it itself: the pending report is shown with its extent and
+// the end of input becomes the next one.
+void end_of_input() { yyerror("syntax error"); }
+
+bool reduces_by_default(int state) { return yydefact[state] != 0; }
+
+const PackedParserTables kTables{kActions, yydefact, yypgoto, yydefgoto, yyr1, yyr2, YYNTOKENS, YYTABLE_NINF};
+
+int symbol_of(int code) { return code <= 0 ? int{YYSYMBOL_YYEOF} : static_cast<int>(YYTRANSLATE(code)); }
+
 const BraceRecoveryGrammar kRecovery{'{', tok::INITBRACE, '}', ';', yylex, top_is_error, stack_depth, state_at,
                                      brace_weight, error_goto, shifts, nullptr, -1, -1, -1, nullptr, hold, release,
-                                     as_semicolon};
+                                     as_token, yy_skipped_token, end_of_input, reduces_by_default, &kTables,
+                                     symbol_of, tok::SPECIAL_TOKEN};
 
 }  // namespace
 
@@ -183,16 +199,7 @@ void yy_parser_error(const char* message) {
 /* Whether the parser would take a token in the state it waits in (the
    token layer asks before it hands on the delayed member-function bodies
    at the end of the input). */
-#include "lr_accepts.h"
-
-namespace {
-
-const LrTables kLrTables{{yypact, yytable, yycheck, YYLAST, YYPACT_NINF}, yydefact, yypgoto, yydefgoto, yyr1, yyr2,
-                         YYNTOKENS, YYTABLE_NINF};
-
-}  // namespace
-
 bool yy_parser_takes(int code) {
   if (!yy_state_top || !*yy_state_top || !yy_state_bottom || !*yy_state_bottom) return true;
-  return lr_accepts(kLrTables, *yy_state_bottom, *yy_state_top, code <= 0 ? int{YYSYMBOL_YYEOF} : static_cast<int>(YYTRANSLATE(code)));
+  return lr_accepts(kTables, *yy_state_bottom, *yy_state_top, symbol_of(code));
 }

@@ -400,7 +400,9 @@ TEST_F(ScriptedParse, AnErrorIsReportedWhenTheNextOneIsFound) {
             "t.c, 3: syntax error at integer-literal - input ignored up to line 4\n"
             "t.c, 10: syntax error at integer-literal - input ignored up to line 12\n");
   EXPECT_EQ(glbMessageCounts.errors, 2);
-  EXPECT_EQ(glbMessageCounts.symbols_skipped, 2);
+  // Each error rule's ';', the literal at each error (the parser drops it)
+  // and the second literal the second recovery passes over.
+  EXPECT_EQ(glbMessageCounts.symbols_skipped, 5);
 }
 
 TEST_F(ScriptedParse, ASecondErrorWithinThreeTokensIsNotReported) {

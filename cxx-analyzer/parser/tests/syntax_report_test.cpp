@@ -58,24 +58,26 @@ struct ReportCase {
 
 TEST(SyntaxReport, EdgeCases) {
   const ReportCase cases[] = {
+      // The token at the error, which the parser drops, and the ';' that
+      // ends the recovery count as skipped.
       {"recovery on a later line, reported by the final flush", "later_line.c",
        "<dir>/later_line.c, 2: syntax error at integer-literal - input ignored up to line 3\n"
-       "    1 errors, 0 warnings, 1 symbols skipped\n"},
+       "    1 errors, 0 warnings, 2 symbols skipped\n"},
       {"recovery on the detecting token's line: counted, not shown at level 1", "same_line.c",
-       "    0 errors, 1 warnings, 1 symbols skipped\n"},
+       "    0 errors, 1 warnings, 2 symbols skipped\n"},
       {"the same from level 2", "-warn same_line.c",
        "<dir>/same_line.c, 2: warning - minor syntax problem at )\n"
-       "    0 errors, 1 warnings, 1 symbols skipped\n"},
+       "    0 errors, 1 warnings, 2 symbols skipped\n"},
       {"recovery ends in another file", "other_file.c",
        "<dir>/stray.h, 1: syntax error at integer-literal - input ignored up to line 3 in <dir>/other_file.c\n"
-       "    1 errors, 0 warnings, 1 symbols skipped\n"},
+       "    1 errors, 0 warnings, 2 symbols skipped\n"},
       {"a second error within three tokens is not reported", "three_tokens.c",
        "<dir>/three_tokens.c, 2: syntax error at integer-literal - input ignored up to line 5\n"
-       "    1 errors, 0 warnings, 1 symbols skipped\n"},
+       "    1 errors, 0 warnings, 4 symbols skipped\n"},
       {"two sources in one run: each file's report at its own end", "later_line.c -warn same_line.c",
        "<dir>/later_line.c, 2: syntax error at integer-literal - input ignored up to line 3\n"
        "<dir>/same_line.c, 2: warning - minor syntax problem at )\n"
-       "    1 errors, 1 warnings, 2 symbols skipped\n"},
+       "    1 errors, 1 warnings, 4 symbols skipped\n"},
       {"an assembly line that the end of input ends gives nothing back", "-gnu asm_at_end.c",
        "<dir>/asm_at_end.c, 3: error - syntax error at end-of-file\n"
        "    1 errors, 0 warnings, 0 symbols skipped\n"},
@@ -99,7 +101,7 @@ TEST(SyntaxReport, EdgeCases) {
        "<dir>/pragma_operator_malformed.c, 4: error - _Pragma takes a parenthesized string literal\n"
        "<dir>/pragma_operator_malformed.c, 6: error - _Pragma takes a parenthesized string literal\n"
        "<dir>/pragma_operator_malformed.c, 4: warning - minor syntax problem at )\n"
-       "    3 errors, 1 warnings, 1 symbols skipped\n"},
+       "    3 errors, 1 warnings, 4 symbols skipped\n"},
   };
   for (const ReportCase& c : cases) {
     int status = -1;
@@ -211,25 +213,35 @@ std::vector<std::string> entity_records(const std::string& db_path) {
   return out;
 }
 
-// The run of one source named a.cpp in its own directory, read as a C++11
-// source the way tools/gcc_flags.sh --c++ has it read: the report lines and
-// what `read` takes of the database.
+// The run of one source of the given name in its own directory, read as
+// C++11 the way tools/gcc_flags.sh --c++ has it read, under -warn: the
+// report lines and what `read` takes of the database.
 template <class Read>
-std::pair<std::string, std::vector<std::string>> run_cpp_source(const std::string& text, Read read) {
+std::pair<std::string, std::vector<std::string>> run_source(const std::string& name, const std::string& text,
+                                                            Read read) {
   char dir_template[] = "/tmp/velmor-recovery-XXXXXX";
   if (!mkdtemp(dir_template)) return {};
   const std::string dir = dir_template;
-  std::ofstream(dir + "/a.cpp") << text;
+  std::ofstream(dir + "/" + name) << text;
   std::string out = report_lines(
-      run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -c11 -m64 -warn -oa.vdb a.cpp"), dir);
+      run_in(dir, std::string(VELMOR_NOLK_BIN) + " -pstats -c11 -m64 -warn -oa.vdb " + name), dir);
   std::vector<std::string> records = read(dir + "/a.vdb");
   run_in("/tmp", "rm -rf " + dir);
   return {out, records};
 }
 
-// ... and its entity records.
-std::pair<std::string, std::vector<std::string>> run_cpp_source(const std::string& text) {
-  return run_cpp_source(text, entity_records);
+// The entity records of a database and its call records.
+std::vector<std::string> entity_and_call_records(const std::string& db_path) {
+  std::vector<std::string> records = entity_records(db_path);
+  std::ifstream db(db_path);
+  for (std::string line; std::getline(db, line);)
+    if (line.rfind("Lc ", 0) == 0) records.push_back(line);
+  return records;
+}
+
+// ... and its entity and call records.
+std::pair<std::string, std::vector<std::string>> run_source(const std::string& name, const std::string& text) {
+  return run_source(name, text, entity_and_call_records);
 }
 
 // A syntax error in a class member costs that member, its body with it: the
@@ -259,12 +271,13 @@ TEST(SyntaxReport, AnErrorInAMemberCostsThatMemberOnly) {
   };
   for (const Case& c : cases) {
     const int line = 1 + static_cast<int>(std::count(c.before.begin(), c.before.end(), '\n'));
-    auto [report, records] = run_cpp_source(c.before + broken + c.after);
-    auto [clean_report, clean_records] = run_cpp_source(c.before + "\n" + c.after);
+    auto [report, records] = run_source("a.cpp", c.before + broken + c.after);
+    auto [clean_report, clean_records] = run_source("a.cpp", c.before + "\n" + c.after);
     EXPECT_EQ(records, clean_records) << c.what;
     EXPECT_EQ(clean_report, "    0 errors, 0 warnings, 0 symbols skipped\n") << c.what;
+    // Every token from `if` to the body's '}' is passed over and counted.
     EXPECT_EQ(report, "<dir>/a.cpp, " + std::to_string(line) +
-                          ": warning - minor syntax problem at if\n    0 errors, 1 warnings, 1 symbols skipped\n")
+                          ": warning - minor syntax problem at if\n    0 errors, 1 warnings, 13 symbols skipped\n")
         << c.what;
   }
 }
@@ -331,8 +344,8 @@ TEST(SyntaxReport, MemberBodiesSurviveAnInputCutOffInTheirClass) {
        2},
   };
   for (const Case& c : cases) {
-    auto [report, bodies] = run_cpp_source(c.text, delayed_body_sections);
-    auto [closed_report, closed_bodies] = run_cpp_source(c.text + c.closing, delayed_body_sections);
+    auto [report, bodies] = run_source("a.cpp", c.text, delayed_body_sections);
+    auto [closed_report, closed_bodies] = run_source("a.cpp", c.text + c.closing, delayed_body_sections);
     EXPECT_EQ(report, c.report) << c.what;
     EXPECT_EQ(closed_report, "    0 errors, 0 warnings, 0 symbols skipped\n") << c.what;
     EXPECT_FALSE(closed_bodies.empty()) << c.what;
@@ -349,11 +362,11 @@ TEST(SyntaxReport, MemberBodiesSurviveAnInputCutOffInTheirClass) {
   }
   // An error in a body read before the cut-off one: each error once, the
   // end of input (met by the class) first.
-  EXPECT_EQ(run_cpp_source("class K {\n  int m() { return ); }\n  void n() { int r;\n", delayed_body_sections).first,
+  EXPECT_EQ(run_source("a.cpp", "class K {\n  int m() { return ); }\n  void n() { int r;\n", delayed_body_sections).first,
             "<dir>/a.cpp, 3: Error - End of file in function body\n"
             "<dir>/a.cpp, 4: error - syntax error at end-of-file\n"
             "<dir>/a.cpp, 2: warning - minor syntax problem at )\n"
-            "    2 errors, 1 warnings, 1 symbols skipped\n");
+            "    2 errors, 1 warnings, 2 symbols skipped\n");
 }
 
 // A forced include that the end of input cuts off inside a class: its
@@ -386,6 +399,55 @@ TEST(SyntaxReport, ForcedIncludeCutOffInAClass) {
   EXPECT_EQ(records, closed_records);
   EXPECT_EQ(bodies, closed_bodies);
   EXPECT_FALSE(closed_bodies.empty());
+}
+
+// What a recovery passes over is reported: every token it drops moves the
+// report's end and counts as skipped, and the end of input met inside a
+// construct still open is reported as a construct cut off there is. A
+// recovery ends with the construct it is in, even where the parser, after
+// it, cannot take the brace that closes the construct around it: that
+// brace still closes its construct and what follows is parsed, at file
+// level and in the member bodies replayed after the file, where the next
+// body is never passed over.
+TEST(SyntaxReport, WhatARecoveryPassesOverIsReported) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* source;
+    const char* expected;
+    std::vector<std::string> records;  // entity records that must be written
+  };
+  const Case cases[] = {
+      {"the end of input inside the brace group a recovery passes over", "a.c", "int f( {\nint x;\n",
+       "<dir>/a.c, 1: syntax error at { - input ignored up to line 2\n"
+       "<dir>/a.c, 3: error - syntax error at end-of-file\n"
+       "    2 errors, 0 warnings, 4 symbols skipped\n",
+       {}},
+      {"a member whose body runs over lines: each token passed over counts", "m.cpp",
+       "struct S {\n  int a() { return 0; }\n  int b(int x) = {\n    if (x) { return 1; }\n    return 2;\n  }\n"
+       "  int c() { return 3; }\n  int d;\n};\n",
+       "<dir>/m.cpp, 4: syntax error at if - input ignored up to line 6\n"
+       "    1 errors, 0 warnings, 13 symbols skipped\n",
+       {"Gf ./#S::#nc(#A#E) c", "Cv ./d"}},
+      {"a function body whose recovery leaves the parser in a parameter declaration list", "k.cpp",
+       "struct type {};\nint g();\nint f()\n{\n  static Unknown type = g();\n  return 1;\n}\n"
+       "namespace N {\n  int a() { return 2; }\n}\nint b() { return 3; }\n",
+       "<dir>/k.cpp, 5: syntax error at = - input ignored up to line 6\n"
+       "    1 errors, 0 warnings, 7 symbols skipped\n",
+       {"Gf ./#N::#na(#A#E) a", "Gf ./#nb(#A#E) b"}},
+      {"the same in a member body: the bodies after it keep their calls", "d.cpp",
+       "struct type {};\nint g();\nstruct S {\n  int f() {\n    static Unknown type = g();\n    return 1;\n  }\n"
+       "  int h() { return g(); }\n  int k() { return g(); }\n};\nint after() { return g(); }\n",
+       "<dir>/d.cpp, 5: syntax error at = - input ignored up to line 6\n"
+       "    1 errors, 0 warnings, 7 symbols skipped\n",
+       {"Lc ^ @ 8.19", "Lc ^ @ 9.19", "Lc ^ @ 11.21"}},
+  };
+  for (const Case& c : cases) {
+    auto [report, records] = run_source(c.name, c.source);
+    EXPECT_EQ(report, c.expected) << c.what;
+    for (const std::string& record : c.records)
+      EXPECT_NE(std::find(records.begin(), records.end(), record), records.end()) << c.what << ": " << record;
+  }
 }
 
 TEST(SyntaxReport, WellFormedCodeHasNoSyntaxErrors) {

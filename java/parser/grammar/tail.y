@@ -77,6 +77,12 @@ int yy_traced_number(int symbol) { return traced_number(symbol); }
 
 /* Error recovery that keeps to braces (shared/analyzer/brace_recovery.h):
    what it needs to know of this grammar and of its token layer. */
+namespace jv {
+// The end of input met by a recovery inside a construct still open: the
+// report a construct cut off by the end of input has (parser_frame.cpp).
+void yy_recovery_end_of_input();
+}  // namespace jv
+
 namespace {
 
 using namespace jv;
@@ -140,17 +146,22 @@ int release() {
   return lx_token.code;
 }
 
-void as_semicolon() {
-  lx_token.code = ';';
+// A token the recovery makes (a single character) where the current one
+// stands.
+void as_token(int code) {
+  lx_token.code = code;
   lx_token.def = nullptr;
-  std::snprintf(lx_token.text, sizeof lx_token.text, ";");
+  std::snprintf(lx_token.text, sizeof lx_token.text, "%c", static_cast<char>(code));
   yylval = YYSTYPE_JAVA{};
   yylval.set_token(lx_token.text, lx_token.pos, nullptr);
 }
 
+bool reduces_by_default(int state) { return yydefact[state] != 0; }
+
 const BraceRecoveryGrammar kRecovery{'{', -1, '}', ';', yylex, top_is_error, stack_depth, state_at,
                                      brace_weight, error_goto, shifts, parses_blocks, '(', LAMBDAOPEN, ')',
-                                     paren_weight, hold, release, as_semicolon};
+                                     paren_weight, hold, release, as_token, yy_skipped_token,
+                                     yy_recovery_end_of_input, reduces_by_default, nullptr, nullptr, -1};
 
 }  // namespace
 

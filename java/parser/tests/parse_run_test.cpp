@@ -55,6 +55,9 @@ TEST(ParseRun, SyntaxReports) {
       {"an empty file", "", {}, {}},
       {"a file that ends inside a class declaration", "class A {\n  int a;\n", {},
        {"a.java, 3: error - syntax error at end-of-file"}},
+      {"a file that ends inside the body a recovery passes over: its extent, then the end of input",
+       "class F {\n  int f() throws { return 1;\n  int d;\n", {},
+       {"a.java, 2: syntax error at { - input ignored up to line 3", "a.java, 4: error - syntax error at end-of-file"}},
       {"a body nested 900 blocks deep", "class A {\n" + nested_body("m", 900) + "}\n", {}, {}},
       {"a generic method of a generic array type, with a local of that type",
        "class A {\n  static <U> K<U>[] copy(K<U>[] arg) {\n    K<U>[] out = arg;\n    return out;\n  }\n}\n",
@@ -84,6 +87,19 @@ TEST(ParseRun, ASyntaxErrorCountsAsAnError) {
 
 // The replay of the delayed bodies reads no line of a file: the run's line
 // total is the sources' lines, with or without bodies to replay.
+// Every token a recovery passes over counts as skipped: a member header the
+// grammar lacks with its body over four lines, from the '{' where the
+// error stands to the body's '}'.
+TEST(ParseRun, EveryTokenARecoveryPassesOverCounts) {
+  Scratch scratch;
+  TreeRun run = run_tree(scratch,
+                         {{"a.java", "class A {\n  int f() throws {\n    if (g() > 0) { return 1; }\n    return 2;\n  }\n"
+                                     "  int g() { return 3; }\n}\n"}},
+                         {"-maint28", "a.java"});
+  EXPECT_EQ(lines_with(run.out, "syntax"), Lines{"a.java, 2: syntax error at { - input ignored up to line 5"}) << run.out;
+  EXPECT_NE(run.out.find("    1 errors, 1 warnings, 18 symbols skipped"), std::string::npos) << run.out;
+}
+
 TEST(ParseRun, TheReplayAddsNoLinesToTheTotal) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,
