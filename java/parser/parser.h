@@ -48,6 +48,9 @@ int yy_run_parse(int (*tables)());
 // The generator's reports: "syntax error" goes to the syntax-error
 // reporter; "memory exhausted" names the method of a replayed body.
 void yy_parser_error(const char* message);
+// The end of input met by a recovery inside a construct still open: the
+// report a construct cut off by the end of input has.
+void yy_recovery_end_of_input();
 // Rule 245's stop: set by the action before it aborts the parse.
 void yy_stop_for_import();
 

@@ -19,6 +19,7 @@
 #include "brace_recovery.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -160,11 +161,12 @@ int braces_on(const std::vector<int>& stack) {
   return open;
 }
 
-bool runs(const std::vector<int>& stack, int code, std::vector<int>* after) {
+// Runs `code` on `stack` (the caller's copy); `after` gets the stack it
+// leaves when the parser takes the token.
+bool runs(std::vector<int> stack, int code, std::vector<int>* after) {
   const BraceRecoveryGrammar& g = *rs.grammar;
-  std::vector<int> copy = stack;
-  if (!packed_run(*g.tables, copy, g.symbol_of(code))) return false;
-  if (after != nullptr) *after = std::move(copy);
+  if (!packed_run(*g.tables, stack, g.symbol_of(code))) return false;
+  if (after != nullptr) *after = std::move(stack);
   return true;
 }
 
@@ -368,7 +370,7 @@ int brace_recovery_at_error(int lookahead) {
     std::vector<int> stack = stack_copy();
     stack.resize(stack.size() - static_cast<std::size_t>(back - 1));
     stack.push_back(error_state);
-    dropped = !runs(stack, lookahead, nullptr);
+    dropped = !runs(std::move(stack), lookahead, nullptr);
   }
   if (lookahead > 0 && dropped) g.skipped();
   return lookahead;

@@ -77,12 +77,6 @@ int yy_traced_number(int symbol) { return traced_number(symbol); }
 
 /* Error recovery that keeps to braces (shared/analyzer/brace_recovery.h):
    what it needs to know of this grammar and of its token layer. */
-namespace jv {
-// The end of input met by a recovery inside a construct still open: the
-// report a construct cut off by the end of input has (parser_frame.cpp).
-void yy_recovery_end_of_input();
-}  // namespace jv
-
 namespace {
 
 using namespace jv;
