@@ -308,13 +308,15 @@ void leave_file(InputSource* s) {
     trace_line("loadbuf: leaving file=%s line=%d nestlevel=%d nestcount=%d",
                lx_token.pos.file ? lx_file_name(lx_token.pos.file) : "???", LineNumber,
                nestlevel, nestcount);
-  if (nestcount > 0) {
-    int entry = nestcount < kMaxIncludeDepth ? svnestlevel[nestcount] : -1;
-    if (nestlevel > entry)
-      msg_error("missing #endif", 0);
-    else if (skip_depth != 0)
-      msg_error("unexpected EOF", 0);
-  }
+  // A conditional left open is reported for every file, the main source
+  // included: its false branch ran to the end of the file, and without the
+  // report a run that lost the rest of its main source would say "0 errors".
+  // It stands where the #endif is missing, at the file's end.
+  const int entry = nestcount >= 0 && nestcount < kMaxIncludeDepth ? svnestlevel[nestcount] : -1;
+  if (nestcount >= 0 && nestlevel > entry)
+    msg_error_at("missing #endif", 0, s->file, LineNumber, 0);
+  else if (nestcount > 0 && skip_depth != 0)
+    msg_error("unexpected EOF", 0);
   if (nestcount >= 0 && nestcount < kMaxIncludeDepth) nestlevel = svnestlevel[nestcount];
   --nestcount;
   int below_line = s->prev ? s->prev->saved_pos.line : 0;

@@ -227,12 +227,12 @@ int loadbuf() {
     } else if (s->is_file) {
       // The end of the file is where the next token would have started.
       lx_token.pos.line = lx_pos.line;
-      if (nestcount > 0) {
-        if (nestcount <= kMaxIncludeDepth && nestlevel > svnestlevel[nestcount])
-          msg_error("missing #endif", 0);
-        else if (skip_depth != 0)
-          msg_error("unexpected EOF", 0);
-      }
+      // A conditional left open is reported for every file, the main
+      // source included: its false branch ran to the end of the file.
+      if (nestcount >= 0 && nestcount <= kMaxIncludeDepth && nestlevel > svnestlevel[nestcount])
+        msg_error("missing #endif", 0);
+      else if (nestcount > 0 && skip_depth != 0)
+        msg_error("unexpected EOF", 0);
       leave_file(s, "loadbuf");
     }
     if (!s->is_file) java_seams.mark_expansion_done();

@@ -38,6 +38,8 @@ namespace {
 // The last token of a replayed body was handed out: the next one belongs to
 // another body or is the end of the replay.
 bool replay_body_ended = false;
+// The list whose last token was taken last was cut off by its file's end.
+bool replay_body_cut_off = false;
 SourcePos replay_last_pos{};
 
 constexpr int kIdentifierKept = 256;
@@ -492,9 +494,10 @@ int replay_token(TokenRecord& t) {
   t.text[0] = '\0';
   t.has_value = 0;
   t.scope = nullptr;
-  if (replay_body_ended && lx_replay_error != 0) {
+  if (replay_body_ended && (lx_replay_error != 0 || replay_body_cut_off)) {
     // The cut keeps the position of the body's last token, where a report
-    // about the unfinished body belongs.
+    // about the unfinished body belongs. A unit its file's end cut off ends
+    // there too, rather than in the next unit or at the replay's end.
     t.code = 0;
     t.pos = replay_last_pos;
     lx_body_cut = 1;
@@ -510,6 +513,7 @@ int replay_token(TokenRecord& t) {
   lx_restore_token(list, &t);
   replay_last_pos = t.pos;
   replay_body_ended = list->first == nullptr;
+  replay_body_cut_off = replay_body_ended && list->cut_off != 0;
   if (replay_body_ended) {
     lx_replay_cursor = lx_replay_cursor->next;
     lx_store_release_before(element);
@@ -701,7 +705,11 @@ void DetermineIdentifierPhase2(TokenRecord* token) {
 }
 
 // ---- captured lists ----
-toklist* lx_new_toklist() { return static_cast<toklist*>(pool_alloc(sizeof(toklist), kToklistTag)); }
+toklist* lx_new_toklist() {
+  auto* list = static_cast<toklist*>(pool_alloc(sizeof(toklist), kToklistTag));
+  list->cut_off = 0;
+  return list;
+}
 
 // An identifier keeps its text in the captured list, and so does a word the
 // grammar has no token for ("::"): its text is all that names it in a report.
@@ -783,6 +791,7 @@ int lx_switch_to_delayed() {
   lx_replay_cursor = lx_delayed_bodies->first;
   lx_replaying = 1;
   replay_body_ended = false;
+  replay_body_cut_off = false;
   lx_replay_error = 0;
   lx_body_cut = 0;
   lx_replay_unit = 0;
@@ -796,10 +805,13 @@ void drop_replay_lookahead() {
   NextTokenCount = -1;
   queue_head = 0;
   replay_body_ended = false;
+  replay_body_cut_off = false;
   lx_replay_error = 0;
   lx_body_cut = 0;
 }
 }  // namespace
+
+bool lx_replay_at_cut_off_end() { return lx_replaying != 0 && replay_body_ended && replay_body_cut_off; }
 
 int lx_resume_after_cut() {
   drop_replay_lookahead();
@@ -823,6 +835,7 @@ void lx_reset_token_layer(int mode) {
   queue_head = 0;
   lx_replaying = 0;
   replay_body_ended = false;
+  replay_body_cut_off = false;
   lx_replay_error = 0;
   lx_body_cut = 0;
   lx_replay_unit = 0;

@@ -48,6 +48,8 @@ struct TokElem {
 struct toklist {
   TokElem* first;
   TokElem* last;
+  // The end of its file cut the unit off, which its capture reported.
+  int32_t cut_off;
 };
 toklist* lx_new_toklist();
 // Appends a copy of `token`; answers the new element.
@@ -80,6 +82,10 @@ extern int32_t lx_replay_unit;
 // After a cut: the lookahead taken is dropped and the flags cleared for the
 // next parse; the cursor stays on the next body. 1 when further bodies wait.
 int lx_resume_after_cut();
+// Whether the replay has taken the last token of a unit the end of its file
+// cut off: the cut comes next, and what the parse meets there (an unclosed
+// construct, an unclosed group) is that end, reported when it was captured.
+bool lx_replay_at_cut_off_end();
 
 // The queue and replay resets of opening a source (`mode` not 0 also drops
 // the captured lists).

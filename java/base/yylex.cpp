@@ -201,12 +201,33 @@ void trace_token(const TokenRecord& t) {
 
 }  // namespace
 
+namespace {
+
+// A '(' whose group the end of input leaves open is reported when the parser
+// asks for the next token: a unit the parser captures right after the '('
+// (an annotation's values, an enum constant's arguments) reports that end
+// itself, where the unit begins, and the group's report then goes.
+bool group_end_pending = false;
+SourcePos group_end_report{};
+
+}  // namespace
+
+void lx_report_unclosed_group() {
+  if (!group_end_pending) return;
+  group_end_pending = false;
+  const SourcePos now = lx_token.pos;
+  lx_token.pos = group_end_report;
+  msg_syntax("Error", "End of file after opening parenthesis", "");
+  lx_token.pos = now;
+}
+
 void lx_end_input(int lines) {
   gen_endfile(nullptr, lines, 1, lx_pos.codelines, lx_pos.commentlines);
   lx_source_ended = 1;
 }
 
 int yylex() {
+  lx_report_unclosed_group();
   lx_prev_code = lx_token.code;
   int code = preprocess(1, nullptr);
   if (tr(TR_GENERAL)) trace_line("preprocess returns %d", code);
@@ -220,7 +241,12 @@ int yylex() {
       int after = code_after_group();
       if (after < 0) {
         lx_token.pos.line = at.line;
-        msg_syntax("Error", "End of file after opening parenthesis", "");
+        // A group that runs into the cut of a replayed unit its file's end
+        // cut off is that end, reported when the unit was captured.
+        if (!lx_replay_at_cut_off_end()) {
+          group_end_report = at;
+          group_end_pending = true;
+        }
       } else if (after == PTR_OP) {
         code = LAMBDAOPEN;
       }
@@ -333,6 +359,7 @@ bool take_captured(const CaptureKind& kind, int start_line, const defn* def) {
     return true;
   }
   lx_token.pos.line = start_line;
+  group_end_pending = false;
   msg_syntax("Error", kind.eof_message, "");
   return false;
 }
@@ -361,13 +388,19 @@ void lx_scan_fctbody(int first, defn* def) {
     lx_save_token(list, &t);
   }
   int depth = first == '{' ? 1 : -1;
-  while (depth != 0 && take_captured(kFunctionBody, start.line, def)) {
+  bool cut_off = false;
+  while (depth != 0) {
+    if (!take_captured(kFunctionBody, start.line, def)) {
+      cut_off = true;
+      break;
+    }
     if (lx_token.code == '{') depth = depth < 0 ? 1 : depth + 1;
     if (lx_token.code == '}') depth--;
     if (on) lx_save_token(list, &lx_token);
   }
   if (on) {
     lx_set_saved_stmt_lines(head, lx_stmt_lines - 1 > 1 ? lx_stmt_lines - 1 : 1);
+    list->cut_off = cut_off;
     keep_list(list, "lx_scan_fct", def);
   }
   end_capture();
@@ -385,12 +418,20 @@ void lx_scan_initbody(defn* def) {
     lx_save_token(list, &t);
   }
   int depth = 1;
-  while (depth != 0 && take_captured(kInitBlock, start.line, def)) {
+  bool cut_off = false;
+  while (depth != 0) {
+    if (!take_captured(kInitBlock, start.line, def)) {
+      cut_off = true;
+      break;
+    }
     if (lx_token.code == '{') depth++;
     if (lx_token.code == '}') depth--;
     if (on) lx_save_token(list, &lx_token);
   }
-  if (on) keep_list(list, "lx_scan_initbody", def);
+  if (on) {
+    list->cut_off = cut_off;
+    keep_list(list, "lx_scan_initbody", def);
+  }
   end_capture();
   if (tr(TR_JAVA | TR_GENERAL))
     trace_line("lx_scan_initbody def=%lx, name=%s, line=%d", hx(def), def != nullptr ? def->name : "???",
@@ -408,6 +449,7 @@ void lx_scan_initializer(defn* def, int mode) {
   }
   int depth = mode == 2 || mode == 3 ? 1 : 0;
   int captured = 0;
+  bool cut_off = false;
   // The type arguments the capture counts are its own: one it took for
   // type arguments and never saw closed must not outlive it (and end the
   // next initializer, in this file or the next, at the end of the input).
@@ -424,7 +466,10 @@ void lx_scan_initializer(defn* def, int mode) {
     // before it was taken for an opening (`boolean x = a < b;` with a
     // unknown).
     if (depth < 1 && (next == ';' || (next == ',' && lx_open_generics <= 0))) break;
-    if (!take_captured(kInitializer, start.line, def)) break;
+    if (!take_captured(kInitializer, start.line, def)) {
+      cut_off = true;
+      break;
+    }
     int code = lx_token.code;
     if (code == '(' || code == '{') depth++;
     if (code == ')' || code == '}') {
@@ -449,6 +494,7 @@ void lx_scan_initializer(defn* def, int mode) {
   if (on && captured > 0) {
     TokenRecord t = special_token(SPECIAL_TOKEN3, nullptr, nullptr, start);
     lx_save_token(list, &t);
+    list->cut_off = cut_off;
     keep_list(list, "lx_scan_initializer", def);
   }
   end_capture();

@@ -129,6 +129,10 @@ extern int32_t lx_token_counts[kTokenCounters];
 void lx_clear_token_counts();
 
 int yylex();
+// Gives the report of a '(' whose group the end of input left open, when it
+// waits (yylex gives it when the parser asks for the next token, unless a
+// capture reported that end first); the parse's end gives it too.
+void lx_report_unclosed_group();
 // Set when yylex has met the end of the source's input and ended its records
 // (gen_endfile, counting its lines); cleared by lx_open_source. The driver
 // ends a forced include's records itself only when its parse stopped before.

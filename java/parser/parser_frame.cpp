@@ -44,6 +44,7 @@ int yy_run_parse(int (*tables)()) {
     // set, and every replayed body would ignore what its names resolve to.
     glbNameContext = 0;
     int result = tables();
+    lx_report_unclosed_group();
     glbNameContext = 0;
     yy_publish_stacks(nullptr, nullptr, nullptr);
     if (import_stop) {
@@ -101,8 +102,11 @@ void yy_parser_error(const char* message) {
   }
   // An error right after the block of a statement that the grammar does
   // not take is that statement going on (a try's catch): its report is the
-  // one already waiting, which its recovery extends.
-  if (!brace_recovery_continues_statement()) yyerror(message);
+  // one already waiting, which its recovery extends. An error at the end of
+  // a replayed unit that its file's end cut off (the cut, or the token that
+  // ends a cut-off initializer) is that end, reported once, at the capture.
+  const bool at_cut_off_end = lx_replay_at_cut_off_end() && (yychar == 0 || yychar == SPECIAL_TOKEN3);
+  if (!at_cut_off_end && !brace_recovery_continues_statement()) yyerror(message);
   if (yy_state_top != nullptr) yychar = brace_recovery_at_error(yychar);
 }
 

@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         CondRow{"UnterminatedIfInTheMainFile",
                 "#if 0\n"
                 "a\n",
+                "t.c, 3: error - missing #endif\n"
                 "writer: qcm_info1 Omitted 2:0 2:0 -\n"},
         CondRow{"MacrosInIfLines",
                 "#define A 2\n"
@@ -318,10 +319,10 @@ TEST(ConditionalInHeader, UnterminatedBlocksEndWithTheirFile) {
                           {}, "t.c");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(without_writer_calls(r.out),
-            "if0.h, 1: error - missing #endif\n"
+            "if0.h, 3: error - missing #endif\n"
             "t.c:2: after if0\n"
             "else.h:2: y\n"
-            "else.h, 3: error - missing #endif\n"
+            "else.h, 5: error - missing #endif\n"
             "t.c:4: after else\n"
             "comment.h:1: c1\n"
             "comment.h, 2: error - unexpected EOF\n"
@@ -329,7 +330,7 @@ TEST(ConditionalInHeader, UnterminatedBlocksEndWithTheirFile) {
             "asm.h, 1: error - unexpected EOF\n"
             "t.c:8: after asm\n"
             "open.h:2: w\n"
-            "open.h, 2: error - missing #endif\n"
+            "open.h, 3: error - missing #endif\n"
             "t.c:10: after open\n"
             "t.c, 11: error - #endif without corresponding #if\n");
 }

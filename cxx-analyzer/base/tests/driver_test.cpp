@@ -197,6 +197,50 @@ TEST(DriverWriterCalls, ForcedIncludesComeFirstAndAreRecordedAsIncludes) {
   EXPECT_EQ(calls, golden("writer_calls", calls));
 }
 
+// ---- a conditional left open ----
+
+// A main source (or a forced include) that ends inside a conditional gets
+// the error an included file gets, at its end; the text the conditional
+// skipped stays skipped, and the next source starts with no conditional
+// open: its call is kept.
+TEST(DriverConditionals, OneLeftOpenInASourceFileIsReportedAtItsEnd) {
+  const std::string open = "int z(void);\n#if 0\nint old(void);\nint f(void) { return z(); }\n";
+  const std::string two = "int g(void);\nint h(void) { return g(); }\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {"C, then a second source", {"me.c", "two.c"}, {"me.c, 5: error - missing #endif"}},
+      {"C++", {"-c11", "me.cpp", "two.c"}, {"me.cpp, 5: error - missing #endif"}},
+      {"a last line without a line end", {"cut.c", "two.c"}, {"cut.c, 4: error - missing #endif"}},
+      {"a forced include", {"-FIme.h", "two.c"}, {"me.h, 5: error - missing #endif"}},
+      {"a conditional closed in its file", {"closed.c", "two.c"}, {}},
+  };
+  for (const Case& c : cases) {
+    NolkScratch scratch;
+    for (const char* name : {"me.c", "me.cpp", "me.h"}) scratch.write(name, open);
+    scratch.write("cut.c", "int z(void);\n#ifdef NOT_SET\nint f(void) { return z(); }");
+    scratch.write("closed.c", open + "#endif\n");
+    scratch.write("two.c", two);
+    std::vector<std::string> args = {"-pstats", "-oa.vdb"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    NolkRunOptions production;
+    production.program = kNolkProgram;
+    NolkRun run = run_nolk(scratch, args, production);
+    EXPECT_EQ(run.status, 0) << c.what;
+    std::vector<std::string> reports;
+    for (const std::string& line : lines_with(run.out, "<dir>/")) reports.push_back(line.substr(6));
+    EXPECT_EQ(reports, c.reports) << c.what << "\n" << run.out;
+    EXPECT_EQ(count_of(run.out, std::to_string(c.reports.size()) + " errors, 0 warnings"), 1u)
+        << c.what << "\n" << run.out;
+    // f stays skipped; two.c's h calls g.
+    const std::string db = scratch.read("a.vdb");
+    EXPECT_EQ(lines_with(db, "Lc "), std::vector<std::string>{"Lc ^ @ 2.21"}) << c.what;
+  }
+}
+
 // ---- limits ----
 
 TEST(DriverLimits, HeaderIncludingItselfTwiceEndsAfterTheNestingLimit) {

@@ -94,7 +94,7 @@ TEST_F(InputTest, IncludeListingAndUnclosedConditional) {
   nestlevel = 3;  // b.h leaves two conditionals open
   read_all_text();
   EXPECT_EQ(messages(), "  Including " + a + "\n    Including " + b +
-                            "\n" + b + ", 0: error - missing #endif\n");
+                            "\n" + b + ", 2: error - missing #endif\n");
   EXPECT_EQ(nestlevel, -1);  // restored when the files ended
 }
 

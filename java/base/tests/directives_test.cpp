@@ -245,6 +245,30 @@ TEST_F(Directives, UnterminatedBlocksEndWithTheirFile) {
   EXPECT_EQ(lines_with(run.writer, "Omitted"), Lines{"qcm_info1 Omitted u.h 2.0 u.h 3.0 0"}) << run.writer;
 }
 
+// A source that ends inside a conditional gets the error an included file
+// gets, at its end; what the conditional skipped stays skipped, and the
+// next source starts with no conditional open.
+TEST_F(Directives, AConditionalLeftOpenInASourceIsReportedAtItsEnd) {
+  const std::string g = "class G { int z() { return 1; } void m() { z(); } }\n";
+  struct Case {
+    const char* what;
+    std::string f;
+    Lines reports;
+  };
+  const Case cases[] = {
+      {"left open", "class A { }\n#if 0\nclass B { int z() { return 1; } void m() { z(); } }\n",
+       {"F.java, 4: error - missing #endif"}},
+      {"closed", "class A { }\n#if 0\nclass B { }\n#endif\n", {}},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    TreeRun run = run_tree(scratch, {{"F.java", c.f}, {"G.java", g}}, {"F.java", "G.java"});
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(messages(run), c.reports) << c.what << "\n" << run.out;
+    EXPECT_EQ(lines_with(run.writer, "gen_call"), Lines{"gen_call z m 1 G.java 1.43"}) << c.what << "\n" << run.writer;
+  }
+}
+
 TEST_F(Directives, ImportAndUsing) {
   Scratch scratch;
   TreeRun run = run_tree(scratch,

@@ -80,7 +80,8 @@ TEST(IfExpr, AssignmentCharacterAtTheEndOfInput) {
   Scratch scratch;
   TreeRun run = run_tree(scratch, {{"a.java", "#if 1 ="}}, {"a.java"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(lines_with(run.out, "a.java,"), std::vector<std::string>{"a.java, 1: error - illegal character"});
+  EXPECT_EQ(lines_with(run.out, "a.java,"),
+            (std::vector<std::string>{"a.java, 1: error - illegal character", "a.java, 2: error - missing #endif"}));
 }
 
 TEST(IfExpr, DeepNestingIsReportedOnce) {

@@ -363,6 +363,70 @@ TEST(ParseRun, EndOfFileInACapturedBody) {
   EXPECT_EQ(shown[0], "a.java, 3: Error - End of file in function body");
 }
 
+// A unit whose capture the end of its file cut off is reported once, where
+// it begins; the class around it gets its one report at the file's end. Its
+// replay reports nothing more: not the cut as an end of input (at line 0, or
+// in the next source), not a group the cut left open. The calls read before
+// the cut are linked, and so are those of the source after it.
+TEST(ParseRun, AUnitTheEndOfInputCutOffIsReportedOnce) {
+  struct Case {
+    const char* what;
+    std::string source;
+    Lines reports;  // after "F.java, "
+    Lines calls;    // of F
+  };
+  const std::string z = "class F {\n  static int z(int a) { return 1; }\n";
+  const Case cases[] = {
+      {"a method body", z + "  void m() { if (z(1) > 0) {\n    z(2);\n",
+       {"3: Error - End of file in function body", "5: error - syntax error at end-of-file"},
+       {"Lc ^ #F::#nz(#Aint#E) 3.17", "Lc ^ #F::#nz(#Aint#E) 4.4"}},
+      {"a method body cut inside a call's parentheses", z + "  void m() { z(1); z(\n",
+       {"3: Error - End of file in function body", "4: error - syntax error at end-of-file"},
+       {"Lc ^ #F::#nz(#Aint#E) 3.13"}},
+      {"a class initializer", z + "  static {\n    z(1);\n",
+       {"3: Error - End of file in class initializer", "5: error - syntax error at end-of-file"},
+       {"Lc . #F::#nz(#Aint#E) 4.4"}},
+      {"a field initializer", z + "  int f = z(1) +\n",
+       {"3: Error - End of file in initializer", "4: error - syntax error at end-of-file"},
+       {"Lc . #F::#nz(#Aint#E) 3.10"}},
+      {"a field initializer cut inside a call's parentheses", z + "  int f = z(z(1), \n",
+       {"3: Error - End of file in initializer", "4: error - syntax error at end-of-file"},
+       {"Lc . #F::#nz(#Aint#E) 3.12"}},
+      {"an annotation's values", z + "  @Deprecated(since = \"1\", \n",
+       {"3: Error - End of file in initializer", "4: error - syntax error at end-of-file"},
+       {}},
+      {"an enum constant's arguments", "enum F {\n  A(1, \n",
+       {"2: Error - End of file in initializer", "3: error - syntax error at end-of-file"},
+       {}},
+  };
+  const std::string g = "class G { static int y() { return 2; } void n() { y(); } }\n";
+  for (const Case& c : cases) {
+    for (bool then_g : {false, true}) {
+      Scratch scratch;
+      write_file(scratch.path("F.java"), c.source);
+      write_file(scratch.path("G.java"), g);
+      std::vector<std::string> args = {"F.java"};
+      if (then_g) args.push_back("G.java");
+      JavaRun run = run_java(scratch, args);
+      const std::string what = std::string(c.what) + (then_g ? ", then G.java" : "");
+      EXPECT_EQ(run.status, 0) << what;
+      Lines reports;
+      for (const std::string& line : lines_with(run.out, " - ")) {
+        if (line.find("could not locate") != std::string::npos) continue;
+        const size_t at = line.find("F.java, ");
+        reports.push_back(at == std::string::npos ? line : line.substr(at + 8));
+      }
+      EXPECT_EQ(reports, c.reports) << what << "\n" << run.out;
+      Lines calls = lines_with(run.all, "Lc ^ #F::");
+      for (const std::string& line : lines_with(run.all, "Lc . #F::")) calls.push_back(line);
+      EXPECT_EQ(calls, c.calls) << what;
+      if (then_g) {
+        EXPECT_EQ(lines_with(run.all, "Lc ^ #G::"), Lines{"Lc ^ #G::#ny(#A#E) 1.50"}) << what;
+      }
+    }
+  }
+}
+
 // A source that ends inside a method's head leaves no method open for the
 // next source, in the same invocation or in the next one of a command
 // file: the sets and reads of C's field initializer stand at class level
