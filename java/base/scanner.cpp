@@ -41,6 +41,9 @@ bool replay_body_ended = false;
 // The list whose last token was taken last was cut off by its file's end.
 bool replay_body_cut_off = false;
 SourcePos replay_last_pos{};
+// The node of the list replayed to its end last. A body captured in that
+// list that runs on to the cut is kept after it once the cursor has moved.
+PoolNode* replay_ended_node = nullptr;
 
 constexpr int kIdentifierKept = 256;
 constexpr int kToklistTag = 10;
@@ -515,6 +518,7 @@ int replay_token(TokenRecord& t) {
   replay_body_ended = list->first == nullptr;
   replay_body_cut_off = replay_body_ended && list->cut_off != 0;
   if (replay_body_ended) {
+    replay_ended_node = lx_replay_cursor;
     lx_replay_cursor = lx_replay_cursor->next;
     lx_store_release_before(element);
   }
@@ -789,6 +793,7 @@ void lx_restore_token(toklist* list, TokenRecord* token) {
 int lx_switch_to_delayed() {
   if (lx_delayed_bodies == nullptr || lx_delayed_bodies->first == nullptr) return 0;
   lx_replay_cursor = lx_delayed_bodies->first;
+  replay_ended_node = nullptr;
   lx_replaying = 1;
   replay_body_ended = false;
   replay_body_cut_off = false;
@@ -815,6 +820,9 @@ bool lx_replay_at_cut_off_end() { return lx_replaying != 0 && replay_body_ended 
 
 int lx_resume_after_cut() {
   drop_replay_lookahead();
+  // A body captured in the cut unit (an anonymous class's method) ran on to
+  // the cut, and was kept after the unit when the cursor had passed it.
+  if (lx_replay_cursor == nullptr && replay_ended_node != nullptr) lx_replay_cursor = replay_ended_node->next;
   return lx_replay_cursor != nullptr ? 1 : 0;
 }
 
@@ -842,6 +850,7 @@ void lx_reset_token_layer(int mode) {
   if (mode != 0) {
     lx_delayed_bodies = nullptr;
     lx_replay_cursor = nullptr;
+    replay_ended_node = nullptr;
     lx_store_clear();
   }
 }

@@ -366,8 +366,10 @@ TEST(ParseRun, EndOfFileInACapturedBody) {
 // A unit whose capture the end of its file cut off is reported once, where
 // it begins; the class around it gets its one report at the file's end. Its
 // replay reports nothing more: not the cut as an end of input (at line 0, or
-// in the next source), not a group the cut left open. The calls read before
-// the cut are linked, and so are those of the source after it.
+// in the next source), not a group the cut left open; a body captured in it
+// that the cut ends too is a unit of its own, reported where it begins. The
+// calls read before the cut are linked, and so are those of the source after
+// it.
 TEST(ParseRun, AUnitTheEndOfInputCutOffIsReportedOnce) {
   struct Case {
     const char* what;
@@ -383,6 +385,16 @@ TEST(ParseRun, AUnitTheEndOfInputCutOffIsReportedOnce) {
       {"a method body cut inside a call's parentheses", z + "  void m() { z(1); z(\n",
        {"3: Error - End of file in function body", "4: error - syntax error at end-of-file"},
        {"Lc ^ #F::#nz(#Aint#E) 3.13"}},
+      {"a method body and an anonymous class's method in it: two units, each reported",
+       z + "  void m() {\n    new Runnable() { public void run() { z(1);\n",
+       {"3: Error - End of file in function body", "5: error - syntax error at end-of-file",
+        "4: Error - End of file in function body"},
+       {"Lc ^ #F::#nz(#Aint#E) 4.41"}},
+      {"a field initializer and an anonymous class's method in it",
+       z + "  Object f =\n    new Object() { int g() { return z(1);\n",
+       {"3: Error - End of file in initializer", "5: error - syntax error at end-of-file",
+        "4: Error - End of file in function body"},
+       {"Lc ^ #F::#nz(#Aint#E) 4.36"}},
       {"a class initializer", z + "  static {\n    z(1);\n",
        {"3: Error - End of file in class initializer", "5: error - syntax error at end-of-file"},
        {"Lc . #F::#nz(#Aint#E) 4.4"}},
