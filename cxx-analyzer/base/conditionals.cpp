@@ -101,7 +101,7 @@ void do_elif() {
   if (dir_trace_cond())
     trace_line("do_elif: file=%s line=%d nestlevel=%d", file_name_or(dir_current_file(), "???"),
                LineNumber, nestlevel);
-  if (nestlevel > dir_entry_level() && ifstate[nestlevel] == 0) {
+  if (nestlevel > file_entry_level() && ifstate[nestlevel] == 0) {
     // A branch of this conditional has been read: the rest up to #endif is
     // skipped. The #elif's own line (its expression is not evaluated) is
     // passed first, as #else does, so that it is no part of the omitted range.
@@ -120,7 +120,7 @@ void do_else() {
     trace_line("do_else: file=%s line=%d nestlevel=%d", file_name_or(dir_current_file(), "???"),
                LineNumber, nestlevel);
   skipline();
-  if (nestlevel > dir_entry_level() && ifstate[nestlevel] == 0) {
+  if (nestlevel > file_entry_level() && ifstate[nestlevel] == 0) {
     ifstate[nestlevel] = 1;
     skip_block(SKIP_TO_ENDIF);
     return;
@@ -130,7 +130,7 @@ void do_else() {
 
 void do_endif() {
   filedef* file = dir_current_file();
-  int entry = dir_entry_level();
+  int entry = file_entry_level();
   if (dir_trace_cond())
     trace_line("do_endif: file=%s line=%d nestcount=%d nestlevel=%d svnestlevel=%d",
                file_name_or(file, "???"), LineNumber, nestcount, nestlevel, entry);
@@ -155,7 +155,7 @@ void skip_block(int mode) {
   int start_line = std::max(lx_token.pos.line, LineNumber);
   filedef* start_file = lx_token.pos.file;
   int skip_level = nestlevel;
-  int entry = dir_entry_level();
+  int entry = file_entry_level();
   FileWatch watch;
   ++skip_depth;
   int saved_skipping = lx_skipping;

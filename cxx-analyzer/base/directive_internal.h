@@ -16,12 +16,6 @@ struct filedef;
 // messages all refer to it.
 inline filedef* dir_current_file() { return lx_token.pos.file; }
 
-// The conditional level at which the current file was entered: levels above
-// it belong to the file.
-inline int dir_entry_level() {
-  return nestcount >= 0 && nestcount < kMaxIncludeDepth ? svnestlevel[nestcount] : -1;
-}
-
 // Trace bits of the conditional handlers.
 inline bool dir_trace_cond() { return maint_bit(14) || maint_bit(2); }
 

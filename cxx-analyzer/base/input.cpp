@@ -312,8 +312,7 @@ void leave_file(InputSource* s) {
   // included: its false branch ran to the end of the file, and without the
   // report a run that lost the rest of its main source would say "0 errors".
   // It stands where the #endif is missing, at the file's end.
-  const int entry = nestcount >= 0 && nestcount < kMaxIncludeDepth ? svnestlevel[nestcount] : -1;
-  if (nestcount >= 0 && nestlevel > entry)
+  if (nestcount >= 0 && nestlevel > file_entry_level())
     msg_error_at("missing #endif", 0, s->file, LineNumber, 0);
   else if (nestcount > 0 && skip_depth != 0)
     msg_error("unexpected EOF", 0);

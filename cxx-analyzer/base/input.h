@@ -122,6 +122,11 @@ extern int32_t svnestlevel[kMaxIncludeDepth];  // nestlevel when each file was e
 // The innermost open conditional (-1 when none); the conditional directives
 // move it, the reader restores it when a file ends.
 extern int32_t nestlevel;
+// The conditional level at which the current file was entered: levels above
+// it belong to the file.
+inline int file_entry_level() {
+  return nestcount >= 0 && nestcount < kMaxIncludeDepth ? svnestlevel[nestcount] : -1;
+}
 
 int loadbuf();
 

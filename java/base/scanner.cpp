@@ -38,12 +38,16 @@ namespace {
 // The last token of a replayed body was handed out: the next one belongs to
 // another body or is the end of the replay.
 bool replay_body_ended = false;
-// The list whose last token was taken last was cut off by its file's end.
-bool replay_body_cut_off = false;
 SourcePos replay_last_pos{};
 // The node of the list replayed to its end last. A body captured in that
 // list that runs on to the cut is kept after it once the cursor has moved.
 PoolNode* replay_ended_node = nullptr;
+
+// The last token of a replayed body was handed out, and the end of its file
+// cut that body off.
+bool replay_body_cut_off() {
+  return replay_body_ended && replay_ended_node != nullptr && replay_ended_node->value.as<toklist>()->cut_off != 0;
+}
 
 constexpr int kIdentifierKept = 256;
 constexpr int kToklistTag = 10;
@@ -497,7 +501,7 @@ int replay_token(TokenRecord& t) {
   t.text[0] = '\0';
   t.has_value = 0;
   t.scope = nullptr;
-  if (replay_body_ended && (lx_replay_error != 0 || replay_body_cut_off)) {
+  if (replay_body_ended && (lx_replay_error != 0 || replay_body_cut_off())) {
     // The cut keeps the position of the body's last token, where a report
     // about the unfinished body belongs. A unit its file's end cut off ends
     // there too, rather than in the next unit or at the replay's end.
@@ -516,7 +520,6 @@ int replay_token(TokenRecord& t) {
   lx_restore_token(list, &t);
   replay_last_pos = t.pos;
   replay_body_ended = list->first == nullptr;
-  replay_body_cut_off = replay_body_ended && list->cut_off != 0;
   if (replay_body_ended) {
     replay_ended_node = lx_replay_cursor;
     lx_replay_cursor = lx_replay_cursor->next;
@@ -796,7 +799,6 @@ int lx_switch_to_delayed() {
   replay_ended_node = nullptr;
   lx_replaying = 1;
   replay_body_ended = false;
-  replay_body_cut_off = false;
   lx_replay_error = 0;
   lx_body_cut = 0;
   lx_replay_unit = 0;
@@ -810,13 +812,12 @@ void drop_replay_lookahead() {
   NextTokenCount = -1;
   queue_head = 0;
   replay_body_ended = false;
-  replay_body_cut_off = false;
   lx_replay_error = 0;
   lx_body_cut = 0;
 }
 }  // namespace
 
-bool lx_replay_at_cut_off_end() { return lx_replaying != 0 && replay_body_ended && replay_body_cut_off; }
+bool lx_replay_at_cut_off_end() { return lx_replaying != 0 && replay_body_cut_off(); }
 
 int lx_resume_after_cut() {
   drop_replay_lookahead();
@@ -843,7 +844,6 @@ void lx_reset_token_layer(int mode) {
   queue_head = 0;
   lx_replaying = 0;
   replay_body_ended = false;
-  replay_body_cut_off = false;
   lx_replay_error = 0;
   lx_body_cut = 0;
   lx_replay_unit = 0;

@@ -4,13 +4,25 @@
 
 #include <cstddef>
 
-int packed_shift(const PackedActionTable& tables, int state, int symbol) {
+namespace {
+
+// Whether the packed table has an entry for `symbol` in `state`; *entry gets
+// it (a state to shift to, minus a rule to reduce by, 0 or the table's
+// error value). Without one the state's default rule decides.
+bool packed_entry(const PackedActionTable& tables, int state, int symbol, int* entry) {
   int n = tables.pact[state];
-  if (n == tables.pact_ninf) return -1;
+  if (n == tables.pact_ninf) return false;
   n += symbol;
-  if (n < 0 || n > tables.last || tables.check[n] != symbol) return -1;
-  const int to = tables.table[n];
-  return to > 0 ? to : -1;
+  if (n < 0 || n > tables.last || tables.check[n] != symbol) return false;
+  *entry = tables.table[n];
+  return true;
+}
+
+}  // namespace
+
+int packed_shift(const PackedActionTable& tables, int state, int symbol) {
+  int to = 0;
+  return packed_entry(tables, state, symbol, &to) && to > 0 ? to : -1;
 }
 
 bool packed_run(const PackedParserTables& tables, std::vector<int>& stack, int symbol) {
@@ -19,9 +31,8 @@ bool packed_run(const PackedParserTables& tables, std::vector<int>& stack, int s
   for (int steps = 0; steps < 100000 && !stack.empty(); ++steps) {
     const int state = stack.back();
     int rule = tables.defact[state];
-    int n = a.pact[state];
-    if (n != a.pact_ninf && (n += symbol) >= 0 && n <= a.last && a.check[n] == symbol) {
-      const int entry = a.table[n];
+    int entry = 0;
+    if (packed_entry(a, state, symbol, &entry)) {
       if (entry == tables.table_ninf || entry == 0) return false;
       if (entry > 0) {
         stack.push_back(entry);
