@@ -819,6 +819,10 @@ void drop_replay_lookahead() {
 
 bool lx_replay_at_cut_off_end() { return lx_replaying != 0 && replay_body_cut_off(); }
 
+bool lx_replay_unit_ends_before(int index) {
+  return lx_replaying != 0 && replay_body_ended && index > NextTokenCount;
+}
+
 int lx_resume_after_cut() {
   drop_replay_lookahead();
   // A body captured in the cut unit (an anonymous class's method) ran on to

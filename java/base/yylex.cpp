@@ -168,16 +168,40 @@ bool annotation_type_opens_unit() {
   return preprocess(0, nullptr) == INTERFACE;
 }
 
-// Peeks to the ')' that closes the '(' just read: answers the code after
-// it, or -1 at the end of the input.
-int code_after_group() {
+// What the look for the ')' that closes a '(' found.
+constexpr int kGroupAtEndOfInput = -1;  // the input ended inside the group
+constexpr int kGroupLeftOpen = -2;      // its statement or member ended first
+
+// Peeks to the ')' that closes the '(' just read (`before` is the code of
+// the token before it): answers the code after that ')'. The look keeps to
+// the group's statement or member, which valid code never leaves inside a
+// group: it stops at a '}' that closes a brace opened before the '(', at a
+// ';' outside the braces opened inside the group (a for's or a try's own
+// group holds two of its own) and at the end of a replayed unit. A group
+// left open there is the parser's error, reported where the parse fails.
+int code_after_group(int before) {
+  const bool header_of_statement = before == FOR || before == TRY;
   int depth = 1;
+  int braces = 0;
   while (depth > 0) {
+    if (lx_replay_unit_ends_before(LookAheadCount + 1)) return kGroupLeftOpen;
     int code = preprocess(0, nullptr);
-    if (code <= 0) return -1;
-    if (code == '(') depth++;
-    if (code == ')') depth--;
+    if (code <= 0) return lx_replaying != 0 ? kGroupLeftOpen : kGroupAtEndOfInput;
+    switch (code) {
+      case '(': depth++; break;
+      case ')': depth--; break;
+      case '{': braces++; break;
+      case '}':
+        if (braces == 0) return kGroupLeftOpen;
+        braces--;
+        break;
+      case ';':
+        if (braces == 0 && !(depth == 1 && header_of_statement)) return kGroupLeftOpen;
+        break;
+      default: break;
+    }
   }
+  if (lx_replay_unit_ends_before(LookAheadCount + 1)) return 0;
   return preprocess(0, nullptr);
 }
 
@@ -238,15 +262,11 @@ int yylex() {
       if (preprocess(0, nullptr) == PTR_OP) code = LAMBDAIDENTIFIER;
       break;
     case '(': {
-      int after = code_after_group();
-      if (after < 0) {
+      int after = code_after_group(lx_prev_code);
+      if (after == kGroupAtEndOfInput) {
         lx_token.pos.line = at.line;
-        // A group that runs into the cut of a replayed unit its file's end
-        // cut off is that end, reported when the unit was captured.
-        if (!lx_replay_at_cut_off_end()) {
-          group_end_report = at;
-          group_end_pending = true;
-        }
+        group_end_report = at;
+        group_end_pending = true;
       } else if (after == PTR_OP) {
         code = LAMBDAOPEN;
       }
@@ -447,14 +467,17 @@ void lx_scan_initializer(defn* def, int mode) {
     TokenRecord t = special_token(mode == 3 ? SPECIAL_TOKEN5 : SPECIAL_TOKEN2, def, sc, start);
     lx_save_token(list, &t);
   }
-  int depth = mode == 2 || mode == 3 ? 1 : 0;
+  const bool bracketed = mode == 2 || mode == 3;
+  int depth = bracketed ? 1 : 0;
+  // The braces the initializer opened, the bracket just read among them.
+  int braces = bracketed && lx_token.code == '{' ? 1 : 0;
   int captured = 0;
   bool cut_off = false;
   // The type arguments the capture counts are its own: one it took for
   // type arguments and never saw closed must not outlive it (and end the
   // next initializer, in this file or the next, at the end of the input).
   const int32_t open_generics = lx_open_generics;
-  int prev_code = 0;
+  int prev_code = bracketed ? '(' : '=';
   defn* prev_def = nullptr;
   for (;;) {
     // The peek looks at the token right after the current one, whatever
@@ -466,15 +489,34 @@ void lx_scan_initializer(defn* def, int mode) {
     // before it was taken for an opening (`boolean x = a < b;` with a
     // unknown).
     if (depth < 1 && (next == ';' || (next == ',' && lx_open_generics <= 0))) break;
+    // The initializer ends with its member, whatever bracket it left open:
+    // at a ';' outside the braces it opened, or at a '}' that closes the
+    // class. An annotation's values hold no ';' at all and open a brace only
+    // for an array of values; a brace after anything else opens the body of
+    // the member the annotation goes with.
+    const bool values = mode == 3;
+    if ((next == ';' && (braces == 0 || values)) || (next == '}' && braces == 0) ||
+        (next == '{' && values && prev_code != '(' && prev_code != ',' && prev_code != '=' && prev_code != '{')) {
+      // An enum constant's arguments cut short by their member's end read
+      // as a complete list: a copy of the token that ended them makes the
+      // replay report the missing bracket where it is missed.
+      if (on && mode == 2) {
+        lx_save_token(list, &lx_queue_entry(0));
+        captured++;
+      }
+      break;
+    }
     if (!take_captured(kInitializer, start.line, def)) {
       cut_off = true;
       break;
     }
     int code = lx_token.code;
     if (code == '(' || code == '{') depth++;
+    if (code == '{') braces++;
+    if (code == '}') braces--;
     if (code == ')' || code == '}') {
       depth--;
-      if (depth < 1 && (mode == 2 || mode == 3)) break;
+      if (depth < 1 && bracketed) break;
     }
     if (code == GENERIC_OPEN) {
       if ((JavaLevel & 0x2000) == 0) lx_open_generics++;

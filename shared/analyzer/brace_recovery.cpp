@@ -316,6 +316,29 @@ int filter() {
   }
 }
 
+// The parser's stack once it has popped `back` - 1 states and shifted
+// `error` into `error_state`.
+std::vector<int> stack_at_error(int back, int error_state) {
+  std::vector<int> stack = stack_copy();
+  stack.resize(stack.size() - static_cast<std::size_t>(back - 1));
+  stack.push_back(error_state);
+  return stack;
+}
+
+// A list's own error rule (one that ends with `error`, as a parameter's)
+// met at a '{' that the parser cannot take after it: the list's closing
+// parenthesis is missing before the block (`void m(int a {`). Left alone,
+// the parser would drop every token up to a ')' or ',' it takes, far into
+// the members after. True when a ')' made at the '{' ends the list so that
+// the parser takes the '{' next.
+bool closes_list_before(int lookahead, int back, int error_state) {
+  const BraceRecoveryGrammar& g = *rs.grammar;
+  if (g.tables == nullptr || g.close_paren < 0 || !g.reduces_by_default(error_state)) return false;
+  const std::vector<int> stack = stack_at_error(back, error_state);
+  std::vector<int> closed;
+  return !runs(stack, lookahead, nullptr) && runs(stack, g.close_paren, &closed) && runs(closed, lookahead, nullptr);
+}
+
 }  // namespace
 
 void brace_recovery_begin(const BraceRecoveryGrammar* grammar) {
@@ -344,6 +367,12 @@ int brace_recovery_at_error(int lookahead) {
   int back = 0, error_state = -1;
   for (; back <= depth && error_state < 0; ++back) error_state = g.error_goto(g.state_at(back));
   if (error_state < 0) return lookahead;
+  if (opens(lookahead) && closes_list_before(lookahead, back, error_state)) {
+    g.hold();
+    rs.held = true;
+    g.as_token(g.close_paren);
+    return g.close_paren;
+  }
   const int below = braces_from(back - 1);
   int owed = braces_from(0) - below;
   rs.last_base = below;
@@ -366,12 +395,7 @@ int brace_recovery_at_error(int lookahead) {
   // The parser drops the lookahead that, from the error state, it cannot
   // take: passed over as the filter's tokens are.
   bool dropped = !g.shifts(error_state, lookahead) && !g.reduces_by_default(error_state);
-  if (g.tables != nullptr) {
-    std::vector<int> stack = stack_copy();
-    stack.resize(stack.size() - static_cast<std::size_t>(back - 1));
-    stack.push_back(error_state);
-    dropped = !runs(std::move(stack), lookahead, nullptr);
-  }
+  if (g.tables != nullptr) dropped = !runs(stack_at_error(back, error_state), lookahead, nullptr);
   if (lookahead > 0 && dropped) g.skipped();
   return lookahead;
 }

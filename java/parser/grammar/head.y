@@ -3,6 +3,8 @@
    binary operator sits at one level and groups from the left, and the
    dangling else is shifted, as the generator settles its conflicts. */
 %{
+#include <array>
+
 #include "brace_recovery.h"
 #include "grammar_support.h"
 

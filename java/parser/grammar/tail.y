@@ -152,10 +152,20 @@ void as_token(int code) {
 
 bool reduces_by_default(int state) { return yydefact[state] != 0; }
 
+// The generator stores the symbol each rule makes in bytes here (the
+// grammar has fewer than 256 symbols); the table reader takes 16-bit ones.
+const std::array<short, YYNRULES + 1> kRuleLhs = [] {
+  std::array<short, YYNRULES + 1> lhs{};
+  for (int rule = 0; rule <= YYNRULES; ++rule) lhs[rule] = yyr1[rule];
+  return lhs;
+}();
+
+const PackedParserTables kTables{kActions, yydefact, yypgoto, yydefgoto, kRuleLhs.data(), yyr2, YYNTOKENS, YYTABLE_NINF};
+
 const BraceRecoveryGrammar kRecovery{'{', -1, '}', ';', yylex, top_is_error, stack_depth, state_at,
                                      brace_weight, error_goto, shifts, parses_blocks, '(', LAMBDAOPEN, ')',
                                      paren_weight, hold, release, as_token, yy_skipped_token,
-                                     yy_recovery_end_of_input, reduces_by_default, nullptr, nullptr, -1};
+                                     yy_recovery_end_of_input, reduces_by_default, &kTables, yy_symbol_of_token, -1};
 
 }  // namespace
 

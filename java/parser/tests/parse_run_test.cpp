@@ -439,6 +439,63 @@ TEST(ParseRun, AUnitTheEndOfInputCutOffIsReportedOnce) {
   }
 }
 
+// One bracket left unclosed in a member costs that member's statement, or
+// the member for a header or an annotation, and nothing beyond: the look for
+// a '(' group's end and the capture of an initializer keep to their unit.
+// The next member keeps its call, the next source's database is what it is
+// when the typo is mended, and every report stands where the typo is.
+TEST(ParseRun, AnUnclosedBracketCostsItsOwnUnitOnly) {
+  struct Case {
+    const char* typo;
+    const char* mended;
+  };
+  const Case cases[] = {
+      {"void m() { g(1, 2; }", "void m() { g(1, 2); }"},
+      {"void m() { g(1, (2 + 3); }", "void m() { g(1, (2 + 3)); }"},
+      {"void m() { String s = \"a\" + (1; }", "void m() { String s = \"a\" + (1); }"},
+      {"static { g(1, 2; }", "static { g(1, 2); }"},
+      {"void m() { for (int i = 0; i < 3; i++ { } }", "void m() { for (int i = 0; i < 3; i++) { } }"},
+      {"void m() { new Object() { void k() { g(1, 2; } }; }", "void m() { new Object() { void k() { g(1, 2); } }; }"},
+      {"int x = g(1, 2;", "int x = g(1, 2);"},
+      {"Runnable r = () -> { g(1, 2; };", "Runnable r = () -> { g(1, 2); };"},
+      {"void m(int a { g(1, 2); }", "void m(int a) { g(1, 2); }"},
+      {"@Deprecated(since = \"1\" void m() { g(1, 2); }", "@Deprecated(since = \"1\") void m() { g(1, 2); }"},
+  };
+  const std::string x2 = "class C {\n  int z() { return 1; }\n  void q() { z(); }\n  void r() { q(); }\n}\n";
+  auto x1 = [](const char* m) {
+    return std::string("class A {\n  int g(int a, int b) { return a; }\n  ") + m + "\n  void n() { g(1, 2); }\n}\n";
+  };
+  // A database less its header line and the directories' times.
+  auto body_of = [](const std::string& vdb) { return without_times(vdb.substr(vdb.find('\n') + 1)); };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    run_in(scratch.dir, "mkdir mended typo");
+    write_file(scratch.path("X2.java"), x2);
+    write_file(scratch.path("X1.java"), x1(c.mended));
+    JavaRun mended = run_java(scratch, {"-warn", "-genvdbmended", "X1.java", "X2.java"});
+    write_file(scratch.path("X1.java"), x1(c.typo));
+    JavaRun typo = run_java(scratch, {"-warn", "-genvdbtypo", "X1.java", "X2.java"});
+    EXPECT_EQ(mended.status, 0) << c.mended;
+    EXPECT_EQ(typo.status, 0) << c.typo;
+    const std::string x2_mended = read_file(scratch.path("mended/X2.vdb"));
+    ASSERT_FALSE(x2_mended.empty()) << c.mended << "\n" << mended.out;
+    EXPECT_EQ(body_of(read_file(scratch.path("typo/X2.vdb"))), body_of(x2_mended)) << c.typo;
+    // n's call (a header's recovery may keep m's own too).
+    EXPECT_EQ(lines_with(read_file(scratch.path("typo/X1.vdb")), "Lc ^ #A::#ng(#Aint,int#E) 4."),
+              Lines{"Lc ^ #A::#ng(#Aint,int#E) 4.13"})
+        << c.typo;
+    Lines reports;
+    for (const std::string& line : lines_with(typo.out, ""))
+      if (!line.empty() && line.rfind("Analyzing ", 0) != 0 && line.find("could not locate") == std::string::npos)
+        reports.push_back(line);
+    EXPECT_FALSE(reports.empty()) << c.typo;
+    for (const std::string& line : reports) {
+      EXPECT_NE(line.find("/X1.java, 3: "), std::string::npos) << c.typo << ": " << line;
+      EXPECT_EQ(line.find("End of file"), std::string::npos) << c.typo << ": " << line;
+    }
+  }
+}
+
 // A source that ends inside a method's head leaves no method open for the
 // next source, in the same invocation or in the next one of a command
 // file: the sets and reads of C's field initializer stand at class level
