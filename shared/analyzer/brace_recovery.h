@@ -35,9 +35,10 @@
 // short run of them leads there, none is made.
 //
 // A grammar that names its parentheses has a parameter list's error rule
-// (one that ends with `error`) met at a '{' that cannot follow it: the
-// list's ')' is missing before the body, and one is made at the '{', where
-// the planned run shows that the parser then takes the '{'.
+// (one that ends with `error`) met at a '{' or ';' that cannot follow it:
+// the list's ')' is missing before the body or the member's end, and one is
+// made there, where the planned run shows that the parser then takes the
+// '{' or ';'.
 //
 // The parser is non-reentrant (one per program) and so is this filter: its
 // state is process-wide and reset at the start of every parse. Every check
