@@ -326,12 +326,12 @@ std::vector<int> stack_at_error(int back, int error_state) {
 }
 
 // A list's own error rule (one that ends with `error`, as a parameter's)
-// met at a '{' or ';' that the parser cannot take after it: the list's
-// closing parenthesis is missing before the member's body or end
-// (`void m(int a {`, `void m(int a;`). Left alone, the parser would drop
-// every token up to a ')' or ',' it takes, far into the members after. True
-// when a ')' made at the token ends the list so that the parser takes the
-// token next.
+// met at a token that the parser cannot take after it: the list's closing
+// parenthesis is missing before the rest of the header, the body or the
+// member's end (`void m(int a throws E {`, `void m(int a {`, `void m(int
+// a;`). Left alone, the parser would drop every token up to a ')' or ','
+// it takes, far into the members after. True when a ')' made at the token
+// ends the list so that the parser takes the token next.
 bool closes_list_before(int lookahead, int back, int error_state) {
   const BraceRecoveryGrammar& g = *rs.grammar;
   if (g.tables == nullptr || g.close_paren < 0 || !g.reduces_by_default(error_state)) return false;
@@ -368,7 +368,7 @@ int brace_recovery_at_error(int lookahead) {
   int back = 0, error_state = -1;
   for (; back <= depth && error_state < 0; ++back) error_state = g.error_goto(g.state_at(back));
   if (error_state < 0) return lookahead;
-  if ((opens(lookahead) || lookahead == g.semicolon) && closes_list_before(lookahead, back, error_state)) {
+  if (lookahead > 0 && closes_list_before(lookahead, back, error_state)) {
     g.hold();
     rs.held = true;
     g.as_token(g.close_paren);

@@ -35,10 +35,10 @@
 // short run of them leads there, none is made.
 //
 // A grammar that names its parentheses has a parameter list's error rule
-// (one that ends with `error`) met at a '{' or ';' that cannot follow it:
-// the list's ')' is missing before the body or the member's end, and one is
-// made there, where the planned run shows that the parser then takes the
-// '{' or ';'.
+// (one that ends with `error`) met at a token that cannot follow it (a
+// header's `throws`, a body's '{', a member's ';'): the list's ')' is
+// missing there, and one is made before the token, where the planned run
+// shows that the parser then takes it.
 //
 // The parser is non-reentrant (one per program) and so is this filter: its
 // state is process-wide and reset at the start of every parse. Every check

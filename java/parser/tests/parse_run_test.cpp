@@ -460,6 +460,7 @@ TEST(ParseRun, AnUnclosedBracketCostsItsOwnUnitOnly) {
       {"Runnable r = () -> { g(1, 2; };", "Runnable r = () -> { g(1, 2); };"},
       {"void m(int a { g(1, 2); }", "void m(int a) { g(1, 2); }"},
       {"abstract void m(int a;", "abstract void m(int a);"},
+      {"void m(int a throws Exception { g(1, 2); }", "void m(int a) throws Exception { g(1, 2); }"},
       {"@Deprecated(since = \"1\" void m() { g(1, 2); }", "@Deprecated(since = \"1\") void m() { g(1, 2); }"},
   };
   const std::string x2 = "class C {\n  int z() { return 1; }\n  void q() { z(); }\n  void r() { q(); }\n}\n";
