@@ -819,8 +819,8 @@ void drop_replay_lookahead() {
 
 bool lx_replay_at_cut_off_end() { return lx_replaying != 0 && replay_body_cut_off(); }
 
-bool lx_replay_unit_ends_before(int index) {
-  return lx_replaying != 0 && replay_body_ended && index > NextTokenCount;
+bool lx_peek_leaves_replayed_unit() {
+  return lx_replaying != 0 && replay_body_ended && LookAheadCount >= NextTokenCount;
 }
 
 int lx_resume_after_cut() {

@@ -86,12 +86,11 @@ int lx_resume_after_cut();
 // cut off: the cut comes next, and what the parse meets there (an unclosed
 // construct, an unclosed group) is that end, reported when it was captured.
 bool lx_replay_at_cut_off_end();
-// Whether the queue entry `index` (LookAheadCount + 1 for the next peek, 0
-// for the next token taken) would begin another replayed unit: the last token
-// the replay handed out ended its unit. Reading that token already enters
-// the unit (its file, scope and records), so a scan that must keep to its own
-// unit stops before it.
-bool lx_replay_unit_ends_before(int index);
+// Whether the next peek would read the first token of another replayed
+// unit: the last token the replay handed out ended its unit. Reading that
+// token already enters the unit (its file, scope and records), so a look
+// ahead that must keep to its own unit stops before it.
+bool lx_peek_leaves_replayed_unit();
 
 // The queue and replay resets of opening a source (`mode` not 0 also drops
 // the captured lists).

@@ -184,7 +184,7 @@ int code_after_group(int before) {
   int depth = 1;
   int braces = 0;
   while (depth > 0) {
-    if (lx_replay_unit_ends_before(LookAheadCount + 1)) return kGroupLeftOpen;
+    if (lx_peek_leaves_replayed_unit()) return kGroupLeftOpen;
     int code = preprocess(0, nullptr);
     if (code <= 0) return lx_replaying != 0 ? kGroupLeftOpen : kGroupAtEndOfInput;
     switch (code) {
@@ -201,7 +201,7 @@ int code_after_group(int before) {
       default: break;
     }
   }
-  if (lx_replay_unit_ends_before(LookAheadCount + 1)) return 0;
+  if (lx_peek_leaves_replayed_unit()) return 0;
   return preprocess(0, nullptr);
 }
 
@@ -468,6 +468,7 @@ void lx_scan_initializer(defn* def, int mode) {
     lx_save_token(list, &t);
   }
   const bool bracketed = mode == 2 || mode == 3;
+  const bool values = mode == 3;
   int depth = bracketed ? 1 : 0;
   // The braces the initializer opened, the bracket just read among them.
   int braces = bracketed && lx_token.code == '{' ? 1 : 0;
@@ -494,7 +495,6 @@ void lx_scan_initializer(defn* def, int mode) {
     // class. An annotation's values hold no ';' at all and open a brace only
     // for an array of values; a brace after anything else opens the body of
     // the member the annotation goes with.
-    const bool values = mode == 3;
     if ((next == ';' && (braces == 0 || values)) || (next == '}' && braces == 0) ||
         (next == '{' && values && prev_code != '(' && prev_code != ',' && prev_code != '=' && prev_code != '{')) {
       // An enum constant's arguments cut short by their member's end read

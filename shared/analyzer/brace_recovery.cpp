@@ -326,18 +326,18 @@ std::vector<int> stack_at_error(int back, int error_state) {
 }
 
 // A list's own error rule (one that ends with `error`, as a parameter's)
-// met at a token that the parser cannot take after it: the list's closing
-// parenthesis is missing before the rest of the header, the body or the
-// member's end (`void m(int a throws E {`, `void m(int a {`, `void m(int
-// a;`). Left alone, the parser would drop every token up to a ')' or ','
-// it takes, far into the members after. True when a ')' made at the token
-// ends the list so that the parser takes the token next.
-bool closes_list_before(int lookahead, int back, int error_state) {
+// met at a token that the parser cannot take after it (`at_error`, the
+// stack once `error` is shifted): the list's closing parenthesis is missing
+// before the rest of the header, the body or the member's end (`void m(int
+// a throws E {`, `void m(int a {`, `void m(int a;`). Left alone, the parser
+// would drop every token up to a ')' or ',' it takes, far into the members
+// after. True when a ')' made at the token ends the list so that the parser
+// takes the token next.
+bool closes_list_before(const std::vector<int>& at_error, int lookahead, int error_state) {
   const BraceRecoveryGrammar& g = *rs.grammar;
   if (g.tables == nullptr || g.close_paren < 0 || !g.reduces_by_default(error_state)) return false;
-  const std::vector<int> stack = stack_at_error(back, error_state);
   std::vector<int> closed;
-  return !runs(stack, lookahead, nullptr) && runs(stack, g.close_paren, &closed) && runs(closed, lookahead, nullptr);
+  return runs(at_error, g.close_paren, &closed) && runs(closed, lookahead, nullptr);
 }
 
 }  // namespace
@@ -368,7 +368,15 @@ int brace_recovery_at_error(int lookahead) {
   int back = 0, error_state = -1;
   for (; back <= depth && error_state < 0; ++back) error_state = g.error_goto(g.state_at(back));
   if (error_state < 0) return lookahead;
-  if (lookahead > 0 && closes_list_before(lookahead, back, error_state)) {
+  // Whether the parser takes the lookahead once it has shifted `error`;
+  // without the tables, as far as the error state alone tells.
+  std::vector<int> at_error;
+  bool taken = g.shifts(error_state, lookahead) || g.reduces_by_default(error_state);
+  if (g.tables != nullptr) {
+    at_error = stack_at_error(back, error_state);
+    taken = runs(at_error, lookahead, nullptr);
+  }
+  if (lookahead > 0 && !taken && closes_list_before(at_error, lookahead, error_state)) {
     g.hold();
     rs.held = true;
     g.as_token(g.close_paren);
@@ -395,8 +403,6 @@ int brace_recovery_at_error(int lookahead) {
   rs.planned_owed = owed;
   // The parser drops the lookahead that, from the error state, it cannot
   // take: passed over as the filter's tokens are.
-  bool dropped = !g.shifts(error_state, lookahead) && !g.reduces_by_default(error_state);
-  if (g.tables != nullptr) dropped = !runs(stack_at_error(back, error_state), lookahead, nullptr);
-  if (lookahead > 0 && dropped) g.skipped();
+  if (lookahead > 0 && !taken) g.skipped();
   return lookahead;
 }

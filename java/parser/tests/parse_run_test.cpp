@@ -19,9 +19,9 @@ using Lines = std::vector<std::string>;
 // less the class search's reports of classes not found (these runs have no
 // class path, so every class the sources name is reported; the class
 // search's own tests check those lines).
-Lines messages(const TreeRun& run) {
+Lines messages(const std::string& text) {
   Lines out;
-  for (const std::string& line : lines_with(run.out, ""))
+  for (const std::string& line : lines_with(text, ""))
     if (line.rfind("Analyzing ", 0) != 0 && line.rfind("Warning: could not locate ", 0) != 0 && !line.empty())
       out.push_back(line);
   return out;
@@ -74,7 +74,7 @@ TEST(ParseRun, SyntaxReports) {
     args.push_back("a.java");
     TreeRun run = run_tree(scratch, {{"a.java", c.source}}, args);
     EXPECT_EQ(run.status, 0) << c.what;
-    EXPECT_EQ(messages(run), c.expected) << c.what << "\n" << run.out;
+    EXPECT_EQ(messages(run.out), c.expected) << c.what << "\n" << run.out;
   }
 }
 
@@ -118,7 +118,7 @@ TEST(ParseRun, ABodyTooDeepEndsAloneInTheReplay) {
                           {"b.java", "class B {\n  void later() { int y; }\n}\n"}},
                          {"a.java", "b.java"});
   EXPECT_EQ(run.status, 0);
-  Lines shown = messages(run);
+  Lines shown = messages(run.out);
   ASSERT_EQ(shown.size(), 1u) << run.out;
   // Named by its method.
   EXPECT_EQ(shown[0], "a.java, 2: error - memory exhausted deep") << run.out;
@@ -139,7 +139,7 @@ TEST(ParseRun, AFileTooDeepEndsAloneInTheFirstPass) {
   TreeRun run = run_tree(scratch, {{"D.java", deep}, {"E.java", "class E {\n  int f;\n  int m() { return f; }\n}\n"}},
                          {"D.java", "E.java"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(messages(run), Lines{"D.java, 499: error - memory exhausted near symbol C498"}) << run.out;
+  EXPECT_EQ(messages(run.out), Lines{"D.java, 499: error - memory exhausted near symbol C498"}) << run.out;
   const size_t second = run.writer.find("gen_file E.java");
   ASSERT_NE(second, std::string::npos) << run.writer;
   const std::string first = run.writer.substr(0, second), rest = run.writer.substr(second);
@@ -357,7 +357,7 @@ TEST(ParseRun, AClosingBraceAtAnErrorStillClosesItsBlock) {
 TEST(ParseRun, EndOfFileInACapturedBody) {
   Scratch scratch;
   TreeRun run = run_tree(scratch, {{"a.java", "class A {\n  int a;\n  void m() { int x;"}}, {"a.java"});
-  Lines shown = messages(run);
+  Lines shown = messages(run.out);
   ASSERT_FALSE(shown.empty()) << run.out;
   // Reported at the line where the body began.
   EXPECT_EQ(shown[0], "a.java, 3: Error - End of file in function body");
@@ -486,10 +486,7 @@ TEST(ParseRun, AnUnclosedBracketCostsItsOwnUnitOnly) {
     EXPECT_EQ(lines_with(read_file(scratch.path("typo/X1.vdb")), "Lc ^ #A::#ng(#Aint,int#E) 4."),
               Lines{"Lc ^ #A::#ng(#Aint,int#E) 4.13"})
         << c.typo;
-    Lines reports;
-    for (const std::string& line : lines_with(typo.out, ""))
-      if (!line.empty() && line.rfind("Analyzing ", 0) != 0 && line.find("could not locate") == std::string::npos)
-        reports.push_back(line);
+    const Lines reports = messages(typo.out);
     EXPECT_FALSE(reports.empty()) << c.typo;
     for (const std::string& line : reports) {
       EXPECT_NE(line.find("/X1.java, 3: "), std::string::npos) << c.typo << ": " << line;
@@ -550,7 +547,7 @@ TEST(ParseRun, TokenRewritesWithTheGrammarsStack) {
   TreeRun run = run_tree(scratch, {{"Rewrites.java", read_file("tests/fixtures/Rewrites.java")}},
                          {"-maint8", "Rewrites.java"});
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(messages(run), Lines{}) << run.out;
+  EXPECT_EQ(messages(run.out), Lines{}) << run.out;
   std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
   ASSERT_FALSE(tokens.empty());
   // G<G<String>> g: both '<' open type arguments, the '>>' arrives as two '>'.
@@ -646,7 +643,7 @@ TEST(ParseRun, FieldInitializersEndWhereTheyEnd) {
   };
   TreeRun run = run_tree(scratch, files, {"-warn", "A.java", "B.java", "D.java", "E.java", "C.java"});
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(messages(run), (Lines{"E.java, 3: Error - End of file in initializer",
+  EXPECT_EQ(messages(run.out), (Lines{"E.java, 3: Error - End of file in initializer",
                                   "E.java, 4: error - syntax error at end-of-file"}))
       << run.out;
 }
@@ -657,7 +654,7 @@ TEST(ParseRun, NoCaptureSkipsEveryBody) {
   TreeRun run = run_tree(scratch, {{"Rewrites.java", read_file("tests/fixtures/Rewrites.java")}},
                          {"-maint8", "-maint11", "Rewrites.java"});
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(messages(run), Lines{}) << run.out;
+  EXPECT_EQ(messages(run.out), Lines{}) << run.out;
   std::vector<Token> tokens = traced_tokens(read_file(scratch.path("vlmrnolk.trc")));
   ASSERT_FALSE(tokens.empty());
   for (const Token& t : tokens) EXPECT_NE(t.code, 338);
